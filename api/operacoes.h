@@ -1,0 +1,74 @@
+#pragma once
+// The operation table of the bridge: operation name → handler. Handlers get their
+// named arguments already parsed and answer with JSON; failures are Portuguese texts.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "api/argumentos.h"
+#include "storage/banco.h"
+
+namespace vencora {
+
+class Plataforma;
+
+// A refusal of the operation itself (bad input, nothing to do): answered as 400/403.
+class ErroOperacao : public std::runtime_error {
+ public:
+  explicit ErroOperacao(const std::string& texto, int status = 400) : std::runtime_error(texto), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// Process-wide state of the page's session.
+struct Sessao {
+  bool liberada = false;  // the access password was typed (or there is none)
+};
+
+struct Contexto {
+  Banco& banco;
+  Plataforma& plataforma;
+  Registrador log;
+  std::filesystem::path pasta_dados;
+  std::function<std::filesystem::path(const std::string& sub)> pasta_documentos;  // creates it
+  std::string versao;
+  Sessao& sessao;
+};
+
+using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;
+
+struct Operacao {
+  Manipulador fazer;
+  // Reachable before the access password is typed.
+  bool antes_da_senha = false;
+};
+
+class Operacoes {
+ public:
+  void registrar(const std::string& nome, Manipulador fazer, bool antes_da_senha = false);
+  bool existe(const std::string& nome) const { return tabela_.count(nome) > 0; }
+
+  // Runs one call; throws ErroOperacao for refusals and passes other failures on.
+  Json chamar(Contexto& ctx, const std::string& nome, const Json& args) const;
+
+ private:
+  std::map<std::string, Operacao> tabela_;
+};
+
+// Every operation of the application.
+Operacoes todas_as_operacoes();
+
+// Each area adds its operations.
+void registrar_diagnostico(Operacoes&);
+void registrar_empresa(Operacoes&);
+void registrar_configuracoes(Operacoes&);
+void registrar_cadastros(Operacoes&);
+void registrar_acesso(Operacoes&);
+void registrar_regras(Operacoes&);
+
+}  // namespace vencora

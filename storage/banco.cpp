@@ -1,0 +1,266 @@
+#include "storage/banco.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <string>
+
+#include "storage/migracao.h"
+
+namespace vencora {
+
+std::string resumo_sql(const std::string& sql) {
+  std::string r;
+  bool espaco = false;
+  for (char c : sql) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      espaco = true;
+      continue;
+    }
+    if (espaco && !r.empty()) r += ' ';
+    espaco = false;
+    r += c;
+  }
+  // Cut by characters, not bytes, so an accent is never split.
+  size_t bytes = 0, caracteres = 0;
+  while (bytes < r.size() && caracteres < 60) {
+    unsigned char c = static_cast<unsigned char>(r[bytes]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    bytes += n;
+    ++caracteres;
+  }
+  return r.substr(0, std::min(bytes, r.size()));
+}
+
+namespace {
+
+bool comeca_com(const std::string& sql, const char* palavra) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  const size_t n = std::char_traits<char>::length(palavra);
+  if (sql.size() - i < n) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (std::toupper(static_cast<unsigned char>(sql[i + k])) != palavra[k]) return false;
+  return true;
+}
+
+bool e_escrita(const std::string& sql) {
+  return comeca_com(sql, "INSERT") || comeca_com(sql, "UPDATE") || comeca_com(sql, "DELETE");
+}
+
+class Comando {
+ public:
+  Comando(sqlite3* db, const std::string& sql, const Json& valores) : db_(db) {
+    const char* resto = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &resto) != SQLITE_OK)
+      throw ErroBanco(sqlite3_errmsg(db));
+    if (!st_) throw ErroBanco("comando SQL vazio.");
+    if (!valores.is_array() && !valores.is_null()) throw ErroBanco("os valores do comando devem ser uma lista.");
+    // `$n` takes the n-th value wherever it stands; SQLite numbers named parameters
+    // by first appearance, so bind by name.
+    const int total = sqlite3_bind_parameter_count(st_);
+    for (int i = 1; i <= total; ++i) {
+      const char* nome = sqlite3_bind_parameter_name(st_, i);
+      if (!nome || nome[0] != '$') throw ErroBanco("parâmetro SQL sem número.");
+      size_t n = 0;
+      try {
+        n = std::stoul(nome + 1);
+      } catch (...) {
+        throw ErroBanco(std::string("parâmetro SQL inválido: ") + nome);
+      }
+      if (n < 1 || !valores.is_array() || n > valores.size())
+        throw ErroBanco(std::string("valor ausente para o parâmetro ") + nome + ".");
+      ligar(i, valores[n - 1]);
+    }
+  }
+  ~Comando() { sqlite3_finalize(st_); }
+  Comando(const Comando&) = delete;
+  Comando& operator=(const Comando&) = delete;
+
+  sqlite3_stmt* get() { return st_; }
+
+ private:
+  void ligar(int i, const Json& v) {
+    int rc;
+    if (v.is_null())
+      rc = sqlite3_bind_null(st_, i);
+    else if (v.is_boolean())
+      rc = sqlite3_bind_int(st_, i, v.get<bool>() ? 1 : 0);
+    else if (v.is_number_integer())
+      rc = sqlite3_bind_int64(st_, i, v.get<int64_t>());
+    else if (v.is_number())
+      rc = sqlite3_bind_double(st_, i, v.get<double>());
+    else if (v.is_string()) {
+      const auto& s = v.get_ref<const std::string&>();
+      rc = sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    } else
+      throw ErroBanco("valor de parâmetro inválido (só texto, número ou nulo).");
+    if (rc != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db_));
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+Json coluna(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(st, i);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(st, i);
+    case SQLITE_TEXT:
+      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                         static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB: {
+      static const char* hex = "0123456789abcdef";
+      const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
+      std::string s;
+      for (int k = 0; k < sqlite3_column_bytes(st, i); ++k) {
+        s += hex[p[k] >> 4];
+        s += hex[p[k] & 15];
+      }
+      return s;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void exec_simples(sqlite3* db, const char* sql) {
+  char* erro = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &erro) != SQLITE_OK) {
+    std::string texto = erro ? erro : sqlite3_errmsg(db);
+    sqlite3_free(erro);
+    throw ErroBanco(texto);
+  }
+}
+
+}  // namespace
+
+Banco::Banco(std::filesystem::path arquivo, Registrador log) : arquivo_(std::move(arquivo)), log_(std::move(log)) {}
+
+Banco::~Banco() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void Banco::abrir() {
+  std::lock_guard trava(mutex_);
+  abrir_sem_trava();
+}
+
+void Banco::abrir_sem_trava() {
+  if (db_) return;
+  sqlite3* db = nullptr;
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(arquivo_.parent_path(), ec);
+    if (sqlite3_open_v2(arquivo_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK)
+      throw ErroBanco(db ? sqlite3_errmsg(db) : "sem memória");
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, 5000);
+    exec_simples(db, "PRAGMA foreign_keys = ON");
+    exec_simples(db, "PRAGMA journal_mode = WAL");
+    aplicar_migracoes(db);
+    Comando c(db,
+              "SELECT (SELECT COUNT(*) FROM clientes) AS clientes, (SELECT MAX(version) FROM _schema_migrations) AS versao",
+              Json::array());
+    if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(db));
+    const auto clientes = sqlite3_column_int64(c.get(), 0);
+    const auto versao = sqlite3_column_int64(c.get(), 1);
+    db_ = db;
+    log_("banco aberto: migração " + std::to_string(versao) + ", " + std::to_string(clientes) + " clientes");
+  } catch (const std::exception& e) {
+    if (db) sqlite3_close_v2(db);
+    db_ = nullptr;
+    log_(std::string("ERRO ao abrir o banco: ") + e.what());
+    throw ErroBanco(std::string("Não foi possível abrir o banco de dados: ") + e.what());
+  }
+}
+
+Json Banco::consultar_sem_log(const std::string& sql, const Json& valores) {
+  Comando c(db_, sql, valores);
+  Json linhas = Json::array();
+  const int n = sqlite3_column_count(c.get());
+  int rc;
+  while ((rc = sqlite3_step(c.get())) == SQLITE_ROW) {
+    Json linha = Json::object();
+    for (int i = 0; i < n; ++i) linha[sqlite3_column_name(c.get(), i)] = coluna(c.get(), i);
+    linhas.push_back(std::move(linha));
+  }
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db_));
+  return linhas;
+}
+
+ResultadoExecucao Banco::executar_sem_log(const std::string& sql, const Json& valores) {
+  Comando c(db_, sql, valores);
+  int rc;
+  while ((rc = sqlite3_step(c.get())) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db_));
+  ResultadoExecucao r;
+  r.linhas_afetadas = sqlite3_changes64(db_);
+  if (comeca_com(sql, "INSERT")) r.ultimo_id = sqlite3_last_insert_rowid(db_);
+  return r;
+}
+
+Json Banco::consultar(const std::string& sql, const Json& valores) {
+  std::lock_guard trava(mutex_);
+  try {
+    abrir_sem_trava();
+    return consultar_sem_log(sql, valores);
+  } catch (const std::exception& e) {
+    log_("ERRO na leitura (" + resumo_sql(sql) + "): " + e.what());
+    throw ErroBanco(e.what());
+  }
+}
+
+Json Banco::consultar_um(const std::string& sql, const Json& valores) {
+  Json linhas = consultar(sql, valores);
+  return linhas.empty() ? Json(nullptr) : linhas[0];
+}
+
+ResultadoExecucao Banco::executar(const std::string& sql, const Json& valores) {
+  std::lock_guard trava(mutex_);
+  ResultadoExecucao r;
+  try {
+    abrir_sem_trava();
+    r = executar_sem_log(sql, valores);
+  } catch (const std::exception& e) {
+    log_("ERRO na gravação (" + resumo_sql(sql) + "): " + e.what());
+    throw ErroBanco(e.what());
+  }
+  if (e_escrita(sql))
+    log_("gravou (" + resumo_sql(sql) + "): " + std::to_string(r.linhas_afetadas) + " linha(s), id " +
+         (r.ultimo_id ? std::to_string(*r.ultimo_id) : "-"));
+  return r;
+}
+
+void Banco::comecar() {
+  if (nivel_transacao_++ == 0) {
+    try {
+      exec_simples(db_, "BEGIN IMMEDIATE");
+    } catch (...) {
+      --nivel_transacao_;
+      throw;
+    }
+  }
+}
+
+void Banco::confirmar() {
+  if (--nivel_transacao_ == 0) {
+    try {
+      exec_simples(db_, "COMMIT");
+    } catch (const std::exception& e) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      log_(std::string("ERRO na gravação (COMMIT): ") + e.what());
+      throw ErroBanco(e.what());
+    }
+  }
+}
+
+void Banco::desfazer() {
+  if (--nivel_transacao_ == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace vencora

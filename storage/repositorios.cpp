@@ -1,0 +1,74 @@
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace {
+const char* const kJuncaoClientes =
+    "SELECT c.*, p.nome AS plano, f.nome AS fornecedor\n"
+    "FROM clientes c LEFT JOIN planos p ON p.id = c.plano_id LEFT JOIN fornecedores f ON f.id = c.fornecedor_id";
+
+const char* const kCamposEmpresa[] = {"nome", "cpf_cnpj", "telefone", "email", "cidade",
+                                      "estado", "pix", "logo", "rodape"};
+}  // namespace
+
+Json ler_empresa(Banco& b) { return b.consultar_um("SELECT * FROM empresa WHERE id = 1"); }
+
+void salvar_empresa(Banco& b, const Json& e) {
+  Json valores = Json::array();
+  for (const char* campo : kCamposEmpresa) {
+    const auto it = e.find(campo);
+    valores.push_back(it != e.end() && it->is_string() ? it->get<std::string>() : std::string());
+  }
+  b.executar(
+      "INSERT INTO empresa (id, nome, cpf_cnpj, telefone, email, cidade, estado, pix, logo, rodape)\n"
+      "VALUES (1, $1, $2, $3, $4, $5, $6, $7, $8, $9)\n"
+      "ON CONFLICT(id) DO UPDATE SET nome=$1, cpf_cnpj=$2, telefone=$3, email=$4, cidade=$5, estado=$6, pix=$7, "
+      "logo=$8, rodape=$9",
+      valores);
+}
+
+Json ler_configuracoes(Banco& b) {
+  Json mapa = Json::object();
+  for (const auto& linha : b.consultar("SELECT * FROM configuracoes")) mapa[linha["chave"].get<std::string>()] = linha["valor"];
+  return mapa;
+}
+
+void gravar_configuracao(Banco& b, const std::string& chave, const std::string& valor) {
+  b.executar(
+      "INSERT INTO configuracoes (chave, valor) VALUES ($1, $2) ON CONFLICT(chave) DO UPDATE SET valor = "
+      "excluded.valor",
+      Json::array({chave, valor}));
+}
+
+Json listar_planos(Banco& b) {
+  return b.consultar(
+      "SELECT p.*, (SELECT COUNT(*) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo') AS clientes\n"
+      "FROM planos p ORDER BY p.ativo DESC, p.nome COLLATE NOCASE");
+}
+
+Json listar_fornecedores(Banco& b) {
+  return b.consultar(
+      "SELECT f.*, (SELECT COUNT(*) FROM clientes c WHERE c.fornecedor_id = f.id AND c.situacao = 'ativo') AS "
+      "clientes\n"
+      "FROM fornecedores f ORDER BY f.ativo DESC, f.nome COLLATE NOCASE");
+}
+
+Json listar_clientes(Banco& b) { return b.consultar(std::string(kJuncaoClientes) + " ORDER BY c.vencimento"); }
+
+Json buscar_cliente(Banco& b, long long id) {
+  return b.consultar_um(std::string(kJuncaoClientes) + " WHERE c.id = $1", Json::array({id}));
+}
+
+void registrar_aviso(Banco& b, long long id, const std::string& data) {
+  b.executar("UPDATE clientes SET ultimo_aviso = $1 WHERE id = $2", Json::array({data, id}));
+}
+
+Json listar_pagamentos_do_cliente(Banco& b, long long id) {
+  return b.consultar("SELECT * FROM pagamentos WHERE cliente_id = $1 ORDER BY data DESC, id DESC", Json::array({id}));
+}
+
+Json buscar_pagamento(Banco& b, long long id) {
+  return b.consultar_um("SELECT * FROM pagamentos WHERE id = $1", Json::array({id}));
+}
+
+}  // namespace vencora

@@ -1,0 +1,24 @@
+#pragma once
+// Reads and writes shared by several screens, with their exact statements.
+#include <string>
+
+#include "storage/banco.h"
+
+namespace vencora {
+
+Json ler_empresa(Banco& b);  // row or null
+// `e` holds the nine text fields of the business row.
+void salvar_empresa(Banco& b, const Json& e);
+
+Json ler_configuracoes(Banco& b);  // object chave → valor
+void gravar_configuracao(Banco& b, const std::string& chave, const std::string& valor);
+
+Json listar_planos(Banco& b);
+Json listar_fornecedores(Banco& b);
+Json listar_clientes(Banco& b);                // client rows with `plano` and `fornecedor`
+Json buscar_cliente(Banco& b, long long id);   // row or null
+void registrar_aviso(Banco& b, long long id, const std::string& data);
+Json listar_pagamentos_do_cliente(Banco& b, long long id);
+Json buscar_pagamento(Banco& b, long long id);  // row or null
+
+}  // namespace vencora

@@ -1,0 +1,8 @@
+import { registrar_no_log } from './lib/ponte';
+import './index.css';
+import { createRoot } from 'react-dom/client';
+import { Aplicacao } from './Aplicacao';
+
+registrar_no_log('tela carregada');
+
+createRoot(document.getElementById('root')!).render(<Aplicacao />);
