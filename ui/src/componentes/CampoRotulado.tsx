@@ -1,0 +1,19 @@
+import type { ReactNode } from 'react';
+
+export interface PropsCampoRotulado {
+  rotulo: ReactNode;
+  dica?: ReactNode;
+  className?: string;
+  children: ReactNode;
+}
+
+// One <label> around caption and control, so clicking the caption focuses the control.
+export function CampoRotulado({ rotulo, dica, className, children }: PropsCampoRotulado) {
+  return (
+    <label className={`block ${className ?? ''}`}>
+      <span className="rotulo">{rotulo}</span>
+      {children}
+      {dica != null && dica !== '' && <span className="mt-1 block text-xs text-slate-500">{dica}</span>}
+    </label>
+  );
+}

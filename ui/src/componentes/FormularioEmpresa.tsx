@@ -1,0 +1,99 @@
+// PENDENTE: masks come from ../lib/formatos once it exists.
+const mascara_documento = (t: string) => t;
+const mascara_telefone = (t: string) => t;
+import { CampoRotulado } from './CampoRotulado';
+
+export interface DadosEmpresa {
+  nome: string;
+  cpf_cnpj: string;
+  telefone: string;
+  email: string;
+  cidade: string;
+  estado: string;
+  pix: string;
+  logo: string;
+  rodape: string;
+}
+
+export const EMPRESA_VAZIA: DadosEmpresa = {
+  nome: '',
+  cpf_cnpj: '',
+  telefone: '',
+  email: '',
+  cidade: '',
+  estado: '',
+  pix: '',
+  logo: '',
+  rodape: '',
+};
+
+interface PropsFormularioEmpresa {
+  valor: DadosEmpresa;
+  aoMudar: (valor: DadosEmpresa) => void;
+}
+
+// The business data fields, shared by the first-run setup and the settings page.
+export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
+  const mudar = (campo: keyof DadosEmpresa, texto: string) => aoMudar({ ...valor, [campo]: texto });
+
+  return (
+    <div className="grid grid-cols-6 gap-3">
+      <CampoRotulado className="col-span-4" rotulo="Nome do negócio *" dica="Aparece nas mensagens e nos recibos.">
+        <input
+          className="campo"
+          name="nome"
+          required
+          autoFocus
+          value={valor.nome}
+          onChange={(e) => mudar('nome', e.target.value)}
+        />
+      </CampoRotulado>
+      <CampoRotulado className="col-span-2" rotulo="CPF / CNPJ">
+        <input
+          className="campo"
+          name="cpf_cnpj"
+          inputMode="numeric"
+          value={valor.cpf_cnpj}
+          onChange={(e) => mudar('cpf_cnpj', mascara_documento(e.target.value))}
+        />
+      </CampoRotulado>
+      <CampoRotulado className="col-span-2" rotulo="Telefone / WhatsApp">
+        <input
+          className="campo"
+          name="telefone"
+          type="tel"
+          value={valor.telefone}
+          onChange={(e) => mudar('telefone', mascara_telefone(e.target.value))}
+        />
+      </CampoRotulado>
+      <CampoRotulado className="col-span-2" rotulo="E-mail">
+        <input
+          className="campo"
+          name="email"
+          type="email"
+          value={valor.email}
+          onChange={(e) => mudar('email', e.target.value)}
+        />
+      </CampoRotulado>
+      <CampoRotulado className="col-span-1" rotulo="Cidade">
+        <input className="campo" name="cidade" value={valor.cidade} onChange={(e) => mudar('cidade', e.target.value)} />
+      </CampoRotulado>
+      <CampoRotulado className="col-span-1" rotulo="UF">
+        <input
+          className="campo uppercase"
+          name="estado"
+          maxLength={2}
+          value={valor.estado}
+          onChange={(e) => mudar('estado', e.target.value.toUpperCase().slice(0, 2))}
+        />
+      </CampoRotulado>
+      <CampoRotulado
+        className="col-span-6"
+        rotulo="Chave Pix"
+        dica="Opcional. Pode ser incluída automaticamente nas mensagens de cobrança."
+      >
+        <input className="campo" name="pix" value={valor.pix} onChange={(e) => mudar('pix', e.target.value)} />
+      </CampoRotulado>
+    </div>
+  );
+}

@@ -1,0 +1,12 @@
+export { Modal } from './Modal';
+export { CabecalhoPagina } from './CabecalhoPagina';
+export { CampoRotulado } from './CampoRotulado';
+export { CampoBusca } from './CampoBusca';
+export { EstadoVazio } from './EstadoVazio';
+export { CartaoNumero } from './CartaoNumero';
+export { MenuOpcoes, type OpcaoMenu } from './MenuOpcoes';
+export { CampoCiclo, type TipoCiclo } from './CampoCiclo';
+export { MolduraBoasVindas } from './MolduraBoasVindas';
+export { Logo } from './Logo';
+export { FormularioEmpresa, EMPRESA_VAZIA, type DadosEmpresa } from './FormularioEmpresa';
+export { PaginaIndisponivel } from './PaginaIndisponivel';

@@ -1,0 +1,5 @@
+import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+
+export function Cobrancas() {
+  return <PaginaIndisponivel titulo="Cobranças" />;
+}

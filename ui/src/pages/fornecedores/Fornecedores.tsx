@@ -1,0 +1,5 @@
+import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+
+export function Fornecedores() {
+  return <PaginaIndisponivel titulo="Fornecedores" />;
+}

@@ -1,0 +1,5 @@
+import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+
+export function Painel() {
+  return <PaginaIndisponivel titulo="Painel" />;
+}

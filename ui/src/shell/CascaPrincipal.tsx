@@ -1,0 +1,69 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { invocar } from '../lib/ponte';
+import { useRetorno } from './retorno';
+import { BarraLateral } from './BarraLateral';
+import { PaginaDaRota } from './Paginas';
+import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
+
+// The shell opens once per run; its opening tasks must not run twice even if it is remounted.
+let tarefasIniciadas = false;
+
+function iniciarTarefasDeAbertura() {
+  if (tarefasIniciadas) return;
+  tarefasIniciadas = true;
+  // The weekly backup: its failure is reported nowhere.
+  invocar('backup_automatico').catch(() => {});
+}
+
+function criaNovaPagina(atual: Rota, nova: Rota): boolean {
+  if (atual.pagina !== nova.pagina) return true;
+  if (nova.pagina !== 'clientes') return false;
+  return (atual.filtro ?? null) !== (nova.filtro ?? null) || (atual.planoId ?? null) !== (nova.planoId ?? null);
+}
+
+export function CascaPrincipal() {
+  const { erro_nao_tratado } = useRetorno();
+  const [cfg, setCfg] = useState<Configuracoes | null>(null);
+  const [empresa, setEmpresa] = useState<Empresa | null>(null);
+  const [versao, setVersao] = useState(0);
+  const [rota, setRota] = useState<Rota>({ pagina: 'painel' });
+  // Changes whenever a page must be created afresh.
+  const [chavePagina, setChavePagina] = useState(0);
+  const rotaAtual = useRef(rota);
+  const conteudo = useRef<HTMLElement>(null);
+
+  useEffect(iniciarTarefasDeAbertura, []);
+
+  useEffect(() => {
+    // Independent reads: each replaces its value when it arrives; a failure keeps the old one.
+    invocar<Configuracoes>('ler_configuracoes').then((c) => setCfg(c ?? {}), erro_nao_tratado);
+    invocar<Empresa | null>('ler_empresa').then((e) => setEmpresa(e ?? null), erro_nao_tratado);
+  }, [versao, erro_nao_tratado]);
+
+  const recarregar = useCallback(() => setVersao((v) => v + 1), []);
+
+  const navegar = useCallback((nova: Rota) => {
+    if (criaNovaPagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
+    rotaAtual.current = nova;
+    setRota(nova);
+    conteudo.current?.scrollTo({ top: 0 });
+  }, []);
+
+  const contexto = useMemo<ContextoAplicacao | null>(
+    () => (cfg ? { cfg, empresa, versao, recarregar, rota, navegar } : null),
+    [cfg, empresa, versao, recarregar, rota, navegar],
+  );
+
+  if (!contexto) return null;
+
+  return (
+    <ContextoAplicacaoReact.Provider value={contexto}>
+      <div className="flex h-full">
+        <BarraLateral cfg={contexto.cfg} empresa={empresa} pagina={rota.pagina} navegar={navegar} />
+        <main id="conteudo" ref={conteudo} className="min-w-0 flex-1 overflow-y-auto">
+          <PaginaDaRota key={chavePagina} rota={rota} />
+        </main>
+      </div>
+    </ContextoAplicacaoReact.Provider>
+  );
+}

@@ -1,0 +1,30 @@
+import type { Rota } from './contexto';
+import { Painel } from '../pages/painel/Painel';
+import { Clientes } from '../pages/clientes/Clientes';
+import { Cobrancas } from '../pages/cobrancas/Cobrancas';
+import { Planos } from '../pages/planos/Planos';
+import { Fornecedores } from '../pages/fornecedores/Fornecedores';
+import { Faturamento } from '../pages/faturamento/Faturamento';
+import { Mensagens } from '../pages/mensagens/Mensagens';
+import { Configuracoes } from '../pages/configuracoes/Configuracoes';
+
+export function PaginaDaRota({ rota }: { rota: Rota }) {
+  switch (rota.pagina) {
+    case 'painel':
+      return <Painel />;
+    case 'clientes':
+      return <Clientes filtroInicial={rota.filtro} planoInicial={rota.planoId} />;
+    case 'cobrancas':
+      return <Cobrancas />;
+    case 'planos':
+      return <Planos />;
+    case 'fornecedores':
+      return <Fornecedores />;
+    case 'faturamento':
+      return <Faturamento />;
+    case 'mensagens':
+      return <Mensagens />;
+    case 'configuracoes':
+      return <Configuracoes />;
+  }
+}

@@ -1,0 +1,147 @@
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { CircleCheck, TriangleAlert } from 'lucide-react';
+import { registrar_no_log, texto_do_erro } from '../lib/ponte';
+import { Modal } from '../componentes/Modal';
+import { ContextoRetorno, type PedidoConfirmacao, type Retorno, type TipoAviso } from './retorno';
+
+interface Aviso {
+  id: number;
+  texto: string;
+  tipo: TipoAviso;
+}
+
+interface ConfirmacaoAberta extends PedidoConfirmacao {
+  responder: (sim: boolean) => void;
+}
+
+const DURACAO_OK = 3000;
+const DURACAO_ERRO = 7000;
+
+export function ProvedorRetorno({ children }: { children: ReactNode }) {
+  const [avisos, setAvisos] = useState<Aviso[]>([]);
+  const [confirmacao, setConfirmacao] = useState<ConfirmacaoAberta | null>(null);
+  const proximoId = useRef(1);
+
+  const avisar = useCallback((texto: string, tipo: TipoAviso = 'ok') => {
+    const id = proximoId.current++;
+    setAvisos((lista) => [...lista, { id, texto, tipo }]);
+    window.setTimeout(
+      () => setAvisos((lista) => lista.filter((a) => a.id !== id)),
+      tipo === 'erro' ? DURACAO_ERRO : DURACAO_OK,
+    );
+  }, []);
+
+  const aberta = useRef<ConfirmacaoAberta | null>(null);
+
+  const confirmar = useCallback(
+    (pedido: PedidoConfirmacao) =>
+      new Promise<boolean>((resolver) => {
+        // A newer question replaces one still open; the older one is answered no.
+        aberta.current?.responder(false);
+        aberta.current = { ...pedido, responder: resolver };
+        setConfirmacao(aberta.current);
+      }),
+    [],
+  );
+
+  const responder = (sim: boolean) => {
+    const atual = aberta.current;
+    if (!atual) return;
+    aberta.current = null;
+    setConfirmacao(null);
+    atual.responder(sim);
+  };
+
+  const executar_e_avisar = useCallback(
+    async (acao: () => Promise<unknown>, textoSucesso?: string) => {
+      try {
+        await acao();
+      } catch (e) {
+        const mensagem = texto_do_erro(e);
+        registrar_no_log('erro mostrado ao usuário: ' + mensagem);
+        avisar(mensagem, 'erro');
+        return false;
+      }
+      if (textoSucesso) avisar(textoSucesso, 'ok');
+      return true;
+    },
+    [avisar],
+  );
+
+  const erro_nao_tratado = useCallback(
+    (e: unknown) => {
+      const mensagem = texto_do_erro(e);
+      registrar_no_log('ERRO não tratado: ' + mensagem);
+      avisar('Erro: ' + mensagem, 'erro');
+    },
+    [avisar],
+  );
+
+  useEffect(() => {
+    const aoRejeitar = (e: PromiseRejectionEvent) => erro_nao_tratado(e.reason);
+    const aoFalhar = (e: ErrorEvent) => erro_nao_tratado(e.error ?? e.message);
+    window.addEventListener('unhandledrejection', aoRejeitar);
+    window.addEventListener('error', aoFalhar);
+    return () => {
+      window.removeEventListener('unhandledrejection', aoRejeitar);
+      window.removeEventListener('error', aoFalhar);
+    };
+  }, [erro_nao_tratado]);
+
+  const valor = useMemo<Retorno>(
+    () => ({ avisar, confirmar, executar_e_avisar, erro_nao_tratado }),
+    [avisar, confirmar, executar_e_avisar, erro_nao_tratado],
+  );
+
+  return (
+    <ContextoRetorno.Provider value={valor}>
+      {children}
+      {confirmacao && (
+        <Modal titulo={confirmacao.titulo} largura="28rem" aoFechar={() => responder(false)}>
+          <p className="whitespace-pre-line text-slate-600">{confirmacao.texto}</p>
+          <div className="mt-5 flex justify-end gap-2">
+            <button type="button" className="btn-secundario" onClick={() => responder(false)}>
+              Cancelar
+            </button>
+            <button
+              type="button"
+              autoFocus
+              className={confirmacao.perigo ? 'btn-perigo-cheio' : 'btn-primario'}
+              onClick={() => responder(true)}
+            >
+              {confirmacao.acao}
+            </button>
+          </div>
+        </Modal>
+      )}
+      {createPortal(
+        <div
+          aria-live="polite"
+          className="pointer-events-none fixed right-5 bottom-5 z-[60] flex flex-col items-end gap-2"
+        >
+          {avisos.map((a) => (
+            <div
+              key={a.id}
+              role={a.tipo === 'erro' ? 'alert' : 'status'}
+              data-tipo={a.tipo}
+              className={`flex max-w-sm items-start gap-2.5 rounded-lg border px-4 py-3 shadow-lg ${
+                a.tipo === 'erro'
+                  ? 'border-red-200 bg-red-50 text-red-700'
+                  : 'border-emerald-200 bg-white text-slate-700'
+              }`}
+            >
+              {a.tipo === 'erro' ? (
+                <TriangleAlert size={18} className="mt-px shrink-0 text-red-600" />
+              ) : (
+                <CircleCheck size={18} className="mt-px shrink-0 text-emerald-600" />
+              )}
+              <span className="min-w-0 break-words">{a.texto}</span>
+            </div>
+          ))}
+        </div>,
+        document.body,
+      )}
+    </ContextoRetorno.Provider>
+  );
+}

@@ -1,0 +1,51 @@
+import { createContext, useContext } from 'react';
+
+export type Pagina =
+  | 'painel'
+  | 'clientes'
+  | 'cobrancas'
+  | 'planos'
+  | 'fornecedores'
+  | 'faturamento'
+  | 'mensagens'
+  | 'configuracoes';
+
+export interface Rota {
+  pagina: Pagina;
+  // A status filter id of the client list.
+  filtro?: string;
+  planoId?: number;
+}
+
+// The single business row, as the core returns it.
+export interface Empresa {
+  id?: number;
+  nome: string;
+  cpf_cnpj: string;
+  telefone: string;
+  email: string;
+  cidade: string;
+  estado: string;
+  pix: string;
+  logo: string;
+  rodape: string;
+}
+
+export type Configuracoes = Record<string, string>;
+
+export interface ContextoAplicacao {
+  cfg: Configuracoes;
+  empresa: Empresa | null;
+  versao: number;
+  recarregar: () => void;
+  rota: Rota;
+  navegar: (rota: Rota) => void;
+}
+
+export const ContextoAplicacaoReact = createContext<ContextoAplicacao | null>(null);
+
+export function useAplicacao(): ContextoAplicacao {
+  const contexto = useContext(ContextoAplicacaoReact);
+  if (!contexto) throw new Error('useAplicacao fora do shell principal.');
+  return contexto;
+}
