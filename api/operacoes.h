@@ -64,7 +64,7 @@ class Operacoes {
 Operacoes todas_as_operacoes();
 
 // Each area adds its operations.
-void registrar_diagnostico(Operacoes&);
+void registrar_sistema(Operacoes&);
 void registrar_empresa(Operacoes&);
 void registrar_configuracoes(Operacoes&);
 void registrar_cadastros(Operacoes&);

@@ -31,10 +31,33 @@ class Plataforma {
   virtual std::optional<std::filesystem::path> dialogo_abrir(const std::vector<FiltroArquivo>& filtros) = 0;
   virtual std::optional<std::filesystem::path> dialogo_pasta() = 0;
 
-  // Raw openers: callers go through the checks in host/abridor.h.
-  virtual void abrir_endereco(const std::string& endereco) = 0;
-  virtual void abrir_arquivo(const std::filesystem::path& arquivo) = 0;
+  // Opens an https or whatsapp: address with its default handler; any other
+  // address is refused.
+  void abrir_link(const std::string& endereco) {
+    if (!endereco_permitido(endereco)) throw ErroPlataforma("Endereço não permitido: " + endereco);
+    abrir_endereco(endereco);
+  }
+  // Opens a file with its default program, only inside `raiz` (the Documents tree).
+  void abrir_arquivo_em(const std::filesystem::path& raiz, const std::filesystem::path& arquivo) {
+    if (!dentro_da_pasta(raiz, arquivo)) throw ErroPlataforma("Só é possível abrir arquivos da pasta Vencora Pro.");
+    abrir_arquivo(arquivo);
+  }
   virtual void mostrar_na_pasta(const std::filesystem::path& arquivo) = 0;
+
+  static bool endereco_permitido(const std::string& e) {
+    return e.rfind("https://", 0) == 0 || e.rfind("whatsapp:", 0) == 0;
+  }
+  static bool dentro_da_pasta(const std::filesystem::path& raiz, const std::filesystem::path& arquivo) {
+    std::error_code ec;
+    const auto r = std::filesystem::weakly_canonical(raiz, ec);
+    if (ec) return false;
+    const auto a = std::filesystem::weakly_canonical(arquivo, ec);
+    if (ec) return false;
+    auto ir = r.begin(), ia = a.begin();
+    for (; ir != r.end(); ++ir, ++ia)
+      if (ia == a.end() || *ia != *ir) return false;
+    return ia != a.end();
+  }
 
   // Puts text on the system clipboard; false when this platform has none to offer
   // (the page then uses its own).
@@ -45,6 +68,11 @@ class Plataforma {
 
   // Today's local date, AAAA-MM-DD.
   virtual std::string hoje() = 0;
+
+ protected:
+  // Raw openers behind the checks above.
+  virtual void abrir_endereco(const std::string& endereco) = 0;
+  virtual void abrir_arquivo(const std::filesystem::path& arquivo) = 0;
 };
 
 // Local calendar date of the machine's clock.

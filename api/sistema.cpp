@@ -1,0 +1,39 @@
+// Log, version and clipboard: what the page asks of the application itself.
+#include "api/operacoes.h"
+#include "host/plataforma.h"
+
+namespace vencora {
+
+namespace {
+void garantir_pasta_dados(Contexto& ctx) {
+  std::error_code ec;
+  std::filesystem::create_directories(ctx.pasta_dados, ec);
+  if (ec) throw ErroOperacao(ec.message() + " (" + std::to_string(ec.value()) + ")", 500);
+}
+}  // namespace
+
+void registrar_sistema(Operacoes& ops) {
+  ops.registrar(
+      "registrar_log",
+      [](Contexto& ctx, const Argumentos& a) -> Json {
+        const std::string texto = a.texto("texto");
+        garantir_pasta_dados(ctx);
+        ctx.log(texto);
+        return nullptr;
+      },
+      true);
+
+  ops.registrar("arquivo_log", [](Contexto& ctx, const Argumentos&) -> Json {
+    garantir_pasta_dados(ctx);
+    return (ctx.pasta_dados / "diagnostico.log").string();
+  });
+
+  ops.registrar(
+      "versao", [](Contexto& ctx, const Argumentos&) -> Json { return ctx.versao; }, true);
+
+  ops.registrar("copiar_texto", [](Contexto& ctx, const Argumentos& a) -> Json {
+    return Json{{"copiado", ctx.plataforma.copiar_texto(a.texto("texto"))}};
+  });
+}
+
+}  // namespace vencora

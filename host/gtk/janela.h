@@ -1,0 +1,14 @@
+#pragma once
+// The one main window with the page in a WebKitGTK view.
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace vencora {
+
+// Creates the window (maximised, 1366 × 820 restored and centred, never smaller
+// than 1100 × 680) showing `endereco`; the token reaches the page through a script
+// injected before any of its own, never through an address. Throws on failure.
+GtkWindow* criar_janela_principal(const std::string& endereco, const std::string& token);
+
+}  // namespace vencora

@@ -1,0 +1,49 @@
+#pragma once
+// The test platform: file dialogs answer from a queue the test fills, the opener
+// records what it was asked to open, the date can be fixed. Everything else is the
+// real application.
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "api/operacoes.h"
+#include "host/plataforma.h"
+
+namespace vencora {
+
+class PlataformaTeste : public Plataforma {
+ public:
+  explicit PlataformaTeste(std::optional<std::string> hoje_fixo) : hoje_fixo_(std::move(hoje_fixo)) {}
+
+  std::optional<std::filesystem::path> dialogo_salvar(const std::string& nome_sugerido,
+                                                      const std::vector<FiltroArquivo>& filtros) override;
+  std::optional<std::filesystem::path> dialogo_abrir(const std::vector<FiltroArquivo>& filtros) override;
+  std::optional<std::filesystem::path> dialogo_pasta() override;
+  void mostrar_na_pasta(const std::filesystem::path& arquivo) override;
+  bool copiar_texto(const std::string& texto) override;
+  void reiniciar() override;
+  std::string hoje() override;
+
+  void responder(std::optional<std::filesystem::path> resposta);
+  void fixar_hoje(std::optional<std::string> data);
+  Json registro() const;  // dialogs asked and things opened, in order
+
+ protected:
+  void abrir_endereco(const std::string& endereco) override;
+  void abrir_arquivo(const std::filesystem::path& arquivo) override;
+
+ private:
+  std::optional<std::filesystem::path> proxima(const std::string& tipo, const Json& detalhe);
+  void anotar(const std::string& tipo, const Json& detalhe);
+
+  mutable std::mutex m_;
+  std::deque<std::optional<std::filesystem::path>> respostas_;
+  Json registro_ = Json::array();
+  std::optional<std::string> hoje_fixo_;
+};
+
+// Operations for the tests to script the platform: teste_responder_dialogo,
+// teste_registro, teste_fixar_hoje.
+void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& plataforma);
+
+}  // namespace vencora

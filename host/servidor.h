@@ -1,0 +1,47 @@
+#pragma once
+// The loopback bridge: serves the embedded page and answers POST /api/<operação>
+// for the holder of the session token only.
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/operacoes.h"
+#include "host/recursos.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace vencora {
+
+class Servidor {
+ public:
+  Servidor(const Operacoes& operacoes, Contexto& ctx, const std::vector<Recurso>& recursos);
+  ~Servidor();
+  Servidor(const Servidor&) = delete;
+  Servidor& operator=(const Servidor&) = delete;
+
+  // Binds 127.0.0.1 (port 0: any free port) and starts answering; throws on failure.
+  void iniciar(int porta = 0);
+  void parar();
+
+  int porta() const { return porta_; }
+  const std::string& token() const { return token_; }
+  std::string endereco() const;            // http://127.0.0.1:PORT/
+  std::string endereco_com_token() const;  // …/#TOKEN
+
+ private:
+  const Operacoes& operacoes_;
+  Contexto& ctx_;
+  const std::vector<Recurso>& recursos_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread escuta_;
+  std::string token_;
+  int porta_ = 0;
+};
+
+// 256 random bits from the operating system's secure source, as 64 hex digits.
+std::string novo_token();
+
+}  // namespace vencora
