@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks, then builds everything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACOTES=(
+  build-essential cmake pkg-config
+  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libicu-dev zlib1g-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+)
+faltando=()
+for p in "${PACOTES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || faltando+=("$p")
+done
+# nodejs/npm may come from outside Debian's packages; what matters is that they run.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  faltando=("${faltando[@]/nodejs/}"); faltando=("${faltando[@]/npm/}")
+fi
+faltando=($(printf '%s\n' "${faltando[@]}" | grep -v '^$' || true))
+if [ ${#faltando[@]} -gt 0 ]; then
+  echo "== instalando: ${faltando[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${faltando[@]}"
+fi
+
+if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then
+  echo "== npm ci"
+  (cd ui && npm ci --no-audit --no-fund)
+fi
+
+echo "== compilando"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
