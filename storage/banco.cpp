@@ -160,8 +160,9 @@ void Banco::abrir_sem_trava() {
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
     exec_simples(db, "PRAGMA foreign_keys = ON");
-    exec_simples(db, "PRAGMA journal_mode = WAL");
+    // The foreign-file check inside comes before anything that writes to the file.
     aplicar_migracoes(db);
+    exec_simples(db, "PRAGMA journal_mode = WAL");
     Comando c(db,
               "SELECT (SELECT COUNT(*) FROM clientes) AS clientes, (SELECT MAX(version) FROM _schema_migrations) AS versao",
               Json::array());
