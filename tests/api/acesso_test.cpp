@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "api/operacoes.h"
+#include "documents/senha.h"
+#include "host/plataforma_teste.h"
+#include "pasta_temporaria.h"
+#include "storage/repositorios.h"
+
+using namespace vencora;
+
+namespace {
+
+struct Acesso : ::testing::Test {
+  PastaTemporaria pasta;
+  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
+  PlataformaTeste plataforma{std::nullopt};
+  Sessao sessao;
+  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
+               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
+  Operacoes ops = todas_as_operacoes();
+
+  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
+  std::string fase() { return chamar("fase_inicial")["fase"]; }
+  void reiniciar() { sessao = Sessao{}; }
+  std::string config(const char* chave) {
+    return ler_configuracoes(banco).value(chave, "(ausente)");
+  }
+};
+
+}  // namespace
+
+TEST_F(Acesso, FasesDoInicio) {
+  gravar_configuracao(banco, "senha_hash", hash_senha("segredo"));
+  EXPECT_EQ(fase(), "primeiro");  // the setup comes first even with a password stored
+  chamar("salvar_empresa", {{"nome", " Loja "}});
+  EXPECT_EQ(ler_empresa(banco)["nome"], "Loja");
+  EXPECT_EQ(fase(), "senha");
+  try {
+    chamar("ler_configuracoes");
+    FAIL() << "a operação passou antes da senha";
+  } catch (const ErroOperacao& e) {
+    EXPECT_EQ(e.status(), 403);
+    EXPECT_STREQ(e.what(), "Digite a senha de acesso para continuar.");
+  }
+  // With the business saved, saving it again needs the password too.
+  EXPECT_THROW(chamar("salvar_empresa", {{"nome", "Outra"}}), ErroOperacao);
+
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo "}})["ok"], false);
+  EXPECT_EQ(fase(), "senha");
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+  EXPECT_EQ(fase(), "liberado");
+  EXPECT_NO_THROW(chamar("ler_configuracoes"));
+}
+
+TEST_F(Acesso, SenhaVaziaNaoTrava) {
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  gravar_configuracao(banco, "senha_hash", "");
+  EXPECT_EQ(fase(), "liberado");
+}
+
+TEST_F(Acesso, DefinirTrocarCodigoERemover) {
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  EXPECT_EQ(fase(), "liberado");
+  for (const auto& [senha, confirmacao, erro] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"abc", "abc", "A senha precisa ter pelo menos 4 caracteres."},
+           {"ção", "ção", "A senha precisa ter pelo menos 4 caracteres."},
+           {"abcd", "abce", "As senhas não conferem."},
+       }) {
+    try {
+      chamar("definir_senha", {{"senha", senha}, {"confirmacao", confirmacao}});
+      FAIL() << senha;
+    } catch (const ErroOperacao& e) {
+      EXPECT_EQ(e.what(), erro);
+    }
+  }
+  EXPECT_EQ(chamar("tem_senha")["tem_senha"], false);
+
+  const std::string codigo = chamar("definir_senha", {{"senha", "ab d"}, {"confirmacao", "ab d"}})["codigo"];
+  EXPECT_EQ(config("senha_hash"), hash_senha("ab d"));
+  EXPECT_EQ(config("senha_recuperacao_hash"), hash_codigo_recuperacao(codigo));
+  EXPECT_EQ(chamar("tem_senha")["tem_senha"], true);
+  EXPECT_EQ(fase(), "liberado");  // setting a password doesn't lock the running application
+  EXPECT_FALSE(chamar("ler_configuracoes").contains("senha_hash"));
+  EXPECT_FALSE(chamar("ler_configuracoes").contains("senha_recuperacao_hash"));
+
+  const std::string novo = chamar("novo_codigo_recuperacao")["codigo"];
+  reiniciar();
+  EXPECT_EQ(fase(), "senha");
+  try {
+    chamar("recuperar_acesso", {{"codigo", codigo}});
+    FAIL() << "o código antigo ainda vale";
+  } catch (const ErroOperacao& e) {
+    EXPECT_STREQ(e.what(), "Código de recuperação incorreto.");
+  }
+  std::string digitado = novo;
+  digitado.erase(std::remove(digitado.begin(), digitado.end(), '-'), digitado.end());
+  for (char& ch : digitado) ch = static_cast<char>(std::tolower(ch));
+  chamar("recuperar_acesso", {{"codigo", digitado}});
+  EXPECT_EQ(config("senha_hash"), "");
+  EXPECT_EQ(config("senha_recuperacao_hash"), "");
+  EXPECT_EQ(fase(), "liberado");
+  reiniciar();
+  EXPECT_EQ(fase(), "liberado");
+
+  chamar("definir_senha", {{"senha", "1234"}, {"confirmacao", "1234"}});
+  chamar("remover_senha");
+  EXPECT_EQ(config("senha_hash"), "");
+  EXPECT_EQ(config("senha_recuperacao_hash"), "");
+}
+
+TEST_F(Acesso, SemCodigoGuardadoRecuperacaoRecusa) {
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  gravar_configuracao(banco, "senha_hash", hash_senha("x"));
+  EXPECT_THROW(chamar("recuperar_acesso", {{"codigo", ""}}), ErroOperacao);
+  EXPECT_EQ(config("senha_hash"), hash_senha("x"));
+}
