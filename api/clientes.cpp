@@ -1,0 +1,77 @@
+// Client reads with their status, and the changes of a client's situation.
+#include "api/regras_comum.h"
+#include "rules/formatos.h"
+#include "rules/renovacao.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace {
+void exigir_alteracao(long long linhas) {
+  if (linhas == 0) throw ErroOperacao("Cliente não encontrado. Ele pode ter sido excluído.");
+}
+}  // namespace
+
+void registrar_regras_clientes(Operacoes& ops) {
+  ops.registrar("listar_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
+    const std::string hoje = hoje_de(ctx);
+    const Json cfg = ler_configuracoes(ctx.banco);
+    Json lista = listar_clientes(ctx.banco);
+    for (auto& c : lista) c = cliente_com_situacao(std::move(c), cfg, hoje);
+    return lista;
+  });
+
+  ops.registrar("buscar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    return cliente_com_situacao(buscar_cliente(ctx.banco, a.inteiro("id")), ler_configuracoes(ctx.banco),
+                                hoje_de(ctx));
+  });
+
+  ops.registrar("listar_pagamentos_do_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    return listar_pagamentos_do_cliente(ctx.banco, a.inteiro("id"));
+  });
+
+  ops.registrar("buscar_pagamento",
+                [](Contexto& ctx, const Argumentos& a) -> Json { return buscar_pagamento(ctx.banco, a.inteiro("id")); });
+
+  ops.registrar("proposta_reativacao", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const std::string hoje = hoje_de(ctx);
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const Json c = cliente_com_situacao(exigir_cliente(ctx, a.inteiro("id")), cfg, hoje);
+    const bool pausado_com_data = c["situacao"] == "pausado" && c["pausado_em"].is_string() &&
+                                  !c["pausado_em"].get<std::string>().empty();
+    return Json{
+        {"cliente", c},
+        {"hoje", hoje},
+        {"vencimento", proposta_reativacao(c, hoje)},
+        {"texto", pausado_com_data ? "Pausado desde " + formatar_data(c["pausado_em"]) +
+                                         ". O vencimento sugerido devolve os dias que faltavam quando a pausa começou."
+                                   : std::string("Escolha o próximo vencimento do cliente.")},
+    };
+  });
+
+  ops.registrar("reativar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    const std::string data =
+        exigir_data(a, "vencimento", "Informe o próximo vencimento.", "O próximo vencimento");
+    exigir_alteracao(reativar_cliente(ctx.banco, id, data));
+    return nullptr;
+  });
+
+  ops.registrar("pausar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    exigir_alteracao(pausar_cliente(ctx.banco, id, hoje_de(ctx)));
+    return nullptr;
+  });
+
+  ops.registrar("cancelar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    exigir_alteracao(cancelar_cliente(ctx.banco, a.inteiro("id")));
+    return nullptr;
+  });
+
+  ops.registrar("excluir_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    exigir_alteracao(excluir_cliente(ctx.banco, a.inteiro("id")));
+    return nullptr;
+  });
+}
+
+}  // namespace vencora

@@ -1,0 +1,48 @@
+#include "api/regras_comum.h"
+#include "host/plataforma.h"
+#include "rules/ciclo.h"
+#include "rules/formatos.h"
+#include "rules/mensagens.h"
+#include "rules/whatsapp.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+std::string hoje_de(Contexto& ctx) { return ctx.plataforma.hoje(); }
+
+namespace {
+std::string texto_de(const Json& linha, const char* campo) {
+  const auto it = linha.find(campo);
+  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
+}
+}  // namespace
+
+Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje) {
+  if (!cliente.is_object()) return cliente;
+  cliente["situacao_vencimento"] = situacao_vencimento(cliente, dias_de_alerta(cfg), hoje);
+  cliente["pode_avisar"] = pode_avisar(texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"));
+  cliente["tipo_aviso"] = tipo_de_aviso(texto_de(cliente, "vencimento"), hoje);
+  return cliente;
+}
+
+Json exigir_cliente(Contexto& ctx, long long id) {
+  Json c = buscar_cliente(ctx.banco, id);
+  if (c.is_null()) throw ErroOperacao("Cliente não encontrado. Ele pode ter sido excluído.");
+  return c;
+}
+
+std::string exigir_data(const Argumentos& a, const std::string& nome, const std::string& vazio,
+                        const std::string& rotulo) {
+  const std::string d = aparar(a.texto(nome));
+  if (d.empty()) throw ErroOperacao(vazio);
+  if (!data_valida(d)) throw ErroOperacao(rotulo + " não é uma data válida: \"" + d + "\". Use o formato AAAA-MM-DD.");
+  return d;
+}
+
+void registrar_regras(Operacoes& ops) {
+  registrar_regras_clientes(ops);
+  registrar_regras_renovacao(ops);
+  registrar_regras_mensagens(ops);
+}
+
+}  // namespace vencora

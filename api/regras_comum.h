@@ -1,0 +1,27 @@
+#pragma once
+// Shared by the billing-rule operations: today's date, client rows with their
+// status, and the refusals of missing records and malformed dates.
+#include <string>
+
+#include "api/operacoes.h"
+
+namespace vencora {
+
+void registrar_regras_clientes(Operacoes& ops);
+void registrar_regras_renovacao(Operacoes& ops);
+void registrar_regras_mensagens(Operacoes& ops);
+
+std::string hoje_de(Contexto& ctx);
+
+// A client row with what the screens show beside it, for `hoje` and the settings:
+// `situacao_vencimento` {estado, dias, rotulo}, `pode_avisar` and `tipo_aviso`.
+Json cliente_com_situacao(Json cliente, const Json& configuracoes, const std::string& hoje);
+
+// The client row, or a refusal when it no longer exists.
+Json exigir_cliente(Contexto& ctx, long long id);
+
+// A date argument "AAAA-MM-DD": empty → `vazio`, malformed → a refusal naming `rotulo`.
+std::string exigir_data(const Argumentos& a, const std::string& nome, const std::string& vazio,
+                        const std::string& rotulo);
+
+}  // namespace vencora

@@ -1,0 +1,128 @@
+#include "rules/mensagens.h"
+
+#include <map>
+
+#include "rules/ciclo.h"
+#include "rules/formatos.h"
+
+namespace vencora {
+
+const std::vector<std::pair<std::string, std::string>> chaves_mensagem = {
+    {"antes", "msg_antes"},
+    {"hoje", "msg_hoje"},
+    {"vencido", "msg_vencido"},
+    {"agradecimento", "msg_agradecimento"},
+};
+
+const std::vector<std::pair<std::string, std::string>> textos_padrao = {
+    {"antes",
+     "Olá, {nome}! Passando para lembrar que sua mensalidade vence {quando} ({vencimento}).\n\nPlano: "
+     "{plano}\nValor: {valor}{pix_linha}\n\nQualquer dúvida, estou à disposição."},
+    {"hoje",
+     "Olá, {nome}! Sua mensalidade vence hoje ({vencimento}).\n\nPlano: {plano}\nValor: "
+     "{valor}{pix_linha}\n\nAssim que pagar, me envie o comprovante, por favor."},
+    {"vencido",
+     "Olá, {nome}! Sua mensalidade venceu {quando} ({vencimento}).\n\nPlano: {plano}\nValor: "
+     "{valor}{pix_linha}\n\nVamos regularizar? Assim que pagar, me envie o comprovante."},
+    {"agradecimento",
+     "Olá, {nome}! Recebemos seu pagamento de {valor}. Muito obrigado!\n\nPlano: {plano}\nPróximo vencimento: "
+     "{vencimento}\n\n{empresa}"},
+};
+
+const std::vector<std::pair<std::string, std::string>> marcadores_mensagem = {
+    {"{nome}", "Nome completo do cliente"},
+    {"{primeiro_nome}", "Só o primeiro nome"},
+    {"{dias}", "Quantidade de dias (ex.: 3)"},
+    {"{quando}", "“amanhã”, “em 3 dias”, “ontem”, “há 2 dias”"},
+    {"{vencimento}", "Data do vencimento (dd/mm/aaaa)"},
+    {"{valor}", "Valor da mensalidade"},
+    {"{plano}", "Nome do plano"},
+    {"{pix}", "Sua chave Pix"},
+    {"{pix_linha}", "Linha “Chave Pix: …” (some se não houver Pix)"},
+    {"{empresa}", "Nome do seu negócio"},
+};
+
+namespace {
+std::string procurar(const std::vector<std::pair<std::string, std::string>>& tabela, const std::string& chave) {
+  for (const auto& [k, v] : tabela)
+    if (k == chave) return v;
+  return "";
+}
+
+std::string texto_de(const Json& linha, const char* campo) {
+  if (!linha.is_object()) return "";
+  const auto it = linha.find(campo);
+  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+bool letra_de_nome(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+}  // namespace
+
+std::string chave_mensagem(const std::string& tipo) { return procurar(chaves_mensagem, tipo); }
+std::string texto_padrao(const std::string& tipo) { return procurar(textos_padrao, tipo); }
+
+std::string tipo_de_aviso(const std::string& vencimento, const std::string& hoje) {
+  const long long d = dias_entre(hoje, vencimento);
+  return d < 0 ? "vencido" : d == 0 ? "hoje" : "antes";
+}
+
+std::string texto_quando(long long d) {
+  if (d == 0) return "hoje";
+  if (d == 1) return "amanhã";
+  if (d == -1) return "ontem";
+  if (d > 0) return "em " + std::to_string(d) + " dias";
+  return "há " + std::to_string(-d) + " dias";
+}
+
+DadosMensagem dados_mensagem(const Json& cliente) {
+  DadosMensagem d;
+  d.nome = texto_de(cliente, "nome");
+  d.vencimento = texto_de(cliente, "vencimento");
+  d.valor = cliente.is_object() && cliente.contains("valor") ? ler_valor(cliente["valor"]) : 0;
+  d.plano = texto_de(cliente, "plano");
+  return d;
+}
+
+std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dados, const Json& empresa,
+                            const std::string& hoje) {
+  const long long d = dias_entre(hoje, dados.vencimento);
+  const std::string nome = aparar(dados.nome);
+  size_t fim_primeiro = 0, n = 0;
+  while (fim_primeiro < nome.size() && !espaco_em(nome, fim_primeiro, n)) ++fim_primeiro;
+  const std::string pix = aparar(texto_de(empresa, "pix"));
+
+  const std::map<std::string, std::string> valores = {
+      {"nome", nome},
+      {"primeiro_nome", nome.substr(0, fim_primeiro)},
+      {"dias", std::to_string(d < 0 ? -d : d)},
+      {"quando", texto_quando(d)},
+      {"vencimento", formatar_data(dados.vencimento)},
+      {"valor", formatar_moeda(dados.valor)},
+      {"plano", dados.plano.empty() ? "Mensalidade" : dados.plano},
+      {"pix", pix},
+      {"pix_linha", pix.empty() ? "" : "\nChave Pix: " + pix},
+      {"empresa", texto_de(empresa, "nome")},
+  };
+
+  // One pass from left to right: inserted values are never looked at again.
+  std::string r;
+  size_t i = 0;
+  while (i < modelo.size()) {
+    if (modelo[i] == '{') {
+      size_t j = i + 1;
+      while (j < modelo.size() && letra_de_nome(modelo[j])) ++j;
+      if (j > i + 1 && j < modelo.size() && modelo[j] == '}') {
+        const auto it = valores.find(modelo.substr(i + 1, j - i - 1));
+        r += it != valores.end() ? it->second : modelo.substr(i, j - i + 1);
+        i = j + 1;
+        continue;
+      }
+    }
+    r += modelo[i++];
+  }
+  return aparar(r);
+}
+
+}  // namespace vencora

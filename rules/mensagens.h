@@ -1,0 +1,41 @@
+#pragma once
+// Reminder and thank-you messages: the four templates, their placeholders and the
+// filling rule.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vencora {
+
+using Json = nlohmann::json;
+
+// Message kind → settings key, in the editor's order.
+extern const std::vector<std::pair<std::string, std::string>> chaves_mensagem;
+// Message kind → default template.
+extern const std::vector<std::pair<std::string, std::string>> textos_padrao;
+// Placeholder → the description shown in the editor, in order.
+extern const std::vector<std::pair<std::string, std::string>> marcadores_mensagem;
+
+std::string chave_mensagem(const std::string& tipo);  // empty for an unknown kind
+std::string texto_padrao(const std::string& tipo);    // empty for an unknown kind
+
+// antes, hoje or vencido, by the due date alone.
+std::string tipo_de_aviso(const std::string& vencimento, const std::string& hoje);
+// "hoje", "amanhã", "ontem", "em 3 dias", "há 2 dias".
+std::string texto_quando(long long d);
+
+struct DadosMensagem {
+  std::string nome;
+  std::string vencimento;
+  double valor = 0;
+  std::string plano;
+};
+// From a client row with its plan name in `plano`.
+DadosMensagem dados_mensagem(const Json& cliente);
+
+// Fills a template for one client; `empresa` is the business row or null.
+std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dados, const Json& empresa,
+                            const std::string& hoje);
+
+}  // namespace vencora
