@@ -1,6 +1,7 @@
 #include "rules/ciclo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <regex>
 
@@ -41,8 +42,16 @@ double quantidade_de(const Json& qtd) {
   if (qtd.is_number()) return qtd.get<double>();
   if (qtd.is_string()) {
     const std::string t = aparar(qtd.get<std::string>());
-    static const std::regex numero(R"(^[+-]?(\d+\.?\d*|\.\d+)$)");
-    if (std::regex_match(t, numero)) return std::stod(t);
+    // What a number box or a stored setting holds: a plain decimal, maybe with an exponent.
+    static const std::regex numero(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+    if (t.empty()) return 0;
+    if (std::regex_match(t, numero)) {
+      // from_chars ignores the locale (a window may switch it to decimal commas).
+      const size_t i = t[0] == '+' || t[0] == '-' ? 1 : 0;
+      double v = 0;
+      std::from_chars(t.data() + i, t.data() + t.size(), v);
+      return t[0] == '-' ? -v : v;
+    }
   }
   return NAN;
 }
@@ -161,7 +170,7 @@ long long qtd_ao_trocar_tipo(const std::string& tipo_atual, const std::string& t
 }
 
 long long ler_qtd_ciclo(const std::string& texto) {
-  const double v = std::floor(ler_valor(texto));
+  const double v = std::floor(quantidade_de(Json(texto)));
   if (!(v > 0)) return 0;
   return static_cast<long long>(std::min(v, 1e9));
 }

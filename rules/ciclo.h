@@ -21,7 +21,8 @@ std::string somar_meses(const std::string& data, long long n, double dia_base);
 // A cycle count as a whole number of at least 1 (missing, zero, unreadable → 1;
 // fractions cut down). Missing is NaN.
 long long quantidade_do_ciclo(double qtd);
-double quantidade_de(const Json& qtd);  // JSON number or numeric text; NaN otherwise
+// A JSON number, or a text read as a number box reads it (empty → 0); NaN otherwise.
+double quantidade_de(const Json& qtd);
 
 // The due date one cycle after `data`; without a base day the day of `data` is used.
 std::string proximo_vencimento(const std::string& data, const std::string& tipo, double qtd,

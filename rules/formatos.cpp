@@ -134,10 +134,24 @@ std::string formatar_data(const nlohmann::json& texto) {
 }
 
 std::optional<Data> ler_data(const std::string& texto) {
-  static const std::regex forma(R"(^(\d{1,6})-(\d{1,2})-(\d{1,2})(?!\d))");
-  std::smatch m;
-  if (!std::regex_search(texto, m, forma)) return std::nullopt;
-  return Data{std::stoll(m[1]), std::stoll(m[2]), std::stoll(m[3])};
+  // Three numbers of 1–6, 1–2 and 1–2 digits joined by hyphens, at the start of
+  // the text (read by hand: lists read every client's dates on each call).
+  size_t i = 0;
+  long long partes[3] = {0, 0, 0};
+  const size_t maximo[3] = {6, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    if (p > 0) {
+      if (i >= texto.size() || texto[i] != '-') return std::nullopt;
+      ++i;
+    }
+    size_t n = 0;
+    while (i < texto.size() && e_digito(texto[i])) {
+      if (++n > maximo[p]) return std::nullopt;
+      partes[p] = partes[p] * 10 + (texto[i++] - '0');
+    }
+    if (n == 0) return std::nullopt;
+  }
+  return Data{partes[0], partes[1], partes[2]};
 }
 
 int dias_no_mes(long long ano, long long mes) {

@@ -1,0 +1,104 @@
+// The shared table of cases, run against the page helpers; the core's tests run
+// the same file, so the two cannot drift apart.
+import { readFileSync } from 'node:fs';
+import { describe, expect, it } from 'vitest';
+import {
+  arredondar,
+  formatar_data,
+  formatar_moeda,
+  formatar_numero,
+  ler_valor,
+  mascara_documento,
+  mascara_telefone,
+  nomes_meses,
+  so_digitos,
+  somar_dias,
+} from './formatos';
+import {
+  cores_situacao,
+  dias_entre,
+  equivalente_mensal,
+  formas_pagamento,
+  ler_qtd_ciclo,
+  proximo_vencimento,
+  qtd_ao_trocar_tipo,
+  rotulo_ciclo,
+  rotulo_forma,
+  somar_meses,
+  unidade_ciclo,
+  type Estado,
+  type TipoCiclo,
+} from './ciclo';
+
+type Linha = any[];
+const casos: Record<string, Linha[]> = JSON.parse(
+  readFileSync(new URL('../../../tests/casos/regras.json', import.meta.url), 'utf8'),
+);
+
+const numero = (v: unknown): number | null => (v === 'NaN' ? NaN : (v as number | null));
+
+// Each table with the check that runs one of its rows.
+const verificacoes: Record<string, (c: Linha) => void> = {
+  formatar_moeda: ([v, e]) => expect(formatar_moeda(numero(v))).toBe(e),
+  formatar_numero: ([v, e]) => expect(formatar_numero(numero(v))).toBe(e),
+  ler_valor: ([t, e]) => {
+    const v = ler_valor(t);
+    expect(v).toBeCloseTo(e, 12);
+    expect(Number.isNaN(v)).toBe(false);
+  },
+  ler_valor_numero: ([v, e]) => expect(ler_valor(numero(v) as number)).toBe(e),
+  arredondar: ([x, e]) => expect(arredondar(x)).toBe(e),
+  formatar_data: ([t, e]) => expect(formatar_data(t)).toBe(e),
+  somar_dias: ([d, n, e]) => expect(somar_dias(d, n)).toBe(e),
+  dias_entre: ([a, b, e]) => expect(dias_entre(a, b)).toBe(e),
+  somar_meses: ([d, n, base, e]) => expect(somar_meses(d, n, base)).toBe(e),
+  proximo_vencimento: ([d, tipo, qtd, base, e]) => expect(proximo_vencimento(d, tipo, qtd, base)).toBe(e),
+  rotulo_ciclo: ([tipo, qtd, e]) => expect(rotulo_ciclo(tipo, qtd)).toBe(e),
+  equivalente_mensal: ([v, tipo, qtd, e]) => expect(equivalente_mensal(v, tipo, qtd)).toBeCloseTo(e, 12),
+  so_digitos: ([t, e]) => expect(so_digitos(t)).toBe(e),
+  mascara_telefone: ([t, e]) => expect(mascara_telefone(t)).toBe(e),
+  mascara_documento: ([t, e]) => expect(mascara_documento(t)).toBe(e),
+  rotulo_forma: ([k, e]) => expect(rotulo_forma(k)).toBe(e),
+  cores_situacao: ([estado, e]) => expect(cores_situacao[estado as Estado]).toBe(e),
+  qtd_ao_trocar_tipo: ([a, b, q, e]) => expect(qtd_ao_trocar_tipo(a as TipoCiclo, b as TipoCiclo, q)).toBe(e),
+  ler_qtd_ciclo: ([t, e]) => expect(ler_qtd_ciclo(t)).toBe(e),
+  unidade_ciclo: ([tipo, q, e]) => expect(unidade_ciclo(tipo as TipoCiclo, q)).toBe(e),
+};
+
+// Rules the page does not compute: WhatsApp numbers are the core's business.
+const soNoNucleo = new Set(['_', 'telefone_whatsapp', 'nomes_meses', 'formas_pagamento']);
+
+describe('tabela de casos compartilhada', () => {
+  it('cobre todas as tabelas do arquivo', () => {
+    const semVerificacao = Object.keys(casos).filter((k) => !(k in verificacoes) && !soNoNucleo.has(k));
+    expect(semVerificacao).toEqual([]);
+  });
+
+  for (const [nome, verificar] of Object.entries(verificacoes)) {
+    it(nome, () => {
+      expect(casos[nome]?.length ?? 0).toBeGreaterThan(0);
+      for (const caso of casos[nome]) {
+        try {
+          verificar(caso);
+        } catch (e) {
+          throw new Error(`${nome} ${JSON.stringify(caso)}: ${(e as Error).message}`);
+        }
+      }
+    });
+  }
+
+  it('nomes dos meses e formas de pagamento', () => {
+    expect(nomes_meses).toEqual(casos.nomes_meses);
+    expect(formas_pagamento.map((f) => [f.chave, f.rotulo])).toEqual(casos.formas_pagamento);
+  });
+});
+
+describe('formatos', () => {
+  it('o espaço depois de R$ é um espaço sem quebra', () => {
+    expect(formatar_moeda(35).charCodeAt(2)).toBe(0xa0);
+  });
+
+  it('valores enormes continuam legíveis', () => {
+    expect(formatar_moeda(1e21)).toBe('R$\u00a01.000.000.000.000.000.000.000,00');
+  });
+});

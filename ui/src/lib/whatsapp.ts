@@ -1,0 +1,105 @@
+// Messages handed to WhatsApp: the template keys, default texts and placeholders
+// (for the template editor), the page's side of copying, and delivery through the
+// core, which builds the text and opens the link or says that the page must copy.
+import { invocar } from './ponte';
+
+export type TipoMensagem = 'antes' | 'hoje' | 'vencido' | 'agradecimento';
+
+export const chaves_mensagem: Readonly<Record<TipoMensagem, string>> = {
+  antes: 'msg_antes',
+  hoje: 'msg_hoje',
+  vencido: 'msg_vencido',
+  agradecimento: 'msg_agradecimento',
+};
+
+export const textos_padrao: Readonly<Record<TipoMensagem, string>> = {
+  antes:
+    'Olá, {nome}! Passando para lembrar que sua mensalidade vence {quando} ({vencimento}).\n\nPlano: {plano}\nValor: {valor}{pix_linha}\n\nQualquer dúvida, estou à disposição.',
+  hoje: 'Olá, {nome}! Sua mensalidade vence hoje ({vencimento}).\n\nPlano: {plano}\nValor: {valor}{pix_linha}\n\nAssim que pagar, me envie o comprovante, por favor.',
+  vencido:
+    'Olá, {nome}! Sua mensalidade venceu {quando} ({vencimento}).\n\nPlano: {plano}\nValor: {valor}{pix_linha}\n\nVamos regularizar? Assim que pagar, me envie o comprovante.',
+  agradecimento:
+    'Olá, {nome}! Recebemos seu pagamento de {valor}. Muito obrigado!\n\nPlano: {plano}\nPróximo vencimento: {vencimento}\n\n{empresa}',
+};
+
+export const marcadores_mensagem: ReadonlyArray<{ marcador: string; descricao: string }> = [
+  { marcador: '{nome}', descricao: 'Nome completo do cliente' },
+  { marcador: '{primeiro_nome}', descricao: 'Só o primeiro nome' },
+  { marcador: '{dias}', descricao: 'Quantidade de dias (ex.: 3)' },
+  { marcador: '{quando}', descricao: '“amanhã”, “em 3 dias”, “ontem”, “há 2 dias”' },
+  { marcador: '{vencimento}', descricao: 'Data do vencimento (dd/mm/aaaa)' },
+  { marcador: '{valor}', descricao: 'Valor da mensalidade' },
+  { marcador: '{plano}', descricao: 'Nome do plano' },
+  { marcador: '{pix}', descricao: 'Sua chave Pix' },
+  { marcador: '{pix_linha}', descricao: 'Linha “Chave Pix: …” (some se não houver Pix)' },
+  { marcador: '{empresa}', descricao: 'Nome do seu negócio' },
+];
+
+export const ERRO_COPIA = 'Não foi possível copiar o texto.';
+
+// The clipboard first; when it refuses (no permission, no user gesture, no secure
+// context), a transparent text box and the page's copy command.
+export async function copiar_texto(texto: string): Promise<void> {
+  try {
+    await navigator.clipboard.writeText(texto);
+    return;
+  } catch {
+    // fall through to the copy command
+  }
+  const caixa = document.createElement('textarea');
+  caixa.value = texto;
+  caixa.setAttribute('readonly', '');
+  caixa.style.position = 'fixed';
+  caixa.style.top = '0';
+  caixa.style.left = '0';
+  caixa.style.opacity = '0';
+  document.body.appendChild(caixa);
+  let copiou = false;
+  try {
+    caixa.select();
+    copiou = document.execCommand('copy');
+  } catch {
+    copiou = false;
+  } finally {
+    caixa.remove();
+  }
+  if (!copiou) throw new Error(ERRO_COPIA);
+}
+
+// What `enviar_aviso` and `enviar_agradecimento` answer.
+export interface Entrega {
+  acao: 'aberto' | 'copiado' | 'copiar';
+  texto: string;
+  link: string | null;
+  aviso: string | null; // the notice to show once the text is on the clipboard
+}
+
+export interface ResultadoEntrega {
+  copiado: boolean; // true: tell the user to paste; false: a WhatsApp window is opening
+  aviso: string | null;
+}
+
+// Runs a delivery operation; when the core asks the page to copy, copies and then
+// runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded).
+export async function entregar(
+  operacao: string,
+  args: Record<string, unknown>,
+  depoisDeCopiar?: () => Promise<unknown>,
+): Promise<ResultadoEntrega> {
+  const r = await invocar<Entrega>(operacao, args);
+  if (r.acao === 'copiar') {
+    await copiar_texto(r.texto);
+    if (depoisDeCopiar) await depoisDeCopiar();
+  }
+  return { copiado: r.acao !== 'aberto', aviso: r.acao === 'aberto' ? null : r.aviso };
+}
+
+// The client action `whatsapp`: the reminder, then the day recorded.
+export function enviar_aviso(id: number): Promise<ResultadoEntrega> {
+  return entregar('enviar_aviso', { id }, () => invocar('registrar_aviso', { id }));
+}
+
+// The thank-you of a payment; it records nothing.
+export function enviar_agradecimento(idPagamento: number): Promise<ResultadoEntrega> {
+  return entregar('enviar_agradecimento', { id: idPagamento });
+}
