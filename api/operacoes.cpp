@@ -29,7 +29,3 @@ Operacoes todas_as_operacoes() {
 
 }  // namespace vencora
 
-// PROVISORIO: removed once api/regras.cpp lands.
-namespace vencora {
-__attribute__((weak)) void registrar_regras(Operacoes&) {}
-}
