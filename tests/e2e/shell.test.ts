@@ -70,6 +70,11 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await p.locator('input[name=estado]').fill('pr');
     expect(await p.locator('input[name=estado]').inputValue()).toBe('PR');
     await p.locator('input[name=cidade]').fill(' Maringá ');
+    // The masks reshape the whole box at every keystroke.
+    await p.locator('input[name=telefone]').pressSequentially('449999900001');
+    expect(await p.locator('input[name=telefone]').inputValue()).toBe('(44) 99999-0000');
+    await p.locator('input[name=cpf_cnpj]').pressSequentially('12345678901');
+    expect(await p.locator('input[name=cpf_cnpj]').inputValue()).toBe('123.456.789-01');
     await p.getByRole('button', { name: 'Começar a usar' }).click();
 
     await barraLateral(p).getByText('Loja do Zé', { exact: true }).waitFor();
@@ -82,6 +87,8 @@ describe('shell, primeiro uso e senha de acesso', () => {
       email: 'ze@exemplo.com',
       estado: 'PR',
       cidade: ' Maringá ',
+      telefone: '(44) 99999-0000',
+      cpf_cnpj: '123.456.789-01',
       logo: '',
       rodape: '',
     });
@@ -109,7 +116,7 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await p.getByText('Senha incorreta.').waitFor();
     expect(await campo.inputValue()).toBe('');
     // The message goes as soon as the user types again.
-    await campo.type('s');
+    await campo.pressSequentially('s');
     expect(await p.getByText('Senha incorreta.').count()).toBe(0);
 
     await campo.fill('segredo1');

@@ -1,4 +1,13 @@
-export type TipoCiclo = 'mensal' | 'dias';
+import {
+  dica_ciclo,
+  ler_qtd_ciclo,
+  maximo_ciclo,
+  qtd_ao_trocar_tipo,
+  unidade_ciclo,
+  type TipoCiclo,
+} from '../lib/ciclo';
+
+export type { TipoCiclo };
 
 export interface PropsCampoCiclo {
   tipo: TipoCiclo;
@@ -6,20 +15,9 @@ export interface PropsCampoCiclo {
   aoMudar: (tipo: TipoCiclo, qtd: number) => void;
 }
 
-// Typed text is cut to the whole number below it; negative or unreadable gives 0,
-// which the owning form refuses with its own message.
-function lerQuantidade(texto: string): number {
-  const n = Math.floor(Number(texto));
-  if (texto.trim() === '' || !Number.isFinite(n) || n < 0) return 0;
-  return n;
-}
-
+// A count of 0 shows as an empty box and reaches the owning form, which refuses it
+// with its own message; a count above the maximum keeps the form from submitting.
 export function CampoCiclo({ tipo, qtd, aoMudar }: PropsCampoCiclo) {
-  const dias = tipo === 'dias';
-  const escolher = (novo: TipoCiclo) => {
-    if (novo === tipo) aoMudar(tipo, qtd);
-    else aoMudar(novo, novo === 'dias' ? 30 : 1);
-  };
   const botao = (valor: TipoCiclo, texto: string) => (
     <button
       type="button"
@@ -27,7 +25,7 @@ export function CampoCiclo({ tipo, qtd, aoMudar }: PropsCampoCiclo) {
       className={`rounded px-3 py-1 text-sm font-medium ${
         tipo === valor ? 'bg-white text-slate-900 shadow-sm' : 'text-slate-500 hover:text-slate-800'
       }`}
-      onClick={() => escolher(valor)}
+      onClick={() => aoMudar(valor, qtd_ao_trocar_tipo(tipo, valor, qtd))}
     >
       {texto}
     </button>
@@ -43,13 +41,13 @@ export function CampoCiclo({ tipo, qtd, aoMudar }: PropsCampoCiclo) {
         type="number"
         className="campo w-16 text-center"
         min={1}
-        max={dias ? 3650 : 120}
+        max={maximo_ciclo(tipo)}
         step={1}
-        title={dias ? 'Vence a cada quantos dias' : 'Vence a cada quantos meses'}
+        title={dica_ciclo(tipo)}
         value={qtd === 0 ? '' : qtd}
-        onChange={(e) => aoMudar(tipo, lerQuantidade(e.target.value))}
+        onChange={(e) => aoMudar(tipo, ler_qtd_ciclo(e.target.value))}
       />
-      <span className="text-slate-600">{dias ? (qtd === 1 ? 'dia' : 'dias') : qtd === 1 ? 'mês' : 'meses'}</span>
+      <span className="text-slate-600">{unidade_ciclo(tipo, qtd)}</span>
     </div>
   );
 }

@@ -1,6 +1,4 @@
-// PENDENTE: masks come from ../lib/formatos once it exists.
-const mascara_documento = (t: string) => t;
-const mascara_telefone = (t: string) => t;
+import { mascara_documento, mascara_telefone } from '../lib/formatos';
 import { CampoRotulado } from './CampoRotulado';
 
 export interface DadosEmpresa {

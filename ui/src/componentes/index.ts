@@ -1,9 +1,11 @@
 export { Modal } from './Modal';
 export { CabecalhoPagina } from './CabecalhoPagina';
 export { CampoRotulado } from './CampoRotulado';
+export { CampoDinheiro } from './CampoDinheiro';
 export { CampoBusca } from './CampoBusca';
 export { EstadoVazio } from './EstadoVazio';
 export { CartaoNumero } from './CartaoNumero';
+export { SeloSituacao } from './SeloSituacao';
 export { MenuOpcoes, type OpcaoMenu } from './MenuOpcoes';
 export { CampoCiclo, type TipoCiclo } from './CampoCiclo';
 export { MolduraBoasVindas } from './MolduraBoasVindas';
