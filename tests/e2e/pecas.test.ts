@@ -1,0 +1,253 @@
+// The shared pieces of the page, driven in Chromium on a small page of their own
+// (tests/e2e/pecas) built with the page's own toolchain.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { createServer, type Server } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { RAIZ, abrirNavegador } from './servidor';
+
+const UI = path.join(RAIZ, 'ui');
+const modulo = (nome: string) => path.join(UI, 'node_modules', nome);
+
+let saida: string;
+let servidor: Server;
+let endereco: string;
+let navegador: Browser;
+let p: Page;
+// Lines the page sent to the diagnostic log.
+let log: string[] = [];
+
+beforeAll(async () => {
+  const { build } = await import(modulo('vite/dist/node/index.js'));
+  const { default: react } = await import(modulo('@vitejs/plugin-react/dist/index.js'));
+  const { default: tailwindcss } = await import(modulo('@tailwindcss/vite/dist/index.mjs'));
+  saida = mkdtempSync(path.join(tmpdir(), 'vencora-pecas-'));
+  await build({
+    configFile: false,
+    logLevel: 'error',
+    root: path.join(RAIZ, 'tests/e2e/pecas'),
+    base: './',
+    publicDir: false,
+    plugins: [react(), tailwindcss()],
+    resolve: {
+      alias: {
+        react: modulo('react'),
+        'react-dom': modulo('react-dom'),
+        'lucide-react': modulo('lucide-react'),
+      },
+      dedupe: ['react', 'react-dom'],
+    },
+    build: { outDir: saida, emptyOutDir: true },
+  });
+
+  servidor = createServer((req, res) => {
+    if (req.method === 'POST' && req.url === '/api/registrar_log') {
+      let corpo = '';
+      req.on('data', (d) => (corpo += d));
+      req.on('end', () => {
+        log.push(JSON.parse(corpo).texto);
+        res.writeHead(200, { 'Content-Type': 'application/json' }).end('null');
+      });
+      return;
+    }
+    const arquivo = path.join(saida, req.url === '/' ? 'index.html' : decodeURIComponent(req.url!.split('?')[0]));
+    try {
+      const dados = readFileSync(arquivo);
+      const tipo = arquivo.endsWith('.js') ? 'text/javascript' : arquivo.endsWith('.css') ? 'text/css' : 'text/html';
+      res.writeHead(200, { 'Content-Type': tipo }).end(dados);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise<void>((r) => servidor.listen(0, '127.0.0.1', r));
+  const a = servidor.address();
+  endereco = `http://127.0.0.1:${typeof a === 'object' && a ? a.port : 0}/`;
+  navegador = await abrirNavegador();
+});
+
+afterAll(async () => {
+  await navegador?.close();
+  await new Promise((r) => servidor?.close(r));
+  if (saida) rmSync(saida, { recursive: true, force: true });
+});
+
+beforeEach(async () => {
+  log = [];
+  p = await navegador.newPage({ viewport: { width: 1200, height: 800 } });
+  await p.clock.install();
+  await p.goto(endereco);
+  await p.locator('#dinheiro').waitFor();
+});
+
+const texto = (sel: string) => p.locator(sel).textContent();
+const avisos = () => p.locator('[data-tipo]').evaluateAll((els) => els.map((e) => `${(e as HTMLElement).dataset.tipo}:${e.textContent}`));
+
+describe('campo de dinheiro', () => {
+  it('lê o que foi digitado, mostra formatado ao sair e vazio para 0', async () => {
+    const campo = p.locator('#dinheiro');
+    expect(await campo.inputValue()).toBe('');
+    await campo.click();
+    await p.keyboard.type('1.234,5');
+    expect(await texto('#valor')).toBe('1234.5');
+    // While typing the box keeps the text as typed.
+    expect(await campo.inputValue()).toBe('1.234,5');
+    await campo.blur();
+    expect(await campo.inputValue()).toBe('1.234,50');
+    await campo.fill('0');
+    await campo.blur();
+    expect(await campo.inputValue()).toBe('');
+  });
+
+  it('seleciona todo o texto ao receber o foco', async () => {
+    await p.click('#valor-mil');
+    const campo = p.locator('#dinheiro');
+    await campo.click();
+    expect(await campo.evaluate((el: HTMLInputElement) => [el.selectionStart, el.selectionEnd])).toEqual([0, 8]);
+    await p.keyboard.type('35');
+    expect(await texto('#valor')).toBe('35');
+  });
+});
+
+describe('campo de ciclo', () => {
+  it('segue as regras dos botões e da caixa', async () => {
+    const caixa = p.locator('#form-ciclo input[type=number]');
+    const unidade = p.locator('#form-ciclo input[type=number] + span');
+    const passos: [() => Promise<void>, string, string, string][] = [
+      [() => p.click('button:text-is("Dias")'), 'dias 30', '30', 'dias'],
+      [() => p.click('button:text-is("Dias")'), 'dias 30', '30', 'dias'],
+      [() => caixa.fill('1'), 'dias 1', '1', 'dia'],
+      [() => p.click('button:text-is("Meses")'), 'mensal 1', '1', 'mês'],
+      [() => caixa.fill(''), 'mensal 0', '', 'meses'],
+      [() => caixa.fill('-3'), 'mensal 0', '', 'meses'],
+      [() => caixa.fill('12'), 'mensal 12', '12', 'meses'],
+    ];
+    for (const [acao, ciclo, caixaMostra, palavra] of passos) {
+      await acao();
+      expect(await texto('#ciclo')).toBe(ciclo);
+      expect(await caixa.inputValue()).toBe(caixaMostra);
+      expect(await unidade.textContent()).toBe(palavra);
+    }
+    expect(await caixa.getAttribute('title')).toBe('Vence a cada quantos meses');
+  });
+
+  it('não deixa o formulário seguir com uma quantidade acima do limite', async () => {
+    const caixa = p.locator('#form-ciclo input[type=number]');
+    for (const [tipo, limite] of [
+      ['Meses', 120],
+      ['Dias', 3650],
+    ] as const) {
+      await p.click(`button:text-is("${tipo}")`);
+      const antes = await texto('#enviado');
+      await caixa.fill(String(limite + 1));
+      await p.click('#enviar-ciclo');
+      expect(await texto('#enviado'), `${tipo} ${limite + 1}`).toBe(antes);
+      await caixa.fill(String(limite));
+      await p.click('#enviar-ciclo');
+      expect(await texto('#enviado'), `${tipo} ${limite}`).toBe(String(Number(antes) + 1));
+    }
+  });
+});
+
+describe('menu de opções', () => {
+  const botao = () => p.locator('#linha button[title="Mais opções"]');
+  const lista = () => p.locator('[role=menu]');
+
+  it('fecha com Escape, com clique fora e pelo próprio botão', async () => {
+    await botao().click();
+    expect(await lista().locator('[role=menuitem]').allTextContents()).toEqual(['Editar', 'Excluir']);
+    await p.keyboard.press('Escape');
+    expect(await lista().count()).toBe(0);
+    await botao().click();
+    await p.mouse.click(1100, 700);
+    expect(await lista().count()).toBe(0);
+    await botao().click();
+    await botao().click();
+    expect(await lista().count()).toBe(0);
+    expect(await texto('#linha-estado')).toBe('');
+  });
+
+  it('escolher uma opção fecha a lista, roda a ação e não chega à linha', async () => {
+    await botao().click();
+    await p.click('[role=menuitem]:text-is("Excluir")');
+    expect(await lista().count()).toBe(0);
+    expect(await texto('#escolha')).toBe('excluir');
+    expect(await texto('#linha-estado')).toBe('');
+    await p.click('#linha td:first-child');
+    expect(await texto('#linha-estado')).toBe('aberta');
+  });
+});
+
+describe('confirmação e janelas', () => {
+  it('foco no botão da ação; Escape e o X respondem não, o botão responde sim', async () => {
+    await p.click('#perguntar-perigo');
+    const dialogo = p.locator('[role=dialog]');
+    await dialogo.waitFor();
+    const foco = await p.evaluate(() => [document.activeElement?.textContent, document.activeElement?.className]);
+    expect(foco).toEqual(['Excluir', 'btn-perigo-cheio']);
+    await p.keyboard.press('Escape');
+    await dialogo.waitFor({ state: 'detached' });
+    expect(await texto('#resposta')).toBe('false');
+
+    await p.click('#perguntar');
+    expect(await p.evaluate(() => document.activeElement?.className)).toBe('btn-primario');
+    await p.click('[role=dialog] button[title="Fechar (Esc)"]');
+    await dialogo.waitFor({ state: 'detached' });
+    expect(await texto('#resposta')).toBe('false');
+
+    await p.click('#perguntar');
+    await p.click('[role=dialog] button:text-is("Cancelar")');
+    expect(await texto('#resposta')).toBe('false');
+
+    await p.click('#perguntar');
+    await p.keyboard.press('Enter');
+    await dialogo.waitFor({ state: 'detached' });
+    expect(await texto('#resposta')).toBe('true');
+  });
+
+  it('Escape fecha só a janela de cima; clique no véu não fecha', async () => {
+    await p.click('#abrir-janela');
+    await p.click('#perguntar-na-janela');
+    expect(await p.locator('[role=dialog]').count()).toBe(2);
+    await p.keyboard.press('Escape');
+    expect(await p.locator('[role=dialog]').count()).toBe(1);
+    expect(await texto('#resposta')).toBe('false');
+    await p.mouse.click(20, 780);
+    expect(await p.locator('[role=dialog]').count()).toBe(1);
+    await p.keyboard.press('Escape');
+    expect(await p.locator('[role=dialog]').count()).toBe(0);
+  });
+});
+
+describe('avisos', () => {
+  it('empilham do mais antigo ao mais novo; "ok" some em 3 s e "erro" em 7 s', async () => {
+    // Time stands still between the clicks and moves only by runFor.
+    await p.clock.pauseAt(Date.now() + 60_000);
+    await p.click('#aviso-ok');
+    await p.click('#aviso-erro');
+    await p.click('#aviso-ok');
+    expect(await avisos()).toEqual(['ok:Tudo certo.', 'erro:Deu errado.', 'ok:Tudo certo.']);
+    await p.clock.runFor(2900);
+    expect(await avisos()).toHaveLength(3);
+    await p.clock.runFor(200);
+    expect(await avisos()).toEqual(['erro:Deu errado.']);
+    await p.clock.runFor(3800);
+    expect(await avisos()).toEqual(['erro:Deu errado.']);
+    await p.clock.runFor(200);
+    expect(await avisos()).toEqual([]);
+  });
+
+  it('executar_e_avisar mostra a falha sem acréscimos, registra no log e devolve falso', async () => {
+    await p.click('#executar-falha');
+    await p.locator('[data-tipo=erro]').waitFor();
+    expect(await avisos()).toEqual(['erro:Falha simulada.']);
+    expect(await texto('#resposta')).toBe('false');
+    await expect.poll(() => log).toContain('erro mostrado ao usuário: Falha simulada.');
+
+    await p.click('#executar-ok');
+    await p.locator('[data-tipo=ok]').waitFor();
+    expect(await avisos()).toEqual(['erro:Falha simulada.', 'ok:Salvo.']);
+    expect(await texto('#resposta')).toBe('true');
+  });
+});
