@@ -3,6 +3,7 @@ import { invocar } from '../lib/ponte';
 import { useRetorno } from './retorno';
 import { BarraLateral } from './BarraLateral';
 import { PaginaDaRota } from './Paginas';
+import { cria_nova_pagina } from './navegacao';
 import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
 
 // The shell opens once per run; its opening tasks must not run twice even if it is remounted.
@@ -13,12 +14,6 @@ function iniciarTarefasDeAbertura() {
   tarefasIniciadas = true;
   // The weekly backup: its failure is reported nowhere.
   invocar('backup_automatico').catch(() => {});
-}
-
-function criaNovaPagina(atual: Rota, nova: Rota): boolean {
-  if (atual.pagina !== nova.pagina) return true;
-  if (nova.pagina !== 'clientes') return false;
-  return (atual.filtro ?? null) !== (nova.filtro ?? null) || (atual.planoId ?? null) !== (nova.planoId ?? null);
 }
 
 export function CascaPrincipal() {
@@ -43,7 +38,7 @@ export function CascaPrincipal() {
   const recarregar = useCallback(() => setVersao((v) => v + 1), []);
 
   const navegar = useCallback((nova: Rota) => {
-    if (criaNovaPagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
+    if (cria_nova_pagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
     rotaAtual.current = nova;
     setRota(nova);
     conteudo.current?.scrollTo({ top: 0 });
