@@ -30,6 +30,26 @@ void registrar_regras_clientes(Operacoes& ops) {
     return listar_pagamentos_do_cliente(ctx.banco, a.inteiro("id"));
   });
 
+  // The client panel: the client with its status, its payments newest first and
+  // the figures over them. Null when the client no longer exists.
+  ops.registrar("painel_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    Json cliente = buscar_cliente(ctx.banco, id);
+    if (cliente.is_null()) return nullptr;
+    const Json pagamentos = listar_pagamentos_do_cliente(ctx.banco, id);
+    double total = 0, lucro = 0;
+    for (const auto& p : pagamentos) {
+      const double valor = ler_valor(p.value("valor", Json(0)));
+      total += valor;
+      lucro += valor - ler_valor(p.value("custo", Json(0)));
+    }
+    return Json{{"cliente", cliente_com_situacao(std::move(cliente), ler_configuracoes(ctx.banco), hoje_de(ctx))},
+                {"pagamentos", pagamentos},
+                {"total_pago", arredondar(total)},
+                {"lucro_gerado", arredondar(lucro)},
+                {"quantidade", pagamentos.size()}};
+  });
+
   ops.registrar("buscar_pagamento",
                 [](Contexto& ctx, const Argumentos& a) -> Json { return buscar_pagamento(ctx.banco, a.inteiro("id")); });
 

@@ -1,0 +1,188 @@
+// The client form: what it reads when it opens, and saving a new or edited client.
+// A new client and its first payment are written together or not at all, so a
+// failed payment never leaves a client registered without the money it brought.
+#include <regex>
+
+#include "api/regras_comum.h"
+#include "rules/ciclo.h"
+#include "rules/formatos.h"
+#include "rules/renovacao.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace {
+
+struct DadosCliente {
+  std::string nome;
+  std::string telefone;
+  std::string email;
+  std::string cpf_cnpj;
+  Json plano_id;       // id or null
+  Json fornecedor_id;  // id or null
+  double valor = 0;
+  double custo = 0;
+  std::string ciclo_tipo;
+  long long ciclo_qtd = 1;
+  std::string vencimento;
+  std::string observacao;
+};
+
+Json id_opcional(const Argumentos& a, const std::string& nome) {
+  const auto v = a.inteiro_opcional(nome);
+  return v ? Json(*v) : Json(nullptr);
+}
+
+bool email_valido(const std::string& email) {
+  static const std::regex forma(R"([^\s@]+@[^\s@]+)");
+  return std::regex_match(email, forma);
+}
+
+// Checks in the order the user sees them; each stops the save before any write.
+DadosCliente ler_dados(const Argumentos& a) {
+  DadosCliente d;
+  d.nome = aparar(a.texto("nome"));
+  if (d.nome.empty()) throw ErroOperacao("Informe o nome do cliente.");
+  if (aparar(a.texto("vencimento")).empty()) throw ErroOperacao("Informe a data de vencimento.");
+  d.ciclo_qtd = a.inteiro("ciclo_qtd");
+  if (d.ciclo_qtd < 1) throw ErroOperacao("A duração do ciclo precisa ser de pelo menos 1.");
+  d.vencimento = exigir_data(a, "vencimento", "Informe a data de vencimento.", "A data de vencimento");
+  d.ciclo_tipo = a.texto("ciclo_tipo");
+  if (d.ciclo_tipo != "mensal" && d.ciclo_tipo != "dias")
+    throw ErroOperacao("Tipo de ciclo desconhecido: \"" + d.ciclo_tipo + "\". Use \"mensal\" ou \"dias\".");
+  if (d.ciclo_qtd > maximo_ciclo(d.ciclo_tipo))
+    throw ErroOperacao("A duração do ciclo pode ser de no máximo " + std::to_string(maximo_ciclo(d.ciclo_tipo)) +
+                       (d.ciclo_tipo == "dias" ? " dias." : " meses."));
+  d.email = aparar(a.texto_opcional("email").value_or(""));
+  if (!d.email.empty() && !email_valido(d.email))
+    throw ErroOperacao("O e-mail \"" + d.email + "\" não é um endereço válido.");
+  d.telefone = a.texto_opcional("telefone").value_or("");
+  d.cpf_cnpj = a.texto_opcional("cpf_cnpj").value_or("");
+  d.plano_id = id_opcional(a, "plano_id");
+  d.fornecedor_id = id_opcional(a, "fornecedor_id");
+  d.valor = arredondar(a.numero("valor"));
+  d.custo = arredondar(a.numero("custo"));
+  d.observacao = a.texto_opcional("observacao").value_or("");
+  return d;
+}
+
+// A link to a plan or supplier deleted meanwhile would fail on the foreign key
+// with the engine's English text; say it in the user's words instead.
+void exigir_vinculos(Banco& b, const DadosCliente& d) {
+  if (!d.plano_id.is_null() &&
+      b.consultar_um("SELECT id FROM planos WHERE id = $1", Json::array({d.plano_id})).is_null())
+    throw ErroOperacao("O plano escolhido não existe mais. Escolha outro plano.");
+  if (!d.fornecedor_id.is_null() &&
+      b.consultar_um("SELECT id FROM fornecedores WHERE id = $1", Json::array({d.fornecedor_id})).is_null())
+    throw ErroOperacao("O fornecedor escolhido não existe mais. Escolha outro fornecedor.");
+}
+
+long long dia_da_data(const std::string& data) {
+  const auto d = ler_data(data);
+  return d ? d->dia : 1;
+}
+
+Json valores_comuns(const DadosCliente& d, long long dia_base) {
+  return Json::array({d.nome, d.telefone, d.email, d.cpf_cnpj, d.plano_id, d.fornecedor_id, d.valor, d.ciclo_tipo,
+                      d.ciclo_qtd, d.vencimento, dia_base, d.observacao, d.custo});
+}
+
+std::string texto_de(const Json& linha, const char* campo) {
+  const auto it = linha.find(campo);
+  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+}  // namespace
+
+void registrar_cliente_form(Operacoes& ops) {
+  // Everything the form needs when it opens: today's date (the proposals count from
+  // it), all plans and suppliers (inactive ones too), the preselected payment method
+  // and, for an edit, the client as stored.
+  ops.registrar("formulario_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const std::string hoje = hoje_de(ctx);
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const auto id = a.inteiro_opcional("id");
+    return Json{
+        {"hoje", hoje},
+        {"vencimento", proximo_vencimento(hoje, "mensal", 1)},
+        {"forma", forma_padrao(cfg)},
+        {"planos", listar_planos(ctx.banco)},
+        {"fornecedores", listar_fornecedores(ctx.banco)},
+        {"cliente", id ? exigir_cliente(ctx, *id) : Json(nullptr)},
+    };
+  });
+
+  // A new client; with `primeiro_pagamento` and a value above 0 its first payment,
+  // from today to the first due date, in the same transaction.
+  ops.registrar("cadastrar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const DadosCliente d = ler_dados(a);
+    const bool pagou = a.tem("primeiro_pagamento") && a.logico("primeiro_pagamento");
+    std::string forma;
+    if (pagou) {
+      forma = a.texto("forma");
+      if (forma.empty()) throw ErroOperacao("Escolha a forma de pagamento.");
+      if (rotulo_forma(forma) == forma) throw ErroOperacao("Forma de pagamento desconhecida: \"" + forma + "\".");
+    }
+    const std::string hoje = hoje_de(ctx);
+    return ctx.banco.transacao([&] {
+      exigir_vinculos(ctx.banco, d);
+      const auto r = ctx.banco.executar(
+          "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
+          "ciclo_qtd, vencimento, dia_base, observacao, custo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+          "$12, $13)",
+          valores_comuns(d, dia_da_data(d.vencimento)));
+      const long long id = r.ultimo_id.value_or(0);
+      Json pagamento = nullptr;
+      if (pagou && d.valor > 0) {
+        // Read back so the payment copies the plan's and supplier's names.
+        Json cliente = buscar_cliente(ctx.banco, id);
+        if (!cliente.is_null()) {
+          cliente["vencimento"] = hoje;
+          EntradaRenovacao e;
+          e.cliente = cliente;
+          e.data = hoje;
+          e.valor = d.valor;
+          e.custo = d.custo;
+          e.forma = forma;
+          e.vencimento_novo = d.vencimento;
+          e.observacao = "Primeiro pagamento";
+          pagamento = registrar_renovacao(ctx.banco, e);
+        }
+      }
+      return Json{{"id", id}, {"pagamento", pagamento}};
+    });
+  });
+
+  // An edited client. `dia_base` follows the due date only when the user moved it;
+  // `pausado_em` keeps the day a pause began, across saves, until it ends.
+  ops.registrar("atualizar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    const DadosCliente d = ler_dados(a);
+    const std::string situacao = a.texto("situacao");
+    if (situacao != "ativo" && situacao != "pausado" && situacao != "cancelado")
+      throw ErroOperacao("Situação desconhecida: \"" + situacao + "\". Use ativo, pausado ou cancelado.");
+    const std::string hoje = hoje_de(ctx);
+    ctx.banco.transacao([&] {
+      const Json antes = exigir_cliente(ctx, id);
+      exigir_vinculos(ctx.banco, d);
+      const Json dia_base = d.vencimento != texto_de(antes, "vencimento") ? Json(dia_da_data(d.vencimento))
+                                                                         : antes.value("dia_base", Json(1));
+      Json pausado_em = nullptr;
+      if (situacao == "pausado")
+        pausado_em = texto_de(antes, "situacao") == "pausado" ? antes.value("pausado_em", Json(nullptr)) : Json(hoje);
+      Json valores = valores_comuns(d, 0);
+      valores[10] = dia_base;
+      valores.push_back(situacao);
+      valores.push_back(pausado_em);
+      valores.push_back(id);
+      ctx.banco.executar(
+          "UPDATE clientes SET nome=$1, telefone=$2, email=$3, cpf_cnpj=$4, plano_id=$5, fornecedor_id=$6, valor=$7, "
+          "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, situacao=$14, "
+          "pausado_em=$15 WHERE id=$16",
+          valores);
+    });
+    return nullptr;
+  });
+}
+
+}  // namespace vencora
