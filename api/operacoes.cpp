@@ -24,6 +24,7 @@ Operacoes todas_as_operacoes() {
   registrar_cadastros(ops);
   registrar_acesso(ops);
   registrar_regras(ops);
+  registrar_recibo(ops);
   registrar_planos(ops);
   registrar_fornecedores(ops);
   registrar_cliente_form(ops);

@@ -70,6 +70,7 @@ void registrar_configuracoes(Operacoes&);
 void registrar_cadastros(Operacoes&);
 void registrar_acesso(Operacoes&);
 void registrar_regras(Operacoes&);
+void registrar_recibo(Operacoes&);
 void registrar_planos(Operacoes&);
 void registrar_fornecedores(Operacoes&);
 void registrar_cliente_form(Operacoes&);
