@@ -29,6 +29,9 @@ void registrar_configuracoes(Operacoes& ops) {
     const std::string chave = a.texto("chave");
     const std::string valor = a.texto("valor");
     if (chave_de_senha(chave)) throw ErroOperacao("A senha de acesso só pode ser mudada na seção Senha de acesso.");
+    // A folder the page typed would be written to and pruned by the automatic backup.
+    if (chave == "backup_pasta" || chave == "backup_ultimo")
+      throw ErroOperacao("A pasta do backup automático só pode ser mudada pelo botão Escolher pasta.");
     if (!chaves_conhecidas().count(chave)) throw ErroOperacao("Configuração desconhecida: " + chave + ".");
     gravar_configuracao(ctx.banco, chave, valor);
     return nullptr;

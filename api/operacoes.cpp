@@ -25,6 +25,8 @@ Operacoes todas_as_operacoes() {
   registrar_acesso(ops);
   registrar_regras(ops);
   registrar_recibo(ops);
+  registrar_backup(ops);
+  registrar_configuracoes_pagina(ops);
   registrar_planos(ops);
   registrar_fornecedores(ops);
   registrar_cliente_form(ops);

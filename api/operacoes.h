@@ -71,6 +71,8 @@ void registrar_cadastros(Operacoes&);
 void registrar_acesso(Operacoes&);
 void registrar_regras(Operacoes&);
 void registrar_recibo(Operacoes&);
+void registrar_backup(Operacoes&);
+void registrar_configuracoes_pagina(Operacoes&);
 void registrar_planos(Operacoes&);
 void registrar_fornecedores(Operacoes&);
 void registrar_cliente_form(Operacoes&);

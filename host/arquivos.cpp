@@ -6,8 +6,6 @@
 
 namespace vencora {
 
-std::string descricao_do_erro(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
-
 namespace {
 std::error_code erro_atual() { return std::error_code(errno, std::generic_category()); }
 }  // namespace
@@ -39,15 +37,6 @@ std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, 
   std::filesystem::create_directories(pasta, ec);
   if (ec) throw ErroArquivo(descricao_do_erro(ec));
   return pasta;
-}
-
-void liberar_destino(const std::filesystem::path& destino) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(destino, ec))
-    throw ErroArquivo("Não foi possível substituir o arquivo: " +
-                      descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
-  if (std::remove(destino.c_str()) == 0 || errno == ENOENT) return;
-  throw ErroArquivo("Não foi possível substituir o arquivo: " + descricao_do_erro(erro_atual()));
 }
 
 }  // namespace vencora

@@ -1,0 +1,125 @@
+// Backups and restore: the core runs the dialogs itself, so every path it writes to
+// or reads from was chosen by the user in a dialog or is one of its own folders.
+#include <openssl/rand.h>
+
+#include <mutex>
+#include <optional>
+
+#include "api/operacoes.h"
+#include "host/plataforma.h"
+#include "rules/formatos.h"
+#include "storage/backup.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kIntervaloDias = 7;
+
+const std::vector<FiltroArquivo>& filtros_backup() {
+  static const std::vector<FiltroArquivo> f = {{"Backup Vencora", {"db"}}};
+  return f;
+}
+
+std::string texto_de(const Json& cfg, const char* chave) {
+  const auto it = cfg.find(chave);
+  return it != cfg.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The backup file chosen for a restore stays here; the page holds only its handle.
+struct EscolhaDeBackup {
+  std::string id;
+  fs::path caminho;
+};
+std::mutex trava_escolha;
+std::optional<EscolhaDeBackup> escolha_atual;
+
+std::string novo_identificador() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("Não foi possível gerar um identificador.");
+  static const char* hex = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += hex[b >> 4];
+    id += hex[b & 15];
+  }
+  return id;
+}
+
+// Weekly: due when no backup was made yet or the last one is 7 days old. The date
+// is stored even when the copy failed, so a failing copy is not retried every start.
+Json backup_automatico(Contexto& ctx) {
+  const Json cfg = ler_configuracoes(ctx.banco);
+  const std::string escolhida = texto_de(cfg, "backup_pasta");
+  const fs::path pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : fs::path(escolhida);
+  const std::string ultimo = texto_de(cfg, "backup_ultimo");
+  const std::string hoje = ctx.plataforma.hoje();
+  if (!ultimo.empty() && somar_dias(ultimo, kIntervaloDias) > hoje) return nullptr;
+
+  const fs::path destino = pasta / ("vencora_auto_" + hoje + ".db");
+  try {
+    copiar_banco(ctx.banco, destino);
+  } catch (const std::exception&) {
+    // Silent for the user; an engine failure is logged by the statement itself.
+  }
+  gravar_configuracao(ctx.banco, "backup_ultimo", hoje);
+  limpar_backups(pasta, kBackupsMantidos);
+  return destino.string();
+}
+
+}  // namespace
+
+void registrar_backup(Operacoes& ops) {
+  ops.registrar("backup_automatico", [](Contexto& ctx, const Argumentos&) -> Json { return backup_automatico(ctx); });
+
+  // Manual backup: the save dialog, then the copy. Null when the user cancels.
+  ops.registrar("fazer_backup", [](Contexto& ctx, const Argumentos&) -> Json {
+    const auto destino = ctx.plataforma.dialogo_salvar("vencora_backup_" + ctx.plataforma.hoje() + ".db", filtros_backup());
+    if (!destino) return nullptr;
+    copiar_banco(ctx.banco, *destino);
+    return Json{{"caminho", destino->string()}};
+  });
+
+  // The folder of the automatic backups; the next opening backs up into it at once.
+  ops.registrar("escolher_pasta_backup", [](Contexto& ctx, const Argumentos&) -> Json {
+    const auto pasta = ctx.plataforma.dialogo_pasta();
+    if (!pasta) return nullptr;
+    ctx.banco.transacao([&] {
+      gravar_configuracao(ctx.banco, "backup_pasta", pasta->string());
+      gravar_configuracao(ctx.banco, "backup_ultimo", "");
+    });
+    return Json{{"pasta", pasta->string()}};
+  });
+
+  // The open dialog for a restore: the path stays in the core, the page gets a handle
+  // to pass back to restaurar_backup after the user confirms.
+  ops.registrar("escolher_backup", [](Contexto& ctx, const Argumentos&) -> Json {
+    const auto origem = ctx.plataforma.dialogo_abrir(filtros_backup());
+    std::lock_guard t(trava_escolha);
+    escolha_atual.reset();
+    if (!origem) return nullptr;
+    escolha_atual = EscolhaDeBackup{novo_identificador(), *origem};
+    return Json{{"escolha", escolha_atual->id}, {"nome", origem->filename().string()}};
+  });
+
+  // Stages the chosen backup and restarts; the swap happens at the next start.
+  ops.registrar("restaurar_backup", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const std::string id = a.texto("escolha");
+    fs::path origem;
+    {
+      std::lock_guard t(trava_escolha);
+      if (!escolha_atual || escolha_atual->id != id)
+        throw ErroOperacao("O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
+      origem = escolha_atual->caminho;
+      escolha_atual.reset();
+    }
+    preparar_restauracao(origem, ctx.pasta_dados);
+    ctx.plataforma.reiniciar();
+    return nullptr;
+  });
+}
+
+}  // namespace vencora

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "api/operacoes.h"
+#include "host/arquivos.h"
+#include "host/inicio.h"
+#include "host/plataforma_teste.h"
+#include "pasta_temporaria.h"
+#include "rules/formatos.h"
+#include "storage/repositorios.h"
+
+using namespace vencora;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OperacoesDeBackup : ::testing::Test {
+  PastaTemporaria pasta;
+  fs::path dados = pasta / "dados";
+  fs::path documentos = pasta / "Documentos";
+  std::vector<std::string> log;
+  Banco banco{dados / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
+  PlataformaTeste plataforma{"2025-03-08"};
+  Sessao sessao;
+  Contexto ctx{banco,
+               plataforma,
+               [this](const std::string& l) { log.push_back(l); },
+               dados,
+               [this](const std::string& s) { return pasta_documentos(documentos, s); },
+               "1.0.1",
+               sessao};
+  Operacoes ops = todas_as_operacoes();
+
+  void SetUp() override { salvar_empresa(banco, {{"nome", "Loja"}}); }
+
+  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
+  std::string config(const char* chave) { return ler_configuracoes(banco).value(chave, "(ausente)"); }
+  fs::path pasta_padrao() const { return documentos / "Vencora Pro" / "Backups"; }
+  Json ultimo_registro() { return plataforma.registro().back(); }
+  std::string erro_de(const std::string& op, const Json& args = Json::object()) {
+    try {
+      chamar(op, args);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(sem erro)";
+  }
+  static Json ler(const fs::path& arquivo, const std::string& sql) {
+    Banco b(arquivo, [](const std::string&) {});
+    return b.consultar(sql);
+  }
+};
+
+}  // namespace
+
+TEST_F(OperacoesDeBackup, PrimeiraAberturaFazBackupNaPastaPadrao) {
+  ASSERT_EQ(config("backup_ultimo"), "(ausente)");
+  const Json r = chamar("backup_automatico");
+  const fs::path esperado = pasta_padrao() / "vencora_auto_2025-03-08.db";
+  EXPECT_EQ(r, esperado.string());
+  EXPECT_EQ(ler(esperado, "SELECT nome FROM empresa")[0]["nome"], "Loja");
+  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
+  // The second opening on the same day finds it done.
+  EXPECT_TRUE(chamar("backup_automatico").is_null());
+}
+
+TEST_F(OperacoesDeBackup, IntervaloDeSeteDias) {
+  struct Caso {
+    std::string ultimo, hoje;
+    bool faz;
+  };
+  for (const auto& c : std::vector<Caso>{{"2025-03-01", "2025-03-07", false},
+                                          {"2025-03-01", "2025-03-08", true},
+                                          {"2025-03-01", "2025-04-20", true},
+                                          {"2025-02-26", "2025-03-04", false},  // across a short month
+                                          {"2025-02-26", "2025-03-05", true},
+                                          {"2024-12-28", "2025-01-04", true},
+                                          {"", "2025-03-02", true}}) {
+    gravar_configuracao(banco, "backup_ultimo", c.ultimo);
+    plataforma.fixar_hoje(c.hoje);
+    const Json r = chamar("backup_automatico");
+    const fs::path arquivo = pasta_padrao() / ("vencora_auto_" + c.hoje + ".db");
+    EXPECT_EQ(!r.is_null(), c.faz) << c.ultimo << " → " << c.hoje;
+    EXPECT_EQ(fs::exists(arquivo), c.faz) << c.hoje;
+    EXPECT_EQ(config("backup_ultimo"), c.faz ? c.hoje : c.ultimo) << c.hoje;
+  }
+}
+
+TEST_F(OperacoesDeBackup, DezBackupsAutomaticosGuardamOsOitoMaisRecentes) {
+  fs::create_directories(pasta_padrao());
+  escrever_arquivo(pasta_padrao() / "vencora_backup_2025-01-01.db", "manual");
+  escrever_arquivo(pasta_padrao() / "leia-me.txt", "outro");
+  std::string hoje = "2025-01-01";
+  for (int i = 0; i < 10; ++i) {
+    plataforma.fixar_hoje(hoje);
+    ASSERT_FALSE(chamar("backup_automatico").is_null()) << hoje;
+    hoje = somar_dias(hoje, 7);
+  }
+  std::set<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta_padrao())) nomes.insert(e.path().filename().string());
+  EXPECT_EQ(nomes, (std::set<std::string>{"leia-me.txt", "vencora_backup_2025-01-01.db", "vencora_auto_2025-01-15.db",
+                                          "vencora_auto_2025-01-22.db", "vencora_auto_2025-01-29.db",
+                                          "vencora_auto_2025-02-05.db", "vencora_auto_2025-02-12.db",
+                                          "vencora_auto_2025-02-19.db", "vencora_auto_2025-02-26.db",
+                                          "vencora_auto_2025-03-05.db"}));
+  EXPECT_EQ(ler_arquivo(pasta_padrao() / "vencora_backup_2025-01-01.db"), "manual");
+}
+
+TEST_F(OperacoesDeBackup, CopiaQueFalhaGuardaADataMesmoAssim) {
+  const auto escolhida = pasta / "pendrive";
+  fs::create_directories(escolhida / "vencora_auto_2025-03-08.db");  // a folder where the file should go
+  plataforma.responder(escolhida);
+  chamar("escolher_pasta_backup");
+  EXPECT_EQ(chamar("backup_automatico"), (escolhida / "vencora_auto_2025-03-08.db").string());
+  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
+  EXPECT_TRUE(chamar("backup_automatico").is_null());  // not retried before the next due day
+
+  // A folder that is gone: the engine's failure is logged, the date stored, and the
+  // listing of the folder fails the operation (the shell ignores it).
+  plataforma.responder(pasta / "sumiu");
+  chamar("escolher_pasta_backup");
+  log.clear();
+  EXPECT_NE(erro_de("backup_automatico"), "(sem erro)");
+  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].rfind("ERRO na gravação (VACUUM INTO $1): ", 0), 0u) << log[0];
+}
+
+TEST_F(OperacoesDeBackup, EscolherPastaZeraOUltimoEOProximoBackupVaiParaEla) {
+  chamar("backup_automatico");
+  ASSERT_EQ(config("backup_ultimo"), "2025-03-08");
+
+  EXPECT_TRUE(chamar("escolher_pasta_backup").is_null());  // cancelled
+  EXPECT_EQ(ultimo_registro()["tipo"], "dialogo_pasta");
+  EXPECT_EQ(config("backup_pasta"), "(ausente)");
+  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
+
+  const auto nova = pasta / "Google Drive";
+  fs::create_directories(nova);
+  plataforma.responder(nova);
+  EXPECT_EQ(chamar("escolher_pasta_backup"), Json({{"pasta", nova.string()}}));
+  EXPECT_EQ(config("backup_pasta"), nova.string());
+  EXPECT_EQ(config("backup_ultimo"), "");
+  EXPECT_EQ(chamar("backup_automatico"), (nova / "vencora_auto_2025-03-08.db").string());
+  EXPECT_TRUE(fs::exists(nova / "vencora_auto_2025-03-08.db"));
+}
+
+TEST_F(OperacoesDeBackup, APaginaNaoEscolheAPastaNemADataDoBackup) {
+  for (const char* chave : {"backup_pasta", "backup_ultimo"})
+    EXPECT_EQ(erro_de("gravar_configuracao", {{"chave", chave}, {"valor", "/etc"}}),
+              "A pasta do backup automático só pode ser mudada pelo botão Escolher pasta.");
+  EXPECT_EQ(config("backup_pasta"), "(ausente)");
+}
+
+TEST_F(OperacoesDeBackup, BackupManualPeloDialogoDeSalvar) {
+  EXPECT_TRUE(chamar("fazer_backup").is_null());  // cancelled: nothing written
+  const Json pedido = ultimo_registro();
+  EXPECT_EQ(pedido["tipo"], "dialogo_salvar");
+  EXPECT_EQ(pedido["detalhe"], Json::parse(R"({"nome":"vencora_backup_2025-03-08.db",
+                                              "filtros":[{"nome":"Backup Vencora","extensoes":["db"]}]})"));
+
+  const auto destino = pasta / "pendrive" / "meu backup.db";
+  fs::create_directories(destino.parent_path());
+  escrever_arquivo(destino, "versão antiga que o usuário aceitou substituir");
+  plataforma.responder(destino);
+  EXPECT_EQ(chamar("fazer_backup"), Json({{"caminho", destino.string()}}));
+  EXPECT_EQ(ler(destino, "SELECT nome FROM empresa")[0]["nome"], "Loja");
+
+  // A file that cannot be replaced is reported.
+  fs::create_directories(pasta / "pendrive" / "pasta.db");
+  plataforma.responder(pasta / "pendrive" / "pasta.db");
+  EXPECT_EQ(erro_de("fazer_backup").rfind("Não foi possível substituir o arquivo: ", 0), 0u);
+}
+
+TEST_F(OperacoesDeBackup, RestaurarPreparaACopiaEReiniciaComOsDadosDoBackup) {
+  const auto backup = pasta / "backup.db";
+  plataforma.responder(backup);
+  chamar("fazer_backup");
+  banco.executar("UPDATE empresa SET nome = 'Nome novo' WHERE id = 1");
+
+  plataforma.responder(backup);
+  const Json escolha = chamar("escolher_backup");
+  EXPECT_EQ(ultimo_registro()["detalhe"]["filtros"][0]["nome"], "Backup Vencora");
+  EXPECT_EQ(escolha["nome"], "backup.db");
+  ASSERT_TRUE(escolha["escolha"].is_string());
+  EXPECT_EQ(escolha["escolha"].get<std::string>().size(), 32u);
+  EXPECT_EQ(escolha.dump().find(pasta.caminho.string()), std::string::npos);  // the path stays in the core
+
+  EXPECT_TRUE(chamar("restaurar_backup", {{"escolha", escolha["escolha"]}}).is_null());
+  EXPECT_EQ(ultimo_registro()["tipo"], "reiniciar");
+  EXPECT_EQ(ler_arquivo(dados / "restaurar.db"), ler_arquivo(backup));
+  // The data in use is untouched until the next start.
+  EXPECT_EQ(ler_empresa(banco)["nome"], "Nome novo");
+
+  // The handle is good for one restore only.
+  EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", escolha["escolha"]}}),
+            "O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
+
+  // The next start swaps it in, keeping the data as it was.
+  aplicar_restauracao_pendente(dados);
+  EXPECT_EQ(ler(dados / "vencora.db", "SELECT nome FROM empresa")[0]["nome"], "Loja");
+  EXPECT_EQ(ler(dados / "antes_da_restauracao.db", "SELECT nome FROM empresa")[0]["nome"], "Nome novo");
+}
+
+TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {
+  EXPECT_TRUE(chamar("escolher_backup").is_null());  // cancelled
+  EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", "0123456789abcdef0123456789abcdef"}}),
+            "O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
+  EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", 5}}), "O argumento \"escolha\" deve ser um texto.");
+
+  escrever_arquivo(pasta / "foto.db", "não é um banco");
+  for (const auto& origem : {pasta / "sumiu.db", pasta / "foto.db"}) {
+    plataforma.responder(origem);
+    const Json escolha = chamar("escolher_backup");
+    const std::string erro = erro_de("restaurar_backup", {{"escolha", escolha["escolha"]}});
+    EXPECT_EQ(erro.rfind("Não foi possível ler o backup: ", 0), 0u) << erro;
+    EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
+    EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
+  }
+}
+
+TEST_F(OperacoesDeBackup, MostrarOArquivoDeLog) {
+  chamar("mostrar_arquivo_log");
+  EXPECT_EQ(ultimo_registro(), Json({{"tipo", "mostrar_na_pasta"}, {"detalhe", (dados / "diagnostico.log").string()}}));
+}

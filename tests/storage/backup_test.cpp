@@ -1,0 +1,207 @@
+#include "storage/backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include <set>
+#include <vector>
+
+#include "pasta_temporaria.h"
+#include "storage/repositorios.h"
+
+using namespace vencora;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Backup : ::testing::Test {
+  PastaTemporaria pasta;
+  std::vector<std::string> log;
+  Banco banco{pasta / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
+
+  void SetUp() override {
+    banco.executar("INSERT INTO fornecedores (nome, custo) VALUES ('Fornecedor A', 12.5)");
+    banco.executar("INSERT INTO planos (nome, valor, fornecedor_id) VALUES ('Mensal', 35, 1)");
+    gravar_configuracao(banco, "senha_hash", std::string(64, 'a'));
+    salvar_empresa(banco, {{"nome", "Loja"}, {"pix", "chave"}});
+  }
+
+  static Json ler(const fs::path& arquivo, const std::string& sql) {
+    Banco b(arquivo, [](const std::string&) {});
+    return b.consultar(sql);
+  }
+
+  template <class F>
+  static std::string erro_de(F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(sem erro)";
+  }
+};
+
+bool comeca_com(const std::string& s, const std::string& inicio) { return s.rfind(inicio, 0) == 0; }
+
+}  // namespace
+
+TEST_F(Backup, CopiaEUmBancoCompletoComSuasLinhas) {
+  const auto destino = pasta / "copia.db";
+  escrever_arquivo(destino, "um arquivo antigo no caminho");  // replaced, not refused
+  log.clear();
+  copiar_banco(banco, destino);
+
+  EXPECT_EQ(ler(destino, "SELECT nome, custo FROM fornecedores"), Json::parse(R"([{"nome":"Fornecedor A","custo":12.5}])"));
+  EXPECT_EQ(ler(destino, "SELECT nome, pix FROM empresa"), Json::parse(R"([{"nome":"Loja","pix":"chave"}])"));
+  EXPECT_EQ(ler(destino, "SELECT valor FROM configuracoes WHERE chave = 'senha_hash'")[0]["valor"], std::string(64, 'a'));
+  EXPECT_EQ(ler(destino, "SELECT version FROM _schema_migrations")[0]["version"], 1);
+  EXPECT_EQ(ler(destino, "SELECT COUNT(*) AS n FROM configuracoes")[0]["n"],
+            banco.consultar_um("SELECT COUNT(*) AS n FROM configuracoes")["n"]);
+  // A successful copy writes no log line.
+  for (const auto& l : log) EXPECT_EQ(l.find("VACUUM"), std::string::npos) << l;
+
+  // The live database goes on working after the copy.
+  banco.executar("INSERT INTO fornecedores (nome) VALUES ('Depois')");
+  EXPECT_EQ(ler(destino, "SELECT COUNT(*) AS n FROM fornecedores")[0]["n"], 1);
+}
+
+TEST_F(Backup, DestinoQueNaoPodeSerSubstituido) {
+  fs::create_directory(pasta / "pasta.db");
+  escrever_arquivo(pasta / "arquivo", "x");
+  struct Caso {
+    std::string nome;
+    fs::path destino;
+  };
+  std::vector<Caso> casos = {{"uma pasta no caminho", pasta / "pasta.db"},
+                             {"um arquivo no lugar da pasta", pasta / "arquivo/backup.db"}};
+  if (getuid() != 0) {  // root ignores permissions
+    fs::create_directory(pasta / "trancada");
+    escrever_arquivo(pasta / "trancada/backup.db", "antigo");
+    chmod((pasta / "trancada").c_str(), 0555);
+    casos.push_back({"uma pasta só de leitura", pasta / "trancada/backup.db"});
+  }
+  for (const auto& c : casos) {
+    const std::string erro = erro_de([&] { copiar_banco(banco, c.destino); });
+    EXPECT_TRUE(comeca_com(erro, "Não foi possível substituir o arquivo: ")) << c.nome << ": " << erro;
+    EXPECT_TRUE(erro.ends_with(")")) << c.nome << ": " << erro;  // the system's text with its number
+  }
+  EXPECT_TRUE(fs::is_directory(pasta / "pasta.db"));
+  if (getuid() != 0) {
+    EXPECT_EQ(ler_arquivo(pasta / "trancada/backup.db"), "antigo");
+    chmod((pasta / "trancada").c_str(), 0755);
+  }
+}
+
+TEST_F(Backup, FalhaDoMotorGeraALinhaDeErroDeGravacao) {
+  log.clear();
+  const std::string erro = erro_de([&] { copiar_banco(banco, pasta / "nao/existe/backup.db"); });
+  EXPECT_NE(erro, "(sem erro)");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "ERRO na gravação (VACUUM INTO $1): " + erro);
+}
+
+TEST_F(Backup, RecusaGravarSobreOBancoEmUso) {
+  for (const auto& alvo : {pasta / "vencora.db", pasta / "./vencora.db-wal"}) {
+    const std::string erro = erro_de([&] { copiar_banco(banco, alvo); });
+    EXPECT_EQ(erro, "Não é possível salvar o backup sobre o banco de dados em uso. Escolha outro nome ou outra pasta.");
+  }
+  EXPECT_EQ(banco.consultar_um("SELECT nome FROM fornecedores")["nome"], "Fornecedor A");
+  EXPECT_EQ(ler(pasta / "vencora.db", "SELECT COUNT(*) AS n FROM planos")[0]["n"], 1);
+}
+
+TEST(LimparBackups, MantemOsMaisRecentesENaoTocaOutrosArquivos) {
+  PastaTemporaria p;
+  std::set<std::string> esperados;
+  for (int dia = 1; dia <= 10; ++dia) {
+    const std::string nome = "vencora_auto_2025-03-" + std::string(dia < 10 ? "0" : "") + std::to_string(dia) + ".db";
+    escrever_arquivo(p / nome, "x");
+    if (dia > 2) esperados.insert(nome);
+  }
+  for (const std::string outro :
+       {"vencora_backup_2025-01-01.db", "vencora_auto_2025-01-01.db.txt", "VENCORA_AUTO_2024-01-01.db", "notas.txt",
+        "vencora.db", "xvencora_auto_2024-01-01.db"}) {
+    escrever_arquivo(p / outro, "x");
+    esperados.insert(outro);
+  }
+  fs::create_directory(p / "vencora_auto_2000-01-01.db");  // a folder is not a backup
+  esperados.insert("vencora_auto_2000-01-01.db");
+
+  limpar_backups(p.caminho, kBackupsMantidos);
+  std::set<std::string> restantes;
+  for (const auto& e : fs::directory_iterator(p.caminho)) restantes.insert(e.path().filename().string());
+  EXPECT_EQ(restantes, esperados);
+
+  // At or under the limit nothing goes.
+  limpar_backups(p.caminho, kBackupsMantidos);
+  limpar_backups(p.caminho, 100);
+  EXPECT_EQ(std::distance(fs::directory_iterator(p.caminho), fs::directory_iterator()), (long)esperados.size());
+  limpar_backups(p.caminho, 0);
+  EXPECT_FALSE(fs::exists(p / "vencora_auto_2025-03-10.db"));
+  EXPECT_TRUE(fs::exists(p / "vencora_backup_2025-01-01.db"));
+}
+
+TEST(LimparBackups, PastaIlegivelFalhaComODescritivoDoSistema) {
+  PastaTemporaria p;
+  try {
+    limpar_backups(p / "nao_existe", 8);
+    FAIL();
+  } catch (const ErroArquivo& e) {
+    EXPECT_TRUE(std::string(e.what()).ends_with(")")) << e.what();
+  }
+}
+
+TEST_F(Backup, PrepararRestauracaoCopiaParaRestaurarDb) {
+  const auto dados = pasta / "dados";
+  copiar_banco(banco, pasta / "backup.db");
+  fs::create_directories(dados);
+  escrever_arquivo(dados / "restaurar.db", "restauração pendente antiga");
+
+  preparar_restauracao(pasta / "backup.db", dados);
+  EXPECT_EQ(ler_arquivo(dados / "restaurar.db"), ler_arquivo(pasta / "backup.db"));
+  EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial"));
+
+  // The data folder is created when missing.
+  preparar_restauracao(pasta / "backup.db", pasta / "nova/dados");
+  EXPECT_EQ(ler(pasta / "nova/dados/restaurar.db", "SELECT nome FROM empresa")[0]["nome"], "Loja");
+}
+
+TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
+  const auto dados = pasta / "dados";
+  escrever_arquivo(pasta / "texto.db", "não sou um banco de dados, só um texto comprido o bastante para parecer arquivo");
+  {
+    // A database of another program: no ledger, tables of its own.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((pasta / "alheio.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE historico (url TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  for (int i = 0; i < 200; ++i)
+    banco.executar("INSERT INTO fornecedores (nome, observacao) VALUES ($1, $2)",
+                   Json::array({"F" + std::to_string(i), std::string(500, 'x')}));
+  copiar_banco(banco, pasta / "inteiro.db");
+  const std::string inteiro = ler_arquivo(pasta / "inteiro.db");
+  escrever_arquivo(pasta / "cortado.db", inteiro.substr(0, inteiro.size() / 2));
+  fs::create_directory(pasta / "pasta.db");
+
+  const std::string prefixo = "Não foi possível ler o backup: ";
+  for (const auto& [origem, fim] : std::vector<std::pair<fs::path, std::string>>{
+           {pasta / "nao_existe.db", ")"},
+           {pasta / "texto.db", ""},
+           {pasta / "alheio.db", "o arquivo escolhido não é um backup do Vencora Pro."},
+           {pasta / "cortado.db", ""},
+           {pasta / "pasta.db", ")"},
+       }) {
+    const std::string erro = erro_de([&] { preparar_restauracao(origem, dados); });
+    EXPECT_TRUE(comeca_com(erro, prefixo)) << origem << ": " << erro;
+    EXPECT_GT(erro.size(), prefixo.size()) << origem;
+    EXPECT_TRUE(erro.ends_with(fim)) << origem << ": " << erro;
+    EXPECT_FALSE(fs::exists(dados / "restaurar.db")) << origem;
+    EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial")) << origem;
+  }
+  // The database in use is untouched.
+  EXPECT_EQ(banco.consultar_um("SELECT nome FROM empresa")["nome"], "Loja");
+}
