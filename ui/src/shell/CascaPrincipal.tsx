@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { invocar } from '../lib/ponte';
 import { useRetorno } from './retorno';
 import { BarraLateral } from './BarraLateral';
+import { ProvedorClientes } from '../clientes/ProvedorClientes';
 import { PaginaDaRota } from './Paginas';
 import { cria_nova_pagina } from './navegacao';
 import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
@@ -53,12 +54,14 @@ export function CascaPrincipal() {
 
   return (
     <ContextoAplicacaoReact.Provider value={contexto}>
-      <div className="flex h-full">
-        <BarraLateral cfg={contexto.cfg} empresa={empresa} pagina={rota.pagina} navegar={navegar} />
-        <main id="conteudo" ref={conteudo} className="min-w-0 flex-1 overflow-y-auto">
-          <PaginaDaRota key={chavePagina} rota={rota} />
-        </main>
-      </div>
+      <ProvedorClientes>
+        <div className="flex h-full">
+          <BarraLateral cfg={contexto.cfg} empresa={empresa} pagina={rota.pagina} navegar={navegar} />
+          <main id="conteudo" ref={conteudo} className="min-w-0 flex-1 overflow-y-auto">
+            <PaginaDaRota key={chavePagina} rota={rota} />
+          </main>
+        </div>
+      </ProvedorClientes>
     </ContextoAplicacaoReact.Provider>
   );
 }

@@ -1,0 +1,92 @@
+import { useEffect, useState, type FormEvent } from 'react';
+import { CampoRotulado, Modal } from '../componentes';
+import { invocar } from '../lib/ponte';
+import { useAplicacao } from '../shell/contexto';
+import { useRetorno } from '../shell/retorno';
+import type { Cliente } from './tipos';
+
+// The core's proposal: the days left when the pause began given back from today,
+// or else the current due date when still ahead, or today.
+interface Proposta {
+  cliente: Cliente;
+  hoje: string;
+  vencimento: string;
+  texto: string;
+}
+
+export interface PropsDialogoReativacao {
+  id: number;
+  aoFechar: () => void;
+}
+
+export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
+  const { recarregar } = useAplicacao();
+  const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const [proposta, setProposta] = useState<Proposta | null>(null);
+  const [vencimento, setVencimento] = useState('');
+  const [gravando, setGravando] = useState(false);
+
+  useEffect(() => {
+    let vivo = true;
+    invocar<Proposta>('proposta_reativacao', { id }).then(
+      (p) => {
+        if (!vivo) return;
+        setProposta(p);
+        setVencimento(p.vencimento);
+      },
+      (e) => {
+        if (!vivo) return;
+        erro_nao_tratado(e);
+        aoFechar();
+      },
+    );
+    return () => {
+      vivo = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [id]);
+
+  if (!proposta) return null;
+
+  const reativar = async (e: FormEvent) => {
+    e.preventDefault();
+    if (gravando) return;
+    setGravando(true);
+    const ok = await executar_e_avisar(
+      () => invocar('reativar_cliente', { id, vencimento }),
+      'Cliente reativado.',
+    );
+    setGravando(false);
+    if (ok) {
+      recarregar();
+      aoFechar();
+    }
+  };
+
+  return (
+    <Modal titulo={'Reativar ' + proposta.cliente.nome} largura="28rem" aoFechar={aoFechar}>
+      <form onSubmit={reativar} className="space-y-4">
+        <p className="text-slate-600">{proposta.texto}</p>
+        <CampoRotulado rotulo="Próximo vencimento">
+          <input
+            className="campo"
+            name="vencimento"
+            type="date"
+            required
+            autoFocus
+            value={vencimento}
+            onChange={(e) => setVencimento(e.target.value)}
+          />
+        </CampoRotulado>
+        <div className="flex justify-end gap-2">
+          <button type="button" className="btn-secundario" onClick={aoFechar}>
+            Cancelar
+          </button>
+          <button type="submit" className="btn-primario" disabled={gravando}>
+            Reativar
+          </button>
+        </div>
+      </form>
+    </Modal>
+  );
+}

@@ -1,0 +1,378 @@
+import { useEffect, useState, type FormEvent } from 'react';
+import { CampoCiclo, CampoDinheiro, CampoRotulado, Modal } from '../componentes';
+import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
+import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
+import { invocar } from '../lib/ponte';
+import { useAplicacao } from '../shell/contexto';
+import { useRetorno } from '../shell/retorno';
+import type { Cliente, Fornecedor, Plano, SituacaoCliente } from './tipos';
+
+// What the core gives the form when it opens.
+interface DadosFormulario {
+  hoje: string;
+  vencimento: string; // one month from today: the first due date of a new client
+  forma: string;
+  planos: Plano[];
+  fornecedores: Fornecedor[];
+  cliente: Cliente | null;
+}
+
+interface Valores {
+  nome: string;
+  telefone: string;
+  email: string;
+  cpf_cnpj: string;
+  plano_id: number | null;
+  fornecedor_id: number | null;
+  valor: number;
+  custo: number;
+  ciclo_tipo: TipoCiclo;
+  ciclo_qtd: number;
+  vencimento: string;
+  situacao: SituacaoCliente;
+  observacao: string;
+}
+
+function valoresIniciais(d: DadosFormulario): Valores {
+  const c = d.cliente;
+  if (!c) {
+    return {
+      nome: '',
+      telefone: '',
+      email: '',
+      cpf_cnpj: '',
+      plano_id: null,
+      fornecedor_id: null,
+      valor: 0,
+      custo: 0,
+      ciclo_tipo: 'mensal',
+      ciclo_qtd: 1,
+      vencimento: d.vencimento,
+      situacao: 'ativo',
+      observacao: '',
+    };
+  }
+  return {
+    nome: c.nome,
+    telefone: c.telefone,
+    email: c.email,
+    cpf_cnpj: c.cpf_cnpj,
+    plano_id: c.plano_id,
+    fornecedor_id: c.fornecedor_id,
+    valor: c.valor,
+    custo: c.custo,
+    ciclo_tipo: c.ciclo_tipo,
+    ciclo_qtd: c.ciclo_qtd,
+    vencimento: c.vencimento,
+    situacao: c.situacao,
+    observacao: c.observacao,
+  };
+}
+
+export interface PropsFormularioCliente {
+  id?: number;
+  aoFechar: () => void;
+}
+
+export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
+  const novo = id == null;
+  const [dados, setDados] = useState<DadosFormulario | null>(null);
+  const [v, setV] = useState<Valores | null>(null);
+  const [pagou, setPagou] = useState(true);
+  const [forma, setForma] = useState('pix');
+  const [salvando, setSalvando] = useState(false);
+  const { recarregar } = useAplicacao();
+  const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+
+  // Read once when the form opens; it doesn't follow later reloads.
+  useEffect(() => {
+    let vivo = true;
+    invocar<DadosFormulario>('formulario_cliente', id == null ? {} : { id }).then(
+      (d) => {
+        if (!vivo) return;
+        setDados(d);
+        setV(valoresIniciais(d));
+        setForma(d.forma);
+      },
+      (e) => {
+        if (!vivo) return;
+        erro_nao_tratado(e);
+        aoFechar();
+      },
+    );
+    return () => {
+      vivo = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [id]);
+
+  if (!dados || !v) return null;
+  const titulo = novo ? 'Novo cliente' : 'Editar cliente';
+
+  const mudar = (parcial: Partial<Valores>) => setV((atual) => (atual ? { ...atual, ...parcial } : atual));
+  // A new client's first due date follows the cycle; an edited client's never moves here.
+  const vencimentoPara = (tipo: TipoCiclo, qtd: number) =>
+    novo ? { vencimento: proximo_vencimento(dados.hoje, tipo, qtd) } : {};
+
+  const original = dados.cliente;
+  const planos = dados.planos.filter((p) => p.ativo || p.id === original?.plano_id || p.id === v.plano_id);
+  const fornecedores = dados.fornecedores.filter(
+    (f) => f.ativo || f.id === original?.fornecedor_id || f.id === v.fornecedor_id,
+  );
+  const planoEscolhido = dados.planos.find((p) => p.id === v.plano_id);
+
+  const escolherPlano = (texto: string) => {
+    const plano = dados.planos.find((p) => String(p.id) === texto);
+    if (!plano) {
+      mudar({ plano_id: null });
+      return;
+    }
+    const parcial: Partial<Valores> = {
+      plano_id: plano.id,
+      valor: plano.valor,
+      ciclo_tipo: plano.ciclo_tipo,
+      ciclo_qtd: plano.ciclo_qtd,
+      ...vencimentoPara(plano.ciclo_tipo, plano.ciclo_qtd),
+    };
+    if (plano.fornecedor_id != null) {
+      parcial.fornecedor_id = plano.fornecedor_id;
+      const fornecedor = dados.fornecedores.find((f) => f.id === plano.fornecedor_id);
+      if (fornecedor) parcial.custo = fornecedor.custo;
+    }
+    mudar(parcial);
+  };
+
+  const escolherFornecedor = (texto: string) => {
+    const fornecedor = dados.fornecedores.find((f) => String(f.id) === texto);
+    mudar(fornecedor ? { fornecedor_id: fornecedor.id, custo: fornecedor.custo } : { fornecedor_id: null });
+  };
+
+  const personalizado =
+    planoEscolhido != null &&
+    (arredondar(planoEscolhido.valor) !== arredondar(v.valor) ||
+      planoEscolhido.ciclo_tipo !== v.ciclo_tipo ||
+      planoEscolhido.ciclo_qtd !== v.ciclo_qtd);
+  const dicaPlano = personalizado
+    ? 'Valor ou ciclo personalizados para este cliente.'
+    : dados.planos.length === 0
+      ? 'Cadastre seus planos no menu Planos.'
+      : undefined;
+
+  const salvar = async (e: FormEvent) => {
+    e.preventDefault();
+    if (salvando) return;
+    setSalvando(true);
+    const campos = {
+      nome: v.nome,
+      telefone: v.telefone,
+      email: v.email,
+      cpf_cnpj: v.cpf_cnpj,
+      plano_id: v.plano_id,
+      fornecedor_id: v.fornecedor_id,
+      valor: v.valor,
+      custo: v.custo,
+      ciclo_tipo: v.ciclo_tipo,
+      ciclo_qtd: v.ciclo_qtd,
+      vencimento: v.vencimento,
+      observacao: v.observacao,
+    };
+    const ok = novo
+      ? await executar_e_avisar(
+          () => invocar('cadastrar_cliente', { ...campos, primeiro_pagamento: pagou, forma }),
+          'Cliente cadastrado.',
+        )
+      : await executar_e_avisar(
+          () => invocar('atualizar_cliente', { ...campos, id, situacao: v.situacao }),
+          'Cliente atualizado.',
+        );
+    setSalvando(false);
+    if (ok) {
+      recarregar();
+      aoFechar();
+    }
+  };
+
+  return (
+    <Modal titulo={titulo} largura="48rem" aoFechar={aoFechar}>
+      <form onSubmit={salvar} className="space-y-4">
+        <div className="grid grid-cols-6 gap-3">
+          <CampoRotulado className="col-span-4" rotulo="Nome *">
+            <input
+              className="campo"
+              name="nome"
+              required
+              autoFocus
+              value={v.nome}
+              onChange={(e) => mudar({ nome: e.target.value })}
+            />
+          </CampoRotulado>
+          <CampoRotulado className="col-span-2" rotulo="WhatsApp / telefone" dica="Com DDD. Ex.: (44) 99999-0000">
+            <input
+              className="campo"
+              name="telefone"
+              type="tel"
+              value={v.telefone}
+              onChange={(e) => mudar({ telefone: mascara_telefone(e.target.value) })}
+            />
+          </CampoRotulado>
+          <CampoRotulado className="col-span-3" rotulo="E-mail">
+            <input
+              className="campo"
+              name="email"
+              type="email"
+              value={v.email}
+              onChange={(e) => mudar({ email: e.target.value })}
+            />
+          </CampoRotulado>
+          <CampoRotulado className="col-span-3" rotulo="CPF / CNPJ">
+            <input
+              className="campo"
+              name="cpf_cnpj"
+              inputMode="numeric"
+              value={v.cpf_cnpj}
+              onChange={(e) => mudar({ cpf_cnpj: mascara_documento(e.target.value) })}
+            />
+          </CampoRotulado>
+        </div>
+
+        <div className="rounded-lg border border-slate-200 bg-slate-50 p-4">
+          <div className="titulo-secao mb-3">Plano e cobrança</div>
+          <div className="grid grid-cols-6 gap-3">
+            <CampoRotulado className="col-span-3" rotulo="Plano" dica={dicaPlano}>
+              <select
+                className="campo"
+                name="plano_id"
+                value={v.plano_id ?? ''}
+                onChange={(e) => escolherPlano(e.target.value)}
+              >
+                <option value="">Sem plano</option>
+                {planos.map((p) => (
+                  <option key={p.id} value={p.id}>
+                    {p.nome} · {formatar_moeda(p.valor)} · {rotulo_ciclo(p.ciclo_tipo, p.ciclo_qtd).toLowerCase()}
+                  </option>
+                ))}
+              </select>
+            </CampoRotulado>
+            <CampoRotulado
+              className="col-span-3"
+              rotulo="Fornecedor"
+              dica="Opcional. Ao escolher, o custo dele é sugerido abaixo."
+            >
+              <select
+                className="campo"
+                name="fornecedor_id"
+                value={v.fornecedor_id ?? ''}
+                onChange={(e) => escolherFornecedor(e.target.value)}
+              >
+                <option value="">Sem fornecedor</option>
+                {fornecedores.map((f) => (
+                  <option key={f.id} value={f.id}>
+                    {f.nome} · custo {formatar_moeda(f.custo)}
+                  </option>
+                ))}
+              </select>
+            </CampoRotulado>
+            <div className="col-span-3">
+              <span className="rotulo">Duração do ciclo (vence a cada…)</span>
+              <CampoCiclo
+                tipo={v.ciclo_tipo}
+                qtd={v.ciclo_qtd}
+                aoMudar={(tipo, qtd) =>
+                  mudar({ ciclo_tipo: tipo, ciclo_qtd: qtd, ...(qtd > 0 ? vencimentoPara(tipo, qtd) : {}) })
+                }
+              />
+            </div>
+            <CampoRotulado className="col-span-3" rotulo={novo ? 'Primeiro vencimento *' : 'Próximo vencimento *'}>
+              <input
+                className="campo"
+                name="vencimento"
+                type="date"
+                required
+                value={v.vencimento}
+                onChange={(e) => mudar({ vencimento: e.target.value })}
+              />
+            </CampoRotulado>
+            <CampoRotulado className="col-span-3" rotulo="Valor da mensalidade">
+              <CampoDinheiro name="valor" valor={v.valor} aoMudar={(valor) => mudar({ valor })} />
+            </CampoRotulado>
+            <CampoRotulado
+              className="col-span-3"
+              rotulo="Custo por renovação"
+              dica={'Lucro por renovação: ' + formatar_moeda(v.valor - v.custo)}
+            >
+              <CampoDinheiro name="custo" placeholder="0,00" valor={v.custo} aoMudar={(custo) => mudar({ custo })} />
+            </CampoRotulado>
+          </div>
+
+          {novo && (
+            <div className="mt-3 rounded-md border border-slate-200 bg-white px-3 py-2.5">
+              <div className="flex flex-wrap items-center gap-3">
+                <label className="flex items-center gap-2 font-medium text-slate-700">
+                  <input type="checkbox" checked={pagou} onChange={(e) => setPagou(e.target.checked)} />
+                  O cliente já pagou a primeira mensalidade
+                </label>
+                {pagou && (
+                  <select
+                    className="campo w-auto py-1"
+                    name="forma"
+                    aria-label="Forma de pagamento"
+                    value={forma}
+                    onChange={(e) => setForma(e.target.value)}
+                  >
+                    {formas_pagamento.map((f) => (
+                      <option key={f.chave} value={f.chave}>
+                        {f.rotulo}
+                      </option>
+                    ))}
+                  </select>
+                )}
+              </div>
+              <p className="mt-1 text-xs text-slate-500">
+                {pagou ? 'Entra hoje no faturamento.' : 'Nada entra no faturamento até a primeira renovação.'}
+              </p>
+            </div>
+          )}
+        </div>
+
+        <div className="grid grid-cols-6 gap-3">
+          {!novo && (
+            <CampoRotulado className="col-span-2" rotulo="Situação">
+              <select
+                className="campo"
+                name="situacao"
+                value={v.situacao}
+                onChange={(e) => mudar({ situacao: e.target.value as SituacaoCliente })}
+              >
+                <option value="ativo">Ativo</option>
+                <option value="pausado">Pausado</option>
+                <option value="cancelado">Cancelado</option>
+              </select>
+            </CampoRotulado>
+          )}
+          <CampoRotulado
+            className={novo ? 'col-span-6' : 'col-span-4'}
+            rotulo="Observações"
+            dica="Usuário de acesso, endereço, combinados…"
+          >
+            <textarea
+              className="campo"
+              name="observacao"
+              rows={2}
+              value={v.observacao}
+              onChange={(e) => mudar({ observacao: e.target.value })}
+            />
+          </CampoRotulado>
+        </div>
+
+        <div className="flex justify-end gap-2 border-t border-slate-200 pt-4">
+          <button type="button" className="btn-secundario" onClick={aoFechar}>
+            Cancelar
+          </button>
+          <button type="submit" className="btn-primario" disabled={salvando}>
+            {novo ? 'Cadastrar cliente' : 'Salvar alterações'}
+          </button>
+        </div>
+      </form>
+    </Modal>
+  );
+}

@@ -1,0 +1,198 @@
+import { useEffect, useState, type ReactNode } from 'react';
+import { FileText, Pause, Play, RotateCw, Trash2 } from 'lucide-react';
+import { Modal, SeloSituacao } from '../componentes';
+import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
+import { formatar_data, formatar_moeda } from '../lib/formatos';
+import { invocar } from '../lib/ponte';
+import { useAplicacao } from '../shell/contexto';
+import { opcao_ligada } from '../shell/opcoes';
+import { useRetorno } from '../shell/retorno';
+import { useClientes } from './acoes';
+import type { Cliente, Pagamento } from './tipos';
+
+interface DadosPainel {
+  cliente: Cliente;
+  pagamentos: Pagamento[]; // newest payment date first; within a date, the last recorded first
+  total_pago: number;
+  lucro_gerado: number;
+  quantidade: number;
+}
+
+function CartaoFato({ rotulo, valor, detalhe }: { rotulo: string; valor: string; detalhe: ReactNode }) {
+  return (
+    <div className="min-w-0 rounded-lg border border-slate-200 px-3 py-2.5">
+      <div className="text-xs text-slate-500">{rotulo}</div>
+      <div className="truncate font-semibold text-slate-900" title={valor}>
+        {valor}
+      </div>
+      <div className="mt-0.5 truncate text-xs text-slate-500">{detalhe}</div>
+    </div>
+  );
+}
+
+export interface PropsPainelCliente {
+  id: number;
+  aoFechar: () => void;
+}
+
+export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
+  const { cfg, versao, recarregar } = useAplicacao();
+  const { confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const acoes = useClientes();
+  const [dados, setDados] = useState<DadosPainel | null>(null);
+
+  // Follows every reload, so a change made from a confirmation above shows at once.
+  useEffect(() => {
+    let vivo = true;
+    invocar<DadosPainel | null>('painel_cliente', { id }).then((d) => {
+      if (!vivo) return;
+      if (d) setDados(d);
+      else aoFechar(); // the client no longer exists
+    }, erro_nao_tratado);
+    return () => {
+      vivo = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [id, versao]);
+
+  if (!dados) return null;
+  const { cliente: c, pagamentos } = dados;
+  const comRecibo = opcao_ligada(cfg, 'usar_recibo');
+
+  const gerarRecibo = (p: Pagamento) => executar_e_avisar(() => invocar('gerar_recibo', { id: p.id }));
+
+  const excluirPagamento = async (p: Pagamento) => {
+    const sim = await confirmar({
+      titulo: 'Excluir pagamento',
+      texto: `Excluir o pagamento de ${formatar_moeda(p.valor)} de ${formatar_data(p.data)}? Se for a última renovação, o vencimento volta para ${formatar_data(p.vencimento_anterior)}.`,
+      acao: 'Excluir',
+      perigo: true,
+    });
+    if (!sim) return;
+    if (await executar_e_avisar(() => invocar('desfazer_renovacao', { id: p.id }), 'Pagamento excluído.')) recarregar();
+  };
+
+  return (
+    <Modal titulo={c.nome} largura="48rem" aoFechar={aoFechar}>
+      <div className="grid grid-cols-4 gap-3">
+        <CartaoFato
+          rotulo="Plano"
+          valor={c.plano ?? 'Sem plano'}
+          detalhe={`${rotulo_ciclo(c.ciclo_tipo, c.ciclo_qtd)} · ${formatar_moeda(c.valor)}`}
+        />
+        <CartaoFato rotulo="Vencimento" valor={formatar_data(c.vencimento)} detalhe={<SeloSituacao cliente={c} />} />
+        <CartaoFato
+          rotulo="Total pago"
+          valor={formatar_moeda(dados.total_pago)}
+          detalhe={`${dados.quantidade} pagamento(s)`}
+        />
+        <CartaoFato
+          rotulo="Lucro gerado"
+          valor={formatar_moeda(dados.lucro_gerado)}
+          detalhe={c.fornecedor ?? 'Sem fornecedor'}
+        />
+      </div>
+
+      <div className="mt-4 grid grid-cols-3 gap-x-4 gap-y-1 text-xs text-slate-500">
+        <div>
+          Telefone: <span className="selecionavel text-slate-700">{c.telefone || '—'}</span>
+        </div>
+        <div className="min-w-0 truncate">
+          E-mail: <span className="selecionavel text-slate-700">{c.email || '—'}</span>
+        </div>
+        <div>Cliente desde {formatar_data(c.criado_em)}</div>
+        {c.ultimo_aviso && <div>Último aviso por WhatsApp: {formatar_data(c.ultimo_aviso)}</div>}
+        {c.observacao !== '' && (
+          <div className="selecionavel col-span-3 mt-1 whitespace-pre-line text-slate-700">{c.observacao}</div>
+        )}
+      </div>
+
+      <div className="mt-4 flex flex-wrap gap-2">
+        {c.situacao === 'ativo' ? (
+          <>
+            <button type="button" className="btn-primario" onClick={() => acoes.renovar(c.id)}>
+              <RotateCw size={16} />
+              Renovar
+            </button>
+            <button type="button" className="btn-secundario" onClick={() => acoes.editarCliente(c.id)}>
+              Editar cadastro
+            </button>
+            <button type="button" className="btn-secundario" onClick={() => acoes.pausar(c)}>
+              <Pause size={16} />
+              Pausar
+            </button>
+          </>
+        ) : (
+          <>
+            <button type="button" className="btn-secundario" onClick={() => acoes.editarCliente(c.id)}>
+              Editar cadastro
+            </button>
+            <button type="button" className="btn-secundario" onClick={() => acoes.reativar(c.id)}>
+              <Play size={16} />
+              Reativar
+            </button>
+          </>
+        )}
+      </div>
+
+      <div className="titulo-secao mt-6 mb-2">Histórico de pagamentos</div>
+      {pagamentos.length === 0 ? (
+        <div className="rounded-lg border border-dashed border-slate-300 py-6 text-center text-slate-500">
+          Nenhum pagamento registrado.
+        </div>
+      ) : (
+        <div className="max-h-80 overflow-y-auto rounded-lg border border-slate-200">
+          <table className="tabela">
+            <thead>
+              <tr>
+                <th>Data</th>
+                <th>Período</th>
+                <th>Forma</th>
+                <th className="text-right">Valor</th>
+                <th className="text-right">Lucro</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {pagamentos.map((p) => (
+                <tr key={p.id}>
+                  <td>{formatar_data(p.data)}</td>
+                  <td className="text-slate-500">
+                    {formatar_data(p.vencimento_anterior)} → {formatar_data(p.vencimento_novo)}
+                  </td>
+                  <td>{rotulo_forma(p.forma)}</td>
+                  <td className="text-right font-medium tabular-nums">{formatar_moeda(p.valor)}</td>
+                  <td className="text-right text-slate-500 tabular-nums">{formatar_moeda(p.valor - p.custo)}</td>
+                  <td>
+                    <div className="flex justify-end gap-1">
+                      {comRecibo && (
+                        <button
+                          type="button"
+                          className="btn-icone"
+                          title="Recibo em PDF"
+                          aria-label="Recibo em PDF"
+                          onClick={() => gerarRecibo(p)}
+                        >
+                          <FileText size={16} />
+                        </button>
+                      )}
+                      <button
+                        type="button"
+                        className="btn-icone hover:text-red-600"
+                        title="Excluir pagamento"
+                        aria-label="Excluir pagamento"
+                        onClick={() => excluirPagamento(p)}
+                      >
+                        <Trash2 size={16} />
+                      </button>
+                    </div>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      )}
+    </Modal>
+  );
+}

@@ -1,0 +1,33 @@
+import { createContext, useContext } from 'react';
+import type { ClienteRef } from './tipos';
+
+// The client operations every page of the main shell uses. Those that open a
+// dialog replace whichever client dialog is open; the others ask first and write.
+export interface AcoesClientes {
+  novoCliente: () => void;
+  editarCliente: (id: number) => void;
+  historico: (id: number) => void;
+  renovar: (id: number) => void;
+  reativar: (id: number) => void;
+  // Each gives true when the client was changed.
+  pausar: (cliente: ClienteRef) => Promise<boolean>;
+  cancelar: (cliente: ClienteRef) => Promise<boolean>;
+  excluir: (cliente: ClienteRef) => Promise<boolean>;
+  // Hands the client's reminder to WhatsApp and records the day; true when handed over.
+  whatsapp: (cliente: ClienteRef) => Promise<boolean>;
+}
+
+export type TipoDialogoCliente = 'form' | 'renovar' | 'historico' | 'reativar';
+
+export interface DialogoCliente {
+  tipo: TipoDialogoCliente;
+  id?: number; // none for a new client
+}
+
+export const ContextoClientes = createContext<AcoesClientes | null>(null);
+
+export function useClientes(): AcoesClientes {
+  const acoes = useContext(ContextoClientes);
+  if (!acoes) throw new Error('useClientes fora do shell principal.');
+  return acoes;
+}

@@ -1,0 +1,69 @@
+// Rows as the core returns them for the client dialogs.
+import type { SituacaoVencimento, TipoCiclo } from '../lib/ciclo';
+
+export type SituacaoCliente = 'ativo' | 'pausado' | 'cancelado';
+
+// A client row with its plan's and supplier's names and what the core adds for
+// today: the status record, whether a reminder can be handed over and its kind.
+export interface Cliente {
+  id: number;
+  nome: string;
+  telefone: string;
+  email: string;
+  cpf_cnpj: string;
+  plano_id: number | null;
+  fornecedor_id: number | null;
+  valor: number;
+  custo: number;
+  ciclo_tipo: TipoCiclo;
+  ciclo_qtd: number;
+  vencimento: string;
+  dia_base: number;
+  situacao: SituacaoCliente;
+  pausado_em: string | null;
+  ultimo_aviso: string | null;
+  observacao: string;
+  criado_em: string;
+  plano: string | null;
+  fornecedor: string | null;
+  situacao_vencimento: SituacaoVencimento;
+  pode_avisar: boolean;
+  tipo_aviso: 'antes' | 'hoje' | 'vencido';
+}
+
+// What the actions that take a row need of it.
+export type ClienteRef = Pick<Cliente, 'id' | 'nome'>;
+
+export interface Pagamento {
+  id: number;
+  cliente_id: number | null;
+  cliente_nome: string;
+  plano_id: number | null;
+  plano_nome: string;
+  fornecedor_id: number | null;
+  fornecedor_nome: string;
+  data: string;
+  valor: number;
+  custo: number;
+  forma: string;
+  vencimento_anterior: string;
+  vencimento_novo: string;
+  observacao: string;
+}
+
+export interface Plano {
+  id: number;
+  nome: string;
+  valor: number;
+  ciclo_tipo: TipoCiclo;
+  ciclo_qtd: number;
+  fornecedor_id: number | null;
+  ativo: number;
+}
+
+export interface Fornecedor {
+  id: number;
+  nome: string;
+  custo: number;
+  ativo: number;
+}
