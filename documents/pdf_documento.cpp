@@ -91,38 +91,45 @@ bool marca(UChar32 cp) {
   return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK;
 }
 
-// The nearest spelling in windows-1252 of a character it lacks.
-std::string substituto(UChar32 cp) {
-  const Conversor& c = conversor();
-  if (u_charType(cp) == U_SPACE_SEPARATOR) return cp == 0x202F || cp == 0x2007 ? "\xA0" : " ";
+const char* da_tabela(UChar32 cp) {
   for (const auto& s : kSubstitutos)
     if (s.cp == cp) return s.texto;
-  if (marca(cp)) return "";
+  return nullptr;
+}
 
+// The nearest windows-1252 spelling of a run of characters it lacks, transliterated
+// together so that words keep their spacing ("李雷" → "li lei").
+std::string substituto(const icu::UnicodeString& trecho) {
+  const Conversor& c = conversor();
+  icu::UnicodeString s = trecho;
+  if (icu::Transliterator* t = transliterador()) t->transliterate(s);
   UErrorCode e = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(e);
-  if (U_SUCCESS(e)) {
+  std::string r;
+  for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) {
+    const UChar32 cp = s.char32At(i);
+    if (marca(cp)) continue;
+    const int b = c.byte(cp);
+    if (b >= 0x20) {
+      r.push_back(static_cast<char>(b));
+      continue;
+    }
+    if (const char* t = da_tabela(cp)) {
+      r += t;
+      continue;
+    }
+    // Without transliteration data, a Latin letter still loses only its accent.
     icu::UnicodeString d;
-    if (nfd->getDecomposition(cp, d) && d.length() > 0) {
-      const int b = c.byte(d.char32At(0));
-      if (b >= 0x20) return std::string(1, static_cast<char>(b));
+    if (nfd && nfd->getDecomposition(cp, d) && d.length() > 0) {
+      const int base = c.byte(d.char32At(0));
+      if (base >= 0x20) {
+        r.push_back(static_cast<char>(base));
+        continue;
+      }
     }
+    r.push_back('?');
   }
-  if (icu::Transliterator* t = transliterador()) {
-    icu::UnicodeString s(cp);
-    t->transliterate(s);
-    std::string r;
-    bool ok = s.length() > 0;
-    for (int32_t i = 0; ok && i < s.length(); i = s.moveIndex32(i, 1)) {
-      const UChar32 x = s.char32At(i);
-      if (marca(x)) continue;
-      const int b = c.byte(x);
-      if (b < 0x20 || x == cp) ok = false;
-      else r.push_back(static_cast<char>(b));
-    }
-    if (ok && !r.empty()) return r;
-  }
-  return "?";
+  return r;
 }
 
 struct Fonte {
@@ -143,27 +150,37 @@ std::string texto_winansi(const std::string& utf8) {
   const Conversor& c = conversor();
   std::string r;
   r.reserve(utf8.size());
+  icu::UnicodeString trecho;  // characters windows-1252 lacks, waiting to be spelled out
+  auto fechar_trecho = [&] {
+    if (trecho.isEmpty()) return;
+    r += substituto(trecho);
+    trecho.remove();
+  };
   for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
     const UChar32 cp = u.char32At(i);
-    if (cp == '\r') {
-      if (u.char32At(i + 1) != '\n') r.push_back('\n');
-      continue;
-    }
-    if (cp == '\n') {
-      r.push_back('\n');
-      continue;
-    }
-    if (cp == '\t') {
-      r.push_back(' ');
-      continue;
-    }
     const int8_t tipo = u_charType(cp);
     // Soft hyphens, zero-width marks and the like have nothing to show.
-    if (tipo == U_CONTROL_CHAR || tipo == U_FORMAT_CHAR || tipo == U_UNASSIGNED || tipo == U_SURROGATE) continue;
+    if (cp != '\r' && cp != '\n' && cp != '\t' &&
+        (tipo == U_CONTROL_CHAR || tipo == U_FORMAT_CHAR || tipo == U_UNASSIGNED || tipo == U_SURROGATE))
+      continue;
     const int b = c.byte(cp);
-    if (b >= 0x20) r.push_back(static_cast<char>(b));
-    else r += substituto(cp);
+    if (b >= 0x20) {
+      fechar_trecho();
+      r.push_back(static_cast<char>(b));
+    } else if (cp == '\r' || cp == '\n') {
+      fechar_trecho();
+      if (cp == '\n' || u.char32At(i + 1) != '\n') r.push_back('\n');
+    } else if (cp == '\t' || tipo == U_SPACE_SEPARATOR) {
+      fechar_trecho();
+      r.push_back(cp == 0x202F || cp == 0x2007 ? '\xA0' : ' ');
+    } else if (const char* t = da_tabela(cp)) {
+      fechar_trecho();
+      r += t;
+    } else {
+      trecho.append(cp);
+    }
   }
+  fechar_trecho();
   return r;
 }
 
