@@ -179,6 +179,9 @@ TEST(NomeParaArquivo, Casos) {
       {"Maria Aparecida dos Santos Oliveira de Albuquerque", "Maria_Aparecida_dos_Santos_Oliveira_de_A"},
   };
   for (const auto& [nome, esperado] : casos) EXPECT_EQ(nome_para_arquivo(nome), esperado) << nome;
+
+  EXPECT_EQ(nome_do_arquivo_do_recibo({{"id", 5}, {"cliente_nome", "李雷"}}), "recibo_000005_.pdf");
+  EXPECT_EQ(nome_do_arquivo_do_recibo({{"id", 1234567}, {"cliente_nome", "Zé"}}), "recibo_1234567_Ze.pdf");
 }
 
 TEST(TextoWinAnsi, Casos) {
