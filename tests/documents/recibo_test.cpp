@@ -395,7 +395,7 @@ TEST_F(Recibos, TextosGrandesNaoSeSobrepoem) {
   e["rodape"] = rodape;
   salvar_empresa(banco, e);
   std::string obs;
-  for (int i = 0; i < 14; ++i) obs += "Observação longa número " + std::to_string(i + 1) + " sobre o pagamento. ";
+  for (int i = 0; i < 30; ++i) obs += "Observação longa número " + std::to_string(i + 1) + " sobre o pagamento. ";
   const auto caminho = gerar(pagamento({{"observacao", obs}}));
   const auto ps = palavras_do_pdf(caminho);
   double ultima_obs = 0, ultimo_rodape = 0;
