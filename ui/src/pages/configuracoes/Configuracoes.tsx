@@ -1,5 +1,68 @@
-import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { invocar } from '../../lib/ponte';
+import { useRetorno } from '../../shell/retorno';
+import { useAplicacao, type Configuracoes as MapaConfiguracoes } from '../../shell/contexto';
+import { CabecalhoPagina } from '../../componentes/CabecalhoPagina';
+import { SecaoNegocio } from './SecaoNegocio';
+import { SecaoPreferencias } from './SecaoPreferencias';
+import { SecaoSenha } from './SecaoSenha';
+import { SecaoBackup } from './SecaoBackup';
+import { SecaoDiagnostico } from './SecaoDiagnostico';
 
 export function Configuracoes() {
-  return <PaginaIndisponivel titulo="Configurações" />;
+  const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const aplicacao = useAplicacao();
+  const { recarregar } = aplicacao;
+  // The page's own copy: a control shows its new value before it is stored.
+  const [cfg, setCfg] = useState<MapaConfiguracoes>(aplicacao.cfg);
+  const [temSenha, setTemSenha] = useState<boolean | null>(null);
+  const [versao, setVersao] = useState('');
+  const [arquivoLog, setArquivoLog] = useState<string | null>(null);
+
+  const recarregar_configuracoes = useCallback(async () => {
+    try {
+      const [mapa, senha] = await Promise.all([
+        invocar<MapaConfiguracoes>('ler_configuracoes'),
+        invocar<{ tem_senha: boolean }>('tem_senha'),
+      ]);
+      setCfg(mapa ?? {});
+      setTemSenha(senha.tem_senha);
+    } catch (falha) {
+      erro_nao_tratado(falha);
+    }
+    recarregar();
+  }, [erro_nao_tratado, recarregar]);
+
+  useEffect(() => {
+    recarregar_configuracoes();
+    invocar<string>('versao').then(setVersao, erro_nao_tratado);
+    invocar<string>('arquivo_log').then(setArquivoLog, erro_nao_tratado);
+  }, [recarregar_configuracoes, erro_nao_tratado]);
+
+  // Writes go one after another, so the last keystroke is the value that stays.
+  const fila = useRef<Promise<void>>(Promise.resolve());
+  const salvar_preferencia = useCallback(
+    (chave: string, valor: string) => {
+      setCfg((c) => ({ ...c, [chave]: valor }));
+      fila.current = fila.current.then(async () => {
+        const ok = await executar_e_avisar(() => invocar('gravar_configuracao', { chave, valor }));
+        if (ok) recarregar();
+      });
+    },
+    [executar_e_avisar, recarregar],
+  );
+
+  return (
+    <div>
+      <CabecalhoPagina titulo="Configurações" />
+      <div className="space-y-6 px-8 py-6">
+        <SecaoNegocio />
+        <SecaoPreferencias cfg={cfg} salvar_preferencia={salvar_preferencia} />
+        <SecaoSenha temSenha={temSenha} recarregar_configuracoes={recarregar_configuracoes} />
+        <SecaoBackup cfg={cfg} recarregar_configuracoes={recarregar_configuracoes} />
+        <SecaoDiagnostico arquivoLog={arquivoLog} />
+        <p className="text-center text-xs text-slate-400">Vencora Pro versão {versao}</p>
+      </div>
+    </div>
+  );
 }

@@ -1,0 +1,417 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { abrirNavegador, abrirPagina, iniciar, type Instancia } from './servidor';
+
+const EMPRESA = {
+  nome: 'Loja do Zé',
+  cpf_cnpj: '',
+  telefone: '',
+  email: '',
+  cidade: '',
+  estado: '',
+  pix: '',
+  logo: '',
+  rodape: '',
+};
+
+// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
+const TELAS = process.env.VENCORA_TELAS;
+
+interface Registro {
+  tipo: string;
+  detalhe: unknown;
+}
+
+describe('configurações', () => {
+  let vencora: Instancia | undefined;
+  let navegador: Browser | undefined;
+  const pastas: string[] = [];
+
+  afterEach(async () => {
+    await navegador?.close();
+    await vencora?.parar();
+    navegador = vencora = undefined;
+    for (const p of pastas.splice(0)) rmSync(p, { recursive: true, force: true });
+  });
+
+  const v = () => vencora!;
+  const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto });
+  const secao = (p: Page, titulo: string) => p.getByRole('region', { name: titulo });
+  const dialogo = (p: Page, titulo: string) =>
+    p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: titulo, exact: true }) });
+  const barraLateral = (p: Page) => p.locator('aside');
+
+  async function abrir(antes?: (v: Instancia) => Promise<void>, dados?: string): Promise<Page> {
+    vencora = await iniciar({ hoje: '2025-03-08', dados });
+    await vencora.chamar('salvar_empresa', EMPRESA);
+    await antes?.(vencora);
+    navegador ??= await abrirNavegador();
+    const p = await abrirPagina(navegador, vencora);
+    // The shell's weekly backup of the first opening, so the page reads its date.
+    await expect.poll(() => configuracao('backup_ultimo'), { timeout: 10000 }).toBe('2025-03-08');
+    await barraLateral(p).getByRole('button', { name: 'Configurações' }).click();
+    await p.locator('#conteudo h1', { hasText: 'Configurações' }).waitFor();
+    // The version and the log path arrive last.
+    await p.getByText('Vencora Pro versão 1.0.1').waitFor();
+    await p.getByText('diagnostico.log').waitFor();
+    return p;
+  }
+
+  async function tela(p: Page, nome: string, inteira = false) {
+    if (!TELAS) return;
+    mkdirSync(TELAS, { recursive: true });
+    const tamanho = p.viewportSize()!;
+    if (inteira) {
+      const alto = await p.evaluate(() => document.getElementById('conteudo')!.scrollHeight);
+      await p.setViewportSize({ width: tamanho.width, height: alto });
+    }
+    await p.screenshot({ path: path.join(TELAS, `configuracoes-${nome}.png`) });
+    if (inteira) await p.setViewportSize(tamanho);
+  }
+
+  async function configuracao(chave: string): Promise<string | undefined> {
+    return (await v().chamar<Record<string, string>>('ler_configuracoes'))[chave];
+  }
+
+  async function esperarConfiguracao(chave: string, valor: string | undefined) {
+    await expect.poll(() => configuracao(chave), { timeout: 5000 }).toBe(valor);
+  }
+
+  // A picture made by the browser itself, handed to the page's own file picker.
+  async function imagem(p: Page, largura: number, altura: number, tipo: 'image/png' | 'image/jpeg'): Promise<Buffer> {
+    const url = await p.evaluate(
+      ([w, h, t]) => {
+        const c = document.createElement('canvas');
+        c.width = w as number;
+        c.height = h as number;
+        const g = c.getContext('2d')!;
+        g.fillStyle = '#fcca23';
+        g.fillRect(0, 0, c.width, c.height);
+        g.fillStyle = '#1f2430';
+        g.fillRect(0, 0, c.width / 2, c.height / 2);
+        return c.toDataURL(t as string);
+      },
+      [largura, altura, tipo] as const,
+    );
+    return Buffer.from(url.split(',')[1], 'base64');
+  }
+
+  async function tamanhoDoLogo(p: Page, logo: string): Promise<[number, number]> {
+    return p.evaluate(async (src) => {
+      const i = new Image();
+      i.src = src;
+      await i.decode();
+      return [i.naturalWidth, i.naturalHeight] as [number, number];
+    }, logo);
+  }
+
+  it('mostra as seções na ordem, com os valores guardados', async () => {
+    const p = await abrir();
+    const titulos = await p.locator('#conteudo section h2').allTextContents();
+    expect(titulos).toEqual(['Seu negócio', 'Preferências', 'Senha de acesso', 'Backup', 'Diagnóstico']);
+    expect(await p.locator('input[name=nome]').inputValue()).toBe('Loja do Zé');
+    // A settings map without forma_padrao shows Pix.
+    expect(await configuracao('forma_padrao')).toBeUndefined();
+    expect(await p.locator('select[name=forma_padrao] option:checked').textContent()).toBe('Pix');
+    expect(await p.locator('input[name=dias_alerta]').inputValue()).toBe('5');
+    expect(await p.locator('[data-backup-automatico]').textContent()).toBe(
+      'Backup automático semanalPasta: Documentos\\Vencora Pro\\Backups (padrão)' +
+        'Último: 08/03/2025 · são mantidas as 8 cópias mais recentes.Escolher pasta',
+    );
+    expect(existsSync(path.join(v().documentos, 'Vencora Pro', 'Backups', 'vencora_auto_2025-03-08.db'))).toBe(true);
+    const log = await v().chamar<string>('arquivo_log');
+    await p.getByText('Arquivo: ' + log).waitFor();
+    await tela(p, 'pagina', true);
+
+    await p.getByRole('button', { name: 'Mostrar o arquivo' }).click();
+    await expect
+      .poll(async () => (await v().chamar<Registro[]>('teste_registro')).find((r) => r.tipo === 'mostrar_na_pasta'))
+      .toEqual({ tipo: 'mostrar_na_pasta', detalhe: log });
+  });
+
+  it('salva os dados do negócio com o logo reduzido', async () => {
+    const p = await abrir();
+    const seu = secao(p, 'Seu negócio');
+
+    // Only spaces: the check, not the browser, refuses it; nothing is written.
+    await p.locator('input[name=nome]').fill('   ');
+    await seu.getByRole('button', { name: 'Salvar dados' }).click();
+    await aviso(p, 'Informe o nome do negócio.').waitFor();
+    expect((await v().chamar<typeof EMPRESA>('ler_empresa')).nome).toBe('Loja do Zé');
+
+    await p.locator('input[name=nome]').fill('  Zé Telas  ');
+    await p.locator('input[name=cpf_cnpj]').pressSequentially('12345678000199');
+    expect(await p.locator('input[name=cpf_cnpj]').inputValue()).toBe('12.345.678/0001-99');
+    await p.locator('input[name=estado]').fill('sp');
+    await p.locator('input[name=rodape]').fill('Obrigado pela preferência!');
+
+    // A 4000 × 1000 picture becomes 400 × 100; a 300 × 200 JPEG keeps its size as PNG.
+    const seletor = p.locator('input[type=file]');
+    expect(await seletor.getAttribute('accept')).toBe('image/png,image/jpeg');
+    const previa = p.locator('[data-previa-logo] img');
+    await seletor.setInputFiles({ name: 'largo.png', mimeType: 'image/png', buffer: await imagem(p, 4000, 1000, 'image/png') });
+    await previa.waitFor();
+    let logo = (await previa.getAttribute('src'))!;
+    expect(logo.startsWith('data:image/png;base64,')).toBe(true);
+    expect(await tamanhoDoLogo(p, logo)).toEqual([400, 100]);
+    await seletor.setInputFiles({ name: 'foto.jpg', mimeType: 'image/jpeg', buffer: await imagem(p, 300, 200, 'image/jpeg') });
+    await expect.poll(() => previa.getAttribute('src')).not.toBe(logo);
+    logo = (await previa.getAttribute('src'))!;
+    expect(logo.startsWith('data:image/png;base64,')).toBe(true);
+    expect(await tamanhoDoLogo(p, logo)).toEqual([300, 200]);
+    await tela(p, 'negocio-com-logo');
+
+    // An e-mail that is not an address keeps the form from being sent.
+    await p.locator('input[name=email]').fill('zé arroba');
+    await seu.getByRole('button', { name: 'Salvar dados' }).click();
+    expect(await p.locator('input[name=email]').evaluate((e: HTMLInputElement) => e.validity.valid)).toBe(false);
+    expect((await v().chamar<typeof EMPRESA>('ler_empresa')).nome).toBe('Loja do Zé');
+    await p.locator('input[name=email]').fill('ze@exemplo.com');
+
+    await seu.getByRole('button', { name: 'Salvar dados' }).click();
+    await aviso(p, 'Dados do negócio salvos.').waitFor();
+    await barraLateral(p).getByText('Zé Telas', { exact: true }).waitFor();
+    const salva = await v().chamar<typeof EMPRESA>('ler_empresa');
+    expect(salva).toMatchObject({
+      nome: 'Zé Telas',
+      cpf_cnpj: '12.345.678/0001-99',
+      email: 'ze@exemplo.com',
+      estado: 'SP',
+      rodape: 'Obrigado pela preferência!',
+      logo,
+    });
+
+    // "Remover" empties the preview at once; the stored logo stays until saved.
+    await seu.getByRole('button', { name: 'Remover' }).click();
+    await expect.poll(() => previa.count()).toBe(0);
+    expect((await v().chamar<typeof EMPRESA>('ler_empresa')).logo).toBe(logo);
+    await seu.getByRole('button', { name: 'Salvar dados' }).click();
+    await expect.poll(async () => (await v().chamar<typeof EMPRESA>('ler_empresa')).logo).toBe('');
+  });
+
+  it('guarda cada preferência na hora', async () => {
+    const p = await abrir();
+    const dias = p.locator('input[name=dias_alerta]');
+    for (const [digitado, guardado] of [
+      ['75', '60'],
+      ['', '0'],
+      ['-3', '0'],
+      ['12', '12'],
+      ['2.5', '2.5'],
+    ]) {
+      await dias.fill(digitado);
+      await esperarConfiguracao('dias_alerta', guardado);
+      expect(await dias.inputValue(), digitado).toBe(guardado);
+    }
+    // Key by key, 75 passes through 7 and ends as 60.
+    await dias.fill('');
+    await dias.pressSequentially('75');
+    await esperarConfiguracao('dias_alerta', '60');
+    expect(await dias.inputValue()).toBe('60');
+
+    const dicaCopiar = p.getByText('O texto pronto vai para a área de transferência', { exact: false });
+    await expect.poll(() => dicaCopiar.count()).toBe(0);
+    await p.locator('select[name=whatsapp_modo]').selectOption('copiar');
+    await dicaCopiar.waitFor();
+    await esperarConfiguracao('whatsapp_modo', 'copiar');
+    await p.locator('select[name=whatsapp_modo]').selectOption('app');
+    await expect.poll(() => dicaCopiar.count()).toBe(0);
+    await esperarConfiguracao('whatsapp_modo', 'app');
+
+    await p.locator('select[name=renovar_base]').selectOption('hoje');
+    await esperarConfiguracao('renovar_base', 'hoje');
+    await p.locator('select[name=forma_padrao]').selectOption({ label: 'Boleto' });
+    await esperarConfiguracao('forma_padrao', 'boleto');
+
+    // Unticking "Usar a fila de Cobranças" takes the item off the sidebar.
+    await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(1);
+    await p.getByText('Usar a fila de Cobranças').click();
+    await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(0);
+    expect(await configuracao('usar_cobranca')).toBe('0');
+    await p.getByRole('checkbox', { name: /Usar recibo em PDF/ }).uncheck();
+    await esperarConfiguracao('usar_recibo', '0');
+    await p.getByRole('checkbox', { name: /Usar a fila de Cobranças/ }).check();
+    await esperarConfiguracao('usar_cobranca', '1');
+    await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(1);
+  });
+
+  it('define a senha, mostra o código uma vez, gera outro e remove', async () => {
+    const p = await abrir();
+    await p.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: v().base });
+    const senha = secao(p, 'Senha de acesso');
+    const nova = p.locator('input[name=nova_senha]');
+    const repetida = p.locator('input[name=repita_senha]');
+
+    for (const [a, b, erro] of [
+      ['abc', 'abc', 'A senha precisa ter pelo menos 4 caracteres.'],
+      ['abcd', 'abce', 'As senhas não conferem.'],
+    ]) {
+      await nova.fill(a);
+      await repetida.fill(b);
+      await senha.getByRole('button', { name: 'Definir senha' }).click();
+      await aviso(p, erro).waitFor();
+    }
+    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: false });
+
+    await nova.fill('ab d');
+    await repetida.fill('ab d');
+    await senha.getByRole('button', { name: 'Definir senha' }).click();
+    const d = dialogo(p, 'Anote seu código de recuperação');
+    await d.waitFor();
+    expect(await d.textContent()).toContain(
+      'Se você esquecer a senha, este código permite entrar no Vencora Pro. Anote em papel ou guarde no celular. Ele não será mostrado novamente.',
+    );
+    const codigo = (await d.locator('[data-codigo]').textContent())!;
+    expect(codigo).toMatch(/^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$/);
+    // Closing with Escape shows no notice; the code is gone for good.
+    await p.keyboard.press('Escape');
+    await expect.poll(() => d.count()).toBe(0);
+    await p.waitForTimeout(300);
+    expect(await aviso(p, 'Senha definida').count()).toBe(0);
+
+    // The section switches and the fields were emptied.
+    await senha.getByText('Uma senha é pedida ao abrir o Vencora Pro.').waitFor();
+    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: true });
+    await tela(p, 'senha-definida');
+
+    // A new code replaces the old one.
+    await senha.getByRole('button', { name: 'Novo código de recuperação' }).click();
+    const pergunta = dialogo(p, 'Novo código de recuperação');
+    expect(await pergunta.textContent()).toContain('Um novo código será gerado e o anterior deixará de funcionar.');
+    await pergunta.getByRole('button', { name: 'Gerar novo código' }).click();
+    await d.waitFor();
+    const outro = (await d.locator('[data-codigo]').textContent())!;
+    expect(outro).toMatch(/^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$/);
+    expect(outro).not.toBe(codigo);
+    await tela(p, 'codigo');
+    await d.getByRole('button', { name: 'Copiar' }).click();
+    await aviso(p, 'Código copiado.').waitFor();
+    expect(await p.evaluate(() => navigator.clipboard.readText())).toBe(outro);
+    await d.getByRole('button', { name: 'Já anotei' }).click();
+    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').waitFor();
+    await expect.poll(() => d.count()).toBe(0);
+    await expect(v().chamar('recuperar_acesso', { codigo })).rejects.toThrow('Código de recuperação incorreto.');
+
+    // Removing asks first, then the form is back.
+    await senha.getByRole('button', { name: 'Remover senha' }).click();
+    const remover = dialogo(p, 'Remover senha');
+    expect(await remover.textContent()).toContain('O Vencora Pro passará a abrir sem pedir senha.');
+    await remover.getByRole('button', { name: 'Remover', exact: true }).click();
+    await aviso(p, 'Senha removida.').waitFor();
+    await expect.poll(() => nova.inputValue()).toBe('');
+    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: false });
+    await expect(v().chamar('recuperar_acesso', { codigo: outro })).rejects.toThrow('Código de recuperação incorreto.');
+  });
+
+  it('faz o backup manual pelo diálogo de salvar e escolhe a pasta do automático', async () => {
+    const p = await abrir();
+    const backup = secao(p, 'Backup');
+    const destino = path.join(v().documentos, 'pendrive', 'meu backup.db');
+    mkdirSync(path.dirname(destino), { recursive: true });
+
+    // Cancelled: no notice, no file.
+    await backup.getByRole('button', { name: 'Fazer backup agora' }).click();
+    await expect
+      .poll(async () => (await v().chamar<Registro[]>('teste_registro')).filter((r) => r.tipo === 'dialogo_salvar').length)
+      .toBe(1);
+    await v().chamar('teste_responder_dialogo', { caminho: destino });
+    await backup.getByRole('button', { name: 'Fazer backup agora' }).click();
+    await aviso(p, 'Backup salvo com sucesso.').waitFor();
+    expect(readFileSync(destino).subarray(0, 15).toString()).toBe('SQLite format 3');
+    const pedidos = (await v().chamar<Registro[]>('teste_registro')).filter((r) => r.tipo === 'dialogo_salvar');
+    expect(pedidos.map((r) => r.detalhe)).toEqual([
+      { nome: 'vencora_backup_2025-03-08.db', filtros: [{ nome: 'Backup Vencora', extensoes: ['db'] }] },
+      { nome: 'vencora_backup_2025-03-08.db', filtros: [{ nome: 'Backup Vencora', extensoes: ['db'] }] },
+    ]);
+    expect(await aviso(p, 'Backup salvo com sucesso.').count()).toBe(1);
+
+    // A destination that cannot be replaced is an error notice.
+    mkdirSync(path.join(v().documentos, 'pasta.db'));
+    await v().chamar('teste_responder_dialogo', { caminho: path.join(v().documentos, 'pasta.db') });
+    await backup.getByRole('button', { name: 'Fazer backup agora' }).click();
+    await aviso(p, 'Não foi possível substituir o arquivo: ').waitFor();
+
+    const pasta = path.join(v().documentos, 'Google Drive');
+    mkdirSync(pasta);
+    await v().chamar('teste_responder_dialogo', { caminho: pasta });
+    await backup.getByRole('button', { name: 'Escolher pasta' }).click();
+    await aviso(p, 'Pasta de backup automático definida. O próximo backup será feito ao abrir o programa.').waitFor();
+    await expect.poll(() => p.locator('[data-backup-automatico]').textContent()).toContain(
+      `Pasta: ${pasta}Último: ainda não realizado · são mantidas as 8 cópias mais recentes.`,
+    );
+    expect(await configuracao('backup_pasta')).toBe(pasta);
+    expect(await configuracao('backup_ultimo')).toBe('');
+    await tela(p, 'backup-pasta-escolhida');
+
+    // The next opening backs up into the new folder.
+    expect(await v().chamar('backup_automatico')).toBe(path.join(pasta, 'vencora_auto_2025-03-08.db'));
+    expect(existsSync(path.join(pasta, 'vencora_auto_2025-03-08.db'))).toBe(true);
+  });
+
+  it('restaura um backup escolhido e reinicia com os dados dele', async () => {
+    const raiz = mkdtempSync(path.join(tmpdir(), 'vencora-restaurar-'));
+    pastas.push(raiz);
+    const backupArquivo = path.join(raiz, 'antigo.db');
+    const p = await abrir(async (inst) => {
+      await inst.chamar('teste_responder_dialogo', { caminho: backupArquivo });
+      await inst.chamar('fazer_backup');
+      await inst.chamar('salvar_empresa', { ...EMPRESA, nome: 'Nome depois do backup' });
+    }, path.join(raiz, 'dados'));
+    await barraLateral(p).getByText('Nome depois do backup').waitFor();
+    const backup = secao(p, 'Backup');
+
+    // Declining the confirmation changes nothing.
+    await v().chamar('teste_responder_dialogo', { caminho: backupArquivo });
+    await backup.getByRole('button', { name: 'Restaurar backup' }).click();
+    const pergunta = dialogo(p, 'Restaurar backup');
+    expect(await pergunta.textContent()).toContain(
+      'Todos os dados atuais serão substituídos pelos do backup escolhido (uma cópia de segurança dos dados atuais é guardada). O Vencora Pro será reiniciado.',
+    );
+    await tela(p, 'restaurar-confirmacao');
+    await pergunta.getByRole('button', { name: 'Cancelar' }).click();
+    expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
+    const abertos = (await v().chamar<Registro[]>('teste_registro')).filter((r) => r.tipo === 'dialogo_abrir');
+    expect(abertos.map((r) => r.detalhe)).toEqual([{ filtros: [{ nome: 'Backup Vencora', extensoes: ['db'] }] }]);
+
+    // Confirmed: the process starts again and prints its new address.
+    const novoEndereco = new Promise<string>((resolver) => {
+      let saida = '';
+      v().processo.stdout!.on('data', (pedaco: Buffer) => {
+        saida += pedaco.toString();
+        const achado = saida.match(/http:\/\/127\.0\.0\.1:\d+\/#[0-9a-f]{64}/);
+        if (achado) resolver(achado[0]);
+      });
+    });
+    await v().chamar('teste_responder_dialogo', { caminho: backupArquivo });
+    await backup.getByRole('button', { name: 'Restaurar backup' }).click();
+    await pergunta.getByRole('button', { name: 'Restaurar e reiniciar' }).click();
+    const endereco = await novoEndereco;
+    expect(endereco).not.toBe(v().endereco);
+
+    const nova = await navegador!.newPage({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
+    await nova.goto(endereco);
+    await barraLateral(nova).getByText('Loja do Zé', { exact: true }).waitFor();
+    // The data before the restore is kept beside it.
+    expect(existsSync(path.join(v().dados, 'antes_da_restauracao.db'))).toBe(true);
+    expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
+    // The old page shows no error for a call that never came back.
+    expect(await p.locator('[data-tipo=erro]').count()).toBe(0);
+  });
+
+  it('um backup que não pode ser lido não reinicia', async () => {
+    const p = await abrir();
+    const falso = path.join(v().documentos, 'foto.db');
+    mkdirSync(v().documentos, { recursive: true });
+    writeFileSync(falso, 'não é um banco de dados');
+    await v().chamar('teste_responder_dialogo', { caminho: falso });
+    await secao(p, 'Backup').getByRole('button', { name: 'Restaurar backup' }).click();
+    await dialogo(p, 'Restaurar backup').getByRole('button', { name: 'Restaurar e reiniciar' }).click();
+    await aviso(p, 'Não foi possível ler o backup: ').waitFor();
+    const registro = await v().chamar<Registro[]>('teste_registro');
+    expect(registro.some((r) => r.tipo === 'reiniciar')).toBe(false);
+    expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
+  });
+});

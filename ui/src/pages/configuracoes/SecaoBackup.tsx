@@ -1,0 +1,99 @@
+import { Database, FolderOpen, RotateCcw } from 'lucide-react';
+import { invocar } from '../../lib/ponte';
+import { formatar_data } from '../../lib/formatos';
+import { useRetorno } from '../../shell/retorno';
+import type { Configuracoes } from '../../shell/contexto';
+import { SecaoConfiguracao } from './SecaoConfiguracao';
+
+interface PropsSecaoBackup {
+  cfg: Configuracoes;
+  recarregar_configuracoes: () => Promise<void>;
+}
+
+// The core opens the dialogs itself and keeps the chosen paths: the page never
+// hands it a path of its own.
+interface BackupEscolhido {
+  escolha: string;
+  nome: string;
+}
+
+export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup) {
+  const { avisar, confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const pasta = cfg.backup_pasta ?? '';
+  const ultimo = cfg.backup_ultimo ?? '';
+
+  const fazerBackup = async () => {
+    let salvo = false;
+    const ok = await executar_e_avisar(async () => {
+      salvo = (await invocar<{ caminho: string } | null>('fazer_backup')) !== null;
+    });
+    if (ok && salvo) avisar('Backup salvo com sucesso.');
+  };
+
+  const restaurar = async () => {
+    let escolhido: BackupEscolhido | null;
+    try {
+      escolhido = await invocar<BackupEscolhido | null>('escolher_backup');
+    } catch (falha) {
+      erro_nao_tratado(falha);
+      return;
+    }
+    if (!escolhido) return;
+    const sim = await confirmar({
+      titulo: 'Restaurar backup',
+      texto:
+        'Todos os dados atuais serão substituídos pelos do backup escolhido (uma cópia de segurança dos dados atuais é guardada). O Vencora Pro será reiniciado.',
+      acao: 'Restaurar e reiniciar',
+      perigo: true,
+    });
+    if (!sim) return;
+    // On success the application restarts and this page goes with it.
+    await executar_e_avisar(() => invocar('restaurar_backup', { escolha: escolhido.escolha }));
+  };
+
+  const escolherPasta = async () => {
+    try {
+      const r = await invocar<{ pasta: string } | null>('escolher_pasta_backup');
+      if (!r) return;
+      avisar('Pasta de backup automático definida. O próximo backup será feito ao abrir o programa.');
+      await recarregar_configuracoes();
+    } catch (falha) {
+      erro_nao_tratado(falha);
+    }
+  };
+
+  return (
+    <SecaoConfiguracao
+      icone={Database}
+      titulo="Backup"
+      descricao="Os dados ficam só neste computador. Guarde cópias em um pendrive ou em uma pasta do Google Drive / OneDrive."
+    >
+      <div className="flex flex-wrap gap-2">
+        <button type="button" className="btn-primario" onClick={fazerBackup}>
+          <Database size={16} />
+          Fazer backup agora
+        </button>
+        <button type="button" className="btn-secundario" onClick={restaurar}>
+          <RotateCcw size={16} />
+          Restaurar backup
+        </button>
+      </div>
+      <div className="mt-4 rounded-md border border-slate-200 bg-slate-50 p-4" data-backup-automatico>
+        <div className="font-medium text-slate-800">Backup automático semanal</div>
+        <div className="mt-1 text-slate-600">
+          Pasta:{' '}
+          <span className="selecionavel font-medium break-all text-slate-800">
+            {pasta || 'Documentos\\Vencora Pro\\Backups (padrão)'}
+          </span>
+        </div>
+        <div className="text-slate-600">
+          Último: {ultimo ? formatar_data(ultimo) : 'ainda não realizado'} · são mantidas as 8 cópias mais recentes.
+        </div>
+        <button type="button" className="btn-secundario mt-3" onClick={escolherPasta}>
+          <FolderOpen size={16} />
+          Escolher pasta
+        </button>
+      </div>
+    </SecaoConfiguracao>
+  );
+}

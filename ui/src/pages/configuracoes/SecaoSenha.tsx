@@ -1,0 +1,184 @@
+import { useState, type FormEvent, type MouseEvent } from 'react';
+import { Copy, KeyRound, Lock, Trash2 } from 'lucide-react';
+import { invocar } from '../../lib/ponte';
+import { copiar_texto } from '../../lib/whatsapp';
+import { useRetorno } from '../../shell/retorno';
+import { CampoRotulado } from '../../componentes/CampoRotulado';
+import { Modal } from '../../componentes/Modal';
+import { SecaoConfiguracao } from './SecaoConfiguracao';
+
+interface PropsSecaoSenha {
+  // null until the core has answered.
+  temSenha: boolean | null;
+  // Reads the page's copy of the settings again and calls recarregar.
+  recarregar_configuracoes: () => Promise<void>;
+}
+
+const AVISO_SENHA_DEFINIDA = 'Senha definida. Ela será pedida ao abrir o Vencora Pro.';
+
+export function SecaoSenha({ temSenha, recarregar_configuracoes }: PropsSecaoSenha) {
+  const { avisar, confirmar, executar_e_avisar } = useRetorno();
+  const [nova, setNova] = useState('');
+  const [repetida, setRepetida] = useState('');
+  const [codigo, setCodigo] = useState<string | null>(null);
+  const [ocupado, setOcupado] = useState(false);
+
+  const definir = async (e: FormEvent) => {
+    e.preventDefault();
+    if (ocupado) return;
+    if (Array.from(nova).length < 4) {
+      avisar('A senha precisa ter pelo menos 4 caracteres.', 'erro');
+      return;
+    }
+    if (nova !== repetida) {
+      avisar('As senhas não conferem.', 'erro');
+      return;
+    }
+    setOcupado(true);
+    const ok = await executar_e_avisar(async () => {
+      const r = await invocar<{ codigo: string }>('definir_senha', { senha: nova, confirmacao: repetida });
+      setCodigo(r.codigo);
+    });
+    if (ok) {
+      setNova('');
+      setRepetida('');
+    }
+    await recarregar_configuracoes();
+    setOcupado(false);
+  };
+
+  const novoCodigo = async () => {
+    const sim = await confirmar({
+      titulo: 'Novo código de recuperação',
+      texto: 'Um novo código será gerado e o anterior deixará de funcionar.',
+      acao: 'Gerar novo código',
+    });
+    if (!sim) return;
+    await executar_e_avisar(async () => {
+      const r = await invocar<{ codigo: string }>('novo_codigo_recuperacao');
+      setCodigo(r.codigo);
+    });
+  };
+
+  const remover = async () => {
+    const sim = await confirmar({
+      titulo: 'Remover senha',
+      texto: 'O Vencora Pro passará a abrir sem pedir senha.',
+      acao: 'Remover',
+    });
+    if (!sim) return;
+    await executar_e_avisar(() => invocar('remover_senha'), 'Senha removida.');
+    await recarregar_configuracoes();
+  };
+
+  return (
+    <SecaoConfiguracao icone={Lock} titulo="Senha de acesso" descricao="Opcional. Útil quando o computador é compartilhado.">
+      {temSenha === true && (
+        <div>
+          <p className="text-slate-700">Uma senha é pedida ao abrir o Vencora Pro.</p>
+          <div className="mt-3 flex flex-wrap gap-2">
+            <button type="button" className="btn-secundario" onClick={novoCodigo}>
+              <KeyRound size={16} />
+              Novo código de recuperação
+            </button>
+            <button type="button" className="btn-perigo" onClick={remover}>
+              <Trash2 size={16} />
+              Remover senha
+            </button>
+          </div>
+        </div>
+      )}
+      {temSenha === false && (
+        <form onSubmit={definir} className="grid grid-cols-2 items-end gap-3">
+          <CampoRotulado rotulo="Nova senha">
+            <input
+              className="campo"
+              type="password"
+              name="nova_senha"
+              autoComplete="new-password"
+              value={nova}
+              onChange={(e) => setNova(e.target.value)}
+            />
+          </CampoRotulado>
+          <CampoRotulado rotulo="Repita a senha">
+            <input
+              className="campo"
+              type="password"
+              name="repita_senha"
+              autoComplete="new-password"
+              value={repetida}
+              onChange={(e) => setRepetida(e.target.value)}
+            />
+          </CampoRotulado>
+          <div className="col-span-2">
+            <button type="submit" className="btn-secundario" disabled={ocupado}>
+              Definir senha
+            </button>
+          </div>
+        </form>
+      )}
+      {temSenha !== null && (
+        <p className="mt-3 text-xs text-slate-500">
+          Esqueceu a senha? Na tela de senha, clique em “Esqueci minha senha” e digite o código de recuperação.
+        </p>
+      )}
+      {codigo && (
+        <DialogoCodigo
+          codigo={codigo}
+          aoFechar={(anotado) => {
+            setCodigo(null);
+            if (anotado) avisar(AVISO_SENHA_DEFINIDA);
+          }}
+        />
+      )}
+    </SecaoConfiguracao>
+  );
+}
+
+interface PropsDialogoCodigo {
+  codigo: string;
+  aoFechar: (anotado: boolean) => void;
+}
+
+// Shown once: the code exists in clear only here.
+function DialogoCodigo({ codigo, aoFechar }: PropsDialogoCodigo) {
+  const { avisar, erro_nao_tratado } = useRetorno();
+
+  const selecionarTudo = (e: MouseEvent<HTMLDivElement>) => {
+    const selecao = window.getSelection();
+    if (!selecao) return;
+    const faixa = document.createRange();
+    faixa.selectNodeContents(e.currentTarget);
+    selecao.removeAllRanges();
+    selecao.addRange(faixa);
+  };
+
+  return (
+    <Modal titulo="Anote seu código de recuperação" largura="28rem" aoFechar={() => aoFechar(false)}>
+      <p className="text-slate-600">
+        Se você esquecer a senha, este código permite entrar no Vencora Pro. Anote em papel ou guarde no celular. Ele
+        <strong> não será mostrado novamente</strong>.
+      </p>
+      <div
+        className="selecionavel mt-4 rounded-lg border border-slate-200 bg-slate-50 px-4 py-4 text-center font-mono text-2xl font-semibold tracking-[0.25em] text-slate-900"
+        data-codigo
+        onClick={selecionarTudo}
+      >
+        {codigo}
+      </div>
+      <div className="mt-5 flex justify-end gap-2">
+        <button
+          type="button"
+          className="btn-secundario"
+          onClick={() => copiar_texto(codigo).then(() => avisar('Código copiado.'), erro_nao_tratado)}
+        >
+          <Copy size={16} />
+          Copiar
+        </button>
+        <button type="button" className="btn-primario" onClick={() => aoFechar(true)}>
+          Já anotei
+        </button>
+      </div>
+    </Modal>
+  );
+}
