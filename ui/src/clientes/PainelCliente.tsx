@@ -103,7 +103,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         <div>Cliente desde {formatar_data(c.criado_em)}</div>
         {c.ultimo_aviso && <div>Último aviso por WhatsApp: {formatar_data(c.ultimo_aviso)}</div>}
         {c.observacao !== '' && (
-          <div className="selecionavel col-span-3 mt-1 whitespace-pre-line text-slate-700">{c.observacao}</div>
+          <div className="selecionavel col-span-3 mt-1 whitespace-pre-wrap text-slate-700">{c.observacao}</div>
         )}
       </div>
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
-import { Plus } from 'lucide-react';
-import { CabecalhoPagina, SeloSituacao } from '../../componentes';
+import { Ban, Clock, MessageCircle, Pause, Pencil, Play, Plus, RotateCw, Trash2 } from 'lucide-react';
+import { CabecalhoPagina, MenuOpcoes, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Cliente } from '../../clientes/tipos';
 import { formatar_data } from '../../lib/formatos';
@@ -13,7 +13,7 @@ export interface PropsClientes {
   planoInicial?: number;
 }
 
-// A plain list of the clients; a row opens the client's panel.
+// A plain list of the clients with their actions; a row opens the client's panel.
 export function Clientes(_props: PropsClientes) {
   const { versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
@@ -44,6 +44,7 @@ export function Clientes(_props: PropsClientes) {
                   <th>Nome</th>
                   <th>Vencimento</th>
                   <th>Situação</th>
+                  <th />
                 </tr>
               </thead>
               <tbody>
@@ -53,6 +54,57 @@ export function Clientes(_props: PropsClientes) {
                     <td>{formatar_data(c.vencimento)}</td>
                     <td>
                       <SeloSituacao cliente={c} />
+                    </td>
+                    <td onClick={(e) => e.stopPropagation()}>
+                      <div className="flex items-center justify-end gap-1">
+                        {c.situacao === 'ativo' ? (
+                          <>
+                            <button
+                              type="button"
+                              className="btn-icone text-emerald-600"
+                              title={
+                                c.pode_avisar
+                                  ? 'WhatsApp: ' + c.situacao_vencimento.rotulo.toLowerCase()
+                                  : 'Cliente sem telefone'
+                              }
+                              disabled={!c.pode_avisar}
+                              onClick={() => acoes.whatsapp(c)}
+                            >
+                              <MessageCircle size={16} />
+                            </button>
+                            <button
+                              type="button"
+                              className="btn-secundario px-2.5 py-1 text-xs"
+                              onClick={() => acoes.renovar(c.id)}
+                            >
+                              <RotateCw size={14} />
+                              Renovar
+                            </button>
+                          </>
+                        ) : (
+                          <button
+                            type="button"
+                            className="btn-secundario px-2.5 py-1 text-xs"
+                            onClick={() => acoes.reativar(c.id)}
+                          >
+                            <Play size={14} />
+                            Reativar
+                          </button>
+                        )}
+                        <MenuOpcoes
+                          opcoes={[
+                            { rotulo: 'Editar', icone: Pencil, acao: () => acoes.editarCliente(c.id) },
+                            { rotulo: 'Histórico', icone: Clock, acao: () => acoes.historico(c.id) },
+                            c.situacao === 'ativo' && { rotulo: 'Pausar', icone: Pause, acao: () => acoes.pausar(c) },
+                            c.situacao !== 'cancelado' && {
+                              rotulo: 'Cancelar',
+                              icone: Ban,
+                              acao: () => acoes.cancelar(c),
+                            },
+                            { rotulo: 'Excluir', icone: Trash2, acao: () => acoes.excluir(c), perigo: true },
+                          ]}
+                        />
+                      </div>
                     </td>
                   </tr>
                 ))}

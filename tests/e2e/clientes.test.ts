@@ -1,0 +1,655 @@
+// The client dialogs and actions, driven in Chromium against the real core:
+// form (new and edit), panel, renewal with its result view and undo,
+// reactivation, the confirmations, and the WhatsApp action in both delivery modes.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { abrirNavegador, iniciar, type Instancia } from './servidor';
+
+const EMPRESA = {
+  nome: 'Loja Teste',
+  cpf_cnpj: '',
+  telefone: '',
+  email: '',
+  cidade: '',
+  estado: '',
+  pix: 'chave-pix',
+  logo: '',
+  rodape: '',
+};
+
+// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
+const TELAS = process.env.VENCORA_TELAS;
+
+interface Cliente {
+  id: number;
+  nome: string;
+  vencimento: string;
+  dia_base: number;
+  situacao: string;
+  pausado_em: string | null;
+  ultimo_aviso: string | null;
+  valor: number;
+  custo: number;
+  plano_id: number | null;
+  fornecedor_id: number | null;
+  telefone: string;
+  cpf_cnpj: string;
+  email: string;
+}
+interface Pagamento {
+  id: number;
+  data: string;
+  valor: number;
+  custo: number;
+  forma: string;
+  vencimento_anterior: string;
+  vencimento_novo: string;
+  observacao: string;
+  plano_nome: string;
+  fornecedor_nome: string;
+}
+interface Registro {
+  tipo: string;
+  detalhe: unknown;
+}
+
+// What the form sends for a simple monthly client.
+function dadosCliente(extra: Record<string, unknown> = {}) {
+  return {
+    nome: 'Ana Lima',
+    telefone: '(44) 99999-0000',
+    email: '',
+    cpf_cnpj: '',
+    plano_id: null,
+    fornecedor_id: null,
+    valor: 35,
+    custo: 10,
+    ciclo_tipo: 'mensal',
+    ciclo_qtd: 1,
+    vencimento: '2025-04-10',
+    observacao: '',
+    primeiro_pagamento: false,
+    forma: 'pix',
+    ...extra,
+  };
+}
+
+describe('clientes: formulário, painel, renovação, reativação e ações', () => {
+  let vencora: Instancia | undefined;
+  let navegador: Browser | undefined;
+  let contexto: BrowserContext | undefined;
+
+  // One browser for the file; each test has its own context and a fresh core.
+  beforeAll(async () => {
+    navegador = await abrirNavegador();
+  });
+  afterAll(async () => {
+    await navegador?.close();
+  });
+  afterEach(async () => {
+    await contexto?.close();
+    await vencora?.parar();
+    vencora = contexto = undefined;
+  });
+
+  const v = () => vencora!;
+  const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
+  const cliente = async (id: number) => (await chamar<Cliente>('buscar_cliente', { id }))!;
+  const pagamentos = (id: number) => chamar<Pagamento[]>('listar_pagamentos_do_cliente', { id });
+  const registro = () => chamar<Registro[]>('teste_registro');
+  const cadastrar = async (extra: Record<string, unknown> = {}) =>
+    (await chamar<{ id: number }>('cadastrar_cliente', dadosCliente(extra))).id;
+
+  // A started core with the business saved (so the shell opens), on the client page.
+  async function abrir(hoje: string, preparar?: () => Promise<void>): Promise<Page> {
+    vencora = await iniciar({ hoje });
+    await chamar('salvar_empresa', EMPRESA);
+    if (preparar) await preparar();
+    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
+    await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: v().base });
+    const p = await contexto.newPage();
+    await p.goto(v().endereco);
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
+    return p;
+  }
+
+  const dialogo = (p: Page, titulo: string | RegExp) =>
+    p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: titulo, exact: true }) });
+  // The newest notice with that text (an earlier one may still be showing).
+  const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
+  const campo = (d: Locator, nome: string) => d.locator(`[name="${nome}"]`);
+  const linha = (p: Page, nome: string) => p.locator('#conteudo tbody tr', { hasText: nome });
+
+  async function tela(p: Page, nome: string) {
+    if (!TELAS) return;
+    mkdirSync(TELAS, { recursive: true });
+    await p.screenshot({ path: path.join(TELAS, `${nome}.png`) });
+  }
+
+  it('cadastra com plano, fornecedor sugerido e primeiro pagamento', async () => {
+    let plano = 0;
+    const p = await abrir('2025-03-25', async () => {
+      const x = (await chamar<{ id: number }>('criar_fornecedor', { nome: 'Fornecedor X', custo: 20 })).id;
+      await chamar('criar_fornecedor', { nome: 'Outro', custo: 7 });
+      plano = (
+        await chamar<{ id: number }>('criar_plano', {
+          nome: 'Trimestral',
+          valor: 50,
+          ciclo_tipo: 'mensal',
+          ciclo_qtd: 3,
+          fornecedor_id: x,
+        })
+      ).id;
+      const antigo = (
+        await chamar<{ id: number }>('criar_plano', { nome: 'Antigo', valor: 20, ciclo_tipo: 'mensal', ciclo_qtd: 1 })
+      ).id;
+      await chamar('desativar_plano', { id: antigo });
+    });
+
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const d = dialogo(p, 'Novo cliente');
+    await d.waitFor();
+    expect(await campo(d, 'nome').evaluate((el) => el === document.activeElement)).toBe(true);
+    await d.getByText('Primeiro vencimento *').waitFor();
+    // One month from today.
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-04-25');
+    // An inactive plan is offered only to a client that uses it.
+    expect(await campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
+      'Sem plano',
+      'Trimestral · R$\u00a050,00 · trimestral',
+    ]);
+    expect(await campo(d, 'fornecedor_id').locator('option').allTextContents()).toEqual([
+      'Sem fornecedor',
+      'Fornecedor X · custo R$\u00a020,00',
+      'Outro · custo R$\u00a07,00',
+    ]);
+    await d.getByText('Opcional. Ao escolher, o custo dele é sugerido abaixo.').waitFor();
+
+    await campo(d, 'nome').fill('Bruno Costa');
+    await campo(d, 'telefone').pressSequentially('44988887777');
+    expect(await campo(d, 'telefone').inputValue()).toBe('(44) 98888-7777');
+    await campo(d, 'cpf_cnpj').pressSequentially('12345678000199');
+    expect(await campo(d, 'cpf_cnpj').inputValue()).toBe('12.345.678/0001-99');
+
+    // The plan brings its value, cycle and supplier with the supplier's cost; the
+    // first due date follows the plan's cycle.
+    await campo(d, 'plano_id').selectOption({ label: 'Trimestral · R$\u00a050,00 · trimestral' });
+    expect(await campo(d, 'valor').inputValue()).toBe('50,00');
+    expect(await campo(d, 'custo').inputValue()).toBe('20,00');
+    expect(await campo(d, 'fornecedor_id').inputValue()).toBe(String((await chamar<{ id: number }[]>('listar_fornecedores'))[0].id));
+    expect(await d.locator('input[type=number]').inputValue()).toBe('3');
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-06-25');
+    await d.getByText('Lucro por renovação: R$\u00a030,00').waitFor();
+    expect(await d.getByText('Valor ou ciclo personalizados para este cliente.').count()).toBe(0);
+
+    // A value of its own is flagged; the profit follows the typing.
+    await campo(d, 'valor').fill('55');
+    await d.getByText('Valor ou ciclo personalizados para este cliente.').waitFor();
+    await d.getByText('Lucro por renovação: R$\u00a035,00').waitFor();
+    await campo(d, 'valor').fill('50');
+    await d.getByText('Valor ou ciclo personalizados para este cliente.').waitFor({ state: 'detached' });
+
+    // Another supplier brings its cost; "Sem fornecedor" keeps the cost.
+    await campo(d, 'fornecedor_id').selectOption({ label: 'Outro · custo R$\u00a07,00' });
+    expect(await campo(d, 'custo').inputValue()).toBe('7,00');
+    await campo(d, 'fornecedor_id').selectOption({ label: 'Sem fornecedor' });
+    expect(await campo(d, 'custo').inputValue()).toBe('7,00');
+    await campo(d, 'fornecedor_id').selectOption({ label: 'Fornecedor X · custo R$\u00a020,00' });
+
+    const pagou = d.getByLabel('O cliente já pagou a primeira mensalidade');
+    expect(await pagou.isChecked()).toBe(true);
+    await d.getByText('Entra hoje no faturamento.').waitFor();
+    expect(await campo(d, 'forma').inputValue()).toBe('pix');
+    await campo(d, 'forma').selectOption({ label: 'Dinheiro' });
+    await campo(d, 'observacao').fill('login bruno\nportas 2');
+    await tela(p, 'formulario-novo');
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+
+    await aviso(p, 'Cliente cadastrado.').waitFor();
+    await d.waitFor({ state: 'detached' });
+    await linha(p, 'Bruno Costa').waitFor();
+    const [{ id }] = await chamar<Cliente[]>('listar_clientes');
+    const c = await cliente(id);
+    expect(c).toMatchObject({
+      nome: 'Bruno Costa',
+      telefone: '(44) 98888-7777',
+      cpf_cnpj: '12.345.678/0001-99',
+      plano_id: plano,
+      valor: 50,
+      custo: 20,
+      vencimento: '2025-06-25',
+      dia_base: 25,
+      situacao: 'ativo',
+    });
+    const [pg] = await pagamentos(id);
+    expect(pg).toMatchObject({
+      data: '2025-03-25',
+      valor: 50,
+      custo: 20,
+      forma: 'dinheiro',
+      vencimento_anterior: '2025-03-25',
+      vencimento_novo: '2025-06-25',
+      observacao: 'Primeiro pagamento',
+      plano_nome: 'Trimestral',
+      fornecedor_nome: 'Fornecedor X',
+    });
+
+    // The panel shows it, its figures and its first payment.
+    await linha(p, 'Bruno Costa').click();
+    const painel = dialogo(p, 'Bruno Costa');
+    await painel.waitFor();
+    for (const texto of [
+      'Trimestral',
+      'Trimestral · R$\u00a050,00',
+      '25/06/2025',
+      'R$\u00a050,00',
+      '1 pagamento(s)',
+      'R$\u00a030,00',
+      'Fornecedor X',
+      'Histórico de pagamentos',
+      '25/03/2025 → 25/06/2025',
+      'Dinheiro',
+    ])
+      await painel.getByText(texto, { exact: true }).first().waitFor();
+    await painel.getByText(/^Em dia/).waitFor();
+    // The creation stamp comes from the engine's clock, not the test's fixed date.
+    await painel.getByText(/^Cliente desde \d\d\/\d\d\/\d{4}$/).waitFor();
+    await painel.getByText('login bruno').waitFor();
+    expect(await painel.getByText('Telefone: (44) 98888-7777').count()).toBe(1);
+    expect(await painel.getByText('E-mail: —').count()).toBe(1);
+    expect(await painel.getByText('Último aviso por WhatsApp').count()).toBe(0);
+    const botoes = await painel.locator('button:visible').allTextContents();
+    expect(botoes.filter((b) => b.trim() !== '')).toEqual(['Renovar', 'Editar cadastro', 'Pausar']);
+    expect(await painel.getByTitle('Recibo em PDF').count()).toBe(1);
+    await tela(p, 'painel');
+  });
+
+  it('cadastra sem primeiro pagamento; recusa nome vazio, e-mail inválido e ciclo zerado', async () => {
+    const p = await abrir('2025-01-31');
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const d = dialogo(p, 'Novo cliente');
+    await d.waitFor();
+    // 31 January proposes the last day of February.
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-02-28');
+    await d.getByText('Cadastre seus planos no menu Planos.').waitFor();
+
+    const salvar = d.getByRole('button', { name: 'Cadastrar cliente' });
+    await campo(d, 'nome').fill('   ');
+    await salvar.click();
+    await aviso(p, 'Informe o nome do cliente.').waitFor();
+
+    await campo(d, 'nome').fill('Carla');
+    await campo(d, 'email').fill('sem-arroba');
+    await salvar.click();
+    expect(await campo(d, 'email').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
+    await campo(d, 'email').fill(' carla@exemplo.com ');
+
+    // Days: 30 by default and the first due date 30 days ahead.
+    await d.getByRole('button', { name: 'Dias', exact: true }).click();
+    expect(await d.locator('input[type=number]').inputValue()).toBe('30');
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-03-02');
+    await d.locator('input[type=number]').fill('');
+    await salvar.click();
+    await aviso(p, 'A duração do ciclo precisa ser de pelo menos 1.').waitFor();
+    await d.locator('input[type=number]').fill('15');
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-02-15');
+    expect(await chamar<Cliente[]>('listar_clientes')).toEqual([]);
+
+    // Unticked: nothing enters the revenue.
+    await campo(d, 'valor').fill('40');
+    await d.getByLabel('O cliente já pagou a primeira mensalidade').uncheck();
+    await d.getByText('Nada entra no faturamento até a primeira renovação.').waitFor();
+    expect(await campo(d, 'forma').count()).toBe(0);
+    await campo(d, 'nome').press('Enter');
+    await aviso(p, 'Cliente cadastrado.').waitFor();
+    const [c] = await chamar<Cliente[]>('listar_clientes');
+    expect(c).toMatchObject({ nome: 'Carla', email: 'carla@exemplo.com', vencimento: '2025-02-15', dia_base: 15, valor: 40 });
+    expect(await pagamentos(c.id)).toEqual([]);
+    expect(v().log()).toContain('erro mostrado ao usuário: Informe o nome do cliente.');
+  });
+
+  it('edita pelo painel: muda a situação e o vencimento, guarda o dia e a pausa', async () => {
+    let id = 0;
+    const p = await abrir('2025-03-25', async () => {
+      id = await cadastrar({ vencimento: '2025-04-10', observacao: 'antiga' });
+    });
+    await linha(p, 'Ana Lima').click();
+    await dialogo(p, 'Ana Lima').getByRole('button', { name: 'Editar cadastro' }).click();
+    const d = dialogo(p, 'Editar cliente');
+    await d.waitFor();
+    // The form replaces the panel.
+    expect(await p.getByRole('dialog').count()).toBe(1);
+    await d.getByText('Próximo vencimento *').waitFor();
+    expect(await campo(d, 'nome').inputValue()).toBe('Ana Lima');
+    expect(await campo(d, 'observacao').inputValue()).toBe('antiga');
+    expect(await campo(d, 'situacao').locator('option').allTextContents()).toEqual(['Ativo', 'Pausado', 'Cancelado']);
+    expect(await d.getByText('O cliente já pagou a primeira mensalidade').count()).toBe(0);
+    await tela(p, 'formulario-edicao');
+
+    // Changing only the notes keeps the base day.
+    await campo(d, 'observacao').fill('nova');
+    await d.getByRole('button', { name: 'Salvar alterações' }).click();
+    await aviso(p, 'Cliente atualizado.').waitFor();
+    await d.waitFor({ state: 'detached' });
+    expect(await p.getByRole('dialog').count()).toBe(0);
+    expect(await cliente(id)).toMatchObject({ observacao: 'nova', dia_base: 10 });
+
+    await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
+    await p.getByRole('menuitem', { name: 'Editar' }).click();
+    await d.waitFor();
+    await campo(d, 'situacao').selectOption('pausado');
+    await campo(d, 'vencimento').fill('2025-04-30');
+    await d.getByRole('button', { name: 'Salvar alterações' }).click();
+    await aviso(p, 'Cliente atualizado.').waitFor();
+    expect(await cliente(id)).toMatchObject({
+      situacao: 'pausado',
+      pausado_em: '2025-03-25',
+      vencimento: '2025-04-30',
+      dia_base: 30,
+    });
+    // Escape closes without saving.
+    await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
+    await p.getByRole('menuitem', { name: 'Editar' }).click();
+    await campo(d, 'nome').fill('Outro nome');
+    await p.keyboard.press('Escape');
+    await d.waitFor({ state: 'detached' });
+    expect((await cliente(id)).nome).toBe('Ana Lima');
+  });
+
+  it('renova pelas duas bases, mostra o resultado, gera o recibo e desfaz', async () => {
+    let id = 0;
+    const p = await abrir('2025-03-25', async () => {
+      id = await cadastrar({ vencimento: '2025-03-10', custo: 12 });
+    });
+    await linha(p, 'Ana Lima').click();
+    await dialogo(p, 'Ana Lima').getByRole('button', { name: 'Renovar' }).click();
+    const d = dialogo(p, 'Confirmar renovação');
+    await d.waitFor();
+    expect(await p.getByRole('dialog').count()).toBe(1);
+    expect(await d.getByRole('button', { name: 'Confirmar renovação' }).evaluate((el) => el === document.activeElement)).toBe(
+      true,
+    );
+    for (const texto of ['Sem plano · Mensal', 'Vencimento atual', '10/03/2025', 'Valor recebido', 'Forma de pagamento'])
+      await d.getByText(texto, { exact: true }).first().waitFor();
+    expect(await campo(d, 'valor').inputValue()).toBe('35,00');
+    expect(await campo(d, 'data').inputValue()).toBe('2025-03-25');
+    expect(await campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
+    const nota =
+      'O cliente está 15 dia(s) atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
+    await d.getByText(nota).waitFor();
+    await d.getByText('Lucro: R$\u00a023,00').waitFor();
+    const agradecer = d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp');
+    expect(await agradecer.isChecked()).toBe(true);
+    expect(await d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a035,00');
+
+    // Counted from today the note goes; the day of today becomes the new day.
+    await d.getByRole('button', { name: 'Hoje (25/03/2025)' }).click();
+    expect(await campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-25');
+    expect(await d.getByText(nota).count()).toBe(0);
+    await campo(d, 'vencimentoNovo').fill('2025-04-20');
+    await d.getByRole('button', { name: 'Vencimento atual (10/03/2025)' }).click();
+    expect(await campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
+    await campo(d, 'valor').fill('40');
+    await d.getByText('Lucro: R$\u00a028,00').waitFor();
+    expect(await d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a040,00');
+    await tela(p, 'renovacao-formulario');
+
+    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    const r = dialogo(p, 'Renovação registrada');
+    await r.waitFor();
+    await r.getByText('Ana Lima', { exact: true }).waitFor();
+    expect(await r.locator('p').first().textContent()).toBe('R$\u00a040,00 recebido · próximo vencimento 10/04/2025');
+    const botoes = (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== '');
+    expect(botoes).toEqual(['Abrir agradecimento de novo', 'Gerar recibo em PDF', 'Desfazer', 'Concluir']);
+    expect(await r.getByRole('button', { name: 'Concluir' }).evaluate((el) => el === document.activeElement)).toBe(true);
+
+    // The thank-you was handed over at once, speaking of the new due date.
+    await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_endereco').length).toBe(1);
+    const enderecos = (await registro()).filter((x) => x.tipo === 'abrir_endereco').map((x) => String(x.detalhe));
+    expect(enderecos[0]).toMatch(/^https:\/\/[^/]+\/send\?phone=5544999990000&text=/);
+    expect(decodeURIComponent(enderecos[0].split('&text=')[1])).toContain('Próximo vencimento: 10/04/2025');
+    expect(decodeURIComponent(enderecos[0].split('&text=')[1])).toContain('R$\u00a040,00');
+    expect((await cliente(id)).ultimo_aviso).toBeNull();
+    const [pg] = await pagamentos(id);
+    expect(pg).toMatchObject({ data: '2025-03-25', valor: 40, custo: 12, vencimento_anterior: '2025-03-10', vencimento_novo: '2025-04-10' });
+    expect(await cliente(id)).toMatchObject({ vencimento: '2025-04-10', dia_base: 10 });
+    await tela(p, 'renovacao-resultado');
+
+    await r.getByRole('button', { name: 'Gerar recibo em PDF' }).click();
+    await aviso(p, 'Recibo salvo em Documentos\\Vencora Pro\\Recibos.').waitFor();
+    await expect.poll(async () => (await registro()).some((x) => x.tipo === 'abrir_arquivo')).toBe(true);
+
+    await r.getByRole('button', { name: 'Desfazer' }).click();
+    await aviso(p, 'Renovação desfeita. O vencimento voltou ao anterior.').waitFor();
+    await r.waitFor({ state: 'detached' });
+    expect(await pagamentos(id)).toEqual([]);
+    expect((await cliente(id)).vencimento).toBe('2025-03-10');
+
+    // From today, then "Concluir": the base day stays for the next renewal.
+    await linha(p, 'Ana Lima').getByRole('button', { name: 'Renovar' }).click();
+    await d.waitFor();
+    await d.getByRole('button', { name: 'Hoje (25/03/2025)' }).click();
+    await d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp').uncheck();
+    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    await r.waitFor();
+    expect(await r.getByRole('button', { name: 'Enviar agradecimento' }).count()).toBe(1);
+    await r.getByRole('button', { name: 'Concluir' }).click();
+    await r.waitFor({ state: 'detached' });
+    expect(await p.getByRole('dialog').count()).toBe(0);
+    expect(await cliente(id)).toMatchObject({ vencimento: '2025-04-25', dia_base: 10 });
+    expect((await registro()).filter((x) => x.tipo === 'abrir_endereco').length).toBe(1);
+    expect(await pagamentos(id)).toHaveLength(1);
+  });
+
+  it('sem telefone o agradecimento fica desligado; no modo copiar ele é copiado', async () => {
+    let id = 0;
+    const p = await abrir('2025-03-25', async () => {
+      id = await cadastrar({ nome: 'Dora', telefone: '', vencimento: '2025-03-25' });
+    });
+    await linha(p, 'Dora').getByRole('button', { name: 'Renovar' }).click();
+    const d = dialogo(p, 'Confirmar renovação');
+    const caixa = d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp');
+    expect(await caixa.isChecked()).toBe(false);
+    expect(await caixa.isDisabled()).toBe(true);
+    await d.getByText('(cliente sem telefone)').waitFor();
+    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    const r = dialogo(p, 'Renovação registrada');
+    await r.waitFor();
+    expect(await r.locator('.btn-whats').count()).toBe(0);
+    await r.getByRole('button', { name: 'Concluir' }).click();
+
+    await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
+    await p.reload();
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    await linha(p, 'Dora').getByRole('button', { name: 'Renovar' }).click();
+    const copiar = d.getByLabel('Copiar mensagem de agradecimento para o WhatsApp');
+    expect(await copiar.isChecked()).toBe(true);
+    expect(await d.getByText('(cliente sem telefone)').count()).toBe(0);
+    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    await r.waitFor();
+    await aviso(p, 'Agradecimento copiado! Abra a conversa de Dora no WhatsApp e cole com Ctrl+V.').waitFor();
+    expect(await p.evaluate(() => navigator.clipboard.readText())).toContain('Olá, Dora! Recebemos seu pagamento');
+    expect(await r.getByRole('button', { name: 'Copiar agradecimento de novo' }).count()).toBe(1);
+    expect((await cliente(id)).ultimo_aviso).toBeNull();
+  });
+
+  it('reativa um cliente pausado devolvendo os dias que faltavam', async () => {
+    let id = 0;
+    const p = await abrir('2025-03-01', async () => {
+      id = await cadastrar({ vencimento: '2025-03-13' });
+      await chamar('pausar_cliente', { id });
+      await chamar('teste_fixar_hoje', { data: '2025-04-20' });
+    });
+    await linha(p, 'Ana Lima').click();
+    const painel = dialogo(p, 'Ana Lima');
+    await painel.getByText('Pausado', { exact: true }).waitFor();
+    const botoes = (await painel.locator('button:visible').allTextContents()).filter((b) => b.trim() !== '');
+    expect(botoes).toEqual(['Editar cadastro', 'Reativar']);
+    await painel.getByRole('button', { name: 'Reativar' }).click();
+
+    const d = dialogo(p, 'Reativar Ana Lima');
+    await d.waitFor();
+    await d
+      .getByText(
+        'Pausado desde 01/03/2025. O vencimento sugerido devolve os dias que faltavam quando a pausa começou.',
+        { exact: true },
+      )
+      .waitFor();
+    await d.getByText('Próximo vencimento', { exact: true }).waitFor();
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-05-02');
+    await tela(p, 'reativacao');
+    await d.getByRole('button', { name: 'Reativar' }).click();
+    await aviso(p, 'Cliente reativado.').waitFor();
+    await d.waitFor({ state: 'detached' });
+    expect(await cliente(id)).toMatchObject({
+      situacao: 'ativo',
+      pausado_em: null,
+      vencimento: '2025-05-02',
+      dia_base: 2,
+    });
+
+    // A cancelled client with its due date passed is proposed today.
+    await chamar('cancelar_cliente', { id });
+    await chamar('teste_fixar_hoje', { data: '2025-06-01' });
+    await p.reload();
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    await linha(p, 'Ana Lima').getByRole('button', { name: 'Reativar' }).click();
+    await d.getByText('Escolha o próximo vencimento do cliente.', { exact: true }).waitFor();
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-06-01');
+  });
+
+  it('pausar, cancelar e excluir pedem confirmação com os textos certos', async () => {
+    let id = 0;
+    const p = await abrir('2025-03-25', async () => {
+      id = await cadastrar({ vencimento: '2025-04-10', primeiro_pagamento: true });
+    });
+    await linha(p, 'Ana Lima').click();
+    const painel = dialogo(p, 'Ana Lima');
+    await painel.getByRole('button', { name: 'Pausar' }).click();
+    const conf = dialogo(p, 'Pausar Ana Lima');
+    await conf
+      .getByText(
+        'O cliente sai das cobranças e dos avisos até ser reativado. Ao reativar, você escolhe o novo vencimento (os dias pausados podem ser compensados).',
+      )
+      .waitFor();
+    // The confirmation stands above the panel; Escape answers no and closes only it.
+    expect(await p.getByRole('dialog').count()).toBe(2);
+    await p.keyboard.press('Escape');
+    await conf.waitFor({ state: 'detached' });
+    await painel.waitFor();
+    expect((await cliente(id)).situacao).toBe('ativo');
+
+    await painel.getByRole('button', { name: 'Pausar' }).click();
+    expect(await conf.locator('.btn-primario').textContent()).toBe('Pausar');
+    await conf.getByRole('button', { name: 'Pausar' }).click();
+    await aviso(p, 'Cliente pausado.').waitFor();
+    // The panel stays open and follows the change.
+    await painel.getByText('Pausado', { exact: true }).waitFor();
+    await painel.getByRole('button', { name: 'Reativar' }).waitFor();
+    expect(await cliente(id)).toMatchObject({ situacao: 'pausado', pausado_em: '2025-03-25' });
+
+    // Deleting the only payment from the history asks first and puts the due date back.
+    await painel.getByTitle('Excluir pagamento').click();
+    const excluirPg = dialogo(p, 'Excluir pagamento');
+    await excluirPg
+      .getByText(
+        'Excluir o pagamento de R$\u00a035,00 de 25/03/2025? Se for a última renovação, o vencimento volta para 25/03/2025.',
+      )
+      .waitFor();
+    expect(await excluirPg.locator('.btn-perigo-cheio').textContent()).toBe('Excluir');
+    await excluirPg.getByRole('button', { name: 'Excluir' }).click();
+    await aviso(p, 'Pagamento excluído.').waitFor();
+    await painel.getByText('Nenhum pagamento registrado.').waitFor();
+    await painel.getByText('0 pagamento(s)').waitFor();
+    expect((await cliente(id)).vencimento).toBe('2025-03-25');
+    await p.keyboard.press('Escape');
+    await painel.waitFor({ state: 'detached' });
+
+    await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
+    await p.getByRole('menuitem', { name: 'Cancelar' }).click();
+    const cancelar = dialogo(p, 'Cancelar Ana Lima');
+    await cancelar
+      .getByText(
+        'O cliente fica guardado com todo o histórico de pagamentos, mas sai das cobranças e da receita prevista. Pode ser reativado quando quiser.',
+      )
+      .waitFor();
+    expect(await cancelar.locator('.btn-perigo-cheio').textContent()).toBe('Cancelar cliente');
+    await cancelar.getByRole('button', { name: 'Cancelar cliente' }).click();
+    await aviso(p, 'Cliente cancelado.').waitFor();
+    expect(await cliente(id)).toMatchObject({ situacao: 'cancelado', pausado_em: '2025-03-25' });
+
+    await chamar('registrar_renovacao', {
+      cliente: id,
+      data: '2025-03-25',
+      valor: 35,
+      custo: 10,
+      forma: 'pix',
+      vencimentoNovo: '2025-04-25',
+      observacao: '',
+    });
+    await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
+    await p.getByRole('menuitem', { name: 'Excluir' }).click();
+    const excluir = dialogo(p, 'Excluir Ana Lima');
+    await excluir
+      .getByText(
+        'O cadastro será apagado. Os pagamentos já recebidos continuam no faturamento. Se a ideia é só parar de cobrar, prefira Cancelar.',
+      )
+      .waitFor();
+    await excluir.getByRole('button', { name: 'Cancelar' }).click();
+    expect(await cliente(id)).not.toBeNull();
+    await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
+    await p.getByRole('menuitem', { name: 'Excluir' }).click();
+    await excluir.getByRole('button', { name: 'Excluir definitivamente' }).click();
+    await aviso(p, 'Cliente excluído.').waitFor();
+    await linha(p, 'Ana Lima').waitFor({ state: 'detached' });
+    expect(await chamar('buscar_cliente', { id })).toBeNull();
+    expect(await pagamentos(id)).toEqual([]); // unlinked, not lost
+  });
+
+  it('WhatsApp abre o link e anota o dia; sem telefone avisa; no modo copiar copia', async () => {
+    let ana = 0;
+    let bia = 0;
+    const p = await abrir('2025-03-25', async () => {
+      ana = await cadastrar({ vencimento: '2025-03-28' });
+      bia = await cadastrar({ nome: 'Bia', telefone: '(44) 9999', vencimento: '2025-03-28' });
+    });
+    const botao = linha(p, 'Ana Lima').getByTitle('WhatsApp: vence em 3 dias');
+    await botao.click();
+    await expect.poll(async () => (await cliente(ana)).ultimo_aviso).toBe('2025-03-25');
+    const [endereco] = (await registro()).filter((x) => x.tipo === 'abrir_endereco').map((x) => String(x.detalhe));
+    expect(endereco).toMatch(/\/send\?phone=5544999990000&text=/);
+    const texto = decodeURIComponent(endereco.split('&text=')[1]);
+    // The seeded template keeps its CR LF line ends; {pix_linha} brings a plain line break.
+    expect(texto).toBe(
+      'Olá, Ana Lima! Passando para lembrar que sua mensalidade vence em 3 dias (28/03/2025).\r\n\r\nPlano: Mensalidade\r\nValor: R$\u00a035,00\nChave Pix: chave-pix\r\n\r\nQualquer dúvida, estou à disposição.',
+    );
+    expect(await p.locator('[data-tipo]').count()).toBe(0);
+
+    // An incomplete phone turns the button off, except in copy mode.
+    expect(await linha(p, 'Bia').getByTitle('Cliente sem telefone').isDisabled()).toBe(true);
+    await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
+    await p.reload();
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    const botaoBia = linha(p, 'Bia').getByTitle('WhatsApp: vence em 3 dias');
+    expect(await botaoBia.isEnabled()).toBe(true);
+
+    // The mode changed back behind the page's back: the core refuses with the name.
+    await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'app' });
+    await botaoBia.click();
+    await aviso(p, 'Bia não tem um telefone completo (DDD + número). Edite o cadastro.').waitFor();
+    expect((await cliente(bia)).ultimo_aviso).toBeNull();
+
+    await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
+    await botaoBia.click();
+    await aviso(p, 'Bia: Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com Ctrl+V.').waitFor();
+    expect(await p.evaluate(() => navigator.clipboard.readText())).toContain('Olá, Bia! Passando para lembrar');
+    await expect.poll(async () => (await cliente(bia)).ultimo_aviso).toBe('2025-03-25');
+    expect((await registro()).filter((x) => x.tipo === 'abrir_endereco')).toHaveLength(1);
+    // The panel shows the day of the last reminder.
+    await linha(p, 'Bia').click();
+    await dialogo(p, 'Bia').getByText('Último aviso por WhatsApp: 25/03/2025').waitFor();
+  });
+});
