@@ -1,15 +1,29 @@
+#include <algorithm>
+
 #include "api/operacoes.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
+#include "rules/ordenacao.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
+
+namespace {
+// The statements order names with NOCASE, which doesn't ignore accents; the
+// final order is the pt-BR one, active rows first.
+Json ativos_primeiro_por_nome(Json linhas) {
+  ordenar_por_texto(linhas, "nome");
+  std::stable_sort(linhas.begin(), linhas.end(),
+                   [](const Json& a, const Json& b) { return ler_valor(a["ativo"]) > ler_valor(b["ativo"]); });
+  return linhas;
+}
+}  // namespace
 
 void registrar_cadastros(Operacoes& ops) {
   // Each plan also carries what its row shows: the cycle's name, the price per 30 days
   // and that price times the active clients.
   ops.registrar("listar_planos", [](Contexto& ctx, const Argumentos&) -> Json {
-    Json planos = listar_planos(ctx.banco);
+    Json planos = ativos_primeiro_por_nome(listar_planos(ctx.banco));
     for (auto& p : planos) {
       const std::string tipo = p.value("ciclo_tipo", std::string());
       const double qtd = quantidade_de(p["ciclo_qtd"]);
@@ -21,7 +35,9 @@ void registrar_cadastros(Operacoes& ops) {
     return planos;
   });
   ops.registrar("listar_fornecedores",
-                [](Contexto& ctx, const Argumentos&) -> Json { return listar_fornecedores(ctx.banco); });
+                [](Contexto& ctx, const Argumentos&) -> Json {
+                  return ativos_primeiro_por_nome(listar_fornecedores(ctx.banco));
+                });
 }
 
 }  // namespace vencora

@@ -402,3 +402,12 @@ TEST_F(Cadastros, ExcluirPlanoEFornecedorMantemClientesEPagamentos) {
   EXPECT_EQ(contar("clientes"), 2);
   EXPECT_EQ(contar("pagamentos"), 1);
 }
+
+TEST_F(Cadastros, ListasEmOrdemPtBrComAtivosPrimeiro) {
+  for (const char* nome : {"Zé", "ávila", "Beto", "Ana"}) fornecedor(nome, 0);
+  const long long beto = chamar("listar_fornecedores")[2]["id"];
+  chamar("desativar_fornecedor", {{"id", beto}});
+  std::vector<std::string> nomes;
+  for (const auto& f : chamar("listar_fornecedores")) nomes.push_back(f["nome"]);
+  EXPECT_EQ(nomes, (std::vector<std::string>{"Ana", "ávila", "Zé", "Beto"}));
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Texts shown to the user are ordered the pt-BR way, ignoring case and accents.
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace vencora {
+
+// <0, 0 or >0, like strcmp, at primary strength: "ana" = "Ana" < "Ávila" < "João" = "joao".
+int comparar_textos(const std::string& a, const std::string& b);
+
+// Stable sort of JSON rows by a text column (missing or null counts as empty).
+void ordenar_por_texto(nlohmann::json& linhas, const std::string& coluna);
+
+}  // namespace vencora
