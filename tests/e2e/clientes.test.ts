@@ -263,8 +263,13 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(await painel.getByText('Último aviso por WhatsApp').count()).toBe(0);
     const botoes = await painel.locator('button:visible').allTextContents();
     expect(botoes.filter((b) => b.trim() !== '')).toEqual(['Renovar', 'Editar cadastro', 'Pausar']);
-    expect(await painel.getByTitle('Recibo em PDF').count()).toBe(1);
     await tela(p, 'painel');
+    // The receipt is written and opened; only a failure would show a notice.
+    await painel.getByTitle('Recibo em PDF').click();
+    await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_arquivo').length).toBe(1);
+    const [arquivo] = (await registro()).filter((x) => x.tipo === 'abrir_arquivo').map((x) => String(x.detalhe));
+    expect(arquivo).toContain(path.join('Vencora Pro', 'Recibos'));
+    expect(await p.locator('[data-tipo]', { hasText: 'Recibo' }).count()).toBe(0);
   });
 
   it('cadastra sem primeiro pagamento; recusa nome vazio, e-mail inválido e ciclo zerado', async () => {
@@ -314,7 +319,12 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
   it('edita pelo painel: muda a situação e o vencimento, guarda o dia e a pausa', async () => {
     let id = 0;
     const p = await abrir('2025-03-25', async () => {
-      id = await cadastrar({ vencimento: '2025-04-10', observacao: 'antiga' });
+      const antigo = (
+        await chamar<{ id: number }>('criar_plano', { nome: 'Antigo', valor: 35, ciclo_tipo: 'mensal', ciclo_qtd: 1 })
+      ).id;
+      await chamar('criar_plano', { nome: 'Trimestral', valor: 90, ciclo_tipo: 'mensal', ciclo_qtd: 3 });
+      id = await cadastrar({ vencimento: '2025-04-10', observacao: 'antiga', plano_id: antigo });
+      await chamar('desativar_plano', { id: antigo });
     });
     await linha(p, 'Ana Lima').click();
     await dialogo(p, 'Ana Lima').getByRole('button', { name: 'Editar cadastro' }).click();
@@ -327,7 +337,25 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(await campo(d, 'observacao').inputValue()).toBe('antiga');
     expect(await campo(d, 'situacao').locator('option').allTextContents()).toEqual(['Ativo', 'Pausado', 'Cancelado']);
     expect(await d.getByText('O cliente já pagou a primeira mensalidade').count()).toBe(0);
+    // Its deactivated plan is still offered to it.
+    expect(await campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
+      'Sem plano',
+      'Trimestral · R$\u00a090,00 · trimestral',
+      'Antigo · R$\u00a035,00 · mensal',
+    ]);
     await tela(p, 'formulario-edicao');
+    // Another plan brings its value and cycle but never moves an edited client's due date.
+    await campo(d, 'plano_id').selectOption({ label: 'Trimestral · R$\u00a090,00 · trimestral' });
+    expect(await campo(d, 'valor').inputValue()).toBe('90,00');
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
+    await d.getByRole('button', { name: 'Dias', exact: true }).click();
+    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
+    await d.getByText('Valor ou ciclo personalizados para este cliente.').waitFor();
+    await d.getByRole('button', { name: 'Cancelar' }).click();
+    await d.waitFor({ state: 'detached' });
+    await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
+    await p.getByRole('menuitem', { name: 'Editar' }).click();
+    await d.waitFor();
 
     // Changing only the notes keeps the base day.
     await campo(d, 'observacao').fill('nova');
@@ -335,7 +363,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await aviso(p, 'Cliente atualizado.').waitFor();
     await d.waitFor({ state: 'detached' });
     expect(await p.getByRole('dialog').count()).toBe(0);
-    expect(await cliente(id)).toMatchObject({ observacao: 'nova', dia_base: 10 });
+    expect(await cliente(id)).toMatchObject({ observacao: 'nova', dia_base: 10, valor: 35, ciclo_tipo: 'mensal' });
 
     await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
     await p.getByRole('menuitem', { name: 'Editar' }).click();
@@ -425,6 +453,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await r.getByRole('button', { name: 'Desfazer' }).click();
     await aviso(p, 'Renovação desfeita. O vencimento voltou ao anterior.').waitFor();
     await r.waitFor({ state: 'detached' });
+    expect(await p.getByRole('dialog').count()).toBe(0);
     expect(await pagamentos(id)).toEqual([]);
     expect((await cliente(id)).vencimento).toBe('2025-03-10');
 
@@ -433,7 +462,8 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await d.waitFor();
     await d.getByRole('button', { name: 'Hoje (25/03/2025)' }).click();
     await d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp').uncheck();
-    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    // A double click records one payment.
+    await d.getByRole('button', { name: 'Confirmar renovação' }).dblclick();
     await r.waitFor();
     expect(await r.getByRole('button', { name: 'Enviar agradecimento' }).count()).toBe(1);
     await r.getByRole('button', { name: 'Concluir' }).click();
@@ -448,6 +478,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     let id = 0;
     const p = await abrir('2025-03-25', async () => {
       id = await cadastrar({ nome: 'Dora', telefone: '', vencimento: '2025-03-25' });
+      await chamar('gravar_configuracao', { chave: 'usar_recibo', valor: '0' });
     });
     await linha(p, 'Dora').getByRole('button', { name: 'Renovar' }).click();
     const d = dialogo(p, 'Confirmar renovação');
@@ -458,8 +489,16 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await d.getByRole('button', { name: 'Confirmar renovação' }).click();
     const r = dialogo(p, 'Renovação registrada');
     await r.waitFor();
-    expect(await r.locator('.btn-whats').count()).toBe(0);
+    // No phone, no WhatsApp button; receipts switched off, no receipt button.
+    const botoes = (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== '');
+    expect(botoes).toEqual(['Desfazer', 'Concluir']);
     await r.getByRole('button', { name: 'Concluir' }).click();
+    await linha(p, 'Dora').click();
+    const painel = dialogo(p, 'Dora');
+    await painel.getByText('25/03/2025 → 25/04/2025').waitFor();
+    expect(await painel.getByTitle('Excluir pagamento').count()).toBe(1);
+    expect(await painel.getByTitle('Recibo em PDF').count()).toBe(0);
+    await p.keyboard.press('Escape');
 
     await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
     await p.reload();

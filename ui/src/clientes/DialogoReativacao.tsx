@@ -4,6 +4,7 @@ import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente } from './tipos';
+import { useGravacao } from './gravacao';
 
 // The core's proposal: the days left when the pause began given back from today,
 // or else the current due date when still ahead, or today.
@@ -24,7 +25,7 @@ export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
   const [proposta, setProposta] = useState<Proposta | null>(null);
   const [vencimento, setVencimento] = useState('');
-  const [gravando, setGravando] = useState(false);
+  const { gravando, gravar } = useGravacao();
 
   useEffect(() => {
     let vivo = true;
@@ -48,19 +49,15 @@ export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
 
   if (!proposta) return null;
 
-  const reativar = async (e: FormEvent) => {
+  const reativar = (e: FormEvent) => {
     e.preventDefault();
-    if (gravando) return;
-    setGravando(true);
-    const ok = await executar_e_avisar(
-      () => invocar('reativar_cliente', { id, vencimento }),
-      'Cliente reativado.',
-    );
-    setGravando(false);
-    if (ok) {
-      recarregar();
-      aoFechar();
-    }
+    void gravar(async () => {
+      const ok = await executar_e_avisar(() => invocar('reativar_cliente', { id, vencimento }), 'Cliente reativado.');
+      if (ok) {
+        recarregar();
+        aoFechar();
+      }
+    });
   };
 
   return (

@@ -8,6 +8,7 @@ import { enviar_agradecimento } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Pagamento } from './tipos';
+import { useGravacao } from './gravacao';
 
 type Base = 'vencimento' | 'hoje';
 
@@ -44,7 +45,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const [vencimentoNovo, setVencimentoNovo] = useState('');
   const [observacao, setObservacao] = useState('');
   const [agradecer, setAgradecer] = useState(true);
-  const [gravando, setGravando] = useState(false);
+  const { gravando, gravar } = useGravacao();
   const [pagamento, setPagamento] = useState<Pagamento | null>(null);
 
   useEffect(() => {
@@ -93,44 +94,42 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
     if (ok && aviso) avisar(aviso);
   };
 
-  const confirmar = async (e: FormEvent) => {
+  const confirmar = (e: FormEvent) => {
     e.preventDefault();
-    if (gravando) return;
     if (!vencimentoNovo) {
       avisar('Informe o novo vencimento.', 'erro');
       return;
     }
-    setGravando(true);
-    let idPagamento = 0;
-    const ok = await executar_e_avisar(async () => {
-      idPagamento = await invocar<number>('registrar_renovacao', {
-        cliente: c.id,
-        data,
-        valor,
-        custo,
-        forma,
-        vencimentoNovo,
-        observacao: observacao.trim(),
+    // The button stays disabled until the result view replaces the form.
+    void gravar(async () => {
+      let idPagamento = 0;
+      const ok = await executar_e_avisar(async () => {
+        idPagamento = await invocar<number>('registrar_renovacao', {
+          cliente: c.id,
+          data,
+          valor,
+          custo,
+          forma,
+          vencimentoNovo,
+          observacao: observacao.trim(),
+        });
       });
+      if (!ok) return;
+      recarregar();
+      let p: Pagamento | null = null;
+      try {
+        p = await invocar<Pagamento | null>('buscar_pagamento', { id: idPagamento });
+      } catch (erro) {
+        erro_nao_tratado(erro);
+      }
+      if (!p) {
+        // Recorded, but it can't be shown: the pages already show it.
+        aoFechar();
+        return;
+      }
+      setPagamento(p);
+      if (agradecerEfetivo) void agradecerAgora(idPagamento);
     });
-    if (!ok) {
-      setGravando(false);
-      return;
-    }
-    recarregar();
-    // The button stays disabled: the renewal is recorded, only the result view is left.
-    let p: Pagamento | null = null;
-    try {
-      p = await invocar<Pagamento | null>('buscar_pagamento', { id: idPagamento });
-    } catch (erro) {
-      erro_nao_tratado(erro);
-    }
-    if (!p) {
-      aoFechar();
-      return;
-    }
-    setPagamento(p);
-    if (agradecerEfetivo) await agradecerAgora(idPagamento);
   };
 
   if (pagamento) {

@@ -6,6 +6,7 @@ import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Fornecedor, Plano, SituacaoCliente } from './tipos';
+import { useGravacao } from './gravacao';
 
 // What the core gives the form when it opens.
 interface DadosFormulario {
@@ -80,7 +81,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const [v, setV] = useState<Valores | null>(null);
   const [pagou, setPagou] = useState(true);
   const [forma, setForma] = useState('pix');
-  const [salvando, setSalvando] = useState(false);
+  const { gravando: salvando, gravar } = useGravacao();
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
 
@@ -158,38 +159,37 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       ? 'Cadastre seus planos no menu Planos.'
       : undefined;
 
-  const salvar = async (e: FormEvent) => {
+  const salvar = (e: FormEvent) => {
     e.preventDefault();
-    if (salvando) return;
-    setSalvando(true);
-    const campos = {
-      nome: v.nome,
-      telefone: v.telefone,
-      email: v.email,
-      cpf_cnpj: v.cpf_cnpj,
-      plano_id: v.plano_id,
-      fornecedor_id: v.fornecedor_id,
-      valor: v.valor,
-      custo: v.custo,
-      ciclo_tipo: v.ciclo_tipo,
-      ciclo_qtd: v.ciclo_qtd,
-      vencimento: v.vencimento,
-      observacao: v.observacao,
-    };
-    const ok = novo
-      ? await executar_e_avisar(
-          () => invocar('cadastrar_cliente', { ...campos, primeiro_pagamento: pagou, forma }),
-          'Cliente cadastrado.',
-        )
-      : await executar_e_avisar(
-          () => invocar('atualizar_cliente', { ...campos, id, situacao: v.situacao }),
-          'Cliente atualizado.',
-        );
-    setSalvando(false);
-    if (ok) {
-      recarregar();
-      aoFechar();
-    }
+    void gravar(async () => {
+      const campos = {
+        nome: v.nome,
+        telefone: v.telefone,
+        email: v.email,
+        cpf_cnpj: v.cpf_cnpj,
+        plano_id: v.plano_id,
+        fornecedor_id: v.fornecedor_id,
+        valor: v.valor,
+        custo: v.custo,
+        ciclo_tipo: v.ciclo_tipo,
+        ciclo_qtd: v.ciclo_qtd,
+        vencimento: v.vencimento,
+        observacao: v.observacao,
+      };
+      const ok = novo
+        ? await executar_e_avisar(
+            () => invocar('cadastrar_cliente', { ...campos, primeiro_pagamento: pagou, forma }),
+            'Cliente cadastrado.',
+          )
+        : await executar_e_avisar(
+            () => invocar('atualizar_cliente', { ...campos, id, situacao: v.situacao }),
+            'Cliente atualizado.',
+          );
+      if (ok) {
+        recarregar();
+        aoFechar();
+      }
+    });
   };
 
   return (
