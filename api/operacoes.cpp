@@ -30,6 +30,7 @@ Operacoes todas_as_operacoes() {
   registrar_planos(ops);
   registrar_fornecedores(ops);
   registrar_cliente_form(ops);
+  registrar_faturamento(ops);
   return ops;
 }
 

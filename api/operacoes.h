@@ -76,5 +76,6 @@ void registrar_configuracoes_pagina(Operacoes&);
 void registrar_planos(Operacoes&);
 void registrar_fornecedores(Operacoes&);
 void registrar_cliente_form(Operacoes&);
+void registrar_faturamento(Operacoes&);
 
 }  // namespace vencora

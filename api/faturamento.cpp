@@ -1,0 +1,87 @@
+// The revenue report of a month or a year, and its spreadsheet: the core opens the
+// save dialog and writes the file itself, so the page never names a path.
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "api/operacoes.h"
+#include "host/plataforma.h"
+#include "rules/faturamento.h"
+#include "rules/planilha.h"
+#include "storage/backup.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace {
+
+Json listar_pagamentos_do_periodo(Banco& b, const std::string& chave) {
+  return b.consultar("SELECT * FROM pagamentos WHERE substr(data, 1, $2) = $1 ORDER BY data DESC, id DESC",
+                     Json::array({chave, static_cast<long long>(chave.size())}));
+}
+
+// {ano, mes} of the arguments; without them, the current month.
+Periodo periodo_dos_argumentos(Contexto& ctx, const Argumentos& a) {
+  const Periodo hoje = periodo_de(ctx.plataforma.hoje());
+  Periodo p;
+  p.ano = a.inteiro_opcional("ano").value_or(hoje.ano);
+  const long long mes = a.inteiro_opcional("mes").value_or(hoje.mes);
+  if (p.ano < 1 || p.ano > 9999) throw ErroOperacao("Ano inválido: " + std::to_string(p.ano) + ".");
+  if (mes < 0 || mes > 12)
+    throw ErroOperacao("Mês inválido: " + std::to_string(mes) + ". Use 0 para o ano inteiro ou de 1 a 12.");
+  p.mes = static_cast<int>(mes);
+  return p;
+}
+
+// The whole file replaced by `dados`, missing folders created; failures as the
+// system's "message (number)".
+void gravar_planilha(const std::filesystem::path& caminho, const std::string& dados) {
+  std::error_code ec;
+  const auto pai = caminho.parent_path();
+  if (!pai.empty()) {
+    std::filesystem::create_directories(pai, ec);
+    if (ec) throw ErroArquivo(descricao_do_erro(ec));
+  }
+  auto falha = [] { return ErroArquivo(descricao_do_erro(std::error_code(errno ? errno : EIO, std::generic_category()))); };
+  errno = 0;
+  std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
+  if (!f) throw falha();
+  f.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+  f.close();
+  if (!f) throw falha();
+}
+
+// UTF-8 whatever the platform's narrow encoding.
+std::string texto_utf8(const std::filesystem::path& p) {
+  const auto u8 = p.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace
+
+void registrar_faturamento(Operacoes& ops) {
+  // {ano?, mes?} → the report of that period (the current month without them).
+  ops.registrar("relatorio_faturamento", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Periodo p = periodo_dos_argumentos(ctx, a);
+    const std::string hoje = ctx.plataforma.hoje();
+    const Json pagamentos = listar_pagamentos_do_periodo(ctx.banco, chave_periodo(p));
+    const Json clientes = p.mes == 0 ? Json::array() : listar_clientes(ctx.banco);
+    return relatorio_faturamento(pagamentos, clientes, p, hoje);
+  });
+
+  // {ano, mes} → {caminho} of the written spreadsheet, or null when the dialog was cancelled.
+  ops.registrar("exportar_faturamento", [](Contexto& ctx, const Argumentos& a) -> Json {
+    if (!a.tem("ano") || !a.tem("mes")) throw ErroOperacao("Informe o período a exportar.");
+    const Periodo p = periodo_dos_argumentos(ctx, a);
+    const std::string chave = chave_periodo(p);
+    if (listar_pagamentos_do_periodo(ctx.banco, chave).empty())
+      throw ErroOperacao("Nenhum pagamento neste período para exportar.");
+    const auto destino = ctx.plataforma.dialogo_salvar(nome_da_planilha(chave), {{"Planilha CSV", {"csv"}}});
+    if (!destino) return nullptr;
+    // Read again after the dialog: a renewal may have been recorded while it was open.
+    gravar_planilha(*destino, planilha_faturamento(listar_pagamentos_do_periodo(ctx.banco, chave)));
+    return Json{{"caminho", texto_utf8(*destino)}};
+  });
+}
+
+}  // namespace vencora
