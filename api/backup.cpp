@@ -54,7 +54,7 @@ std::string novo_identificador() {
 Json backup_automatico(Contexto& ctx) {
   const Json cfg = ler_configuracoes(ctx.banco);
   const std::string escolhida = texto_de(cfg, "backup_pasta");
-  const fs::path pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : fs::path(escolhida);
+  const fs::path pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : caminho_do_texto(escolhida);
   const std::string ultimo = texto_de(cfg, "backup_ultimo");
   const std::string hoje = ctx.plataforma.hoje();
   if (!ultimo.empty() && somar_dias(ultimo, kIntervaloDias) > hoje) return nullptr;
@@ -67,7 +67,7 @@ Json backup_automatico(Contexto& ctx) {
   }
   gravar_configuracao(ctx.banco, "backup_ultimo", hoje);
   limpar_backups(pasta, kBackupsMantidos);
-  return destino.string();
+  return texto_do_caminho(destino);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void registrar_backup(Operacoes& ops) {
     const auto destino = ctx.plataforma.dialogo_salvar("vencora_backup_" + ctx.plataforma.hoje() + ".db", filtros_backup());
     if (!destino) return nullptr;
     copiar_banco(ctx.banco, *destino);
-    return Json{{"caminho", destino->string()}};
+    return Json{{"caminho", texto_do_caminho(*destino)}};
   });
 
   // The folder of the automatic backups; the next opening backs up into it at once.
@@ -88,10 +88,10 @@ void registrar_backup(Operacoes& ops) {
     const auto pasta = ctx.plataforma.dialogo_pasta();
     if (!pasta) return nullptr;
     ctx.banco.transacao([&] {
-      gravar_configuracao(ctx.banco, "backup_pasta", pasta->string());
+      gravar_configuracao(ctx.banco, "backup_pasta", texto_do_caminho(*pasta));
       gravar_configuracao(ctx.banco, "backup_ultimo", "");
     });
-    return Json{{"pasta", pasta->string()}};
+    return Json{{"pasta", texto_do_caminho(*pasta)}};
   });
 
   // The open dialog for a restore: the path stays in the core, the page gets a handle
@@ -102,7 +102,7 @@ void registrar_backup(Operacoes& ops) {
     escolha_atual.reset();
     if (!origem) return nullptr;
     escolha_atual = EscolhaDeBackup{novo_identificador(), *origem};
-    return Json{{"escolha", escolha_atual->id}, {"nome", origem->filename().string()}};
+    return Json{{"escolha", escolha_atual->id}, {"nome", texto_do_caminho(origem->filename())}};
   });
 
   // Stages the chosen backup and restarts; the swap happens at the next start.

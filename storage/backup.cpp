@@ -11,6 +11,13 @@ namespace vencora {
 
 namespace fs = std::filesystem;
 
+std::string texto_do_caminho(const fs::path& caminho) {
+  const auto u8 = caminho.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+fs::path caminho_do_texto(const std::string& texto) { return fs::path(std::u8string(texto.begin(), texto.end())); }
+
 std::string descricao_do_erro(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
 
 void liberar_destino(const fs::path& destino) {
@@ -96,25 +103,25 @@ std::string problema_do_backup(const fs::path& arquivo) {
 
 void copiar_banco(Banco& banco, const fs::path& destino) {
   // Clearing the live file (or its companions) to write over it would lose the data.
-  const std::string vivo = banco.arquivo().string();
-  for (const std::string& arquivo : {vivo, vivo + "-wal", vivo + "-shm"})
+  const fs::path& vivo = banco.arquivo();
+  for (const fs::path& arquivo : {vivo, fs::path(vivo).concat("-wal"), fs::path(vivo).concat("-shm")})
     if (mesmo_arquivo(destino, arquivo))
       throw ErroArquivo("Não é possível salvar o backup sobre o banco de dados em uso. Escolha outro nome ou outra pasta.");
   liberar_destino(destino);
-  banco.executar("VACUUM INTO $1", Json::array({destino.string()}));
+  banco.executar("VACUUM INTO $1", Json::array({texto_do_caminho(destino)}));
 }
 
 void limpar_backups(const fs::path& pasta, std::size_t manter) {
   std::error_code ec;
   fs::directory_iterator it(pasta, ec);
   if (ec) throw ErroArquivo(descricao_do_erro(ec));
-  std::vector<std::string> automaticos;
+  std::vector<fs::path> automaticos;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::error_code ec_entrada;
     if (!it->is_regular_file(ec_entrada) || ec_entrada) continue;
-    const std::string nome = it->path().filename().string();
-    if (nome.rfind("vencora_auto_", 0) == 0 && termina_com(nome, ".db")) automaticos.push_back(it->path().string());
+    const std::string nome = texto_do_caminho(it->path().filename());
+    if (nome.rfind("vencora_auto_", 0) == 0 && termina_com(nome, ".db")) automaticos.push_back(it->path());
   }
   if (automaticos.size() <= manter) return;
   // The date in the name makes the byte order the age order: oldest first.

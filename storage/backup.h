@@ -18,6 +18,11 @@ class ErroArquivo : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Paths as UTF-8 text (the database, JSON and the engine's file names), and back;
+// path::string() would use the Windows code page instead.
+std::string texto_do_caminho(const std::filesystem::path& caminho);
+std::filesystem::path caminho_do_texto(const std::string& texto);
+
 // "message (number)" for an error code.
 std::string descricao_do_erro(const std::error_code& ec);
 
