@@ -163,6 +163,10 @@ describe('configurações', () => {
     expect(logo.startsWith('data:image/png;base64,')).toBe(true);
     expect(await tamanhoDoLogo(p, logo)).toEqual([300, 200]);
     await tela(p, 'negocio-com-logo');
+    // A file that is not a picture leaves the logo as it was.
+    await seletor.setInputFiles({ name: 'falso.png', mimeType: 'image/png', buffer: Buffer.from('não é imagem') });
+    await aviso(p, 'Erro: Não foi possível ler a imagem escolhida.').waitFor();
+    expect(await previa.getAttribute('src')).toBe(logo);
 
     // An e-mail that is not an address keeps the form from being sent.
     await p.locator('input[name=email]').fill('zé arroba');
