@@ -3,7 +3,7 @@
 #include <set>
 
 #include "api/operacoes.h"
-#include "host/arquivos.h"
+#include "storage/arquivos.h"
 #include "host/inicio.h"
 #include "host/plataforma_teste.h"
 #include "pasta_temporaria.h"
