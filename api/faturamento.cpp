@@ -1,14 +1,10 @@
 // The revenue report of a month or a year, and its spreadsheet: the core opens the
 // save dialog and writes the file itself, so the page never names a path.
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
 #include "api/operacoes.h"
 #include "host/plataforma.h"
 #include "rules/faturamento.h"
 #include "rules/planilha.h"
-#include "storage/backup.h"
+#include "storage/arquivos.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -33,30 +29,6 @@ Periodo periodo_dos_argumentos(Contexto& ctx, const Argumentos& a) {
   return p;
 }
 
-// The whole file replaced by `dados`, missing folders created; failures as the
-// system's "message (number)".
-void gravar_planilha(const std::filesystem::path& caminho, const std::string& dados) {
-  std::error_code ec;
-  const auto pai = caminho.parent_path();
-  if (!pai.empty()) {
-    std::filesystem::create_directories(pai, ec);
-    if (ec) throw ErroArquivo(descricao_do_erro(ec));
-  }
-  auto falha = [] { return ErroArquivo(descricao_do_erro(std::error_code(errno ? errno : EIO, std::generic_category()))); };
-  errno = 0;
-  std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
-  if (!f) throw falha();
-  f.write(dados.data(), static_cast<std::streamsize>(dados.size()));
-  f.close();
-  if (!f) throw falha();
-}
-
-// UTF-8 whatever the platform's narrow encoding.
-std::string texto_utf8(const std::filesystem::path& p) {
-  const auto u8 = p.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
 }  // namespace
 
 void registrar_faturamento(Operacoes& ops) {
@@ -79,8 +51,8 @@ void registrar_faturamento(Operacoes& ops) {
     const auto destino = ctx.plataforma.dialogo_salvar(nome_da_planilha(chave), {{"Planilha CSV", {"csv"}}});
     if (!destino) return nullptr;
     // Read again after the dialog: a renewal may have been recorded while it was open.
-    gravar_planilha(*destino, planilha_faturamento(listar_pagamentos_do_periodo(ctx.banco, chave)));
-    return Json{{"caminho", texto_utf8(*destino)}};
+    salvar_binario(*destino, planilha_faturamento(listar_pagamentos_do_periodo(ctx.banco, chave)));
+    return Json{{"caminho", texto_do_caminho(*destino)}};
   });
 }
 

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/operacoes.h"
+#include "host/plataforma_teste.h"
+#include "pasta_temporaria.h"
+
+using namespace vencora;
+
+namespace {
+
+struct Faturamento : ::testing::Test {
+  PastaTemporaria pasta;
+  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
+  PlataformaTeste plataforma{std::string("2025-03-10")};
+  Sessao sessao;
+  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
+               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
+  Operacoes ops = todas_as_operacoes();
+
+  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
+  std::string erro(const std::string& op, const Json& args) {
+    try {
+      chamar(op, args);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(sem erro)";
+  }
+
+  long long pagamento(const std::string& data, double valor, double custo, const std::string& cliente = "Ana",
+                      const std::string& plano = "", const std::string& forma = "pix") {
+    return *banco
+                .executar(
+                    "INSERT INTO pagamentos (cliente_nome, plano_nome, data, valor, custo, forma, vencimento_anterior, "
+                    "vencimento_novo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+                    Json::array({cliente, plano, data, valor, custo, forma, "2025-03-01", "2025-04-01"}))
+                .ultimo_id;
+  }
+  long long cliente(const std::string& nome, const std::string& vencimento, const std::string& situacao = "ativo",
+                    Json plano = nullptr, Json fornecedor = nullptr) {
+    return *banco
+                .executar(
+                    "INSERT INTO clientes (nome, valor, custo, ciclo_tipo, ciclo_qtd, vencimento, dia_base, situacao, "
+                    "plano_id, fornecedor_id) VALUES ($1, 35, 10, 'mensal', 1, $2, 10, $3, $4, $5)",
+                    Json::array({nome, vencimento, situacao, plano, fornecedor}))
+                .ultimo_id;
+  }
+  std::vector<std::string> datas(const Json& relatorio) {
+    std::vector<std::string> r;
+    for (const auto& p : relatorio["pagamentos"]) r.push_back(p["data"].get<std::string>() + "#" + std::to_string(p["id"].get<long long>()));
+    return r;
+  }
+  Json dialogos() {
+    Json r = Json::array();
+    for (const auto& e : plataforma.registro())
+      if (e["tipo"] == "dialogo_salvar") r.push_back(e["detalhe"]);
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(Faturamento, MesEAnoPegamOsPagamentosPeloInicioDaData) {
+  pagamento("2025-02-28", 10, 0);
+  const long long b = pagamento("2025-03-01", 20, 0);
+  const long long c = pagamento("2025-03-31", 30, 0);
+  const long long d = pagamento("2025-03-01", 40, 0);  // same date as b, higher id first
+  pagamento("2025-04-01", 50, 0);
+  const long long f = pagamento("2024-12-31", 60, 0);
+  pagamento("2026-01-01", 70, 0);
+
+  const Json marco = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}});
+  EXPECT_EQ(datas(marco), (std::vector<std::string>{"2025-03-31#" + std::to_string(c), "2025-03-01#" + std::to_string(d),
+                                                    "2025-03-01#" + std::to_string(b)}));
+  EXPECT_EQ(marco["totais"]["receita"], 90.0);
+
+  const Json ano = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 0}});
+  EXPECT_EQ(ano["chave"], "2025");
+  EXPECT_EQ(ano["pagamentos"].size(), 5u);
+  EXPECT_EQ(ano["totais"]["receita"], 150.0);
+  EXPECT_EQ(ano["grafico"][1]["receita"], 10.0);
+  EXPECT_EQ(ano["grafico"][3]["receita"], 50.0);
+
+  const Json dezembro = chamar("relatorio_faturamento", {{"ano", 2024}, {"mes", 12}});
+  EXPECT_EQ(datas(dezembro), (std::vector<std::string>{"2024-12-31#" + std::to_string(f)}));
+  EXPECT_EQ(dezembro["proximo"], (Json{{"ano", 2025}, {"mes", 1}}));
+}
+
+TEST_F(Faturamento, SemPeriodoUsaOMesDeHoje) {
+  const Json r = chamar("relatorio_faturamento");
+  EXPECT_EQ(r["ano"], 2025);
+  EXPECT_EQ(r["mes"], 3);
+  EXPECT_EQ(r["nome"], "Março de 2025");
+  EXPECT_EQ(r["hoje"], "2025-03-10");
+  EXPECT_EQ(r["anos"].front(), 2026);
+  EXPECT_EQ(r["anos"].back(), 2019);
+  EXPECT_TRUE(r["pagamentos"].empty());
+  EXPECT_TRUE(r["totais"]["margem"].is_null());
+}
+
+TEST_F(Faturamento, PagamentosDeClientesEPlanosExcluidosContamPelosNomesCopiados) {
+  const long long f = chamar("criar_fornecedor", {{"nome", "Distribuidora"}, {"custo", 12}})["id"];
+  const long long p = chamar("criar_plano", {{"nome", "Plano Ouro"}, {"valor", 50}, {"ciclo_tipo", "mensal"},
+                                              {"ciclo_qtd", 1}, {"fornecedor_id", f}})["id"];
+  const long long c = cliente("Bruno Reis", "2025-03-05", "ativo", p, f);
+  chamar("registrar_renovacao", {{"cliente", c}, {"valor", 50}, {"custo", 12}, {"forma", "pix"},
+                                 {"vencimentoNovo", "2025-04-05"}, {"data", "2025-03-06"}});
+  chamar("excluir_cliente", {{"id", c}});
+  chamar("excluir_plano", {{"id", p}});
+  chamar("excluir_fornecedor", {{"id", f}});
+
+  const Json r = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}});
+  ASSERT_EQ(r["pagamentos"].size(), 1u);
+  EXPECT_EQ(r["pagamentos"][0]["cliente_nome"], "Bruno Reis");
+  EXPECT_TRUE(r["pagamentos"][0]["cliente_id"].is_null());
+  EXPECT_EQ(r["por_plano"][0]["nome"], "Plano Ouro");
+  EXPECT_EQ(r["por_fornecedor"][0]["nome"], "Distribuidora");
+  EXPECT_EQ(r["por_plano"][0]["lucro"], 38.0);
+  EXPECT_EQ(r["totais"]["custos"], 12.0);
+}
+
+TEST_F(Faturamento, CartoesDoMesLeemOsClientesAtuais) {
+  pagamento("2025-03-02", 35, 10);
+  cliente("Vence depois", "2025-03-20");
+  cliente("Venceu", "2025-03-05");
+  cliente("Pausada", "2025-03-25", "pausado");
+  const Json r = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}});
+  EXPECT_EQ(r["pendencias"], (Json{{"qtd_previsto", 1},
+                                   {"previsto", 35.0},
+                                   {"lucro_previsto", 25.0},
+                                   {"total_se_todos_pagarem", 70.0},
+                                   {"qtd_vencidos", 1},
+                                   {"vencidos", 35.0}}));
+  // A month with no active client due in it shows no cards.
+  EXPECT_TRUE(chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 5}})["pendencias"].is_null());
+}
+
+TEST_F(Faturamento, PeriodoInvalidoERecusado) {
+  struct Caso {
+    Json args;
+    std::string erro;
+  };
+  const Caso casos[] = {
+      {{{"ano", 2025}, {"mes", 13}}, "Mês inválido: 13. Use 0 para o ano inteiro ou de 1 a 12."},
+      {{{"ano", 2025}, {"mes", -1}}, "Mês inválido: -1. Use 0 para o ano inteiro ou de 1 a 12."},
+      {{{"ano", 0}, {"mes", 1}}, "Ano inválido: 0."},
+      {{{"ano", "2025"}, {"mes", 1}}, "O argumento \"ano\" deve ser um número inteiro."},
+      {{{"ano", 2025}, {"mes", 1.5}}, "O argumento \"mes\" deve ser um número inteiro."},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(erro("relatorio_faturamento", c.args), c.erro) << c.args.dump();
+    EXPECT_EQ(erro("exportar_faturamento", c.args), c.erro) << c.args.dump();
+  }
+  EXPECT_EQ(erro("exportar_faturamento", Json::object()), "Informe o período a exportar.");
+}
+
+TEST_F(Faturamento, ExportarAbreODialogoEGravaAPlanilha) {
+  pagamento("2025-03-02", 35, 10, "João \"Jô\"", "");
+  pagamento("2025-03-08", 1200, 900.5, "Maria; Souza", "Anual", "cheque");
+  const auto destino = pasta / "saida" / "nova" / "relatorio.csv";
+  plataforma.responder(destino);
+
+  const Json r = chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 3}});
+  EXPECT_EQ(r["caminho"], destino.string());
+  EXPECT_EQ(dialogos(), (Json::array({{{"nome", "faturamento_2025-03.csv"},
+                                       {"filtros", Json::array({{{"nome", "Planilha CSV"}, {"extensoes", {"csv"}}}})}}})));
+  EXPECT_EQ(ler_arquivo(destino),
+            "\xEF\xBB\xBF"
+            "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento\r\n"
+            "\"08/03/2025\";\"Maria; Souza\";\"Anual\";\"\";\"cheque\";\"1.200,00\";\"900,50\";\"299,50\";"
+            "\"01/03/2025\";\"01/04/2025\"\r\n"
+            "\"02/03/2025\";\"João \"\"Jô\"\"\";\"\";\"\";\"Pix\";\"35,00\";\"10,00\";\"25,00\";\"01/03/2025\";"
+            "\"01/04/2025\"\r\n"
+            ";;;;Total;1.235,00;910,50;324,50;;");
+
+  // The whole year, over a longer file that is replaced entirely.
+  escrever_arquivo(pasta / "ano.csv", std::string(5000, 'x'));
+  plataforma.responder(pasta / "ano.csv");
+  chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 0}});
+  EXPECT_EQ(dialogos()[1]["nome"], "faturamento_2025.csv");
+  const std::string ano = ler_arquivo(pasta / "ano.csv");
+  EXPECT_EQ(ano, ler_arquivo(destino));
+}
+
+TEST_F(Faturamento, CancelarODialogoNaoGravaNada) {
+  pagamento("2025-03-02", 35, 10);
+  plataforma.responder(std::nullopt);
+  EXPECT_TRUE(chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}).is_null());
+  EXPECT_EQ(dialogos().size(), 1u);
+  std::vector<std::string> arquivos;
+  for (const auto& e : std::filesystem::directory_iterator(pasta.caminho)) arquivos.push_back(e.path().filename());
+  for (const auto& a : arquivos) EXPECT_EQ(a.rfind("vencora.db", 0), 0u) << a;
+}
+
+TEST_F(Faturamento, PeriodoSemPagamentosNaoAbreODialogo) {
+  pagamento("2025-02-02", 35, 10);
+  plataforma.responder(pasta / "x.csv");
+  EXPECT_EQ(erro("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}), "Nenhum pagamento neste período para exportar.");
+  EXPECT_TRUE(dialogos().empty());
+  EXPECT_FALSE(std::filesystem::exists(pasta / "x.csv"));
+}
+
+TEST_F(Faturamento, FalhaAoGravarChegaComOTextoDoSistema) {
+  pagamento("2025-03-02", 35, 10);
+  std::filesystem::create_directory(pasta / "uma_pasta");
+  plataforma.responder(pasta / "uma_pasta");
+  EXPECT_EQ(erro("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}), "Is a directory (21)");
+}
