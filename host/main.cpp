@@ -13,7 +13,7 @@
 
 #include "api/operacoes.h"
 #include "host/encerramento.h"
-#include "host/arquivos.h"
+#include "storage/arquivos.h"
 #include "host/gtk/janela.h"
 #include "host/gtk/plataforma_gtk.h"
 #include "host/inicio.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/arquivos.h"
+#include "storage/arquivos.h"
 #include "host/pastas.h"
 
 namespace vencora {

@@ -1,4 +1,4 @@
-#include "host/arquivos.h"
+#include "storage/arquivos.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "documents/pdf_documento.h"
 #include "documents/pdf_imagem.h"
 #include "documents/recibo.h"
-#include "host/arquivos.h"
+#include "storage/arquivos.h"
 #include "host/plataforma_teste.h"
 #include "pasta_temporaria.h"
 #include "storage/repositorios.h"

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "host/arquivos.h"
+#include "storage/arquivos.h"
 #include "host/inicio.h"
 #include "pasta_temporaria.h"
 #include "storage/banco.h"
