@@ -1,5 +1,280 @@
-import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+import { useEffect, useRef, useState } from 'react';
+import { ChevronLeft, ChevronRight, Download, FileText, Trash2 } from 'lucide-react';
+import { CabecalhoPagina, CartaoNumero } from '../../componentes';
+import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
+import { invocar } from '../../lib/ponte';
+import { useAplicacao } from '../../shell/contexto';
+import { opcao_ligada } from '../../shell/opcoes';
+import { useRetorno } from '../../shell/retorno';
+import { GraficoDoAno } from './GraficoDoAno';
+import { TabelaGrupos } from './TabelaGrupos';
+import type { Pagamento, Periodo, Relatorio } from './tipos';
 
 export function Faturamento() {
-  return <PaginaIndisponivel titulo="Faturamento" />;
+  const { cfg, versao, recarregar } = useAplicacao();
+  const { avisar, confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  // Nothing until the core says which month today is.
+  const [periodo, setPeriodo] = useState<Periodo | null>(null);
+  const [relatorio, setRelatorio] = useState<Relatorio | null>(null);
+  const lido = useRef('');
+
+  useEffect(() => {
+    const marca = periodo ? `${periodo.ano}-${periodo.mes}-${versao}` : '';
+    if (periodo && marca === lido.current) return;
+    let atual = true;
+    invocar<Relatorio>('relatorio_faturamento', periodo ? { ano: periodo.ano, mes: periodo.mes } : {})
+      .then((r) => {
+        if (!atual) return;
+        lido.current = `${r.ano}-${r.mes}-${versao}`;
+        setRelatorio(r);
+        if (!periodo) setPeriodo({ ano: r.ano, mes: r.mes });
+      })
+      .catch(erro_nao_tratado);
+    return () => {
+      atual = false;
+    };
+  }, [periodo, versao, erro_nao_tratado]);
+
+  const exportar = async () => {
+    if (!periodo) return;
+    let salvo = false;
+    const ok = await executar_e_avisar(async () => {
+      salvo = (await invocar('exportar_faturamento', { ano: periodo.ano, mes: periodo.mes })) != null;
+    });
+    // A cancelled dialog ends the export without a word.
+    if (ok && salvo) avisar('Planilha exportada.');
+  };
+
+  const recibo = (p: Pagamento) => executar_e_avisar(() => invocar('gerar_recibo', { id: p.id }));
+
+  const excluir = async (p: Pagamento) => {
+    const sim = await confirmar({
+      titulo: 'Excluir renovação',
+      texto:
+        'Excluir o pagamento de ' +
+        p.cliente_nome +
+        ' (' +
+        formatar_moeda(p.valor) +
+        ', ' +
+        formatar_data(p.data) +
+        ')? Se for a última renovação dele, o vencimento volta para ' +
+        formatar_data(p.vencimento_anterior) +
+        '.',
+      acao: 'Excluir',
+      perigo: true,
+    });
+    if (!sim) return;
+    if (await executar_e_avisar(() => invocar('desfazer_renovacao', { id: p.id }), 'Renovação excluída.')) recarregar();
+  };
+
+  const r = relatorio;
+  const usarRecibo = opcao_ligada(cfg, 'usar_recibo');
+
+  return (
+    <>
+      <CabecalhoPagina
+        titulo="Faturamento"
+        subtitulo="Demonstrativo de receitas, custos e lucro por plano, fornecedor e forma de pagamento."
+        acoes={
+          periodo &&
+          r && (
+            <>
+              <div className="flex items-center rounded-md border border-slate-300 bg-white shadow-xs" data-periodo>
+                <button
+                  type="button"
+                  className="btn-icone rounded-r-none"
+                  title="Anterior"
+                  aria-label="Anterior"
+                  onClick={() => setPeriodo(r.anterior)}
+                >
+                  <ChevronLeft size={16} />
+                </button>
+                <select
+                  className="h-8 cursor-pointer border-x border-slate-200 bg-transparent px-2 font-medium text-slate-800 outline-none"
+                  aria-label="Mês"
+                  value={periodo.mes}
+                  onChange={(e) => setPeriodo({ ano: periodo.ano, mes: Number(e.target.value) })}
+                >
+                  <option value={0}>Ano inteiro</option>
+                  {nomes_meses.map((nome, i) => (
+                    <option key={nome} value={i + 1}>
+                      {nome}
+                    </option>
+                  ))}
+                </select>
+                <select
+                  className="h-8 cursor-pointer border-r border-slate-200 bg-transparent px-2 font-medium text-slate-800 outline-none"
+                  aria-label="Ano"
+                  value={periodo.ano}
+                  onChange={(e) => setPeriodo({ ano: Number(e.target.value), mes: periodo.mes })}
+                >
+                  {(r.anos.includes(periodo.ano) ? r.anos : [periodo.ano, ...r.anos]).map((a) => (
+                    <option key={a} value={a}>
+                      {a}
+                    </option>
+                  ))}
+                </select>
+                <button
+                  type="button"
+                  className="btn-icone rounded-l-none"
+                  title="Próximo"
+                  aria-label="Próximo"
+                  onClick={() => setPeriodo(r.proximo)}
+                >
+                  <ChevronRight size={16} />
+                </button>
+              </div>
+              <button
+                type="button"
+                className="btn-secundario"
+                disabled={r.pagamentos.length === 0}
+                onClick={exportar}
+              >
+                <Download size={16} />
+                Exportar
+              </button>
+            </>
+          )
+        }
+      />
+      {r && (
+        <div className="space-y-6 px-8 py-6">
+          <div className="grid grid-cols-4 gap-4" data-cartoes>
+            <CartaoNumero
+              rotulo="Receita"
+              valor={formatar_moeda(r.totais.receita)}
+              cor="text-emerald-700"
+              detalhe={r.totais.qtd + ' renovação(ões) · ' + r.nome}
+            />
+            <CartaoNumero rotulo="Custos (fornecedores)" valor={formatar_moeda(r.totais.custos)} cor="text-red-700" />
+            <CartaoNumero
+              rotulo="Lucro"
+              valor={formatar_moeda(r.totais.lucro)}
+              detalhe={r.totais.margem == null ? undefined : 'Margem de ' + r.totais.margem + '%'}
+            />
+            <CartaoNumero rotulo="Ticket médio" valor={formatar_moeda(r.totais.ticket_medio)} />
+          </div>
+
+          {r.pendencias && (
+            <div className="grid grid-cols-2 gap-4" data-pendencias>
+              <div className="cartao p-4">
+                <div className="text-xs font-medium text-slate-500">Previsto a receber no período</div>
+                <div className="mt-1">
+                  <span className="text-xl font-semibold text-slate-900 tabular-nums">
+                    {formatar_moeda(r.pendencias.previsto)}
+                  </span>
+                  <span className="text-xs text-slate-500 tabular-nums">
+                    {' · lucro previsto ' + formatar_moeda(r.pendencias.lucro_previsto)}
+                  </span>
+                </div>
+                <div className="mt-0.5 text-xs text-slate-500">
+                  {r.pendencias.qtd_previsto +
+                    ' cliente(s) ativo(s) ainda vão vencer · total do período, se todos pagarem: ' +
+                    formatar_moeda(r.pendencias.total_se_todos_pagarem)}
+                </div>
+              </div>
+              <div className="cartao p-4">
+                <div className="text-xs font-medium text-slate-500">Vencidos no período e não renovados</div>
+                <div
+                  className={
+                    'mt-1 text-xl font-semibold tabular-nums ' +
+                    (r.pendencias.qtd_vencidos > 0 ? 'text-red-700' : 'text-slate-900')
+                  }
+                >
+                  {formatar_moeda(r.pendencias.vencidos)}
+                </div>
+                <div className="mt-0.5 text-xs text-slate-500">{r.pendencias.qtd_vencidos + ' cliente(s)'}</div>
+              </div>
+            </div>
+          )}
+
+          {r.grafico && <GraficoDoAno meses={r.grafico} aoEscolher={(mes) => setPeriodo({ ano: r.ano, mes })} />}
+
+          <div className="grid grid-cols-3 items-start gap-4">
+            <TabelaGrupos titulo="Por plano" grupos={r.por_plano} comLucro />
+            <TabelaGrupos titulo="Por fornecedor" grupos={r.por_fornecedor} comLucro />
+            <TabelaGrupos titulo="Por forma de pagamento" grupos={r.por_forma} />
+          </div>
+
+          <section className="cartao" data-renovacoes>
+            <h2 className="titulo-secao border-b border-slate-200 px-4 py-3">{'Renovações registradas · ' + r.nome}</h2>
+            {r.pagamentos.length === 0 ? (
+              <p className="px-4 py-10 text-center text-slate-500">Nenhum pagamento neste período.</p>
+            ) : (
+              <table className="tabela">
+                <thead>
+                  <tr>
+                    <th>Data</th>
+                    <th>Cliente</th>
+                    <th>Plano</th>
+                    <th>Fornecedor</th>
+                    <th>Forma</th>
+                    <th className="text-right">Valor</th>
+                    <th className="text-right">Custo</th>
+                    <th className="text-right">Lucro</th>
+                    <th className="w-px" aria-label="Ações" />
+                  </tr>
+                </thead>
+                <tbody>
+                  {r.pagamentos.map((p) => (
+                    <tr key={p.id} data-pagamento={p.id}>
+                      <td className="whitespace-nowrap tabular-nums">{formatar_data(p.data)}</td>
+                      <td className="font-medium text-slate-900">{p.cliente_nome}</td>
+                      <td>{p.plano_nome || '—'}</td>
+                      <td>{p.fornecedor_nome || '—'}</td>
+                      <td>{p.forma_rotulo}</td>
+                      <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.valor)}</td>
+                      <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.custo)}</td>
+                      <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.lucro)}</td>
+                      <td>
+                        <div className="flex items-center justify-end gap-1">
+                          {usarRecibo && (
+                            <button
+                              type="button"
+                              className="btn-icone"
+                              title="Recibo em PDF"
+                              aria-label="Recibo em PDF"
+                              onClick={() => recibo(p)}
+                            >
+                              <FileText size={16} />
+                            </button>
+                          )}
+                          <button
+                            type="button"
+                            className="btn-icone hover:text-red-600"
+                            title="Excluir renovação"
+                            aria-label="Excluir renovação"
+                            onClick={() => excluir(p)}
+                          >
+                            <Trash2 size={16} />
+                          </button>
+                        </div>
+                      </td>
+                    </tr>
+                  ))}
+                </tbody>
+                <tfoot>
+                  <tr className="border-t border-slate-200 bg-slate-50 font-semibold text-slate-900" data-total>
+                    <td colSpan={5} className="px-4 py-3">
+                      Total
+                    </td>
+                    <td className="px-4 py-3 text-right whitespace-nowrap tabular-nums">
+                      {formatar_moeda(r.totais.receita)}
+                    </td>
+                    <td className="px-4 py-3 text-right whitespace-nowrap tabular-nums">
+                      {formatar_moeda(r.totais.custos)}
+                    </td>
+                    <td className="px-4 py-3 text-right whitespace-nowrap tabular-nums">
+                      {formatar_moeda(r.totais.lucro)}
+                    </td>
+                    <td />
+                  </tr>
+                </tfoot>
+              </table>
+            )}
+          </section>
+        </div>
+      )}
+    </>
+  );
 }

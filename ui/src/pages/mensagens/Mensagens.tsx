@@ -1,5 +1,234 @@
-import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+import { useEffect, useRef, useState, type ComponentType } from 'react';
+import { CalendarClock, CalendarX, Heart, RotateCcw, Save, Timer } from 'lucide-react';
+import { CabecalhoPagina } from '../../componentes';
+import { invocar } from '../../lib/ponte';
+import { chaves_mensagem, marcadores_mensagem, textos_padrao, type TipoMensagem } from '../../lib/whatsapp';
+import { useAplicacao } from '../../shell/contexto';
+import { useRetorno } from '../../shell/retorno';
+import { alterado as comparar, com_marcador, copias_iniciais, ORDEM, type Textos } from './textos';
+
+interface CartaoMensagem {
+  tipo: TipoMensagem;
+  titulo: string;
+  quando: string;
+  icone: ComponentType<{ size?: number; className?: string }>;
+  // Days from today to the preview's example due date.
+  diasExemplo: number;
+}
+
+export const cartoes_mensagem: readonly CartaoMensagem[] = [
+  {
+    tipo: 'antes',
+    titulo: 'Antes do vencimento',
+    quando: 'Enviada quando faltam dias para vencer. {quando} vira “amanhã”, “em 3 dias”…',
+    icone: Timer,
+    diasExemplo: 3,
+  },
+  {
+    tipo: 'hoje',
+    titulo: 'No dia do vencimento',
+    quando: 'Enviada no dia em que vence.',
+    icone: CalendarClock,
+    diasExemplo: 0,
+  },
+  {
+    tipo: 'vencido',
+    titulo: 'Depois de vencido',
+    quando: 'Enviada quando já venceu. {quando} vira “ontem”, “há 5 dias”…',
+    icone: CalendarX,
+    diasExemplo: -5,
+  },
+  {
+    tipo: 'agradecimento',
+    titulo: 'Agradecimento pela renovação',
+    quando: 'Enviada depois de confirmar uma renovação. {vencimento} é o NOVO vencimento.',
+    icone: Heart,
+    diasExemplo: 30,
+  },
+];
+
+function horaAtual(): string {
+  return new Date().toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit' });
+}
 
 export function Mensagens() {
-  return <PaginaIndisponivel titulo="Mensagens" />;
+  const { cfg, empresa, versao, recarregar } = useAplicacao();
+  const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const [textos, setTextos] = useState<Textos>(() => copias_iniciais(cfg));
+  const [tipo, setTipo] = useState<TipoMensagem>('antes');
+  const [previa, setPrevia] = useState('');
+  const [salvando, setSalvando] = useState(false);
+  const area = useRef<HTMLTextAreaElement>(null);
+  // Where the caret goes after the next render, and whether the text area takes the focus.
+  const cursor = useRef<number | null>(null);
+  const focar = useRef(false);
+
+  const cartao = cartoes_mensagem.find((c) => c.tipo === tipo)!;
+  const texto = textos[tipo];
+  const alterado = comparar(textos, cfg);
+
+  // The preview is filled by the core at every change; an answer that arrives after a
+  // newer request is dropped.
+  const pedido = useRef(0);
+  useEffect(() => {
+    const n = ++pedido.current;
+    invocar<string>('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo })
+      .then((t) => {
+        if (n === pedido.current) setPrevia(t);
+      })
+      .catch(erro_nao_tratado);
+  }, [texto, cartao.diasExemplo, versao, erro_nao_tratado]);
+
+  useEffect(() => {
+    const el = area.current;
+    if (!el) return;
+    if (cursor.current != null) {
+      const c = cursor.current;
+      cursor.current = null;
+      const id = requestAnimationFrame(() => {
+        el.focus();
+        el.setSelectionRange(c, c);
+      });
+      return () => cancelAnimationFrame(id);
+    }
+    if (focar.current) {
+      focar.current = false;
+      el.focus();
+    }
+  });
+
+  const mudar = (novo: string) => setTextos((atuais) => ({ ...atuais, [tipo]: novo }));
+
+  const escolher = (t: TipoMensagem) => {
+    focar.current = true;
+    setTipo(t);
+  };
+
+  const inserir_marcador = (marcador: string) => {
+    const el = area.current;
+    // The text area's own value: its offsets count a line break as one character.
+    const base = el ? el.value : texto;
+    const r = com_marcador(base, el ? el.selectionStart : base.length, el ? el.selectionEnd : base.length, marcador);
+    mudar(r.texto);
+    cursor.current = r.cursor;
+  };
+
+  const salvar = async () => {
+    setSalvando(true);
+    const ok = await executar_e_avisar(async () => {
+      for (const t of ORDEM) await invocar('gravar_configuracao', { chave: chaves_mensagem[t], valor: textos[t] });
+    }, 'Mensagens salvas.');
+    setSalvando(false);
+    if (ok) recarregar();
+  };
+
+  const semPix = !(empresa?.pix ?? '').trim();
+
+  return (
+    <>
+      <CabecalhoPagina
+        titulo="Mensagens do WhatsApp"
+        subtitulo="Edite os textos do jeito que preferir. Os dias e datas mudam sozinhos para cada cliente."
+        acoes={
+          <button type="button" className="btn-primario" disabled={!alterado || salvando} onClick={salvar}>
+            <Save size={16} />
+            Salvar mensagens
+          </button>
+        }
+      />
+      <div className="grid grid-cols-[220px_minmax(0,1fr)_340px] items-start gap-6 px-8 py-6">
+        <nav className="flex flex-col gap-1" aria-label="Modelos de mensagem">
+          {cartoes_mensagem.map((c) => {
+            const escolhido = c.tipo === tipo;
+            const Icone = c.icone;
+            return (
+              <button
+                key={c.tipo}
+                type="button"
+                data-tipo-mensagem={c.tipo}
+                aria-pressed={escolhido}
+                onClick={() => escolher(c.tipo)}
+                className={
+                  'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
+                  (escolhido
+                    ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
+                    : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+                }
+              >
+                <Icone size={16} className={'shrink-0 ' + (escolhido ? 'text-destaque' : 'text-slate-400')} />
+                <span>{c.titulo}</span>
+              </button>
+            );
+          })}
+        </nav>
+
+        <section className="cartao p-5">
+          <div className="flex items-start justify-between gap-4">
+            <div className="min-w-0">
+              <h2 className="text-base font-semibold text-slate-900">{cartao.titulo}</h2>
+              <p className="mt-0.5 text-xs text-slate-500">{cartao.quando}</p>
+            </div>
+            <button
+              type="button"
+              className="btn-secundario shrink-0 px-2.5 py-1 text-xs"
+              onClick={() => {
+                focar.current = true;
+                mudar(textos_padrao[tipo]);
+              }}
+            >
+              <RotateCcw size={14} />
+              Texto padrão
+            </button>
+          </div>
+          <textarea
+            ref={area}
+            className="campo mt-4 h-72 resize-y leading-relaxed"
+            value={texto}
+            onChange={(e) => mudar(e.target.value)}
+            spellCheck={false}
+            aria-label={cartao.titulo}
+          />
+          <h3 className="titulo-secao mt-5">Clique para inserir</h3>
+          <div className="mt-2 flex flex-wrap gap-1.5">
+            {marcadores_mensagem.map((m) => (
+              <button
+                key={m.marcador}
+                type="button"
+                title={m.descricao}
+                className="mono rounded-md border border-slate-200 bg-slate-50 px-2 py-1 text-slate-700 hover:border-destaque-600 hover:bg-destaque-50"
+                onClick={() => inserir_marcador(m.marcador)}
+              >
+                {m.marcador}
+              </button>
+            ))}
+          </div>
+          <ul className="mt-4 grid grid-cols-2 gap-x-6 gap-y-1 text-xs text-slate-500" data-lista-marcadores>
+            {marcadores_mensagem.map((m) => (
+              <li key={m.marcador}>
+                <span className="mono text-slate-700">{m.marcador}</span>
+                {' — ' + m.descricao}
+              </li>
+            ))}
+          </ul>
+        </section>
+
+        <section>
+          <h2 className="titulo-secao mb-2">Como o cliente vai receber</h2>
+          <div className="rounded-lg bg-[#e7ddd3] p-4">
+            <div
+              data-previa
+              className="ml-auto w-fit max-w-[92%] rounded-lg rounded-tr-none bg-[#d9fdd3] px-3 py-2 text-[13px] leading-snug text-slate-900 shadow-sm"
+            >
+              <div className="break-words whitespace-pre-wrap">{previa.replace(/\r\n/g, '\n')}</div>
+              <div className="mt-1 text-right text-[11px] text-slate-500">{horaAtual()}</div>
+            </div>
+          </div>
+          <p className="mt-2 text-xs text-slate-500">
+            {'Exemplo com a cliente fictícia Maria Souza, plano Mensal de R$ 35,00.' +
+              (semPix ? ' Cadastre sua chave Pix em Configurações para usar {pix}.' : '')}
+          </p>
+        </section>
+      </div>
+    </>
+  );
 }

@@ -1,0 +1,36 @@
+import { formatar_moeda } from '../../lib/formatos';
+import type { Grupo } from './tipos';
+
+export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: string; grupos: Grupo[]; comLucro?: boolean }) {
+  return (
+    <section className="cartao" data-grupos={titulo}>
+      <h2 className="titulo-secao border-b border-slate-200 px-4 py-3">{titulo}</h2>
+      {grupos.length === 0 ? (
+        <p className="px-4 py-6 text-center text-slate-400">—</p>
+      ) : (
+        <table className="tabela">
+          <thead>
+            <tr>
+              <th>Nome</th>
+              <th className="text-right">Qtd</th>
+              <th className="text-right">Receita</th>
+              {comLucro && <th className="text-right">Lucro</th>}
+            </tr>
+          </thead>
+          <tbody>
+            {grupos.map((g) => (
+              <tr key={g.nome}>
+                <td className="font-medium text-slate-900">{g.nome}</td>
+                <td className="text-right tabular-nums">{g.qtd}</td>
+                <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(g.receita)}</td>
+                {comLucro && (
+                  <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(g.lucro)}</td>
+                )}
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+    </section>
+  );
+}
