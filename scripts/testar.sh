@@ -23,7 +23,7 @@ etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
 echo; echo "======== resumo"
 falhas=0
 for i in "${!nomes[@]}"; do
-  printf '%-24s %s\n' "${nomes[$i]}" "${resultados[$i]}"
+  printf '%s: %s\n' "${nomes[$i]}" "${resultados[$i]}"
   [ "${resultados[$i]}" = ok ] || falhas=$((falhas + 1))
 done
 if [ "$falhas" -eq 0 ]; then echo "TODOS OS TESTES PASSARAM"; else echo "$falhas ETAPA(S) FALHARAM"; fi
