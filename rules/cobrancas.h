@@ -1,0 +1,34 @@
+#pragma once
+// The billing queue: the clients that need a reminder now, split by whether they
+// were already reminded today, with the sums and the order of the reminder queue.
+// Pure: the rows, today, the alert window and the WhatsApp mode come in.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vencora {
+
+using Json = nlohmann::json;
+
+// Message kind → its label in the table: antes "Lembrete", hoje "Vence hoje",
+// vencido "Cobrança de atraso".
+extern const std::vector<std::pair<std::string, std::string>> rotulos_aviso;
+std::string rotulo_aviso(const std::string& tipo);  // empty for an unknown kind
+
+struct SelecaoCobrancas {
+  Json a_avisar = Json::array();       // rows not yet reminded today
+  Json avisados_hoje = Json::array();  // rows whose `ultimo_aviso` is today
+  double valor_a_avisar = 0;
+  double valor_avisados = 0;
+  long long sem_telefone = 0;  // "A avisar" rows that cannot be reminded in this mode
+  Json fila = Json::array();   // ids of the "A avisar" rows that can be reminded
+};
+
+// The candidates are the active clients that are overdue, due today or within the
+// alert window; earliest due date first, equal dates by name (pt-BR). Each row
+// gets `rotulo_aviso`.
+SelecaoCobrancas selecionar_cobrancas(const Json& clientes, long long dias_alerta, const std::string& hoje,
+                                      const std::string& modo);
+
+}  // namespace vencora
