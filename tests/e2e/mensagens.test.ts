@@ -48,7 +48,7 @@ describe('mensagens', () => {
     await vencora.chamar('salvar_empresa', empresa);
     navegador ??= await abrirNavegador();
     const p = await abrirPagina(navegador, vencora);
-    await p.locator('#conteudo h1', { hasText: 'Painel' }).waitFor();
+    // The shell is up once the sidebar shows; the dashboard's own contents don't matter here.
     await p.locator('aside').getByRole('button', { name: 'Mensagens', exact: true }).click();
     await p.locator('#conteudo h1', { hasText: 'Mensagens do WhatsApp' }).waitFor();
     return p;

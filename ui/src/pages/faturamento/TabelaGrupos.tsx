@@ -8,7 +8,8 @@ export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: str
       {grupos.length === 0 ? (
         <p className="px-4 py-6 text-center text-slate-400">—</p>
       ) : (
-        <table className="tabela">
+        // Three of these share a row: tighter cells than the page's wide tables.
+        <table className="tabela [&_td]:px-3 [&_td:first-child]:pl-4 [&_th]:px-3 [&_th:first-child]:pl-4">
           <thead>
             <tr>
               <th>Nome</th>
