@@ -33,7 +33,7 @@ Json cliente(const std::string& situacao, const std::string& vencimento, double 
 
 }  // namespace
 
-TEST(Periodo, ChaveNomeESetas) {
+TEST(FaturamentoPeriodo, ChaveNomeESetas) {
   struct Caso {
     Periodo p;
     std::string chave, nome;
@@ -57,7 +57,7 @@ TEST(Periodo, ChaveNomeESetas) {
   EXPECT_EQ(nome_da_planilha("2025"), "faturamento_2025.csv");
 }
 
-TEST(Periodo, AnosOferecidos) {
+TEST(FaturamentoPeriodo, AnosOferecidos) {
   EXPECT_EQ(anos_oferecidos(2025, 2025), (std::vector<long long>{2026, 2025, 2024, 2023, 2022, 2021, 2020, 2019}));
   // The arrows are not limited to these years; the one they reached is shown too.
   EXPECT_EQ(anos_oferecidos(2025, 2010),
@@ -66,7 +66,7 @@ TEST(Periodo, AnosOferecidos) {
   EXPECT_EQ(anos_oferecidos(2025, 2027).size(), 9u);
 }
 
-TEST(Agrupamento, ChavesReceitaDecrescenteEEmpatesNaOrdemDeAparecimento) {
+TEST(FaturamentoAgrupamento, ChavesReceitaDecrescenteEEmpatesNaOrdemDeAparecimento) {
   // Newest first, as the period's list comes.
   const Json linhas = Json::array({
       pagamento("2025-03-20", 30, 10, "Prata", "Distribuidora", "pix"),
@@ -93,7 +93,7 @@ TEST(Agrupamento, ChavesReceitaDecrescenteEEmpatesNaOrdemDeAparecimento) {
   EXPECT_TRUE(agrupar_pagamentos(Json::array(), chave_plano).empty());
 }
 
-TEST(Totais, ReceitaCustosLucroMargemETicket) {
+TEST(FaturamentoTotais, ReceitaCustosLucroMargemETicket) {
   struct Caso {
     Json pagamentos;
     long long qtd;
@@ -127,7 +127,7 @@ TEST(Totais, ReceitaCustosLucroMargemETicket) {
   EXPECT_EQ(arredondar_inteiro(-2.51), -3);
 }
 
-TEST(Grafico, AlturasPartesDoLucroEDicas) {
+TEST(FaturamentoGrafico, AlturasPartesDoLucroEDicas) {
   const Json ano = Json::array({
       pagamento("2025-12-31", 100, 40),
       pagamento("2025-03-15", 30, 10),
@@ -158,7 +158,7 @@ TEST(Grafico, AlturasPartesDoLucroEDicas) {
   EXPECT_DOUBLE_EQ(pequenos[4].parte_lucro, 1);
 }
 
-TEST(Pendencias, PrevistoEVencidosNoMes) {
+TEST(FaturamentoPendencias, PrevistoEVencidosNoMes) {
   const std::string hoje = "2025-03-10";
   const Json clientes = Json::array({
       cliente("ativo", "2025-03-10", 35, 10),     // due today: expected
@@ -185,7 +185,7 @@ TEST(Pendencias, PrevistoEVencidosNoMes) {
   EXPECT_EQ(pendencias_do_mes(clientes, "2025-04", hoje, 0).qtd_previsto, 1);
 }
 
-TEST(Relatorio, CartoesSoNoMesEGraficoSoNoAno) {
+TEST(FaturamentoRelatorio, CartoesSoNoMesEGraficoSoNoAno) {
   const Json pgs = Json::array({pagamento("2025-03-05", 35, 10, "Mensal", "", "pix")});
   const Json so_vencidos = Json::array({cliente("ativo", "2025-03-01", 40, 10)});
 
@@ -217,7 +217,7 @@ TEST(Relatorio, CartoesSoNoMesEGraficoSoNoAno) {
   EXPECT_EQ(ano["anos"].front(), 2026);
 }
 
-TEST(Planilha, BytesExatos) {
+TEST(FaturamentoPlanilha, BytesExatos) {
   Json a = pagamento("2025-03-20", 1234.5, 1000, "Plano \"Top\"", "Forn; A", "pix", "Maria \"Mia\"; Souza");
   Json b = pagamento("2025-03-02", 35, 40, "", "", "cheque", "João");
   b["vencimento_anterior"] = "2025-03-01";
