@@ -6,6 +6,28 @@
 
 namespace vencora {
 
+namespace fs = std::filesystem;
+
+std::string texto_do_caminho(const fs::path& caminho) {
+  const auto u8 = caminho.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+fs::path caminho_do_texto(const std::string& texto) { return fs::path(std::u8string(texto.begin(), texto.end())); }
+
+std::string descricao_do_erro(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
+
+void liberar_destino(const fs::path& destino) {
+  const std::string prefixo = "Não foi possível substituir o arquivo: ";
+  std::error_code ec;
+  // fs::remove would also take an empty folder away.
+  if (fs::is_directory(destino, ec))
+    throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
+  fs::remove(destino, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) throw ErroArquivo(prefixo + descricao_do_erro(ec));
+}
+
+
 namespace {
 std::error_code erro_atual() { return std::error_code(errno, std::generic_category()); }
 }  // namespace

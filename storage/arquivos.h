@@ -1,14 +1,31 @@
 #pragma once
 // File and folder work the core does for the page, always on paths the host chose.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-
-// ErroArquivo, descricao_do_erro and liberar_destino live with the backup, which
-// the api reaches without the host.
-#include "storage/backup.h"
+#include <system_error>
 
 namespace vencora {
+
+// A file failure with a finished text, e.g. "Permission denied (13)"; shared by every file operation.
+class ErroArquivo : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Paths as UTF-8 text (the database, JSON and the engine's file names), and back;
+// path::string() would use the Windows code page instead.
+std::string texto_do_caminho(const std::filesystem::path& caminho);
+std::filesystem::path caminho_do_texto(const std::string& texto);
+
+// "message (number)" for an error code.
+std::string descricao_do_erro(const std::error_code& ec);
+
+// Removes the file at `destino` so a copy can be written there; no file is fine.
+// Any other failure: "Não foi possível substituir o arquivo: " + the system's text.
+void liberar_destino(const std::filesystem::path& destino);
+
 
 // Writes `dados` as the whole content of `caminho`, creating missing folders.
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados);

@@ -7,28 +7,10 @@
 #include <string>
 #include <system_error>
 
+#include "storage/arquivos.h"
 #include "storage/banco.h"
 
 namespace vencora {
-
-// A file failure with a finished text, e.g. "Permission denied (13)"; shared with
-// the host's file commands.
-class ErroArquivo : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Paths as UTF-8 text (the database, JSON and the engine's file names), and back;
-// path::string() would use the Windows code page instead.
-std::string texto_do_caminho(const std::filesystem::path& caminho);
-std::filesystem::path caminho_do_texto(const std::string& texto);
-
-// "message (number)" for an error code.
-std::string descricao_do_erro(const std::error_code& ec);
-
-// Removes the file at `destino` so a copy can be written there; no file is fine.
-// Any other failure: "Não foi possível substituir o arquivo: " + the system's text.
-void liberar_destino(const std::filesystem::path& destino);
 
 inline constexpr std::size_t kBackupsMantidos = 8;
 
