@@ -31,6 +31,7 @@ Operacoes todas_as_operacoes() {
   registrar_fornecedores(ops);
   registrar_cliente_form(ops);
   registrar_faturamento(ops);
+  registrar_lista_clientes(ops);
   registrar_painel(ops);
   registrar_cobrancas(ops);
   return ops;

@@ -77,6 +77,7 @@ void registrar_planos(Operacoes&);
 void registrar_fornecedores(Operacoes&);
 void registrar_cliente_form(Operacoes&);
 void registrar_faturamento(Operacoes&);
+void registrar_lista_clientes(Operacoes&);
 void registrar_painel(Operacoes&);
 void registrar_cobrancas(Operacoes&);
 

@@ -1,0 +1,74 @@
+// The client list as the page shows it: the clients passing the page's choices, in
+// the chosen order, with the counts of every status filter and the footer's sums.
+#include "api/regras_comum.h"
+#include "rules/ciclo.h"
+#include "rules/lista_clientes.h"
+#include "rules/whatsapp.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace {
+EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
+  EscolhasLista e;
+  if (const auto filtro = a.texto_opcional("filtro")) {
+    if (!filtro_conhecido(*filtro)) throw ErroOperacao("Filtro de situação desconhecido: \"" + *filtro + "\".");
+    e.filtro = *filtro;
+  }
+  e.plano_id = a.inteiro_opcional("plano_id");
+  e.fornecedor_id = a.inteiro_opcional("fornecedor_id");
+  e.busca = a.texto_opcional("busca").value_or("");
+  // Without an order of its own the list opens in the stored one.
+  if (const auto ordem = a.texto_opcional("ordem")) {
+    if (!ordem_conhecida(*ordem)) throw ErroOperacao("Ordem da lista desconhecida: \"" + *ordem + "\".");
+    e.ordem = *ordem;
+  } else {
+    e.ordem = ordem_ou_padrao(configuracao(cfg, "ordem_clientes"));
+  }
+  return e;
+}
+}  // namespace
+
+void registrar_lista_clientes(Operacoes& ops) {
+  // Takes filtro, plano_id, fornecedor_id, busca and ordem, all optional. Gives
+  // {linhas, contagens, total, soma_valor, soma_lucro, ordem}: `ordem` is the order applied.
+  ops.registrar("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const EscolhasLista escolhas = ler_escolhas(a, cfg);
+    const std::string hoje = hoje_de(ctx);
+    const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
+
+    Json clientes = listar_clientes(ctx.banco);
+    const ResultadoLista r = montar_lista(clientes, escolhas, dias_de_alerta(cfg), hoje);
+
+    // Only what a row shows and its actions need: the page asks again at every keystroke.
+    Json linhas = Json::array();
+    for (size_t p : r.mostrados) {
+      Json& c = clientes[p];
+      const auto aviso = c.find("ultimo_aviso");
+      const bool avisado_hoje = aviso != c.end() && aviso->is_string() && *aviso == hoje;
+      const std::string telefone = c.value("telefone", std::string());
+      linhas.push_back(Json{{"id", c["id"]},
+                            {"nome", std::move(c["nome"])},
+                            {"telefone", telefone},
+                            {"plano", std::move(c["plano"])},
+                            {"fornecedor", std::move(c["fornecedor"])},
+                            {"rotulo_ciclo", rotulo_ciclo(c.value("ciclo_tipo", std::string()), quantidade_de(c["ciclo_qtd"]))},
+                            {"valor", c["valor"]},
+                            {"custo", c["custo"]},
+                            {"vencimento", std::move(c["vencimento"])},
+                            {"situacao", std::move(c["situacao"])},
+                            {"situacao_vencimento", r.situacoes[p]},
+                            {"pode_avisar", pode_avisar(telefone, modo)},
+                            {"avisado_hoje", avisado_hoje}});
+    }
+    return Json{{"linhas", std::move(linhas)},
+                {"contagens", r.contagens},
+                {"total", clientes.size()},
+                {"soma_valor", r.soma_valor},
+                {"soma_lucro", r.soma_lucro},
+                {"ordem", escolhas.ordem}};
+  });
+}
+
+}  // namespace vencora

@@ -1,0 +1,67 @@
+#pragma once
+// The client list: the status filters and their counts, the plan, supplier and text
+// choices, and the nine orders. Pure: rows in, the rows to show and the figures out.
+#include <array>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/ciclo.h"
+
+namespace vencora {
+
+// Status filter ids, in the order of the chip row.
+extern const std::array<const char*, 9> filtros_clientes;
+// Order keys, in the order of the order selector.
+extern const std::array<const char*, 9> ordens_clientes;
+
+bool filtro_conhecido(const std::string& filtro);
+bool ordem_conhecida(const std::string& ordem);
+// The stored `ordem_clientes` when it is one of the nine keys, else "vencimento_asc".
+std::string ordem_ou_padrao(const std::string& guardada);
+
+// Whether a client in `estado` passes a status filter.
+bool passa_filtro(const std::string& filtro, const std::string& estado);
+
+// The search as typed, trimmed and lower-cased, and its digits.
+struct Busca {
+  std::string texto;
+  std::string digitos;
+};
+Busca preparar_busca(const std::string& digitada);
+// Name, e-mail or notes contain the text (case ignored, accents kept), or the phone's
+// digits contain at least 3 digits of the search.
+bool passa_busca(const nlohmann::json& cliente, const Busca& busca);
+
+// Unicode lower case (as a browser's toLowerCase), composed (NFC).
+std::string minusculas(const std::string& texto);
+
+// Bytes that order as comparar_textos orders the texts (equal texts, equal keys).
+std::string chave_de_colacao(const std::string& texto);
+
+struct EscolhasLista {
+  std::string filtro = "ativos";
+  std::optional<long long> plano_id;
+  std::optional<long long> fornecedor_id;
+  std::string busca;
+  std::string ordem = "vencimento_asc";
+};
+
+struct ResultadoLista {
+  std::vector<Situacao> situacoes;  // of every client, in the input's order
+  std::vector<size_t> mostrados;    // positions in the input, in the chosen order
+  nlohmann::json contagens;       // filter id → clients passing it, before the other choices
+  double soma_valor = 0;          // of the rows shown
+  double soma_lucro = 0;          // valor − custo of the rows shown
+};
+
+// `clientes`: the rows of listar_clientes in their due-date order; their status is
+// taken for `hoje` and the alert window. Clients the order finds equal keep that order.
+ResultadoLista montar_lista(const nlohmann::json& clientes, const EscolhasLista& escolhas, long long dias_alerta,
+                            const std::string& hoje);
+
+// Stable sort of positions into `clientes` by an order key (an unknown one sorts as vencimento_asc).
+void ordenar_clientes(const nlohmann::json& clientes, std::vector<size_t>& posicoes, const std::string& ordem);
+
+}  // namespace vencora

@@ -1,0 +1,377 @@
+// The client list: status filters and their counts, the search, the nine orders,
+// and the operation that serves the page, with its time over 5,000 clients.
+#include "rules/lista_clientes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <set>
+
+#include "api/operacoes.h"
+#include "banco_temporario.h"
+#include "host/plataforma_teste.h"
+#include "rules/ciclo.h"
+#include "rules/ordenacao.h"
+#include "storage/repositorios.h"
+
+using namespace vencora;
+
+namespace {
+
+const std::string kHoje = "2025-03-10";
+
+// A row as listar_clientes gives it.
+Json linha(long long id, const std::string& nome, const std::string& vencimento, Json extra = Json::object()) {
+  Json c{{"id", id},           {"nome", nome},          {"telefone", ""},      {"email", ""},
+         {"observacao", ""},   {"cpf_cnpj", ""},        {"valor", 35},         {"custo", 10},
+         {"plano_id", nullptr}, {"plano", nullptr},     {"fornecedor_id", nullptr}, {"fornecedor", nullptr},
+         {"vencimento", vencimento}, {"situacao", "ativo"}};
+  c.update(extra);
+  return c;
+}
+
+std::vector<std::string> nomes(const Json& clientes, const std::vector<size_t>& posicoes) {
+  std::vector<std::string> r;
+  for (size_t p : posicoes) r.push_back(clientes[p]["nome"]);
+  return r;
+}
+
+std::vector<std::string> nomes(const Json& linhas) {
+  std::vector<std::string> r;
+  for (const auto& l : linhas) r.push_back(l["nome"]);
+  return r;
+}
+
+}  // namespace
+
+TEST(ListaClientesFiltros, CadaSituacaoPassaNosFiltrosCertos) {
+  const std::vector<std::pair<std::string, std::set<std::string>>> casos = {
+      {"vencido", {"ativos", "atencao", "vencido", "todos"}},
+      {"hoje", {"ativos", "atencao", "hoje", "todos"}},
+      {"proximo", {"ativos", "atencao", "proximo", "todos"}},
+      {"em_dia", {"ativos", "em_dia", "todos"}},
+      {"pausado", {"pausado", "todos"}},
+      {"cancelado", {"cancelado", "todos"}},
+  };
+  for (const auto& [estado, passa] : casos)
+    for (const char* filtro : filtros_clientes)
+      EXPECT_EQ(passa_filtro(filtro, estado), passa.count(filtro) > 0) << estado << " em " << filtro;
+}
+
+TEST(ListaClientesFiltros, OrdemGuardadaDesconhecidaViraVencimento) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {"valor_desc", "valor_desc"},         {"cadastro_asc", "cadastro_asc"}, {"plano_asc", "plano_asc"},
+      {"", "vencimento_asc"},               {"VALOR_DESC", "vencimento_asc"}, {"nome", "vencimento_asc"},
+      {" nome_asc", "vencimento_asc"},      {"plano_desc", "vencimento_asc"},
+  };
+  for (const auto& [guardada, esperada] : casos) EXPECT_EQ(ordem_ou_padrao(guardada), esperada) << guardada;
+}
+
+TEST(ListaClientesBusca, CamposCaixaEAcentos) {
+  const Json clientes = Json::array({
+      linha(1, "João Silva", "2025-03-01", {{"telefone", "(44) 99123-4567"}, {"email", "js@correio.com"}}),
+      linha(2, "Maria 44", "2025-03-02", {{"telefone", "(11) 3333-2222"}}),
+      linha(3, "Pedro", "2025-03-03", {{"telefone", "(21) 98765-4321"}, {"email", "PEDRO44@Exemplo.com"}}),
+      linha(4, "Lia", "2025-03-04", {{"observacao", "Indicada pela Ana\nPorta 44"}}),
+      linha(5, "Zé Ávila", "2025-03-05", {{"telefone", "44 9 8888-7777"}}),
+      // Plan, document and value are not searched.
+      linha(6, "Bruno", "2025-03-06",
+            {{"telefone", "(11) 5555-0000"}, {"cpf_cnpj", "449.111.222-33"}, {"plano", "Pacote 449"}, {"valor", 449}}),
+  });
+  const std::vector<std::pair<std::string, std::vector<std::string>>> casos = {
+      {"", {"João Silva", "Maria 44", "Pedro", "Lia", "Zé Ávila", "Bruno"}},
+      {"   ", {"João Silva", "Maria 44", "Pedro", "Lia", "Zé Ávila", "Bruno"}},
+      // Fewer than 3 digits: phones are not looked at.
+      {"44", {"Maria 44", "Pedro", "Lia"}},
+      {"(44) 9", {"João Silva", "Zé Ávila"}},
+      {"449", {"João Silva", "Zé Ávila"}},
+      {"91234567", {"João Silva"}},
+      {"joão", {"João Silva"}},
+      {"JOÃO", {"João Silva"}},
+      {"  João ", {"João Silva"}},
+      {"joao", {}},
+      {"ÁVILA", {"Zé Ávila"}},
+      {"avila", {}},
+      {"exemplo.com", {"Pedro"}},
+      {"porta 44", {"Lia"}},
+      {"ana", {"Lia"}},
+      {"pacote", {}},
+      {"111.222", {}},
+      // The same letters typed decomposed (a + combining tilde).
+      {"joa\xCC\x83o", {"João Silva"}},
+  };
+  for (const auto& [busca, esperados] : casos) {
+    const Busca b = preparar_busca(busca);
+    std::vector<std::string> achados;
+    for (const auto& c : clientes)
+      if (passa_busca(c, b)) achados.push_back(c["nome"]);
+    EXPECT_EQ(achados, esperados) << "busca \"" << busca << "\"";
+  }
+}
+
+TEST(ListaClientesBusca, MinusculasComoONavegador) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {"JOÃO", "joão"}, {"ÁGUA É", "água é"}, {"Ação", "ação"}, {"ABC-12", "abc-12"}, {"ÇÑÜ", "çñü"},
+      {"A\xCC\x83", "ã"},  // composed after lower-casing
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(minusculas(texto), esperado) << texto;
+}
+
+TEST(ListaClientesOrdem, NoveOrdensComEmpatesEstaveis) {
+  // In the due-date order of listar_clientes.
+  const Json clientes = Json::array({
+      linha(3, "ana", "2025-03-01", {{"valor", 50}, {"plano", "Prata"}}),
+      linha(1, "Bruno", "2025-03-05", {{"valor", 30}}),
+      linha(5, "Ana", "2025-03-05", {{"valor", 50}, {"plano", "Ouro"}}),
+      linha(2, "Ávila", "2025-03-10", {{"valor", 30}, {"plano", "ouro"}}),
+      linha(4, "Caio", "2025-03-10", {{"valor", 80}}),
+      linha(6, "Élio", "2025-03-20", {{"valor", 50}, {"plano", "Prata"}}),
+  });
+  using Nomes = std::vector<std::string>;
+  const std::vector<std::pair<std::string, Nomes>> casos = {
+      {"vencimento_asc", {"ana", "Ana", "Bruno", "Ávila", "Caio", "Élio"}},
+      {"vencimento_desc", {"Élio", "Ávila", "Caio", "Ana", "Bruno", "ana"}},
+      // ana and Ana are equal: they keep their due-date order, in both directions.
+      {"nome_asc", {"ana", "Ana", "Ávila", "Bruno", "Caio", "Élio"}},
+      {"nome_desc", {"Élio", "Caio", "Bruno", "Ávila", "ana", "Ana"}},
+      {"valor_desc", {"Caio", "ana", "Ana", "Élio", "Ávila", "Bruno"}},
+      {"valor_asc", {"Ávila", "Bruno", "ana", "Ana", "Élio", "Caio"}},
+      // No plan first; "Ouro" and "ouro" are one plan; then the earliest due date.
+      {"plano_asc", {"Bruno", "Caio", "Ana", "Ávila", "ana", "Élio"}},
+      {"cadastro_desc", {"Élio", "Ana", "Caio", "ana", "Ávila", "Bruno"}},
+      {"cadastro_asc", {"Bruno", "Ávila", "ana", "Caio", "Ana", "Élio"}},
+      {"desconhecida", {"ana", "Ana", "Bruno", "Ávila", "Caio", "Élio"}},
+  };
+  for (const auto& [ordem, esperados] : casos) {
+    std::vector<size_t> posicoes = {0, 1, 2, 3, 4, 5};
+    ordenar_clientes(clientes, posicoes, ordem);
+    EXPECT_EQ(nomes(clientes, posicoes), esperados) << ordem;
+  }
+}
+
+TEST(ListaClientesOrdem, ChavesOrdenamComoAColacao) {
+  const std::vector<std::string> textos = {"~",      "ana",    "Ana",   "ÁNA",  "Ávila", "avila", "Bruno",
+                                           "João",   "joao",   "Joãozinho", "Zé", "ze",  "",      "2025-03-10",
+                                           "2025-3-9", "Çamila", "camila", "Ökonom", "Plano 10", "Plano 9",
+                                           "a\xCC\x81vila" /* decomposed */, "\xF0\x9F\x98\x80"};
+  const auto sinal = [](int x) { return x < 0 ? -1 : x > 0 ? 1 : 0; };
+  for (const auto& a : textos)
+    for (const auto& b : textos)
+      EXPECT_EQ(sinal(chave_de_colacao(a).compare(chave_de_colacao(b))), sinal(comparar_textos(a, b)))
+          << "\"" << a << "\" e \"" << b << "\"";
+}
+
+TEST(ListaClientesOrdem, VencimentosForaDoFormatoPelaColacao) {
+  const Json clientes = Json::array({linha(1, "A", "2025-03-10"), linha(2, "B", ""), linha(3, "C", "2025-3-9")});
+  std::vector<size_t> posicoes = {0, 1, 2};
+  ordenar_clientes(clientes, posicoes, "vencimento_asc");
+  EXPECT_EQ(nomes(clientes, posicoes), (std::vector<std::string>{"B", "A", "C"}));
+}
+
+TEST(ListaClientesMontar, ContagensAntesDasOutrasEscolhasESomasDoQueAparece) {
+  const Json clientes = Json::array({
+      linha(1, "Ana", "2025-03-01", {{"plano_id", 7}, {"fornecedor_id", 2}, {"valor", 40}, {"custo", 15}}),
+      linha(2, "Bia", "2025-03-10", {{"plano_id", 7}, {"valor", 35.1}, {"custo", 10.05}}),
+      linha(3, "Caio", "2025-03-12", {{"fornecedor_id", 2}}),
+      linha(4, "Davi", "2025-04-30", {{"plano_id", 7}, {"fornecedor_id", 2}}),
+      linha(5, "Eva", "2025-02-01", {{"situacao", "pausado"}, {"plano_id", 7}}),
+      linha(6, "Fabi", "2025-05-01", {{"situacao", "cancelado"}, {"fornecedor_id", 2}}),
+  });
+  const Json contagens = {{"ativos", 4},  {"atencao", 3}, {"vencido", 1},   {"hoje", 1}, {"proximo", 1},
+                          {"em_dia", 1},  {"pausado", 1}, {"cancelado", 1}, {"todos", 6}};
+  struct Caso {
+    EscolhasLista escolhas;
+    std::vector<std::string> mostrados;
+    double valor, lucro;
+  };
+  auto escolhas = [](std::string filtro, std::optional<long long> plano, std::optional<long long> fornecedor,
+                     std::string busca) {
+    EscolhasLista e;
+    e.filtro = std::move(filtro);
+    e.plano_id = plano;
+    e.fornecedor_id = fornecedor;
+    e.busca = std::move(busca);
+    return e;
+  };
+  const std::vector<Caso> casos = {
+      {escolhas("ativos", {}, {}, ""), {"Ana", "Bia", "Caio", "Davi"}, 145.1, 100.05},
+      {escolhas("atencao", {}, {}, ""), {"Ana", "Bia", "Caio"}, 110.1, 75.05},
+      {escolhas("todos", 7, {}, ""), {"Eva", "Ana", "Bia", "Davi"}, 145.1, 100.05},
+      {escolhas("ativos", 7, 2, ""), {"Ana", "Davi"}, 75, 50},
+      {escolhas("todos", {}, 2, "a"), {"Ana", "Caio", "Davi", "Fabi"}, 145, 100},
+      {escolhas("pausado", {}, 2, ""), {}, 0, 0},
+      {escolhas("ativos", 99, {}, ""), {}, 0, 0},
+  };
+  for (const auto& caso : casos) {
+    const ResultadoLista r = montar_lista(clientes, caso.escolhas, 5, kHoje);
+    EXPECT_EQ(r.contagens, contagens) << caso.escolhas.filtro;
+    EXPECT_EQ(nomes(clientes, r.mostrados), caso.mostrados) << caso.escolhas.filtro;
+    EXPECT_DOUBLE_EQ(r.soma_valor, caso.valor) << caso.escolhas.filtro;
+    EXPECT_DOUBLE_EQ(r.soma_lucro, caso.lucro) << caso.escolhas.filtro;
+  }
+  const ResultadoLista vazia = montar_lista(Json::array(), EscolhasLista{}, 5, kHoje);
+  for (const char* f : filtros_clientes) EXPECT_EQ(vazia.contagens[f], 0) << f;
+  EXPECT_TRUE(vazia.mostrados.empty());
+}
+
+namespace {
+
+class OperacaoLista : public BancoTemporario {
+ public:
+  void SetUp() override {
+    BancoTemporario::SetUp();
+    ctx_ = std::make_unique<Contexto>(Contexto{b(), plataforma_, [](const std::string&) {}, pasta_,
+                                               [this](const std::string& s) { return pasta_ / s; }, "teste", sessao_});
+  }
+  Json chamar(const Json& args = Json::object()) { return ops_.chamar(*ctx_, "lista_clientes", args); }
+  std::string erro(const Json& args) {
+    try {
+      chamar(args);
+    } catch (const ErroOperacao& e) {
+      return e.what();
+    }
+    return "(sem erro)";
+  }
+
+  PlataformaTeste plataforma_{kHoje};
+  Sessao sessao_;
+  Operacoes ops_ = todas_as_operacoes();
+  std::unique_ptr<Contexto> ctx_;
+};
+
+}  // namespace
+
+TEST_F(OperacaoLista, OrdemGuardadaAteAPaginaEscolherOutra) {
+  novo_cliente("Bia", "2025-03-20", {{"valor", 90}});
+  novo_cliente("Ana", "2025-03-15", {{"valor", 20}});
+  novo_cliente("Caio", "2025-03-25", {{"valor", 50}});
+
+  const std::vector<std::tuple<std::optional<std::string>, Json, std::string, std::vector<std::string>>> casos = {
+      {std::nullopt, Json::object(), "vencimento_asc", {"Ana", "Bia", "Caio"}},
+      {"valor_desc", Json::object(), "valor_desc", {"Bia", "Caio", "Ana"}},
+      {"nome_desc", Json::object(), "nome_desc", {"Caio", "Bia", "Ana"}},
+      {"qualquer coisa", Json::object(), "vencimento_asc", {"Ana", "Bia", "Caio"}},
+      {"valor_desc", {{"ordem", "nome_asc"}}, "nome_asc", {"Ana", "Bia", "Caio"}},
+      {"valor_desc", {{"ordem", nullptr}}, "valor_desc", {"Bia", "Caio", "Ana"}},
+  };
+  for (const auto& [guardada, args, ordem, esperados] : casos) {
+    if (guardada) gravar_configuracao(b(), "ordem_clientes", *guardada);
+    const Json r = chamar(args);
+    EXPECT_EQ(r["ordem"], ordem) << guardada.value_or("(nada)");
+    EXPECT_EQ(nomes(r["linhas"]), esperados) << guardada.value_or("(nada)");
+  }
+}
+
+TEST_F(OperacaoLista, LinhasTrazemOQueATabelaMostra) {
+  const long long f = novo_fornecedor("Fornecedor X");
+  const long long p = novo_plano("Trimestral", f);
+  novo_cliente("Ana", "2025-03-10",
+               {{"plano_id", p}, {"fornecedor_id", f}, {"ciclo_qtd", 3}, {"ultimo_aviso", kHoje}, {"valor", 40}});
+  novo_cliente("Bia", "2025-03-12", {{"ciclo_tipo", "dias"}, {"ciclo_qtd", 15}, {"ultimo_aviso", "2025-03-09"}});
+  novo_cliente("Caio", "2025-02-01", {{"situacao", "pausado"}, {"plano_id", p}, {"telefone", ""}});
+
+  const Json r = chamar({{"filtro", "todos"}, {"plano_id", p}});
+  ASSERT_EQ(nomes(r["linhas"]), (std::vector<std::string>{"Caio", "Ana"}));
+  const Json& ana = r["linhas"][1];
+  EXPECT_EQ(ana["plano"], "Trimestral");
+  EXPECT_EQ(ana["fornecedor"], "Fornecedor X");
+  EXPECT_EQ(ana["rotulo_ciclo"], "Trimestral");
+  EXPECT_EQ(ana["avisado_hoje"], true);
+  EXPECT_EQ(ana["situacao_vencimento"]["rotulo"], "Vence hoje");
+  EXPECT_EQ(ana["pode_avisar"], true);
+  EXPECT_EQ(r["linhas"][0]["pode_avisar"], false);
+  EXPECT_EQ(r["linhas"][0]["situacao_vencimento"]["estado"], "pausado");
+  EXPECT_EQ(r["total"], 3);
+  EXPECT_DOUBLE_EQ(r["soma_valor"].get<double>(), 75);
+  EXPECT_DOUBLE_EQ(r["soma_lucro"].get<double>(), 55);
+  EXPECT_EQ(r["contagens"]["ativos"], 2);
+  EXPECT_EQ(r["contagens"]["atencao"], 2);
+  EXPECT_EQ(r["contagens"]["pausado"], 1);
+
+  const Json bia = chamar({{"busca", "BIA"}})["linhas"];
+  ASSERT_EQ(bia.size(), 1u);
+  EXPECT_EQ(bia[0]["avisado_hoje"], false);  // reminded yesterday
+  EXPECT_EQ(bia[0]["rotulo_ciclo"], "A cada 15 dias");
+  EXPECT_EQ(bia[0]["plano"], nullptr);
+
+  // A new day turns the mark off without any write.
+  plataforma_.fixar_hoje("2025-03-11");
+  EXPECT_EQ(chamar({{"busca", "ana"}})["linhas"][0]["avisado_hoje"], false);
+}
+
+TEST_F(OperacaoLista, SemClientes) {
+  const Json r = chamar();
+  EXPECT_EQ(r["linhas"], Json::array());
+  EXPECT_EQ(r["total"], 0);
+  for (const char* f : filtros_clientes) EXPECT_EQ(r["contagens"][f], 0) << f;
+  EXPECT_EQ(r["ordem"], "vencimento_asc");
+}
+
+TEST_F(OperacaoLista, RecusaEscolhasQueNaoExistem) {
+  const std::vector<std::pair<Json, std::string>> casos = {
+      {{{"filtro", "abertos"}}, "Filtro de situação desconhecido: \"abertos\"."},
+      {{{"ordem", "preco"}}, "Ordem da lista desconhecida: \"preco\"."},
+      {{{"plano_id", "3"}}, "O argumento \"plano_id\" deve ser um número inteiro."},
+      {{{"busca", 44}}, "O argumento \"busca\" deve ser um texto."},
+  };
+  for (const auto& [args, texto] : casos) EXPECT_EQ(erro(args), texto) << args.dump();
+}
+
+// The page asks at every keystroke and choice: the whole read, status, filters,
+// search and sort over 5,000 clients must stay well under a frame budget of a keystroke.
+TEST_F(OperacaoLista, CincoMilClientesRapido) {
+  const long long f = novo_fornecedor("Fornecedor");
+  std::vector<long long> planos;
+  for (const char* n : {"Ouro", "Prata", "Básico", "Ágil"}) planos.push_back(novo_plano(n, f));
+  const char* nomes_[] = {"Ana", "João", "Érica", "Bruno", "Çamila", "Zé", "lucas", "Márcia", "Otávio", "ítalo"};
+  b().transacao([&] {
+    for (int i = 0; i < 5000; ++i) {
+      const std::string dia = std::to_string(1 + i % 28);
+      const std::string venc = "2025-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(1 + i % 12) + "-" +
+                               (dia.size() < 2 ? "0" : "") + dia;
+      novo_cliente(std::string(nomes_[i % 10]) + " Cliente " + std::to_string(i), venc,
+                   {{"telefone", "(44) 9" + std::to_string(10000000 + i * 7)},
+                    {"email", "cliente" + std::to_string(i) + "@exemplo.com"},
+                    {"observacao", i % 3 ? "" : "Observação número " + std::to_string(i)},
+                    {"valor", 20 + i % 70},
+                    {"plano_id", i % 5 ? Json(planos[i % 4]) : Json(nullptr)},
+                    {"situacao", i % 17 == 0 ? "pausado" : i % 23 == 0 ? "cancelado" : "ativo"}});
+    }
+    return 0;
+  });
+  log_.clear();
+
+  const std::vector<std::pair<std::string, Json>> escolhas = {
+      {"aberta (ativos, vencimento)", Json::object()},
+      {"todos por nome", {{"filtro", "todos"}, {"ordem", "nome_asc"}}},
+      {"todos por plano", {{"filtro", "todos"}, {"ordem", "plano_asc"}}},
+      {"busca \"márcia\"", {{"filtro", "todos"}, {"busca", "márcia"}}},
+      {"busca \"449\"", {{"filtro", "todos"}, {"busca", "449"}}},
+  };
+  // Processor time is quoted beside the clock's: the machine is shared.
+  const auto mediana = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  for (size_t k = 0; k < escolhas.size(); ++k) {
+    const auto& [nome, args] = escolhas[k];
+    std::vector<double> relogio, processador;
+    for (int i = 0; i < 15; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const std::clock_t c0 = std::clock();
+      const Json r = chamar(args);
+      const std::string resposta = r.dump();  // as the bridge sends it
+      processador.push_back(1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+      relogio.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      ASSERT_EQ(r["total"], 5000);
+    }
+    const double ms = mediana(processador);
+    std::cout << "[ lista_clientes 5000 ] " << nome << ": mediana " << ms << " ms de processador, " << mediana(relogio)
+              << " ms de relógio\n";
+    RecordProperty("mediana_ms_" + std::to_string(k), std::to_string(ms));
+    EXPECT_LT(ms, 400.0) << nome;
+  }
+}
