@@ -3,23 +3,14 @@
 #include "api/operacoes.h"
 #include "documents/senha.h"
 #include "host/plataforma_teste.h"
-#include "pasta_temporaria.h"
+#include "ambiente_operacoes.h"
 #include "storage/repositorios.h"
 
 using namespace vencora;
 
 namespace {
 
-struct Acesso : ::testing::Test {
-  PastaTemporaria pasta;
-  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
-  PlataformaTeste plataforma{std::nullopt};
-  Sessao sessao;
-  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
-               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
-  Operacoes ops = todas_as_operacoes();
-
-  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
+struct Acesso : ::testing::Test, AmbienteOperacoes {
   std::string fase() { return chamar("fase_inicial")["fase"]; }
   void reiniciar() { sessao = Sessao{}; }
   std::string config(const char* chave) {

@@ -4,31 +4,14 @@
 
 #include "api/operacoes.h"
 #include "host/plataforma_teste.h"
-#include "pasta_temporaria.h"
+#include "ambiente_operacoes.h"
 #include "storage/repositorios.h"
 
 using namespace vencora;
 
 namespace {
 
-struct FormCliente : ::testing::Test {
-  PastaTemporaria pasta;
-  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
-  PlataformaTeste plataforma{std::string("2025-03-10")};
-  Sessao sessao;
-  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
-               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
-  Operacoes ops = todas_as_operacoes();
-
-  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
-  std::string erro(const std::string& op, const Json& args) {
-    try {
-      chamar(op, args);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(sem erro)";
-  }
+struct FormCliente : ::testing::Test, AmbienteOperacoes {
 
   // What the form sends for a new monthly client without plan or supplier.
   static Json novo(Json extra = Json::object()) {

@@ -5,30 +5,13 @@
 
 #include "api/operacoes.h"
 #include "host/plataforma_teste.h"
-#include "pasta_temporaria.h"
+#include "ambiente_operacoes.h"
 
 using namespace vencora;
 
 namespace {
 
-struct Faturamento : ::testing::Test {
-  PastaTemporaria pasta;
-  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
-  PlataformaTeste plataforma{std::string("2025-03-10")};
-  Sessao sessao;
-  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
-               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
-  Operacoes ops = todas_as_operacoes();
-
-  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
-  std::string erro(const std::string& op, const Json& args) {
-    try {
-      chamar(op, args);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(sem erro)";
-  }
+struct Faturamento : ::testing::Test, AmbienteOperacoes {
 
   long long pagamento(const std::string& data, double valor, double custo, const std::string& cliente = "Ana",
                       const std::string& plano = "", const std::string& forma = "pix") {

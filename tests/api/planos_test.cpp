@@ -5,31 +5,13 @@
 
 #include "api/operacoes.h"
 #include "host/plataforma_teste.h"
-#include "pasta_temporaria.h"
+#include "ambiente_operacoes.h"
 
 using namespace vencora;
 
 namespace {
 
-struct Cadastros : ::testing::Test {
-  PastaTemporaria pasta;
-  std::vector<std::string> log;
-  Banco banco{pasta / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
-  PlataformaTeste plataforma{std::string("2025-03-10")};
-  Sessao sessao;
-  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
-               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
-  Operacoes ops = todas_as_operacoes();
-
-  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
-  std::string erro(const std::string& op, const Json& args) {
-    try {
-      chamar(op, args);
-    } catch (const ErroOperacao& e) {
-      return e.what();
-    }
-    return "(sem erro)";
-  }
+struct Cadastros : ::testing::Test, AmbienteOperacoes {
 
   long long fornecedor(const std::string& nome, double custo) {
     return chamar("criar_fornecedor", {{"nome", nome}, {"custo", custo}})["id"];
