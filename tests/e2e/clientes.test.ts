@@ -122,6 +122,11 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
   const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
   const campo = (d: Locator, nome: string) => d.locator(`[name="${nome}"]`);
   const linha = (p: Page, nome: string) => p.locator('#conteudo tbody tr', { hasText: nome });
+  // The list opens on the active clients; paused and cancelled ones show under "Todos".
+  const verTodos = async (p: Page) => {
+    await p.locator('[data-filtro="todos"]').click();
+    await p.locator('[data-filtro="todos"][aria-pressed=true]').waitFor();
+  };
 
   async function tela(p: Page, nome: string) {
     if (!TELAS) return;
@@ -326,6 +331,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       id = await cadastrar({ vencimento: '2025-04-10', observacao: 'antiga', plano_id: antigo });
       await chamar('desativar_plano', { id: antigo });
     });
+    await verTodos(p);
     await linha(p, 'Ana Lima').click();
     await dialogo(p, 'Ana Lima').getByRole('button', { name: 'Editar cadastro' }).click();
     const d = dialogo(p, 'Editar cliente');
@@ -522,6 +528,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       await chamar('pausar_cliente', { id });
       await chamar('teste_fixar_hoje', { data: '2025-04-20' });
     });
+    await verTodos(p);
     await linha(p, 'Ana Lima').click();
     const painel = dialogo(p, 'Ana Lima');
     await painel.getByText('Pausado', { exact: true }).waitFor();
@@ -555,6 +562,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await chamar('teste_fixar_hoje', { data: '2025-06-01' });
     await p.reload();
     await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    await verTodos(p);
     await linha(p, 'Ana Lima').getByRole('button', { name: 'Reativar' }).click();
     await d.getByText('Escolha o próximo vencimento do cliente.', { exact: true }).waitFor();
     expect(await campo(d, 'vencimento').inputValue()).toBe('2025-06-01');
@@ -565,6 +573,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     const p = await abrir('2025-03-25', async () => {
       id = await cadastrar({ vencimento: '2025-04-10', primeiro_pagamento: true });
     });
+    await verTodos(p);
     await linha(p, 'Ana Lima').click();
     const painel = dialogo(p, 'Ana Lima');
     await painel.getByRole('button', { name: 'Pausar' }).click();

@@ -1,33 +1,92 @@
-import { useEffect, useState } from 'react';
-import { Ban, Clock, MessageCircle, Pause, Pencil, Play, Plus, RotateCw, Trash2 } from 'lucide-react';
-import { CabecalhoPagina, MenuOpcoes, SeloSituacao } from '../../componentes';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ArrowDown, ArrowUp, ChevronsUpDown, Plus, Users } from 'lucide-react';
+import { CabecalhoPagina, CampoBusca, EstadoVazio } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
-import type { Cliente } from '../../clientes/tipos';
-import { formatar_data } from '../../lib/formatos';
+import type { Fornecedor, Plano } from '../../clientes/tipos';
+import { formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
+import {
+  CABECAS,
+  FILTROS,
+  ORDENS,
+  ordem_ao_clicar,
+  seta_da_cabeca,
+  type CabecaOrdenavel,
+  type FiltroId,
+  type OrdemId,
+  type ResultadoLista,
+} from './escolhas';
+import { LinhaCliente } from './LinhaCliente';
 
 export interface PropsClientes {
   filtroInicial?: string;
   planoInicial?: number;
 }
 
-// A plain list of the clients with their actions; a row opens the client's panel.
-export function Clientes(_props: PropsClientes) {
+export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const { versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
   const acoes = useClientes();
-  const [clientes, setClientes] = useState<Cliente[] | null>(null);
+
+  const [filtro, setFiltro] = useState<FiltroId>((filtroInicial as FiltroId | undefined) ?? 'ativos');
+  const [plano, setPlano] = useState<number | null>(planoInicial ?? null);
+  const [fornecedor, setFornecedor] = useState<number | null>(null);
+  const [busca, setBusca] = useState('');
+  // Until the user picks one, the core applies the stored order.
+  const [ordemEscolhida, setOrdemEscolhida] = useState<OrdemId | null>(null);
+
+  const [lista, setLista] = useState<ResultadoLista | null>(null);
+  const [planos, setPlanos] = useState<Plano[]>([]);
+  const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
+  // Answers to earlier keystrokes may arrive late: only the newest request is shown.
+  const pedido = useRef(0);
 
   useEffect(() => {
-    invocar<Cliente[]>('listar_clientes').then(setClientes, erro_nao_tratado);
+    let atual = true;
+    Promise.all([invocar<Plano[]>('listar_planos'), invocar<Fornecedor[]>('listar_fornecedores')])
+      .then(([p, f]) => {
+        if (!atual) return;
+        setPlanos(p);
+        setFornecedores(f);
+      })
+      .catch(erro_nao_tratado);
+    return () => {
+      atual = false;
+    };
   }, [versao, erro_nao_tratado]);
+
+  useEffect(() => {
+    const numero = ++pedido.current;
+    invocar<ResultadoLista>('lista_clientes', {
+      filtro,
+      plano_id: plano,
+      fornecedor_id: fornecedor,
+      busca,
+      ordem: ordemEscolhida,
+    }).then((r) => {
+      if (numero === pedido.current) setLista(r);
+    }, erro_nao_tratado);
+  }, [versao, filtro, plano, fornecedor, busca, ordemEscolhida, erro_nao_tratado]);
+
+  const ordem: OrdemId = ordemEscolhida ?? lista?.ordem ?? 'vencimento_asc';
+
+  const escolherOrdem = useCallback((nova: OrdemId) => {
+    setOrdemEscolhida(nova);
+    // Remembered for the next visit; a failure to store goes unreported.
+    invocar('gravar_configuracao', { chave: 'ordem_clientes', valor: nova }).catch(() => {});
+  }, []);
+
+  const contagens = lista?.contagens;
 
   return (
     <>
       <CabecalhoPagina
         titulo="Clientes"
+        subtitulo={
+          contagens ? `${contagens.ativos} ativo(s) · ${contagens.atencao} precisam de atenção` : undefined
+        }
         acoes={
           <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
             <Plus size={16} />
@@ -35,84 +94,174 @@ export function Clientes(_props: PropsClientes) {
           </button>
         }
       />
-      <div className="px-8 py-6">
-        {clientes && clientes.length > 0 && (
+      {lista && (
+        <div className="space-y-4 px-8 py-6">
+          <div className="flex flex-wrap gap-2">
+            {FILTROS.map((f) => {
+              const escolhido = f.id === filtro;
+              return (
+                <button
+                  key={f.id}
+                  type="button"
+                  data-filtro={f.id}
+                  aria-pressed={escolhido}
+                  className={
+                    'inline-flex items-center gap-2 rounded-full border px-3 py-1.5 text-sm font-medium ' +
+                    (escolhido
+                      ? 'border-marca-600 bg-marca-600 text-white'
+                      : 'border-slate-200 bg-white text-slate-600 hover:bg-slate-50')
+                  }
+                  onClick={() => setFiltro(f.id)}
+                >
+                  <span className={'h-2 w-2 rounded-full ' + f.cor} />
+                  {f.rotulo}
+                  <span className={'tabular-nums ' + (escolhido ? 'text-white/70' : 'text-slate-400')}>
+                    {lista.contagens[f.id]}
+                  </span>
+                </button>
+              );
+            })}
+          </div>
+
+          <div className="flex flex-wrap items-center gap-3">
+            <CampoBusca
+              valor={busca}
+              aoMudar={setBusca}
+              placeholder="Buscar por nome, telefone, e-mail ou observação"
+            />
+            <select
+              className="campo w-auto"
+              name="plano"
+              value={plano ?? ''}
+              onChange={(e) => setPlano(e.target.value === '' ? null : Number(e.target.value))}
+            >
+              <option value="">Todos os planos</option>
+              {planos.map((p) => (
+                <option key={p.id} value={p.id}>
+                  {p.nome}
+                </option>
+              ))}
+            </select>
+            <select
+              className="campo w-auto"
+              name="fornecedor"
+              value={fornecedor ?? ''}
+              onChange={(e) => setFornecedor(e.target.value === '' ? null : Number(e.target.value))}
+            >
+              <option value="">Todos os fornecedores</option>
+              {fornecedores.map((f) => (
+                <option key={f.id} value={f.id}>
+                  {f.nome}
+                </option>
+              ))}
+            </select>
+            <select
+              className="campo ml-auto w-auto"
+              name="ordem"
+              title="Ordenar por"
+              value={ordem}
+              onChange={(e) => escolherOrdem(e.target.value as OrdemId)}
+            >
+              {ORDENS.map((o) => (
+                <option key={o.id} value={o.id}>
+                  {o.rotulo}
+                </option>
+              ))}
+            </select>
+          </div>
+
           <div className="cartao overflow-hidden">
-            <table className="tabela">
-              <thead>
-                <tr>
-                  <th>Nome</th>
-                  <th>Vencimento</th>
-                  <th>Situação</th>
-                  <th />
-                </tr>
-              </thead>
-              <tbody>
-                {clientes.map((c) => (
-                  <tr key={c.id} className="cursor-pointer hover:bg-slate-50" onClick={() => acoes.historico(c.id)}>
-                    <td className="font-medium text-slate-900">{c.nome}</td>
-                    <td>{formatar_data(c.vencimento)}</td>
-                    <td>
-                      <SeloSituacao cliente={c} />
+            {lista.linhas.length === 0 ? (
+              lista.total === 0 ? (
+                <EstadoVazio
+                  icone={Users}
+                  texto="Nenhum cliente cadastrado ainda."
+                  acao={
+                    <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
+                      <Plus size={16} />
+                      Cadastrar o primeiro cliente
+                    </button>
+                  }
+                />
+              ) : (
+                <EstadoVazio icone={Users} texto="Nenhum cliente encontrado com esses filtros." />
+              )
+            ) : (
+              <table className="tabela">
+                <thead>
+                  <tr>
+                    <CabecaQueOrdena rotulo="Cliente" cabeca={CABECAS.cliente} ordem={ordem} escolher={escolherOrdem} />
+                    <CabecaQueOrdena rotulo="Plano" cabeca={CABECAS.plano} ordem={ordem} escolher={escolherOrdem} />
+                    <CabecaQueOrdena
+                      rotulo="Valor"
+                      cabeca={CABECAS.valor}
+                      ordem={ordem}
+                      escolher={escolherOrdem}
+                      direita
+                    />
+                    <th className="text-right">Custo</th>
+                    <CabecaQueOrdena
+                      rotulo="Vencimento"
+                      cabeca={CABECAS.vencimento}
+                      ordem={ordem}
+                      escolher={escolherOrdem}
+                    />
+                    <th>Situação</th>
+                    <th className="text-right">Ações</th>
+                  </tr>
+                </thead>
+                <tbody>
+                  {lista.linhas.map((c) => (
+                    <LinhaCliente key={c.id} c={c} acoes={acoes} />
+                  ))}
+                </tbody>
+                <tfoot>
+                  <tr className="border-t border-slate-200 bg-slate-50 text-xs text-slate-500">
+                    <td colSpan={2}>{lista.linhas.length} cliente(s)</td>
+                    <td className="text-right font-semibold whitespace-nowrap text-slate-700 tabular-nums">
+                      {formatar_moeda(lista.soma_valor)}
                     </td>
-                    <td onClick={(e) => e.stopPropagation()}>
-                      <div className="flex items-center justify-end gap-1">
-                        {c.situacao === 'ativo' ? (
-                          <>
-                            <button
-                              type="button"
-                              className="btn-icone text-emerald-600"
-                              title={
-                                c.pode_avisar
-                                  ? 'WhatsApp: ' + c.situacao_vencimento.rotulo.toLowerCase()
-                                  : 'Cliente sem telefone'
-                              }
-                              disabled={!c.pode_avisar}
-                              onClick={() => acoes.whatsapp(c)}
-                            >
-                              <MessageCircle size={16} />
-                            </button>
-                            <button
-                              type="button"
-                              className="btn-secundario px-2.5 py-1 text-xs"
-                              onClick={() => acoes.renovar(c.id)}
-                            >
-                              <RotateCw size={14} />
-                              Renovar
-                            </button>
-                          </>
-                        ) : (
-                          <button
-                            type="button"
-                            className="btn-secundario px-2.5 py-1 text-xs"
-                            onClick={() => acoes.reativar(c.id)}
-                          >
-                            <Play size={14} />
-                            Reativar
-                          </button>
-                        )}
-                        <MenuOpcoes
-                          opcoes={[
-                            { rotulo: 'Editar', icone: Pencil, acao: () => acoes.editarCliente(c.id) },
-                            { rotulo: 'Histórico', icone: Clock, acao: () => acoes.historico(c.id) },
-                            c.situacao === 'ativo' && { rotulo: 'Pausar', icone: Pause, acao: () => acoes.pausar(c) },
-                            c.situacao !== 'cancelado' && {
-                              rotulo: 'Cancelar',
-                              icone: Ban,
-                              acao: () => acoes.cancelar(c),
-                            },
-                            { rotulo: 'Excluir', icone: Trash2, acao: () => acoes.excluir(c), perigo: true },
-                          ]}
-                        />
-                      </div>
+                    <td colSpan={4}>
+                      lucro por ciclo:{' '}
+                      <span className="font-bold text-slate-700 tabular-nums">{formatar_moeda(lista.soma_lucro)}</span>
                     </td>
                   </tr>
-                ))}
-              </tbody>
-            </table>
+                </tfoot>
+              </table>
+            )}
           </div>
-        )}
-      </div>
+        </div>
+      )}
     </>
+  );
+}
+
+interface PropsCabeca {
+  rotulo: string;
+  cabeca: CabecaOrdenavel;
+  ordem: OrdemId;
+  escolher: (o: OrdemId) => void;
+  direita?: boolean;
+}
+
+function CabecaQueOrdena({ rotulo, cabeca, ordem, escolher, direita }: PropsCabeca) {
+  const seta = seta_da_cabeca(cabeca, ordem);
+  return (
+    <th className={direita ? 'text-right' : undefined} aria-sort={seta === 'cima' ? 'ascending' : seta ? 'descending' : 'none'}>
+      <button
+        type="button"
+        className={'inline-flex items-center gap-1 hover:text-slate-800' + (seta ? ' text-slate-700' : '')}
+        onClick={() => escolher(ordem_ao_clicar(cabeca, ordem))}
+      >
+        {rotulo}
+        {seta === 'cima' ? (
+          <ArrowUp size={12} />
+        ) : seta === 'baixo' ? (
+          <ArrowDown size={12} />
+        ) : (
+          <ChevronsUpDown size={12} className="opacity-40" />
+        )}
+      </button>
+    </th>
   );
 }

@@ -1,0 +1,98 @@
+import { memo } from 'react';
+import { Ban, Clock, MessageCircle, Pause, Pencil, Play, RotateCw, Trash2 } from 'lucide-react';
+import { MenuOpcoes, SeloSituacao } from '../../componentes';
+import type { AcoesClientes } from '../../clientes/acoes';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import type { LinhaLista } from './escolhas';
+
+interface PropsLinha {
+  c: LinhaLista;
+  acoes: AcoesClientes;
+}
+
+function Linha({ c, acoes }: PropsLinha) {
+  const vencido = c.situacao_vencimento.estado === 'vencido';
+  return (
+    <tr className="cursor-pointer hover:bg-slate-50" data-cliente={c.id} onClick={() => acoes.historico(c.id)}>
+      <td>
+        <div className="font-medium text-slate-900">{c.nome}</div>
+        <div className="mt-0.5 text-xs text-slate-500">
+          {c.telefone !== '' ? c.telefone : 'sem telefone'}
+          {c.avisado_hoje && <span className="text-emerald-600"> · avisado hoje</span>}
+        </div>
+      </td>
+      <td>
+        {c.plano != null ? <div>{c.plano}</div> : <div className="text-slate-400">Sem plano</div>}
+        <div className="mt-0.5 text-xs text-slate-500">
+          {c.rotulo_ciclo}
+          {c.fornecedor != null && ' · ' + c.fornecedor}
+        </div>
+      </td>
+      <td className="text-right font-medium whitespace-nowrap tabular-nums">{formatar_moeda(c.valor)}</td>
+      <td className="text-right whitespace-nowrap text-slate-500 tabular-nums">{formatar_moeda(c.custo)}</td>
+      <td className={'whitespace-nowrap tabular-nums' + (vencido ? ' font-medium text-red-600' : '')}>
+        {formatar_data(c.vencimento)}
+      </td>
+      <td>
+        <SeloSituacao cliente={c} />
+      </td>
+      {/* The buttons act on the client; a click here never opens its panel. */}
+      <td onClick={(e) => e.stopPropagation()}>
+        <div className="flex items-center justify-end gap-1">
+          {c.situacao === 'ativo' ? (
+            <>
+              <button
+                type="button"
+                className="btn-icone text-emerald-600"
+                title={c.pode_avisar ? 'WhatsApp: ' + c.situacao_vencimento.rotulo.toLowerCase() : 'Cliente sem telefone'}
+                disabled={!c.pode_avisar}
+                onClick={() => acoes.whatsapp(c)}
+              >
+                <MessageCircle size={16} />
+              </button>
+              <button
+                type="button"
+                className="btn-secundario px-2.5 py-1 text-xs"
+                onClick={() => acoes.renovar(c.id)}
+              >
+                <RotateCw size={14} />
+                Renovar
+              </button>
+            </>
+          ) : (
+            <button type="button" className="btn-secundario px-2.5 py-1 text-xs" onClick={() => acoes.reativar(c.id)}>
+              <Play size={14} />
+              Reativar
+            </button>
+          )}
+          <MenuOpcoes
+            opcoes={[
+              { rotulo: 'Editar', icone: Pencil, acao: () => acoes.editarCliente(c.id) },
+              { rotulo: 'Histórico', icone: Clock, acao: () => acoes.historico(c.id) },
+              c.situacao === 'ativo' && { rotulo: 'Pausar', icone: Pause, acao: () => void acoes.pausar(c) },
+              c.situacao !== 'cancelado' && { rotulo: 'Cancelar', icone: Ban, acao: () => void acoes.cancelar(c) },
+              { rotulo: 'Excluir', icone: Trash2, acao: () => void acoes.excluir(c), perigo: true },
+            ]}
+          />
+        </div>
+      </td>
+    </tr>
+  );
+}
+
+// Each keystroke brings every row anew from the core: rows whose contents didn't
+// change are not drawn again.
+function mesmaLinha(a: LinhaLista, b: LinhaLista): boolean {
+  const chaves = Object.keys(a) as (keyof LinhaLista)[];
+  if (chaves.length !== Object.keys(b).length) return false;
+  for (const k of chaves) {
+    if (a[k] === b[k]) continue;
+    if (k !== 'situacao_vencimento') return false;
+    const x = a.situacao_vencimento;
+    const y = b.situacao_vencimento;
+    if (x.estado !== y.estado || x.dias !== y.dias || x.rotulo !== y.rotulo) return false;
+  }
+  return true;
+}
+
+export const LinhaCliente = memo(Linha, (antes, depois) => antes.acoes === depois.acoes && mesmaLinha(antes.c, depois.c));
