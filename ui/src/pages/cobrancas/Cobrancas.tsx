@@ -1,5 +1,173 @@
-import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+import { useEffect, useState } from 'react';
+import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
+import { CabecalhoPagina, CartaoNumero, EstadoVazio, SeloSituacao } from '../../componentes';
+import { useClientes } from '../../clientes/acoes';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { invocar } from '../../lib/ponte';
+import { useAplicacao } from '../../shell/contexto';
+import { useRetorno } from '../../shell/retorno';
+import { FilaAvisos } from './FilaAvisos';
+import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
+
+type Aba = 'a_avisar' | 'avisados_hoje';
 
 export function Cobrancas() {
-  return <PaginaIndisponivel titulo="Cobranças" />;
+  const { versao } = useAplicacao();
+  const { erro_nao_tratado } = useRetorno();
+  const acoes = useClientes();
+  const [dados, setDados] = useState<DadosCobrancas | null>(null);
+  const [aba, setAba] = useState<Aba>('a_avisar');
+  const [fila, setFila] = useState<number[] | null>(null);
+
+  useEffect(() => {
+    let atual = true;
+    invocar<DadosCobrancas>('listar_cobrancas')
+      .then((d) => {
+        if (atual) setDados(d);
+      })
+      .catch(erro_nao_tratado);
+    return () => {
+      atual = false;
+    };
+  }, [versao, erro_nao_tratado]);
+
+  const d = dados;
+  const linhas: ClienteCobranca[] = d ? d[aba] : [];
+
+  return (
+    <>
+      <CabecalhoPagina
+        titulo="Cobranças"
+        subtitulo={
+          d &&
+          'Clientes vencidos, que vencem hoje ou nos próximos ' +
+            d.dias_alerta +
+            ' dias. Avise um por um, sem procurar.'
+        }
+        acoes={
+          <button
+            type="button"
+            className="btn-whats"
+            disabled={!d || d.fila.length === 0}
+            onClick={() => d && setFila(d.fila)}
+          >
+            <Play size={16} />
+            Iniciar fila de avisos
+          </button>
+        }
+      />
+      {d && (
+        <div className="space-y-6 px-8 py-6">
+          <div className="grid grid-cols-3 gap-4" data-cartoes>
+            <CartaoNumero
+              rotulo="A avisar hoje"
+              valor={d.a_avisar.length}
+              detalhe={formatar_moeda(d.valor_a_avisar) + ' em mensalidades'}
+            />
+            <CartaoNumero
+              rotulo="Já avisados hoje"
+              valor={d.avisados_hoje.length}
+              detalhe={formatar_moeda(d.valor_avisados)}
+            />
+            <CartaoNumero
+              rotulo="Sem telefone"
+              valor={d.sem_telefone}
+              detalhe={d.sem_telefone > 0 ? 'Complete o cadastro para avisar' : 'Todos com WhatsApp'}
+            />
+          </div>
+
+          <div>
+            <div className="flex gap-1 border-b border-slate-200" role="tablist">
+              {(
+                [
+                  ['a_avisar', 'A avisar (' + d.a_avisar.length + ')'],
+                  ['avisados_hoje', 'Avisados hoje (' + d.avisados_hoje.length + ')'],
+                ] as const
+              ).map(([id, texto]) => (
+                <button
+                  key={id}
+                  type="button"
+                  role="tab"
+                  aria-selected={aba === id}
+                  className={
+                    '-mb-px border-b-2 px-4 py-2 font-medium ' +
+                    (aba === id
+                      ? 'border-marca-600 text-slate-900'
+                      : 'border-transparent text-slate-500 hover:text-slate-800')
+                  }
+                  onClick={() => setAba(id)}
+                >
+                  {texto}
+                </button>
+              ))}
+            </div>
+
+            <div className="cartao mt-4 overflow-hidden">
+              {linhas.length === 0 ? (
+                aba === 'a_avisar' ? (
+                  <EstadoVazio icone={CircleCheck} texto="Tudo em dia! Nenhum cliente para avisar agora." />
+                ) : (
+                  <EstadoVazio icone={Bell} texto="Ninguém foi avisado hoje ainda." />
+                )
+              ) : (
+                <table className="tabela">
+                  <thead>
+                    <tr>
+                      <th>Cliente</th>
+                      <th>Vencimento</th>
+                      <th>Situação</th>
+                      <th className="text-right">Valor</th>
+                      <th>Mensagem</th>
+                      <th />
+                    </tr>
+                  </thead>
+                  <tbody>
+                    {linhas.map((c) => (
+                      <tr key={c.id}>
+                        <td className="max-w-0 min-w-56">
+                          <div className="truncate font-medium text-slate-900">{c.nome}</div>
+                          <div className="truncate text-xs text-slate-500">
+                            {(c.telefone || 'sem telefone') + ' · ' + (c.plano || 'sem plano')}
+                          </div>
+                        </td>
+                        <td className="whitespace-nowrap">{formatar_data(c.vencimento)}</td>
+                        <td>
+                          <SeloSituacao cliente={c} />
+                        </td>
+                        <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(c.valor)}</td>
+                        <td className="whitespace-nowrap text-slate-600">{c.rotulo_aviso}</td>
+                        <td>
+                          <div className="flex items-center justify-end gap-1">
+                            <button
+                              type="button"
+                              className="btn-icone text-emerald-600 hover:bg-emerald-50 hover:text-emerald-700"
+                              title="Enviar pelo WhatsApp"
+                              aria-label="Enviar pelo WhatsApp"
+                              disabled={!c.pode_avisar}
+                              onClick={() => acoes.whatsapp(c)}
+                            >
+                              <MessageCircle size={16} />
+                            </button>
+                            <button
+                              type="button"
+                              className="btn-secundario px-2.5 py-1 text-xs"
+                              onClick={() => acoes.renovar(c.id)}
+                            >
+                              <RotateCw size={14} />
+                              Renovar
+                            </button>
+                          </div>
+                        </td>
+                      </tr>
+                    ))}
+                  </tbody>
+                </table>
+              )}
+            </div>
+          </div>
+        </div>
+      )}
+      {fila && d && <FilaAvisos ids={fila} clientes={d.clientes} copiar={d.copiar} aoFechar={() => setFila(null)} />}
+    </>
+  );
 }

@@ -1,5 +1,135 @@
-import { PaginaIndisponivel } from '../../componentes/PaginaIndisponivel';
+import { useEffect, useState } from 'react';
+import { Bell, CalendarClock, Plus, Repeat, TrendingUp, TriangleAlert, Users, Wallet } from 'lucide-react';
+import { CartaoNumero } from '../../componentes';
+import { useClientes } from '../../clientes/acoes';
+import { formatar_moeda } from '../../lib/formatos';
+import { invocar } from '../../lib/ponte';
+import { useAplicacao } from '../../shell/contexto';
+import { opcao_ligada } from '../../shell/opcoes';
+import { useRetorno } from '../../shell/retorno';
+import { ListaPainel } from './ListaPainel';
+import { RESUMO_VAZIO, type ResumoPainel } from './tipos';
+
+// The hour of the local clock, followed while the page is open so the greeting
+// (and, past midnight, the day and the month) are read anew.
+function useHora(): number {
+  const [hora, setHora] = useState(() => new Date().getHours());
+  useEffect(() => {
+    const id = window.setInterval(() => setHora(new Date().getHours()), 30_000);
+    return () => window.clearInterval(id);
+  }, []);
+  return hora;
+}
 
 export function Painel() {
-  return <PaginaIndisponivel titulo="Painel" />;
+  const { cfg, empresa, versao, navegar } = useAplicacao();
+  const { erro_nao_tratado } = useRetorno();
+  const acoes = useClientes();
+  const hora = useHora();
+  const [r, setResumo] = useState<ResumoPainel>(RESUMO_VAZIO);
+
+  useEffect(() => {
+    let atual = true;
+    invocar<ResumoPainel>('resumo_painel', { hora })
+      .then((novo) => {
+        if (atual) setResumo(novo);
+      })
+      .catch(erro_nao_tratado);
+    return () => {
+      atual = false;
+    };
+  }, [versao, hora, erro_nao_tratado]);
+
+  const verClientes = (filtro: string) => navegar({ pagina: 'clientes', filtro });
+
+  return (
+    <div className="space-y-6 px-8 py-7">
+      <div className="flex flex-wrap items-start justify-between gap-4">
+        <div className="min-w-0">
+          <h1 className="min-h-8 text-2xl font-semibold text-slate-900">{r.saudacao && r.saudacao + '!'}</h1>
+          <p className="text-slate-500">{(empresa?.nome ?? '') + ' · resumo de ' + r.mes}</p>
+        </div>
+        <div className="flex items-center gap-2">
+          {opcao_ligada(cfg, 'usar_cobranca') && (
+            <button type="button" className="btn-secundario" onClick={() => navegar({ pagina: 'cobrancas' })}>
+              <Bell size={16} />
+              Cobranças
+            </button>
+          )}
+          <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
+            <Plus size={16} />
+            Novo cliente
+          </button>
+        </div>
+      </div>
+
+      <div className="grid grid-cols-4 gap-4" data-cartoes>
+        <CartaoNumero
+          rotulo={'Recebido em ' + r.mes}
+          valor={formatar_moeda(r.recebido)}
+          cor="text-emerald-700"
+          icone={Wallet}
+          detalhe={r.qtd + ' renovação(ões)'}
+        />
+        <CartaoNumero
+          rotulo={'Lucro em ' + r.mes}
+          valor={formatar_moeda(r.lucro)}
+          icone={TrendingUp}
+          detalhe={'Custos: ' + formatar_moeda(r.custo)}
+        />
+        <CartaoNumero
+          rotulo="Receita recorrente (30 dias)"
+          valor={formatar_moeda(r.recorrente)}
+          icone={Repeat}
+          detalhe={'Lucro recorrente: ' + formatar_moeda(r.lucro_recorrente)}
+        />
+        <CartaoNumero
+          rotulo="Clientes ativos"
+          valor={r.ativos}
+          icone={Users}
+          detalhe={
+            r.pausados > 0
+              ? r.pausados + ' pausado(s)'
+              : formatar_moeda(r.a_receber_mes) + ' ainda a vencer em ' + r.mes
+          }
+        />
+      </div>
+
+      {r.vencidos.length > 0 && (
+        <button
+          type="button"
+          className="flex w-full items-center gap-3 rounded-lg border border-red-200 bg-red-50 px-4 py-3 text-left hover:bg-red-100"
+          onClick={() => verClientes('vencido')}
+          data-faixa-vencidos
+        >
+          <TriangleAlert size={18} className="shrink-0 text-red-600" />
+          <span className="text-red-900">
+            <strong>{r.vencidos.length}</strong>
+            {' cliente(s) vencido(s), somando '}
+            <strong>{formatar_moeda(r.valor_vencido)}</strong>.
+          </span>
+          <span className="ml-auto shrink-0 text-xs font-medium text-red-700">Ver vencidos →</span>
+        </button>
+      )}
+
+      <div className="grid grid-cols-2 items-start gap-4">
+        <ListaPainel
+          titulo="Vencidos"
+          icone={TriangleAlert}
+          corIcone="text-red-600"
+          clientes={r.vencidos}
+          vazio="Nenhum cliente vencido. 👍"
+          aoVerTodos={() => verClientes('vencido')}
+        />
+        <ListaPainel
+          titulo={'Vencem hoje e nos próximos ' + r.dias_alerta + ' dias'}
+          icone={CalendarClock}
+          corIcone="text-amber-600"
+          clientes={r.proximos}
+          vazio="Nada vencendo nos próximos dias."
+          aoVerTodos={() => verClientes('atencao')}
+        />
+      </div>
+    </div>
+  );
 }

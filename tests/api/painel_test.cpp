@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/operacoes.h"
+#include "host/plataforma_teste.h"
+#include "pasta_temporaria.h"
+
+using namespace vencora;
+
+namespace {
+
+// The dashboard and the billing queue as the bridge calls them, on a real
+// database file, with today fixed at 2025-03-10.
+struct PainelCobrancas : ::testing::Test {
+  PastaTemporaria pasta;
+  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
+  PlataformaTeste plataforma{std::string("2025-03-10")};
+  Sessao sessao;
+  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
+               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
+  Operacoes ops = todas_as_operacoes();
+
+  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
+  std::string erro(const std::string& op, const Json& args) {
+    try {
+      chamar(op, args);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(sem erro)";
+  }
+  Json painel(long long hora = 9) { return chamar("resumo_painel", {{"hora", hora}}); }
+
+  long long cliente(const std::string& nome, const std::string& vencimento, const std::string& situacao = "ativo",
+                    const std::string& telefone = "(44) 99999-0000", double valor = 35) {
+    return *banco
+                .executar(
+                    "INSERT INTO clientes (nome, telefone, valor, custo, ciclo_tipo, ciclo_qtd, vencimento, dia_base, "
+                    "situacao) VALUES ($1, $2, $3, 10, 'mensal', 1, $4, 10, $5)",
+                    Json::array({nome, telefone, valor, vencimento, situacao}))
+                .ultimo_id;
+  }
+  void renovar(long long id, const std::string& data, double valor, double custo) {
+    chamar("registrar_renovacao", {{"cliente", id},
+                                   {"valor", valor},
+                                   {"custo", custo},
+                                   {"forma", "pix"},
+                                   {"vencimentoNovo", "2025-04-10"},
+                                   {"data", data}});
+  }
+  static std::vector<std::string> nomes(const Json& linhas) {
+    std::vector<std::string> r;
+    for (const auto& l : linhas) r.push_back(l["nome"]);
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(PainelCobrancas, RecebidoDoMesPelaDataDoPagamento) {
+  const long long ana = cliente("Ana", "2025-03-05");
+  const long long bia = cliente("Bia", "2025-03-05");
+  renovar(ana, "2025-02-28", 100, 40);  // recorded today, paid last month
+  renovar(ana, "2025-03-01", 35, 10);
+  renovar(bia, "2025-03-31", 50, 20);
+  renovar(bia, "2025-04-01", 70, 0);
+  // A deleted client's payment keeps counting.
+  const long long caio = cliente("Caio", "2025-03-05");
+  renovar(caio, "2025-03-09", 20.5, 5.25);
+  chamar("excluir_cliente", {{"id", caio}});
+
+  const Json r = painel();
+  EXPECT_EQ(r["qtd"], 3);
+  EXPECT_DOUBLE_EQ(r["recebido"].get<double>(), 105.5);
+  EXPECT_DOUBLE_EQ(r["custo"].get<double>(), 35.25);
+  EXPECT_DOUBLE_EQ(r["lucro"].get<double>(), 70.25);
+
+  plataforma.fixar_hoje("2025-02-15");
+  const Json fevereiro = painel();
+  EXPECT_EQ(fevereiro["mes"], "fevereiro");
+  EXPECT_EQ(fevereiro["qtd"], 1);
+  EXPECT_EQ(fevereiro["recebido"], 100.0);
+}
+
+TEST_F(PainelCobrancas, SemPagamentosNoMesOsTotaisSaoZero) {
+  const Json r = painel();
+  EXPECT_EQ(r["qtd"], 0);
+  EXPECT_EQ(r["recebido"], 0);
+  EXPECT_EQ(r["custo"], 0);
+  EXPECT_EQ(r["lucro"], 0);
+  EXPECT_EQ(r["mes"], "março");
+  EXPECT_EQ(r["dias_alerta"], 5);
+  EXPECT_TRUE(r["vencidos"].empty());
+}
+
+TEST_F(PainelCobrancas, ListasDoPainelComOQueAsLinhasMostram) {
+  cliente("Vencida", "2025-03-01");
+  cliente("Pausada", "2025-03-01", "pausado");
+  cliente("Cancelada", "2025-03-10", "cancelado");
+  cliente("Sem telefone", "2025-03-10", "ativo", "");
+  cliente("Depois", "2025-03-20");
+  chamar("gravar_configuracao", {{"chave", "dias_alerta"}, {"valor", "0"}});
+
+  const Json r = painel(18);
+  EXPECT_EQ(r["saudacao"], "Boa noite");
+  EXPECT_EQ(r["dias_alerta"], 0);
+  EXPECT_EQ(nomes(r["vencidos"]), std::vector<std::string>{"Vencida"});
+  EXPECT_EQ(nomes(r["proximos"]), std::vector<std::string>{"Sem telefone"});
+  EXPECT_EQ(r["vencidos"][0]["situacao_vencimento"]["rotulo"], "Vencido há 9 dias");
+  EXPECT_EQ(r["vencidos"][0]["pode_avisar"], true);
+  EXPECT_EQ(r["proximos"][0]["pode_avisar"], false);
+  EXPECT_EQ(r["ativos"], 3);
+  EXPECT_EQ(r["pausados"], 1);
+  EXPECT_EQ(r["valor_vencido"], 35);
+  EXPECT_EQ(r["a_receber_mes"], 70);
+
+  chamar("gravar_configuracao", {{"chave", "whatsapp_modo"}, {"valor", "copiar"}});
+  EXPECT_EQ(painel()["proximos"][0]["pode_avisar"], true);
+}
+
+TEST_F(PainelCobrancas, HoraDaSaudacaoObrigatoria) {
+  EXPECT_EQ(erro("resumo_painel", Json::object()), "Falta o argumento \"hora\".");
+  EXPECT_EQ(erro("resumo_painel", {{"hora", 24}}), "Hora inválida: 24. Use de 0 a 23.");
+  EXPECT_EQ(erro("resumo_painel", {{"hora", -1}}), "Hora inválida: -1. Use de 0 a 23.");
+  EXPECT_EQ(painel(0)["saudacao"], "Bom dia");
+  EXPECT_EQ(painel(12)["saudacao"], "Boa tarde");
+}
+
+TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
+  const long long ana = cliente("Ana", "2025-03-01");
+  const long long bia = cliente("Bia", "2025-03-10", "ativo", "", 20);
+  cliente("Caio", "2025-03-14");
+  cliente("Davi", "2025-03-16");                // past the window
+  cliente("Eva", "2025-02-01", "pausado");      // paused, overdue
+  cliente("Fábio", "2025-03-10", "cancelado");  // cancelled, due today
+
+  Json r = chamar("listar_cobrancas");
+  EXPECT_EQ(r["dias_alerta"], 5);
+  EXPECT_EQ(r["copiar"], false);
+  EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Ana", "Bia", "Caio"}));
+  EXPECT_TRUE(r["avisados_hoje"].empty());
+  EXPECT_EQ(r["a_avisar"][0]["rotulo_aviso"], "Cobrança de atraso");
+  EXPECT_EQ(r["a_avisar"][1]["rotulo_aviso"], "Vence hoje");
+  EXPECT_EQ(r["a_avisar"][2]["rotulo_aviso"], "Lembrete");
+  EXPECT_EQ(r["a_avisar"][1]["pode_avisar"], false);
+  EXPECT_EQ(r["valor_a_avisar"], 90);
+  EXPECT_EQ(r["sem_telefone"], 1);
+  EXPECT_EQ(r["fila"].size(), 2u);
+  EXPECT_EQ(r["fila"][0], ana);
+  EXPECT_EQ(r["clientes"].size(), 6u);
+
+  // Reminded today: only under "Avisados hoje", and out of a new queue.
+  chamar("enviar_aviso", {{"id", ana}});
+  r = chamar("listar_cobrancas");
+  EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Bia", "Caio"}));
+  EXPECT_EQ(nomes(r["avisados_hoje"]), std::vector<std::string>{"Ana"});
+  EXPECT_EQ(r["valor_avisados"], 35);
+  EXPECT_EQ(r["fila"].size(), 1u);
+
+  // The next day yesterday's reminder no longer counts, and the window has moved.
+  plataforma.fixar_hoje("2025-03-11");
+  r = chamar("listar_cobrancas");
+  EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Ana", "Bia", "Caio", "Davi"}));
+  EXPECT_TRUE(r["avisados_hoje"].empty());
+
+  // Copy mode needs no phone.
+  chamar("gravar_configuracao", {{"chave", "whatsapp_modo"}, {"valor", "copiar"}});
+  r = chamar("listar_cobrancas");
+  EXPECT_EQ(r["copiar"], true);
+  EXPECT_EQ(r["sem_telefone"], 0);
+  EXPECT_EQ(r["fila"].size(), 4u);
+  EXPECT_EQ(r["fila"][1], bia);
+}

@@ -1,0 +1,287 @@
+// The billing queue in Chromium against the real core: the cards, the two tabs,
+// the table's actions, and the reminder queue in web mode and in copy mode.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { abrirNavegador, iniciar, type Instancia } from './servidor';
+
+const EMPRESA = {
+  nome: 'Loja Teste',
+  cpf_cnpj: '',
+  telefone: '',
+  email: '',
+  cidade: '',
+  estado: '',
+  pix: 'chave-pix',
+  logo: '',
+  rodape: '',
+};
+const R = 'R$\u00a0';
+const TELAS = process.env.VENCORA_TELAS;
+
+interface Registro {
+  tipo: string;
+  detalhe: unknown;
+}
+interface Cliente {
+  id: number;
+  nome: string;
+  ultimo_aviso: string | null;
+  vencimento: string;
+}
+
+describe('cobranças', () => {
+  let vencora: Instancia | undefined;
+  let navegador: Browser | undefined;
+  let contexto: BrowserContext | undefined;
+
+  beforeAll(async () => {
+    navegador = await abrirNavegador();
+  });
+  afterAll(async () => {
+    await navegador?.close();
+  });
+  afterEach(async () => {
+    await contexto?.close();
+    await vencora?.parar();
+    vencora = contexto = undefined;
+  });
+
+  const v = () => vencora!;
+  const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
+  const registro = () => chamar<Registro[]>('teste_registro');
+  const links = async () =>
+    (await registro()).filter((x) => x.tipo === 'abrir_endereco').map((x) => String(x.detalhe));
+  const ids: Record<string, number> = {};
+  const cliente = (nome: string) => chamar<Cliente>('buscar_cliente', { id: ids[nome] });
+  const mensagem = async (nome: string) =>
+    (await chamar<{ texto: string }>('mensagem_aviso', { id: ids[nome] })).texto;
+  const cadastrar = async (nome: string, vencimento: string, extra: Record<string, unknown> = {}) => {
+    ids[nome] = (
+      await chamar<{ id: number }>('cadastrar_cliente', {
+        nome,
+        telefone: '(44) 99999-0000',
+        email: '',
+        cpf_cnpj: '',
+        plano_id: null,
+        fornecedor_id: null,
+        valor: 35,
+        custo: 10,
+        ciclo_tipo: 'mensal',
+        ciclo_qtd: 1,
+        vencimento,
+        observacao: '',
+        primeiro_pagamento: false,
+        forma: 'pix',
+        ...extra,
+      })
+    ).id;
+  };
+
+  // Overdue with a plan, due today without a phone, due in two days, reminded
+  // today, past the window, and paused while overdue.
+  async function negocio() {
+    const plano = (
+      await chamar<{ id: number }>('criar_plano', {
+        nome: 'Mensal Ouro',
+        valor: 35,
+        ciclo_tipo: 'mensal',
+        ciclo_qtd: 1,
+        fornecedor_id: null,
+      })
+    ).id;
+    await cadastrar('Ana Lima', '2025-03-05', { plano_id: plano });
+    await cadastrar('Bruno Reis', '2025-03-10', { telefone: '', valor: 50 });
+    await cadastrar('Carla Dias', '2025-03-12', { telefone: '(11) 98888-7777', valor: 90 });
+    await cadastrar('Fábio Nunes', '2025-03-08');
+    await chamar('registrar_aviso', { id: ids['Fábio Nunes'] });
+    await cadastrar('Davi Souza', '2025-03-20');
+    await cadastrar('Eva Prado', '2025-03-01');
+    await chamar('pausar_cliente', { id: ids['Eva Prado'] });
+  }
+
+  async function abrir(hoje: string, preparar?: () => Promise<void>): Promise<Page> {
+    vencora = await iniciar({ hoje });
+    await chamar('salvar_empresa', EMPRESA);
+    if (preparar) await preparar();
+    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
+    await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: v().base });
+    const p = await contexto.newPage();
+    await p.goto(v().endereco);
+    await p.locator('aside').getByRole('button', { name: 'Cobranças' }).click();
+    await p.locator('[data-cartoes]').waitFor();
+    return p;
+  }
+
+  const conteudo = (p: Page) => p.locator('#conteudo');
+  const cartoes = (p: Page) => p.locator('[data-cartoes] > div');
+  const aba = (p: Page, nome: RegExp) => p.getByRole('tab', { name: nome });
+  const linhas = (p: Page) => conteudo(p).locator('tbody tr');
+  const linha = (p: Page, nome: string) => linhas(p).filter({ hasText: nome });
+  const fila = (p: Page) => p.getByRole('dialog');
+  const iniciarFila = (p: Page) => conteudo(p).getByRole('button', { name: 'Iniciar fila de avisos' });
+  const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
+  const textos = async (l: Locator) => (await l.allInnerTexts()).map((t) => t.replace(/\s*[\n\t]\s*/g, ' | ').trim());
+  const largura = (p: Page) =>
+    fila(p)
+      .locator('[data-progresso] > div')
+      .evaluate((el) => (el as HTMLElement).style.width);
+  const focado = (l: Locator) => l.evaluate((el) => el === document.activeElement);
+
+  async function tela(p: Page, nome: string) {
+    if (!TELAS) return;
+    mkdirSync(TELAS, { recursive: true });
+    await p.screenshot({ path: path.join(TELAS, `${nome}.png`) });
+  }
+
+  it('mostra cartões, abas e a tabela de quem avisar', async () => {
+    const p = await abrir('2025-03-10', negocio);
+    await conteudo(p)
+      .getByText('Clientes vencidos, que vencem hoje ou nos próximos 5 dias. Avise um por um, sem procurar.', {
+        exact: true,
+      })
+      .waitFor();
+    expect(await textos(cartoes(p))).toEqual([
+      `A avisar hoje | 3 | ${R}175,00 em mensalidades`,
+      `Já avisados hoje | 1 | ${R}35,00`,
+      'Sem telefone | 1 | Complete o cadastro para avisar',
+    ]);
+    expect(await p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (3)', 'Avisados hoje (1)']);
+    expect(await conteudo(p).locator('thead th').allInnerTexts()).toEqual([
+      'Cliente',
+      'Vencimento',
+      'Situação',
+      'Valor',
+      'Mensagem',
+      '',
+    ]);
+    expect(await textos(linhas(p))).toEqual([
+      `Ana Lima | (44) 99999-0000 · Mensal Ouro | 05/03/2025 | Vencido há 5 dias | ${R}35,00 | Cobrança de atraso | Renovar`,
+      `Bruno Reis | sem telefone · sem plano | 10/03/2025 | Vence hoje | ${R}50,00 | Vence hoje | Renovar`,
+      `Carla Dias | (11) 98888-7777 · sem plano | 12/03/2025 | Vence em 2 dias | ${R}90,00 | Lembrete | Renovar`,
+    ]);
+    expect(await linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isDisabled()).toBe(true);
+    expect(await linha(p, 'Ana Lima').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
+    await tela(p, 'cobrancas');
+
+    await aba(p, /^Avisados hoje/).click();
+    expect(await textos(linhas(p))).toEqual([
+      `Fábio Nunes | (44) 99999-0000 · sem plano | 08/03/2025 | Vencido há 2 dias | ${R}35,00 | Cobrança de atraso | Renovar`,
+    ]);
+    // A client reminded today can be reminded again from here.
+    await linha(p, 'Fábio Nunes').getByTitle('Enviar pelo WhatsApp').click();
+    await expect.poll(async () => (await links()).length).toBe(1);
+    expect((await links())[0]).toMatch(/\/send\?phone=5544999990000&text=/);
+
+    // Renewing moves the due date out of the window: the client leaves the page.
+    await aba(p, /^A avisar/).click();
+    await linha(p, 'Carla Dias').getByRole('button', { name: 'Renovar' }).click();
+    const d = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Confirmar renovação' }) });
+    await d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp').uncheck();
+    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    await p.getByRole('button', { name: 'Concluir' }).click();
+    await linha(p, 'Carla Dias').waitFor({ state: 'detached' });
+    expect(await p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (2)', 'Avisados hoje (1)']);
+  });
+
+  it('fila no modo web: envia, pula e conclui; a página acompanha', async () => {
+    const p = await abrir('2025-03-10', negocio);
+    await iniciarFila(p).click();
+    await fila(p).getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
+    expect(await largura(p)).toBe('0%');
+    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Ana Lima');
+    await fila(p).getByText(`(44) 99999-0000 · vence 05/03/2025 · ${R}35,00`, { exact: true }).waitFor();
+    await fila(p).getByText('Vencido há 5 dias').waitFor();
+    const texto = await mensagem('Ana Lima');
+    await expect.poll(() => fila(p).locator('[data-mensagem]').textContent()).toBe(texto);
+    await fila(p).getByText('Para mudar o texto, edite em Mensagens.').waitFor();
+    const enviar = fila(p).getByRole('button', { name: 'Enviar e ir para o próximo' });
+    expect(await focado(enviar)).toBe(true);
+    await tela(p, 'cobrancas-fila');
+
+    await enviar.click();
+    await fila(p).getByRole('heading', { name: 'Aviso 2 de 2' }).waitFor();
+    expect(await largura(p)).toBe('50%');
+    const [link] = await links();
+    expect(link).toMatch(/\/send\?phone=5544999990000&text=/);
+    expect(decodeURIComponent(link.split('&text=')[1])).toBe(texto);
+    expect((await cliente('Ana Lima')).ultimo_aviso).toBe('2025-03-10');
+    // Behind the queue the page has read the clients again.
+    await expect.poll(() => p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (2)', 'Avisados hoje (2)']);
+    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
+    await expect.poll(() => fila(p).locator('[data-mensagem]').innerText()).toContain('Olá, Carla Dias!');
+
+    await fila(p).getByRole('button', { name: 'Pular' }).click();
+    await fila(p).getByRole('heading', { name: 'Fila concluída' }).waitFor();
+    expect(await fila(p).locator('[data-fila-concluida] p').innerText()).toBe('1 aviso(s) enviado(s) de 2.');
+    expect(await fila(p).locator('[data-fila-concluida] strong').innerText()).toBe('1');
+    expect(await focado(fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }))).toBe(true);
+    await tela(p, 'cobrancas-fila-concluida');
+    await p.keyboard.press('Enter');
+    await fila(p).waitFor({ state: 'detached' });
+    expect((await cliente('Carla Dias')).ultimo_aviso).toBeNull();
+    expect(await links()).toHaveLength(1);
+
+    // A new queue is built from what is left to remind; Escape ends it anywhere.
+    await iniciarFila(p).click();
+    await fila(p).getByRole('heading', { name: 'Aviso 1 de 1' }).waitFor();
+    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
+    await p.keyboard.press('Escape');
+    await fila(p).waitFor({ state: 'detached' });
+  });
+
+  it('pular todos termina com 0 avisos', async () => {
+    const p = await abrir('2025-03-10', negocio);
+    await iniciarFila(p).click();
+    await fila(p).getByRole('button', { name: 'Pular' }).click();
+    await fila(p).getByRole('heading', { name: 'Aviso 2 de 2' }).waitFor();
+    expect(await largura(p)).toBe('50%');
+    await fila(p).getByRole('button', { name: 'Pular' }).click();
+    await fila(p).getByText('0 aviso(s) enviado(s) de 2.').waitFor();
+    expect(await links()).toHaveLength(0);
+  });
+
+  it('fila no modo copiar: todos entram, cada texto vai para a área de transferência', async () => {
+    const p = await abrir('2025-03-10', async () => {
+      await negocio();
+      await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
+    });
+    expect(await textos(cartoes(p).nth(2))).toEqual(['Sem telefone | 0 | Todos com WhatsApp']);
+    expect(await linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
+    await iniciarFila(p).click();
+    const nomes = ['Ana Lima', 'Bruno Reis', 'Carla Dias'];
+    for (const [i, nome] of nomes.entries()) {
+      await fila(p).getByRole('heading', { name: `Aviso ${i + 1} de 3` }).waitFor();
+      expect(await fila(p).locator('[data-cliente]').innerText()).toBe(nome);
+      const botao = fila(p).getByRole('button', { name: 'Copiar e ir para o próximo' });
+      expect(await focado(botao)).toBe(true);
+      await p.keyboard.press('Enter');
+      await aviso(p, `${nome}: Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com Ctrl+V.`).waitFor();
+      expect(await p.evaluate(() => navigator.clipboard.readText())).toBe(await mensagem(nome));
+    }
+    await fila(p).getByText('3 aviso(s) copiado(s) de 3.').waitFor();
+    await fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }).click();
+    for (const nome of nomes) expect((await cliente(nome)).ultimo_aviso).toBe('2025-03-10');
+    expect(await links()).toHaveLength(0);
+    await conteudo(p).getByText('Tudo em dia! Nenhum cliente para avisar agora.').waitFor();
+    expect(await iniciarFila(p).isDisabled()).toBe(true);
+    expect(await p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (0)', 'Avisados hoje (4)']);
+  });
+
+  it('sem ninguém para avisar, janela 0 e clientes sem telefone fora da fila', async () => {
+    const p = await abrir('2025-03-10', async () => {
+      await cadastrar('Ana Lima', '2025-03-11');
+      await cadastrar('Bruno Reis', '2025-03-10', { telefone: '(44) 9999' });
+      await chamar('gravar_configuracao', { chave: 'dias_alerta', valor: '0' });
+    });
+    await conteudo(p).getByText('Clientes vencidos, que vencem hoje ou nos próximos 0 dias. Avise um por um, sem procurar.').waitFor();
+    // Only the client due today is listed, and it cannot be reminded: no queue.
+    expect(await textos(linhas(p).locator('td:first-child'))).toEqual(['Bruno Reis | (44) 9999 · sem plano']);
+    expect(await iniciarFila(p).isDisabled()).toBe(true);
+    expect(await textos(cartoes(p).nth(2))).toEqual(['Sem telefone | 1 | Complete o cadastro para avisar']);
+    await aba(p, /^Avisados hoje/).click();
+    await conteudo(p).getByText('Ninguém foi avisado hoje ainda.').waitFor();
+    await tela(p, 'cobrancas-vazio');
+  });
+});

@@ -1,0 +1,250 @@
+// The dashboard in Chromium against the real core: greeting, summary line, figure
+// cards, overdue banner, the two lists with their quick actions and their links.
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { abrirNavegador, iniciar, type Instancia } from './servidor';
+
+const EMPRESA = {
+  nome: 'Loja Teste',
+  cpf_cnpj: '',
+  telefone: '',
+  email: '',
+  cidade: '',
+  estado: '',
+  pix: '',
+  logo: '',
+  rodape: '',
+};
+const R = 'R$\u00a0';
+// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
+const TELAS = process.env.VENCORA_TELAS;
+
+interface Registro {
+  tipo: string;
+  detalhe: unknown;
+}
+
+describe('painel', () => {
+  let vencora: Instancia | undefined;
+  let navegador: Browser | undefined;
+  let contexto: BrowserContext | undefined;
+
+  beforeAll(async () => {
+    navegador = await abrirNavegador();
+  });
+  afterAll(async () => {
+    await navegador?.close();
+  });
+  afterEach(async () => {
+    await contexto?.close();
+    await vencora?.parar();
+    vencora = contexto = undefined;
+  });
+
+  const v = () => vencora!;
+  const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
+  const registro = () => chamar<Registro[]>('teste_registro');
+  const cadastrar = async (nome: string, vencimento: string, extra: Record<string, unknown> = {}) =>
+    (
+      await chamar<{ id: number }>('cadastrar_cliente', {
+        nome,
+        telefone: '(44) 99999-0000',
+        email: '',
+        cpf_cnpj: '',
+        plano_id: null,
+        fornecedor_id: null,
+        valor: 35,
+        custo: 10,
+        ciclo_tipo: 'mensal',
+        ciclo_qtd: 1,
+        vencimento,
+        observacao: '',
+        primeiro_pagamento: false,
+        forma: 'pix',
+        ...extra,
+      })
+    ).id;
+  const renovar = (cliente: number, data: string, valor: number, custo: number, vencimentoNovo: string) =>
+    chamar('registrar_renovacao', { cliente, valor, custo, forma: 'pix', vencimentoNovo, data });
+
+  // A started core with the business saved, the page's clock at `hora`, on the dashboard.
+  async function abrir(hoje: string, hora: string, preparar?: () => Promise<void>): Promise<Page> {
+    vencora = await iniciar({ hoje });
+    await chamar('salvar_empresa', EMPRESA);
+    if (preparar) await preparar();
+    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
+    const p = await contexto.newPage();
+    await p.clock.setFixedTime(new Date(`${hoje}T${hora}:00`));
+    await p.goto(v().endereco);
+    await p.locator('#conteudo h1', { hasText: '!' }).waitFor();
+    return p;
+  }
+
+  const conteudo = (p: Page) => p.locator('#conteudo');
+  const cartoes = (p: Page) => p.locator('[data-cartoes] > div');
+  const lista = (p: Page, titulo: string | RegExp) =>
+    conteudo(p).locator('section').filter({ has: p.getByRole('heading', { name: titulo }) });
+  const linhas = (l: Locator) => l.locator('li');
+  const dialogo = (p: Page, titulo: string) =>
+    p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: titulo, exact: true }) });
+  const textos = async (l: Locator) => (await l.allInnerTexts()).map((t) => t.replace(/\s*\n\s*/g, ' | ').trim());
+
+  async function tela(p: Page, nome: string) {
+    if (!TELAS) return;
+    mkdirSync(TELAS, { recursive: true });
+    await p.screenshot({ path: path.join(TELAS, `${nome}.png`), fullPage: true });
+  }
+
+  // Overdue, due today and soon, later this month, next month, paused, cancelled;
+  // payments this month (one of a client deleted since) and last month.
+  async function negocio() {
+    const plano = (
+      await chamar<{ id: number }>('criar_plano', {
+        nome: 'Mensal Ouro',
+        valor: 35,
+        ciclo_tipo: 'mensal',
+        ciclo_qtd: 1,
+        fornecedor_id: null,
+      })
+    ).id;
+    await cadastrar('Ana Lima', '2025-03-05', { plano_id: plano });
+    await cadastrar('Bruno Reis', '2025-03-01', { telefone: '', valor: 50, custo: 20 });
+    await cadastrar('Carla Dias', '2025-03-10', { valor: 90, custo: 30, ciclo_qtd: 3 });
+    await cadastrar('Davi Souza', '2025-03-13', { valor: 10, custo: 3, ciclo_tipo: 'dias', ciclo_qtd: 7 });
+    await cadastrar('Eva Prado', '2025-03-25', { valor: 40, custo: 15 });
+    const fabio = await cadastrar('Fábio Nunes', '2025-03-02');
+    await chamar('pausar_cliente', { id: fabio });
+    const gil = await cadastrar('Gil Rocha', '2025-03-09');
+    await chamar('cancelar_cliente', { id: gil });
+    const hugo = await cadastrar('Hugo Melo', '2025-02-27');
+    await renovar(hugo, '2025-02-27', 35, 10, '2025-03-27'); // last month's, recorded today
+    await renovar(hugo, '2025-03-02', 35, 10, '2025-04-02');
+    const iris = await cadastrar('Iris Alves', '2025-03-03');
+    await renovar(iris, '2025-03-03', 20, 5, '2025-04-03');
+    await chamar('excluir_cliente', { id: iris });
+  }
+
+  it('mostra o resumo do mês, os cartões, a faixa de vencidos e as duas listas', async () => {
+    const p = await abrir('2025-03-10', '09:00', negocio);
+    expect(await conteudo(p).locator('h1').innerText()).toBe('Bom dia!');
+    await conteudo(p).getByText('Loja Teste · resumo de março', { exact: true }).waitFor();
+    await cartoes(p).first().getByText(R + '55,00').waitFor();
+    expect(await textos(cartoes(p))).toEqual([
+      `Recebido em março | ${R}55,00 | 2 renovação(ões)`,
+      `Lucro em março | ${R}40,00 | Custos: ${R}15,00`,
+      `Receita recorrente (30 dias) | ${R}232,86 | Lucro recorrente: ${R}155,00`,
+      'Clientes ativos | 6 | 1 pausado(s)',
+    ]);
+    expect(await cartoes(p).first().locator('.text-emerald-700').innerText()).toBe(R + '55,00');
+
+    const faixa = conteudo(p).locator('[data-faixa-vencidos]');
+    expect((await faixa.innerText()).replace(/\s*\n\s*/g, ' ')).toBe(
+      `2 cliente(s) vencido(s), somando ${R}85,00. Ver vencidos →`,
+    );
+    expect(await faixa.locator('strong').allInnerTexts()).toEqual(['2', R + '85,00']);
+
+    const vencidos = lista(p, 'Vencidos');
+    expect(await vencidos.locator('header').innerText()).toMatch(/Vencidos\s*2\s*Ver todos/);
+    expect(await textos(linhas(vencidos))).toEqual([
+      `Bruno Reis | 01/03/2025 · ${R}50,00 | Vencido há 9 dias`,
+      `Ana Lima | 05/03/2025 · ${R}35,00 · Mensal Ouro | Vencido há 5 dias`,
+    ]);
+    const proximos = lista(p, 'Vencem hoje e nos próximos 5 dias');
+    expect(await textos(linhas(proximos))).toEqual([
+      `Carla Dias | 10/03/2025 · ${R}90,00 | Vence hoje`,
+      `Davi Souza | 13/03/2025 · ${R}10,00 | Vence em 3 dias`,
+    ]);
+    // No phone in web mode: that client's WhatsApp button is off.
+    expect(await linhas(vencidos).nth(0).getByTitle('Avisar pelo WhatsApp').isDisabled()).toBe(true);
+    expect(await linhas(vencidos).nth(1).getByTitle('Avisar pelo WhatsApp').isEnabled()).toBe(true);
+    await tela(p, 'painel');
+
+    // Without paused clients the fourth card tells what still falls due this month.
+    await chamar('cancelar_cliente', { id: (await chamar<{ id: number; nome: string }[]>('listar_clientes')).find((c) => c.nome === 'Fábio Nunes')!.id });
+    await p.reload();
+    await cartoes(p).nth(3).getByText(`${R}140,00 ainda a vencer em março`).waitFor();
+  });
+
+  it('WhatsApp, renovação e painel do cliente a partir das listas', async () => {
+    const p = await abrir('2025-03-10', '14:30', negocio);
+    expect(await conteudo(p).locator('h1').innerText()).toBe('Boa tarde!');
+    const ana = linhas(lista(p, 'Vencidos')).filter({ hasText: 'Ana Lima' });
+    await ana.getByTitle('Avisar pelo WhatsApp').click();
+    await expect
+      .poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_endereco').length)
+      .toBe(1);
+    const [endereco] = (await registro()).filter((x) => x.tipo === 'abrir_endereco').map((x) => String(x.detalhe));
+    expect(endereco).toMatch(/^https:\/\/[^/]+\/send\?phone=5544999990000&text=/);
+    const id = (await chamar<{ id: number; nome: string }[]>('listar_clientes')).find((c) => c.nome === 'Ana Lima')!.id;
+    const { texto } = await chamar<{ texto: string }>('mensagem_aviso', { id });
+    expect(decodeURIComponent(endereco.split('&text=')[1])).toBe(texto);
+    expect(texto).toContain('Olá, Ana Lima! Sua mensalidade venceu há 5 dias (05/03/2025).');
+    await expect.poll(async () => (await chamar<{ ultimo_aviso: string }>('buscar_cliente', { id })).ultimo_aviso).toBe(
+      '2025-03-10',
+    );
+
+    // The name opens the client's panel.
+    await ana.getByRole('button', { name: /Ana Lima/ }).click();
+    await dialogo(p, 'Ana Lima').getByText('Último aviso por WhatsApp: 10/03/2025').waitFor();
+    await p.keyboard.press('Escape');
+
+    // Renewing the client due today takes it off the list and into the month's figures.
+    await linhas(lista(p, /Vencem hoje/)).filter({ hasText: 'Carla Dias' }).getByTitle('Renovar').click();
+    const d = dialogo(p, 'Confirmar renovação');
+    await d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp').uncheck();
+    await d.getByRole('button', { name: 'Confirmar renovação' }).click();
+    await dialogo(p, 'Renovação registrada').getByRole('button', { name: 'Concluir' }).click();
+    await linhas(lista(p, /Vencem hoje/)).filter({ hasText: 'Carla Dias' }).waitFor({ state: 'detached' });
+    await cartoes(p).first().getByText(R + '145,00').waitFor();
+    expect(await cartoes(p).first().innerText()).toContain('3 renovação(ões)');
+    expect(await cartoes(p).nth(1).innerText()).toContain(R + '100,00');
+  });
+
+  it('leva à lista de clientes filtrada e às cobranças', async () => {
+    const p = await abrir('2025-03-10', '09:00', negocio);
+    const destinos: [() => Promise<void>, string][] = [
+      [() => conteudo(p).locator('[data-faixa-vencidos]').click(), 'Clientes'],
+      [() => lista(p, 'Vencidos').getByRole('button', { name: 'Ver todos' }).click(), 'Clientes'],
+      [() => lista(p, /Vencem hoje/).getByRole('button', { name: 'Ver todos' }).click(), 'Clientes'],
+      [() => conteudo(p).getByRole('button', { name: 'Cobranças' }).click(), 'Cobranças'],
+    ];
+    for (const [clicar, titulo] of destinos) {
+      await clicar();
+      await p.locator('#conteudo h1', { hasText: titulo }).waitFor();
+      await p.locator('aside').getByRole('button', { name: 'Painel' }).click();
+      await p.locator('#conteudo h1', { hasText: '!' }).waitFor();
+    }
+    await conteudo(p).getByRole('button', { name: 'Novo cliente' }).click();
+    await p.getByRole('dialog').waitFor();
+  });
+
+  it('saudação pela hora, listas vazias, janela 0 e cobranças desligadas', async () => {
+    const p = await abrir('2025-03-10', '11:59', async () => {
+      await cadastrar('Eva Prado', '2025-03-25', { valor: 40 });
+      await cadastrar('Davi Souza', '2025-03-11', { telefone: '' });
+      await chamar('gravar_configuracao', { chave: 'usar_cobranca', valor: '0' });
+      await chamar('gravar_configuracao', { chave: 'dias_alerta', valor: '0' });
+    });
+    const horas: [string, string][] = [
+      ['11:59', 'Bom dia!'],
+      ['12:00', 'Boa tarde!'],
+      ['17:59', 'Boa tarde!'],
+      ['18:00', 'Boa noite!'],
+      ['00:30', 'Bom dia!'],
+    ];
+    for (const [hora, saudacao] of horas) {
+      await p.clock.setFixedTime(new Date(`2025-03-10T${hora}:00`));
+      await p.reload();
+      await p.locator('#conteudo h1', { hasText: saudacao }).waitFor();
+    }
+    expect(await conteudo(p).locator('[data-faixa-vencidos]').count()).toBe(0);
+    expect(await conteudo(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(0);
+    await lista(p, 'Vencidos').getByText('Nenhum cliente vencido. 👍').waitFor();
+    // With a window of 0, tomorrow is not listed.
+    await lista(p, 'Vencem hoje e nos próximos 0 dias').getByText('Nada vencendo nos próximos dias.').waitFor();
+    await cartoes(p).nth(3).getByText(`${R}75,00 ainda a vencer em março`).waitFor();
+    await tela(p, 'painel-vazio');
+  });
+});

@@ -1,0 +1,124 @@
+import { useEffect, useRef, useState } from 'react';
+import { CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
+import { Modal, SeloSituacao } from '../../componentes';
+import { useClientes } from '../../clientes/acoes';
+import type { Cliente } from '../../clientes/tipos';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { invocar } from '../../lib/ponte';
+import { useRetorno } from '../../shell/retorno';
+
+export interface PropsFilaAvisos {
+  ids: number[]; // fixed when the queue starts
+  clientes: Cliente[]; // the page's current list
+  copiar: boolean;
+  aoFechar: () => void;
+}
+
+// The reminder queue: each client's finished message in turn, handed to WhatsApp
+// with one click. The ids never change while it runs; the rows are the page's
+// latest reading, so a client that was deleted meanwhile ends the queue.
+export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos) {
+  const acoes = useClientes();
+  const { erro_nao_tratado } = useRetorno();
+  const [posicao, setPosicao] = useState(0);
+  const [entregues, setEntregues] = useState(0);
+  const [enviando, setEnviando] = useState(false);
+  const [mensagem, setMensagem] = useState<{ id: number; texto: string } | null>(null);
+  const botao = useRef<HTMLButtonElement>(null);
+
+  const total = ids.length;
+  const atual = posicao < total ? clientes.find((c) => c.id === ids[posicao]) : undefined;
+  const idAtual = atual?.id;
+
+  useEffect(() => {
+    if (idAtual == null) return;
+    let vale = true;
+    invocar<{ texto: string }>('mensagem_aviso', { id: idAtual })
+      .then((m) => {
+        if (vale) setMensagem({ id: idAtual, texto: m.texto });
+      })
+      .catch(erro_nao_tratado);
+    return () => {
+      vale = false;
+    };
+  }, [idAtual, erro_nao_tratado]);
+
+  // The button that moves on keeps the focus from one client to the next.
+  useEffect(() => {
+    botao.current?.focus();
+  }, [posicao, idAtual]);
+
+  const enviar = async () => {
+    if (!atual || enviando) return;
+    setEnviando(true);
+    const ok = await acoes.whatsapp(atual);
+    if (ok) setEntregues((n) => n + 1);
+    setPosicao((p) => p + 1);
+    setEnviando(false);
+  };
+
+  if (!atual) {
+    return (
+      <Modal titulo="Fila concluída" aoFechar={aoFechar} largura="28rem">
+        <div className="flex flex-col items-center gap-3 py-2 text-center" data-fila-concluida>
+          <CircleCheck size={40} className="text-emerald-600" />
+          <p className="text-slate-700">
+            <strong>{entregues}</strong>
+            {' aviso(s) ' + (copiar ? 'copiado(s)' : 'enviado(s)') + ' de ' + total + '.'}
+          </p>
+          <button type="button" ref={botao} className="btn-primario mt-2" onClick={aoFechar}>
+            Fechar
+          </button>
+        </div>
+      </Modal>
+    );
+  }
+
+  const texto = mensagem?.id === atual.id ? mensagem.texto : '';
+  return (
+    <Modal titulo={'Aviso ' + (posicao + 1) + ' de ' + total} aoFechar={aoFechar} largura="36rem">
+      <div className="space-y-4">
+        <div className="h-1.5 overflow-hidden rounded-full bg-slate-100" data-progresso>
+          <div className="h-full rounded-full bg-emerald-500" style={{ width: (posicao / total) * 100 + '%' }} />
+        </div>
+        <div className="flex items-start justify-between gap-3">
+          <div className="min-w-0">
+            <div className="truncate font-semibold text-slate-900" data-cliente>
+              {atual.nome}
+            </div>
+            <div className="text-xs text-slate-500">
+              {atual.telefone +
+                ' · vence ' +
+                formatar_data(atual.vencimento) +
+                ' · ' +
+                formatar_moeda(atual.valor)}
+            </div>
+          </div>
+          <SeloSituacao cliente={atual} />
+        </div>
+        <div
+          className="selecionavel min-h-24 rounded-md border border-emerald-200 bg-emerald-50 p-3 whitespace-pre-wrap text-slate-800"
+          data-mensagem
+        >
+          {texto}
+        </div>
+        <p className="text-xs text-slate-500">Para mudar o texto, edite em Mensagens.</p>
+        <div className="flex items-center justify-between gap-2">
+          <button
+            type="button"
+            className="btn-secundario"
+            disabled={enviando}
+            onClick={() => setPosicao((p) => p + 1)}
+          >
+            <SkipForward size={16} />
+            Pular
+          </button>
+          <button type="button" ref={botao} className="btn-whats" disabled={enviando} onClick={enviar}>
+            {copiar ? <Copy size={16} /> : <Send size={16} />}
+            {copiar ? 'Copiar e ir para o próximo' : 'Enviar e ir para o próximo'}
+          </button>
+        </div>
+      </div>
+    </Modal>
+  );
+}

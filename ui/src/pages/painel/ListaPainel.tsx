@@ -1,0 +1,72 @@
+import type { ComponentType, ReactNode } from 'react';
+import { MessageCircle, RotateCw } from 'lucide-react';
+import { SeloSituacao } from '../../componentes';
+import { useClientes } from '../../clientes/acoes';
+import type { Cliente } from '../../clientes/tipos';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
+
+export interface PropsListaPainel {
+  titulo: ReactNode;
+  icone: ComponentType<{ size?: number; className?: string }>;
+  corIcone: string;
+  clientes: Cliente[];
+  vazio: string;
+  aoVerTodos: () => void;
+}
+
+// One of the dashboard's two lists: every client in it, with its quick actions.
+export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, aoVerTodos }: PropsListaPainel) {
+  const acoes = useClientes();
+  return (
+    <section className="cartao flex min-w-0 flex-col">
+      <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3">
+        <Icone size={16} className={`shrink-0 ${corIcone}`} />
+        <h2 className="truncate font-semibold text-slate-900">{titulo}</h2>
+        <span className="text-slate-400 tabular-nums">{clientes.length}</span>
+        <button
+          type="button"
+          className="ml-auto shrink-0 text-xs font-medium text-marca-600 hover:underline"
+          onClick={aoVerTodos}
+        >
+          Ver todos
+        </button>
+      </header>
+      {clientes.length === 0 ? (
+        <p className="py-10 text-center text-slate-500">{vazio}</p>
+      ) : (
+        <ul className="max-h-[420px] divide-y divide-slate-100 overflow-y-auto">
+          {clientes.map((c) => (
+            <li key={c.id} className="flex items-center gap-2 px-4 py-2.5 hover:bg-slate-50">
+              <button type="button" className="min-w-0 flex-1 text-left" onClick={() => acoes.historico(c.id)}>
+                <div className="truncate font-medium text-slate-900">{c.nome}</div>
+                <div className="truncate text-xs text-slate-500">
+                  {formatar_data(c.vencimento) + ' · ' + formatar_moeda(c.valor) + (c.plano ? ' · ' + c.plano : '')}
+                </div>
+              </button>
+              <SeloSituacao cliente={c} />
+              <button
+                type="button"
+                className="btn-icone text-emerald-600 hover:bg-emerald-50 hover:text-emerald-700"
+                title="Avisar pelo WhatsApp"
+                aria-label="Avisar pelo WhatsApp"
+                disabled={!c.pode_avisar}
+                onClick={() => acoes.whatsapp(c)}
+              >
+                <MessageCircle size={16} />
+              </button>
+              <button
+                type="button"
+                className="btn-icone"
+                title="Renovar"
+                aria-label="Renovar"
+                onClick={() => acoes.renovar(c.id)}
+              >
+                <RotateCw size={16} />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

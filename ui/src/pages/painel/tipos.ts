@@ -1,0 +1,42 @@
+import type { Cliente } from '../../clientes/tipos';
+
+// What `resumo_painel` answers: the month's payments, the client figures and the
+// two lists, with the greeting and the month word.
+export interface ResumoPainel {
+  hoje: string;
+  saudacao: string;
+  mes: string; // "março"
+  dias_alerta: number;
+  recebido: number;
+  custo: number;
+  lucro: number;
+  qtd: number;
+  ativos: number;
+  pausados: number;
+  recorrente: number;
+  lucro_recorrente: number;
+  a_receber_mes: number;
+  valor_vencido: number;
+  vencidos: Cliente[];
+  proximos: Cliente[];
+}
+
+// Zeros and empty lists until the first answer arrives.
+export const RESUMO_VAZIO: ResumoPainel = {
+  hoje: '',
+  saudacao: '',
+  mes: '',
+  dias_alerta: 0,
+  recebido: 0,
+  custo: 0,
+  lucro: 0,
+  qtd: 0,
+  ativos: 0,
+  pausados: 0,
+  recorrente: 0,
+  lucro_recorrente: 0,
+  a_receber_mes: 0,
+  valor_vencido: 0,
+  vencidos: [],
+  proximos: [],
+};
