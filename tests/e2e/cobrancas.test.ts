@@ -109,9 +109,13 @@ describe('cobranças', () => {
     await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: v().base });
     const p = await contexto.newPage();
     await p.goto(v().endereco);
+    await irParaCobrancas(p);
+    return p;
+  }
+  // The shell opens on the dashboard, after a reload too.
+  async function irParaCobrancas(p: Page) {
     await p.locator('aside').getByRole('button', { name: 'Cobranças' }).click();
     await p.locator('[data-cartoes]').waitFor();
-    return p;
   }
 
   const conteudo = (p: Page) => p.locator('#conteudo');
@@ -240,6 +244,34 @@ describe('cobranças', () => {
     await fila(p).getByRole('button', { name: 'Pular' }).click();
     await fila(p).getByText('0 aviso(s) enviado(s) de 2.').waitFor();
     expect(await links()).toHaveLength(0);
+  });
+
+  it('um aviso que falha não conta e a fila segue; um cliente que sumiu encerra a fila', async () => {
+    const p = await abrir('2025-03-10', negocio);
+    await iniciarFila(p).click();
+    await fila(p).getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
+    // Deleted behind the page's back: the core refuses, the queue moves on.
+    await chamar('excluir_cliente', { id: ids['Ana Lima'] });
+    await fila(p).getByRole('button', { name: 'Enviar e ir para o próximo' }).click();
+    await aviso(p, 'Cliente não encontrado. Ele pode ter sido excluído.').waitFor();
+    await fila(p).getByRole('heading', { name: 'Aviso 2 de 2' }).waitFor();
+    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
+    await fila(p).getByRole('button', { name: 'Pular' }).click();
+    await fila(p).getByText('0 aviso(s) enviado(s) de 2.').waitFor();
+    await fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }).click();
+    expect(await links()).toHaveLength(0);
+
+    // A successful reminder reloads the list; a queued client no longer in it ends the queue.
+    await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
+    await p.reload();
+    await irParaCobrancas(p);
+    await iniciarFila(p).click();
+    await fila(p).getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
+    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Bruno Reis');
+    await chamar('excluir_cliente', { id: ids['Carla Dias'] });
+    await fila(p).getByRole('button', { name: 'Copiar e ir para o próximo' }).click();
+    await fila(p).getByText('1 aviso(s) copiado(s) de 2.').waitFor();
+    expect((await cliente('Bruno Reis')).ultimo_aviso).toBe('2025-03-10');
   });
 
   it('fila no modo copiar: todos entram, cada texto vai para a área de transferência', async () => {

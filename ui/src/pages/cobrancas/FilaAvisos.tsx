@@ -83,7 +83,7 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
         </div>
         <div className="flex items-start justify-between gap-3">
           <div className="min-w-0">
-            <div className="truncate font-semibold text-slate-900" data-cliente>
+            <div className="truncate font-bold text-slate-900" data-cliente>
               {atual.nome}
             </div>
             <div className="text-xs text-slate-500">
