@@ -46,6 +46,8 @@ describe('painel', () => {
   const v = () => vencora!;
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
   const registro = () => chamar<Registro[]>('teste_registro');
+  const idDe = async (nome: string) =>
+    (await chamar<{ id: number; nome: string }[]>('listar_clientes')).find((c) => c.nome === nome)!.id;
   const cadastrar = async (nome: string, vencimento: string, extra: Record<string, unknown> = {}) =>
     (
       await chamar<{ id: number }>('cadastrar_cliente', {
@@ -162,7 +164,7 @@ describe('painel', () => {
     await tela(p, 'painel');
 
     // Without paused clients the fourth card tells what still falls due this month.
-    await chamar('cancelar_cliente', { id: (await chamar<{ id: number; nome: string }[]>('listar_clientes')).find((c) => c.nome === 'Fábio Nunes')!.id });
+    await chamar('cancelar_cliente', { id: await idDe('Fábio Nunes') });
     await p.reload();
     await cartoes(p).nth(3).getByText(`${R}140,00 ainda a vencer em março`).waitFor();
   });
@@ -177,7 +179,7 @@ describe('painel', () => {
       .toBe(1);
     const [endereco] = (await registro()).filter((x) => x.tipo === 'abrir_endereco').map((x) => String(x.detalhe));
     expect(endereco).toMatch(/^https:\/\/[^/]+\/send\?phone=5544999990000&text=/);
-    const id = (await chamar<{ id: number; nome: string }[]>('listar_clientes')).find((c) => c.nome === 'Ana Lima')!.id;
+    const id = await idDe('Ana Lima');
     const { texto } = await chamar<{ texto: string }>('mensagem_aviso', { id });
     expect(decodeURIComponent(endereco.split('&text=')[1])).toBe(texto);
     expect(texto).toContain('Olá, Ana Lima! Sua mensalidade venceu há 5 dias (05/03/2025).');
@@ -204,18 +206,28 @@ describe('painel', () => {
 
   it('leva à lista de clientes filtrada e às cobranças', async () => {
     const p = await abrir('2025-03-10', '09:00', negocio);
-    const destinos: [() => Promise<void>, string][] = [
-      [() => conteudo(p).locator('[data-faixa-vencidos]').click(), 'Clientes'],
-      [() => lista(p, 'Vencidos').getByRole('button', { name: 'Ver todos' }).click(), 'Clientes'],
-      [() => lista(p, /Vencem hoje/).getByRole('button', { name: 'Ver todos' }).click(), 'Clientes'],
-      [() => conteudo(p).getByRole('button', { name: 'Cobranças' }).click(), 'Cobranças'],
+    const nomes = ['Ana Lima', 'Bruno Reis', 'Carla Dias', 'Davi Souza', 'Eva Prado', 'Hugo Melo'];
+    // Each way out, and the active clients the list then shows.
+    const destinos: [() => Promise<void>, string[]][] = [
+      [() => conteudo(p).locator('[data-faixa-vencidos]').click(), ['Ana Lima', 'Bruno Reis']],
+      [() => lista(p, 'Vencidos').getByRole('button', { name: 'Ver todos' }).click(), ['Ana Lima', 'Bruno Reis']],
+      [
+        () => lista(p, /Vencem hoje/).getByRole('button', { name: 'Ver todos' }).click(),
+        ['Ana Lima', 'Bruno Reis', 'Carla Dias', 'Davi Souza'],
+      ],
     ];
-    for (const [clicar, titulo] of destinos) {
+    for (const [clicar, vistos] of destinos) {
       await clicar();
-      await p.locator('#conteudo h1', { hasText: titulo }).waitFor();
+      await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
+      await conteudo(p).getByText(vistos[0], { exact: true }).waitFor();
+      for (const nome of nomes)
+        expect(await conteudo(p).getByText(nome, { exact: true }).count(), nome).toBe(vistos.includes(nome) ? 1 : 0);
       await p.locator('aside').getByRole('button', { name: 'Painel' }).click();
       await p.locator('#conteudo h1', { hasText: '!' }).waitFor();
     }
+    await conteudo(p).getByRole('button', { name: 'Cobranças' }).click();
+    await p.locator('#conteudo h1', { hasText: 'Cobranças' }).waitFor();
+    await p.locator('aside').getByRole('button', { name: 'Painel' }).click();
     await conteudo(p).getByRole('button', { name: 'Novo cliente' }).click();
     await p.getByRole('dialog').waitFor();
   });
