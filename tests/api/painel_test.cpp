@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "api/operacoes.h"
-#include "host/plataforma_teste.h"
-#include "pasta_temporaria.h"
+#include "ambiente_operacoes.h"
 
 using namespace vencora;
 
@@ -13,24 +11,7 @@ namespace {
 
 // The dashboard and the billing queue as the bridge calls them, on a real
 // database file, with today fixed at 2025-03-10.
-struct PainelCobrancas : ::testing::Test {
-  PastaTemporaria pasta;
-  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
-  PlataformaTeste plataforma{std::string("2025-03-10")};
-  Sessao sessao;
-  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
-               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
-  Operacoes ops = todas_as_operacoes();
-
-  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
-  std::string erro(const std::string& op, const Json& args) {
-    try {
-      chamar(op, args);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(sem erro)";
-  }
+struct PainelCobrancas : ::testing::Test, AmbienteOperacoes {
   Json painel(long long hora = 9) { return chamar("resumo_painel", {{"hora", hora}}); }
 
   long long cliente(const std::string& nome, const std::string& vencimento, const std::string& situacao = "ativo",
