@@ -1,5 +1,7 @@
 // The client list as the page shows it: the clients passing the page's choices, in
 // the chosen order, with the counts of every status filter and the footer's sums.
+#include <algorithm>
+
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
 #include "rules/lista_clientes.h"
@@ -30,20 +32,27 @@ EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
-  // Takes filtro, plano_id, fornecedor_id, busca and ordem, all optional. Gives
-  // {linhas, contagens, total, soma_valor, soma_lucro, ordem}: `ordem` is the order applied.
+  // Takes filtro, plano_id, fornecedor_id, busca, ordem and limite, all optional. Gives
+  // {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem}: `linhas` are the
+  // first `limite` of the `quantidade` rows that pass (the page draws long lists in parts),
+  // the sums are over all of them, and `ordem` is the order applied.
   ops.registrar("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Json cfg = ler_configuracoes(ctx.banco);
     const EscolhasLista escolhas = ler_escolhas(a, cfg);
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
+    const auto limite = a.inteiro_opcional("limite");
+    if (limite && *limite < 1) throw ErroOperacao("O limite de linhas da lista deve ser pelo menos 1.");
 
     Json clientes = listar_clientes(ctx.banco);
     const ResultadoLista r = montar_lista(clientes, escolhas, dias_de_alerta(cfg), hoje);
 
     // Only what a row shows and its actions need: the page asks again at every keystroke.
+    const size_t quantas =
+        limite ? std::min(r.mostrados.size(), static_cast<size_t>(*limite)) : r.mostrados.size();
     Json linhas = Json::array();
-    for (size_t p : r.mostrados) {
+    for (size_t i = 0; i < quantas; ++i) {
+      const size_t p = r.mostrados[i];
       Json& c = clientes[p];
       const auto aviso = c.find("ultimo_aviso");
       const bool avisado_hoje = aviso != c.end() && aviso->is_string() && *aviso == hoje;
@@ -63,6 +72,7 @@ void registrar_lista_clientes(Operacoes& ops) {
                             {"avisado_hoje", avisado_hoje}});
     }
     return Json{{"linhas", std::move(linhas)},
+                {"quantidade", r.mostrados.size()},
                 {"contagens", r.contagens},
                 {"total", clientes.size()},
                 {"soma_valor", r.soma_valor},

@@ -485,24 +485,40 @@ describe('lista de clientes', () => {
     expect(await busca(p).inputValue()).toBe('');
   });
 
-  it('muitos clientes', async () => {
+  it('muitos clientes: desenhados em partes ao rolar, somas de todos', async () => {
+    let soma = 0;
     const p = await abrir(async () => {
       const nomesBase = ['Ana', 'Bruno', 'Carla', 'Davi', 'Érica', 'Fábio', 'Gabi', 'Hélio', 'Íris', 'João'];
-      const plano = (await chamar<{ id: number }>('criar_plano', { nome: 'Mensal', valor: 40, ciclo_tipo: 'mensal', ciclo_qtd: 1 })).id;
-      for (let i = 0; i < 40; i++) {
-        const dia = String(1 + ((i * 3) % 28)).padStart(2, '0');
+      const plano = (
+        await chamar<{ id: number }>('criar_plano', { nome: 'Mensal', valor: 40, ciclo_tipo: 'mensal', ciclo_qtd: 1 })
+      ).id;
+      for (let i = 0; i < 130; i++) {
+        const valor = 40 + (i % 4) * 5;
+        soma += valor;
         await cadastrar({
           nome: `${nomesBase[i % 10]} ${['Souza', 'Lima', 'Alves', 'Rocha'][i % 4]} ${i + 1}`,
-          telefone: i % 7 ? `(44) 9${String(80000000 + i * 1111).slice(0, 4)}-${String(1000 + i).slice(-4)}` : '',
-          vencimento: `2025-0${3 + (i % 3)}-${dia}`,
+          telefone: i % 7 ? `(44) 9${8000 + i}-${String(1000 + i).slice(-4)}` : '',
+          vencimento: `2025-0${3 + (i % 3)}-${String(1 + ((i * 3) % 28)).padStart(2, '0')}`,
           plano_id: i % 5 ? plano : null,
-          valor: 40 + (i % 4) * 5,
+          valor,
           custo: 15,
         });
       }
     });
-    await expect.poll(async () => (await nomes(p)).length).toBe(40);
-    expect(await rodape(p).innerText()).toMatch(/^40 cliente\(s\)/);
+    const linhas = () => p.locator('#conteudo tbody tr[data-cliente]').count();
+    await expect.poll(linhas).toBe(100);
+    const total = 'R$\u00a0' + soma.toLocaleString('pt-BR', { minimumFractionDigits: 2 });
+    expect(await rodape(p).innerText()).toMatch(new RegExp(`^130 cliente\\(s\\)\\s+${total.replace('$', '\\$')}\\s`));
     await tela(p, 'muitos');
+    await p.evaluate(() => {
+      const c = document.getElementById('conteudo')!;
+      c.scrollTop = c.scrollHeight;
+    });
+    await expect.poll(linhas).toBe(130);
+    expect(await p.locator('#conteudo tbody tr').count()).toBe(130);
+    // A new choice starts again from the first part.
+    await seletor(p, 'ordem').selectOption('nome_asc');
+    await expect.poll(linhas).toBe(100);
+    expect((await nomes(p))[0]).toBe('Ana Alves 11');
   });
 });

@@ -302,9 +302,28 @@ TEST_F(OperacaoLista, LinhasTrazemOQueATabelaMostra) {
   EXPECT_EQ(chamar({{"busca", "ana"}})["linhas"][0]["avisado_hoje"], false);
 }
 
+TEST_F(OperacaoLista, LimiteCortaAsLinhasMasNaoAsSomas) {
+  for (int i = 0; i < 5; ++i)
+    novo_cliente("Cliente " + std::to_string(i), "2025-03-2" + std::to_string(i), {{"valor", 10 * (i + 1)}});
+  const std::vector<std::tuple<Json, std::vector<std::string>>> casos = {
+      {{{"limite", 2}}, {"Cliente 0", "Cliente 1"}},
+      {{{"limite", 2}, {"ordem", "valor_desc"}}, {"Cliente 4", "Cliente 3"}},
+      {{{"limite", 9}}, {"Cliente 0", "Cliente 1", "Cliente 2", "Cliente 3", "Cliente 4"}},
+      {{{"limite", nullptr}}, {"Cliente 0", "Cliente 1", "Cliente 2", "Cliente 3", "Cliente 4"}},
+  };
+  for (const auto& [args, esperados] : casos) {
+    const Json r = chamar(args);
+    EXPECT_EQ(nomes(r["linhas"]), esperados) << args.dump();
+    EXPECT_EQ(r["quantidade"], 5) << args.dump();
+    EXPECT_DOUBLE_EQ(r["soma_valor"].get<double>(), 150) << args.dump();
+    EXPECT_DOUBLE_EQ(r["soma_lucro"].get<double>(), 100) << args.dump();
+  }
+}
+
 TEST_F(OperacaoLista, SemClientes) {
   const Json r = chamar();
   EXPECT_EQ(r["linhas"], Json::array());
+  EXPECT_EQ(r["quantidade"], 0);
   EXPECT_EQ(r["total"], 0);
   for (const char* f : filtros_clientes) EXPECT_EQ(r["contagens"][f], 0) << f;
   EXPECT_EQ(r["ordem"], "vencimento_asc");
@@ -316,12 +335,13 @@ TEST_F(OperacaoLista, RecusaEscolhasQueNaoExistem) {
       {{{"ordem", "preco"}}, "Ordem da lista desconhecida: \"preco\"."},
       {{{"plano_id", "3"}}, "O argumento \"plano_id\" deve ser um número inteiro."},
       {{{"busca", 44}}, "O argumento \"busca\" deve ser um texto."},
+      {{{"limite", 0}}, "O limite de linhas da lista deve ser pelo menos 1."},
   };
   for (const auto& [args, texto] : casos) EXPECT_EQ(erro(args), texto) << args.dump();
 }
 
 // The page asks at every keystroke and choice: the whole read, status, filters,
-// search and sort over 5,000 clients must stay well under a frame budget of a keystroke.
+// search, sort and the answer's text over 5,000 clients must stay quick.
 TEST_F(OperacaoLista, CincoMilClientesRapido) {
   const long long f = novo_fornecedor("Fornecedor");
   std::vector<long long> planos;
@@ -344,12 +364,14 @@ TEST_F(OperacaoLista, CincoMilClientesRapido) {
   });
   log_.clear();
 
+  // The page asks for the first 100 rows; the whole list is timed too.
   const std::vector<std::pair<std::string, Json>> escolhas = {
-      {"aberta (ativos, vencimento)", Json::object()},
-      {"todos por nome", {{"filtro", "todos"}, {"ordem", "nome_asc"}}},
-      {"todos por plano", {{"filtro", "todos"}, {"ordem", "plano_asc"}}},
-      {"busca \"márcia\"", {{"filtro", "todos"}, {"busca", "márcia"}}},
-      {"busca \"449\"", {{"filtro", "todos"}, {"busca", "449"}}},
+      {"aberta (ativos, vencimento), 100 linhas", {{"limite", 100}}},
+      {"todos por nome, 100 linhas", {{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 100}}},
+      {"todos por plano, 100 linhas", {{"filtro", "todos"}, {"ordem", "plano_asc"}, {"limite", 100}}},
+      {"busca \"márcia\", 100 linhas", {{"filtro", "todos"}, {"busca", "márcia"}, {"limite", 100}}},
+      {"busca \"449\", 100 linhas", {{"filtro", "todos"}, {"busca", "449"}, {"limite", 100}}},
+      {"todos por nome, as 5000 linhas", {{"filtro", "todos"}, {"ordem", "nome_asc"}}},
   };
   // Processor time is quoted beside the clock's: the machine is shared.
   const auto mediana = [](std::vector<double> v) {

@@ -20,6 +20,9 @@ import {
 } from './escolhas';
 import { LinhaCliente } from './LinhaCliente';
 
+// Long lists are drawn in parts of this many rows, the next part as the end nears.
+const LOTE = 100;
+
 export interface PropsClientes {
   filtroInicial?: string;
   planoInicial?: number;
@@ -36,6 +39,8 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const [busca, setBusca] = useState('');
   // Until the user picks one, the core applies the stored order.
   const [ordemEscolhida, setOrdemEscolhida] = useState<OrdemId | null>(null);
+  // Rows asked of the core; a new choice starts again from the first part.
+  const [limite, setLimite] = useState(LOTE);
 
   const [lista, setLista] = useState<ResultadoLista | null>(null);
   const [planos, setPlanos] = useState<Plano[]>([]);
@@ -65,15 +70,39 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       fornecedor_id: fornecedor,
       busca,
       ordem: ordemEscolhida,
+      limite,
     }).then((r) => {
       if (numero === pedido.current) setLista(r);
     }, erro_nao_tratado);
-  }, [versao, filtro, plano, fornecedor, busca, ordemEscolhida, erro_nao_tratado]);
+  }, [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado]);
+
+  // A choice shows the list from its first part again.
+  const escolher = useCallback(<T,>(definir: (v: T) => void) => (v: T) => {
+    definir(v);
+    setLimite(LOTE);
+  }, []);
+
+  // The next part is asked for when the end of the drawn rows comes near the screen.
+  const fimDasLinhas = useRef<HTMLTableRowElement>(null);
+  const faltamLinhas = lista != null && lista.linhas.length < lista.quantidade;
+  useEffect(() => {
+    const fim = fimDasLinhas.current;
+    if (!faltamLinhas || !fim) return;
+    const observador = new IntersectionObserver(
+      (entradas) => {
+        if (entradas.some((e) => e.isIntersecting)) setLimite((l) => Math.max(l, (lista?.linhas.length ?? 0) + LOTE));
+      },
+      { root: document.getElementById('conteudo'), rootMargin: '800px 0px' },
+    );
+    observador.observe(fim);
+    return () => observador.disconnect();
+  }, [faltamLinhas, lista]);
 
   const ordem: OrdemId = ordemEscolhida ?? lista?.ordem ?? 'vencimento_asc';
 
   const escolherOrdem = useCallback((nova: OrdemId) => {
     setOrdemEscolhida(nova);
+    setLimite(LOTE);
     // Remembered for the next visit; a failure to store goes unreported.
     invocar('gravar_configuracao', { chave: 'ordem_clientes', valor: nova }).catch(() => {});
   }, []);
@@ -96,7 +125,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       />
       {lista && (
         <div className="space-y-4 px-8 py-6">
-          <div className="flex flex-wrap gap-2">
+          <div className="flex flex-wrap gap-1.5">
             {FILTROS.map((f) => {
               const escolhido = f.id === filtro;
               return (
@@ -106,14 +135,14 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                   data-filtro={f.id}
                   aria-pressed={escolhido}
                   className={
-                    'inline-flex items-center gap-2 rounded-full border px-3 py-1.5 text-sm font-medium ' +
+                    'inline-flex items-center gap-1.5 rounded-full border px-2.5 py-1 text-xs font-medium ' +
                     (escolhido
                       ? 'border-marca-600 bg-marca-600 text-white'
                       : 'border-slate-200 bg-white text-slate-600 hover:bg-slate-50')
                   }
-                  onClick={() => setFiltro(f.id)}
+                  onClick={() => escolher(setFiltro)(f.id)}
                 >
-                  <span className={'h-2 w-2 rounded-full ' + f.cor} />
+                  <span className={'h-1.5 w-1.5 rounded-full ' + f.cor} />
                   {f.rotulo}
                   <span className={'tabular-nums ' + (escolhido ? 'text-white/70' : 'text-slate-400')}>
                     {lista.contagens[f.id]}
@@ -124,16 +153,18 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
           </div>
 
           <div className="flex flex-wrap items-center gap-3">
-            <CampoBusca
-              valor={busca}
-              aoMudar={setBusca}
-              placeholder="Buscar por nome, telefone, e-mail ou observação"
-            />
+            <div className="max-w-md min-w-64 flex-1">
+              <CampoBusca
+                valor={busca}
+                aoMudar={escolher(setBusca)}
+                placeholder="Buscar por nome, telefone, e-mail ou observação"
+              />
+            </div>
             <select
               className="campo w-auto"
               name="plano"
               value={plano ?? ''}
-              onChange={(e) => setPlano(e.target.value === '' ? null : Number(e.target.value))}
+              onChange={(e) => escolher(setPlano)(e.target.value === '' ? null : Number(e.target.value))}
             >
               <option value="">Todos os planos</option>
               {planos.map((p) => (
@@ -146,7 +177,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
               className="campo w-auto"
               name="fornecedor"
               value={fornecedor ?? ''}
-              onChange={(e) => setFornecedor(e.target.value === '' ? null : Number(e.target.value))}
+              onChange={(e) => escolher(setFornecedor)(e.target.value === '' ? null : Number(e.target.value))}
             >
               <option value="">Todos os fornecedores</option>
               {fornecedores.map((f) => (
@@ -214,10 +245,15 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                   {lista.linhas.map((c) => (
                     <LinhaCliente key={c.id} c={c} acoes={acoes} />
                   ))}
+                  {faltamLinhas && (
+                    <tr ref={fimDasLinhas} aria-hidden="true">
+                      <td colSpan={7} className="py-6" />
+                    </tr>
+                  )}
                 </tbody>
                 <tfoot>
                   <tr className="border-t border-slate-200 bg-slate-50 text-xs text-slate-500">
-                    <td colSpan={2}>{lista.linhas.length} cliente(s)</td>
+                    <td colSpan={2}>{lista.quantidade} cliente(s)</td>
                     <td className="text-right font-semibold whitespace-nowrap text-slate-700 tabular-nums">
                       {formatar_moeda(lista.soma_valor)}
                     </td>

@@ -1,6 +1,7 @@
 // The list's choices as the user sees them: status chips, orders and the heads that sort.
 // Which client passes and in what order is decided by the core (lista_clientes).
-import type { Cliente } from '../../clientes/tipos';
+import type { SituacaoCliente } from '../../clientes/tipos';
+import type { SituacaoVencimento } from '../../lib/ciclo';
 
 export type FiltroId =
   | 'ativos'
@@ -75,14 +76,27 @@ export function seta_da_cabeca(cabeca: CabecaOrdenavel, atual: OrdemId): 'cima' 
   return null;
 }
 
-// A row of the list: the client with its cycle's name and the day-of-reminder mark.
-export interface LinhaLista extends Cliente {
+// A row of the list: what the table shows of a client and what its actions need.
+export interface LinhaLista {
+  id: number;
+  nome: string;
+  telefone: string;
+  plano: string | null;
+  fornecedor: string | null;
   rotulo_ciclo: string;
+  valor: number;
+  custo: number;
+  vencimento: string;
+  situacao: SituacaoCliente;
+  situacao_vencimento: SituacaoVencimento;
+  pode_avisar: boolean;
   avisado_hoje: boolean;
 }
 
 export interface ResultadoLista {
+  // The first rows asked for, of `quantidade` that pass the choices.
   linhas: LinhaLista[];
+  quantidade: number;
   contagens: Record<FiltroId, number>;
   total: number;
   soma_valor: number;
