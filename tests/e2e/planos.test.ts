@@ -4,6 +4,9 @@ import path from 'node:path';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { abrirNavegador, abrirPagina, iniciar, type Instancia } from './servidor';
 
+// The dashboard's heading greets by the hour of the day.
+const SAUDACAO = /^(Bom dia|Boa tarde|Boa noite)!$/;
+
 const EMPRESA = {
   nome: 'Loja Teste',
   cpf_cnpj: '',
@@ -53,13 +56,13 @@ describe('planos e fornecedores', () => {
   async function abrirPaginaDoShell(v: Instancia): Promise<Page> {
     navegador ??= await abrirNavegador();
     const p = await abrirPagina(navegador, v);
-    await p.locator('#conteudo h1', { hasText: 'Painel' }).waitFor();
+    await p.locator('#conteudo h1', { hasText: SAUDACAO }).waitFor();
     return p;
   }
 
   async function irPara(p: Page, item: 'Planos' | 'Fornecedores' | 'Painel') {
     await p.locator('aside').getByRole('button', { name: item, exact: true }).click();
-    await p.locator('#conteudo h1', { hasText: item }).waitFor();
+    await p.locator('#conteudo h1', { hasText: item === 'Painel' ? SAUDACAO : item }).waitFor();
   }
 
   const janela = (p: Page) => p.getByRole('dialog');

@@ -5,6 +5,8 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { abrirNavegador, abrirPagina, esperarNoLog, iniciar, type Instancia } from './servidor';
 
+const SAUDACAO = /^(Bom dia|Boa tarde|Boa noite)!$/;
+
 const EMPRESA = {
   nome: 'Loja Teste',
   cpf_cnpj: '',
@@ -79,7 +81,8 @@ describe('shell, primeiro uso e senha de acesso', () => {
 
     await barraLateral(p).getByText('Loja do Zé', { exact: true }).waitFor();
     expect(await barraLateral(p).getByText('Loja do Zé').getAttribute('title')).toBe('Loja do Zé');
-    expect(await p.locator('#conteudo h1').textContent()).toBe('Painel');
+    // The dashboard greets by the hour of the day.
+    expect(await p.locator('#conteudo h1').textContent()).toMatch(SAUDACAO);
     const empresa = await v().chamar<Record<string, unknown>>('ler_empresa');
     expect(empresa).toMatchObject({
       id: 1,
@@ -195,7 +198,7 @@ describe('shell, primeiro uso e senha de acesso', () => {
     expect(await marcado()).toBe('Painel');
     for (const item of ['Clientes', 'Planos', 'Faturamento', 'Configurações', 'Painel']) {
       await barraLateral(p).getByRole('button', { name: item }).click();
-      expect(await p.locator('#conteudo h1').textContent()).toBe(item);
+      await p.locator('#conteudo h1', { hasText: item === 'Painel' ? SAUDACAO : item }).waitFor();
       expect(await marcado()).toBe(item);
     }
   });
