@@ -2,7 +2,6 @@
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/ucol.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -67,22 +66,6 @@ long long numero_da_data(const std::string& t) {
   return n;
 }
 
-struct FecharColador {
-  void operator()(UCollator* c) const { ucol_close(c); }
-};
-
-// The collation of comparar_textos (pt-BR, primary strength), one per thread.
-UCollator* colador() {
-  thread_local std::unique_ptr<UCollator, FecharColador> c = [] {
-    UErrorCode erro = U_ZERO_ERROR;
-    UCollator* novo = ucol_open("pt_BR", &erro);
-    if (U_FAILURE(erro)) novo = nullptr;
-    if (novo) ucol_setStrength(novo, UCOL_PRIMARY);
-    return std::unique_ptr<UCollator, FecharColador>(novo);
-  }();
-  return c.get();
-}
-
 struct Item {
   size_t pos;
   long long id;
@@ -141,20 +124,6 @@ size_t indice_estado(const std::string& estado) {
   return kEstados.size();
 }
 }  // namespace
-
-std::string chave_de_colacao(const std::string& texto) {
-  UCollator* c = colador();
-  if (!c) return texto;
-  const icu::UnicodeString u = icu::UnicodeString::fromUTF8(texto);
-  uint8_t curta[128];
-  int32_t n = ucol_getSortKey(c, u.getBuffer(), u.length(), curta, sizeof curta);
-  // The key ends with a zero byte, left out here.
-  if (n <= static_cast<int32_t>(sizeof curta)) return std::string(reinterpret_cast<const char*>(curta), n > 0 ? n - 1 : 0);
-  std::string longa(static_cast<size_t>(n), '\0');
-  n = ucol_getSortKey(c, u.getBuffer(), u.length(), reinterpret_cast<uint8_t*>(longa.data()), n);
-  longa.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-  return longa;
-}
 
 bool filtro_conhecido(const std::string& filtro) { return contem(filtros_clientes, filtro); }
 bool ordem_conhecida(const std::string& ordem) { return contem(ordens_clientes, ordem); }

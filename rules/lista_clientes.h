@@ -37,9 +37,6 @@ bool passa_busca(const nlohmann::json& cliente, const Busca& busca);
 // Unicode lower case (as a browser's toLowerCase), composed (NFC).
 std::string minusculas(const std::string& texto);
 
-// Bytes that order as comparar_textos orders the texts (equal texts, equal keys).
-std::string chave_de_colacao(const std::string& texto);
-
 struct EscolhasLista {
   std::string filtro = "ativos";
   std::optional<long long> plano_id;

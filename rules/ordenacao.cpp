@@ -1,6 +1,7 @@
 #include "rules/ordenacao.h"
 
 #include <unicode/ucol.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,6 +40,20 @@ int comparar_textos(const std::string& a, const std::string& b) {
     if (U_SUCCESS(erro)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
   }
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
+
+std::string chave_de_colacao(const std::string& texto) {
+  UCollator* c = colador();
+  if (!c) return texto;
+  const icu::UnicodeString u = icu::UnicodeString::fromUTF8(texto);
+  uint8_t curta[128];
+  int32_t n = ucol_getSortKey(c, u.getBuffer(), u.length(), curta, sizeof curta);
+  // The key ends with a zero byte, left out here.
+  if (n <= static_cast<int32_t>(sizeof curta)) return std::string(reinterpret_cast<const char*>(curta), n > 0 ? n - 1 : 0);
+  std::string longa(static_cast<size_t>(n), '\0');
+  n = ucol_getSortKey(c, u.getBuffer(), u.length(), reinterpret_cast<uint8_t*>(longa.data()), n);
+  longa.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return longa;
 }
 
 void ordenar_por_texto(nlohmann::json& linhas, const std::string& coluna) {
