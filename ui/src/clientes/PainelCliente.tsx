@@ -1,6 +1,6 @@
 import { useEffect, useState, type ReactNode } from 'react';
-import { FileText, Pause, Play, RotateCw, Trash2 } from 'lucide-react';
-import { Modal, SeloSituacao } from '../componentes';
+import { Pause, Play, RotateCw } from 'lucide-react';
+import { AcoesPagamento, Modal, SeloSituacao } from '../componentes';
 import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
 import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
@@ -164,28 +164,12 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
                   <td className="text-right font-medium tabular-nums">{formatar_moeda(p.valor)}</td>
                   <td className="text-right text-slate-500 tabular-nums">{formatar_moeda(p.valor - p.custo)}</td>
                   <td>
-                    <div className="flex justify-end gap-1">
-                      {comRecibo && (
-                        <button
-                          type="button"
-                          className="btn-icone"
-                          title="Recibo em PDF"
-                          aria-label="Recibo em PDF"
-                          onClick={() => gerarRecibo(p)}
-                        >
-                          <FileText size={16} />
-                        </button>
-                      )}
-                      <button
-                        type="button"
-                        className="btn-icone hover:text-red-600"
-                        title="Excluir pagamento"
-                        aria-label="Excluir pagamento"
-                        onClick={() => excluirPagamento(p)}
-                      >
-                        <Trash2 size={16} />
-                      </button>
-                    </div>
+                    <AcoesPagamento
+                      comRecibo={comRecibo}
+                      tituloExcluir="Excluir pagamento"
+                      aoRecibo={() => gerarRecibo(p)}
+                      aoExcluir={() => excluirPagamento(p)}
+                    />
                   </td>
                 </tr>
               ))}

@@ -12,3 +12,4 @@ export { MolduraBoasVindas } from './MolduraBoasVindas';
 export { Logo } from './Logo';
 export { FormularioEmpresa, EMPRESA_VAZIA, type DadosEmpresa } from './FormularioEmpresa';
 export { PaginaIndisponivel } from './PaginaIndisponivel';
+export { AcoesPagamento } from './AcoesPagamento';

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
-import { ChevronLeft, ChevronRight, Download, FileText, Trash2 } from 'lucide-react';
-import { CabecalhoPagina, CartaoNumero } from '../../componentes';
+import { ChevronLeft, ChevronRight, Download } from 'lucide-react';
+import { AcoesPagamento, CabecalhoPagina, CartaoNumero } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -227,28 +227,12 @@ export function Faturamento() {
                       <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.custo)}</td>
                       <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.lucro)}</td>
                       <td>
-                        <div className="flex items-center justify-end gap-1">
-                          {usarRecibo && (
-                            <button
-                              type="button"
-                              className="btn-icone"
-                              title="Recibo em PDF"
-                              aria-label="Recibo em PDF"
-                              onClick={() => recibo(p)}
-                            >
-                              <FileText size={16} />
-                            </button>
-                          )}
-                          <button
-                            type="button"
-                            className="btn-icone hover:text-red-600"
-                            title="Excluir renovação"
-                            aria-label="Excluir renovação"
-                            onClick={() => excluir(p)}
-                          >
-                            <Trash2 size={16} />
-                          </button>
-                        </div>
+                        <AcoesPagamento
+                            comRecibo={usarRecibo}
+                            tituloExcluir="Excluir renovação"
+                            aoRecibo={() => recibo(p)}
+                            aoExcluir={() => excluir(p)}
+                          />
                       </td>
                     </tr>
                   ))}
