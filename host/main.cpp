@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
+#include <vector>
 #include <string>
 
 #include "api/operacoes.h"
@@ -17,6 +17,7 @@
 #include "host/gtk/janela.h"
 #include "host/gtk/plataforma_gtk.h"
 #include "host/inicio.h"
+#include "host/linha_de_comando.h"
 #include "host/log.h"
 #include "host/pastas.h"
 #include "host/plataforma_teste.h"
@@ -25,65 +26,19 @@
 
 using namespace vencora;
 
-namespace {
-
-enum class Modo { janela, navegador, servidor };
-
-struct Opcoes {
-  Modo modo = Modo::janela;
-  std::optional<std::filesystem::path> dados, documentos;
-  int porta = 0;
-  bool plataforma_teste = false;
-  std::optional<std::string> hoje;
-};
-
-[[noreturn]] void uso(const std::string& erro) {
-  std::cerr << "vencora: " << erro << "\n"
-            << "uso: vencora [--servidor | --navegador] [--dados PASTA] [--documentos PASTA] [--porta N]\n"
-            << "             [--plataforma teste [--hoje AAAA-MM-DD]]\n";
-  std::exit(2);
-}
-
-Opcoes ler_opcoes(int argc, char** argv) {
-  Opcoes o;
-  auto valor = [&](int& i) -> std::string {
-    if (i + 1 >= argc) uso(std::string("falta o valor de ") + argv[i]);
-    return argv[++i];
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--servidor")
-      o.modo = Modo::servidor;
-    else if (a == "--navegador")
-      o.modo = Modo::navegador;
-    else if (a == "--dados")
-      o.dados = std::filesystem::absolute(valor(i));
-    else if (a == "--documentos")
-      o.documentos = std::filesystem::absolute(valor(i));
-    else if (a == "--porta") {
-      const std::string v = valor(i);
-      if (!std::regex_match(v, std::regex("[0-9]{1,5}")) || std::stoi(v) > 65535) uso("porta inválida: " + v);
-      o.porta = std::stoi(v);
-    } else if (a == "--plataforma") {
-      const std::string v = valor(i);
-      if (v != "teste") uso("plataforma desconhecida: " + v);
-      o.plataforma_teste = true;
-    } else if (a == "--hoje") {
-      const std::string v = valor(i);
-      if (!std::regex_match(v, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) uso("data inválida: " + v);
-      o.hoje = v;
-    } else
-      uso("opção desconhecida: " + a);
-  }
-  if (o.hoje && !o.plataforma_teste) uso("--hoje só vale com --plataforma teste");
-  return o;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const Opcoes op = ler_opcoes(argc, argv);
+  Opcoes op;
+  try {
+    op = ler_opcoes(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ErroDeUso& e) {
+    std::cerr << "vencora: " << e.what() << "\n" << texto_de_uso() << "Veja vencora --ajuda.\n";
+    return 2;
+  }
   const std::string versao = VENCORA_VERSAO;
+  if (op.ajuda || op.versao) {
+    std::cout << (op.ajuda ? texto_de_ajuda(versao) : texto_de_versao(versao));
+    return 0;
+  }
   const auto pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
   const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
 
@@ -92,9 +47,10 @@ int main(int argc, char** argv) {
 
   // GTK serves the window, the dialogs and the clipboard; a server without a
   // display still runs, with dialogs refused.
+  definir_identidade_do_aplicativo();
   const bool com_gtk = gtk_init_check(&argc, &argv);
   if (!com_gtk && op.modo == Modo::janela) {
-    std::cerr << "erro ao iniciar o Vencora Pro: não foi possível abrir a tela (display)\n";
+    std::cerr << texto_sem_tela();
     return 1;
   }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/encerramento.h"
+#include "host/pastas.h"
 
 namespace vencora {
 
@@ -34,8 +35,16 @@ gboolean decidir(WebKitWebView*, WebKitPolicyDecision* decisao, WebKitPolicyDeci
 
 }  // namespace
 
+void definir_identidade_do_aplicativo() {
+  g_set_prgname(kIdentificador);
+  g_set_application_name("Vencora Pro");
+  gdk_set_program_class(kIdentificador);
+}
+
 GtkWindow* criar_janela_principal(const std::string& endereco, const std::string& token) {
   origem_da_pagina() = endereco;
+  // The icon installed in the hicolor theme under the identifier, as the desktop entry names it.
+  gtk_window_set_default_icon_name(kIdentificador);
 
   GtkWidget* janela = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!janela) throw std::runtime_error("não foi possível criar a janela");

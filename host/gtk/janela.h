@@ -6,6 +6,10 @@
 
 namespace vencora {
 
+// Names the process after the application identifier before GTK starts, so the
+// WM class (X11) and app id (Wayland) match the desktop entry "<identifier>.desktop".
+void definir_identidade_do_aplicativo();
+
 // Creates the window (maximised, 1366 × 820 restored and centred, never smaller
 // than 1100 × 680) showing `endereco`; the token reaches the page through a script
 // injected before any of its own, never through an address. Throws on failure.
