@@ -14,6 +14,8 @@ export default defineConfig({
     testTimeout: 60000,
     hookTimeout: 60000,
     fileParallelism: false,
+    // Polled assertions wait as long as a loaded machine may need; they end as soon as they hold.
+    expect: { poll: { timeout: 15000, interval: 50 } },
     pool: 'forks',
   },
 });

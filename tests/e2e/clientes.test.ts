@@ -1,26 +1,12 @@
 // The client dialogs and actions, driven in Chromium against the real core:
 // form (new and edit), panel, renewal with its result view and undo,
 // reactivation, the confirmations, and the WhatsApp action in both delivery modes.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
+import { describe, expect, it } from 'vitest';
 import path from 'node:path';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { abrirNavegador, iniciar, type Instancia } from './servidor';
+import type { Locator, Page } from 'playwright-core';
+import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: 'chave-pix',
-  logo: '',
-  rodape: '',
-};
-
-// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
-const TELAS = process.env.VENCORA_TELAS;
+const EMPRESA = empresa({ pix: 'chave-pix' });
 
 interface Cliente {
   id: number;
@@ -77,22 +63,8 @@ function dadosCliente(extra: Record<string, unknown> = {}) {
 }
 
 describe('clientes: formulário, painel, renovação, reativação e ações', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-  let contexto: BrowserContext | undefined;
-
-  // One browser for the file; each test has its own context and a fresh core.
-  beforeAll(async () => {
-    navegador = await abrirNavegador();
-  });
-  afterAll(async () => {
-    await navegador?.close();
-  });
-  afterEach(async () => {
-    await contexto?.close();
-    await vencora?.parar();
-    vencora = contexto = undefined;
-  });
 
   const v = () => vencora!;
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
@@ -104,13 +76,10 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
 
   // A started core with the business saved (so the shell opens), on the client page.
   async function abrir(hoje: string, preparar?: () => Promise<void>): Promise<Page> {
-    vencora = await iniciar({ hoje });
+    vencora = await sessao.iniciar({ hoje });
     await chamar('salvar_empresa', EMPRESA);
     if (preparar) await preparar();
-    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
-    await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: v().base });
-    const p = await contexto.newPage();
-    await p.goto(v().endereco);
+    const p = await sessao.abrir(v(), { areaDeTransferencia: true });
     await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
     await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
     return p;
@@ -128,11 +97,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await p.locator('[data-filtro="todos"][aria-pressed=true]').waitFor();
   };
 
-  async function tela(p: Page, nome: string) {
-    if (!TELAS) return;
-    mkdirSync(TELAS, { recursive: true });
-    await p.screenshot({ path: path.join(TELAS, `${nome}.png`) });
-  }
+  const tela = salvarTela;
 
   it('cadastra com plano, fornecedor sugerido e primeiro pagamento', async () => {
     let plano = 0;
@@ -157,16 +122,16 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await p.getByRole('button', { name: 'Novo cliente' }).click();
     const d = dialogo(p, 'Novo cliente');
     await d.waitFor();
-    expect(await campo(d, 'nome').evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => campo(d, 'nome').evaluate((el) => el === document.activeElement)).toBe(true);
     await d.getByText('Primeiro vencimento *').waitFor();
     // One month from today.
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-04-25');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-04-25');
     // An inactive plan is offered only to a client that uses it.
-    expect(await campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
+    await expect.poll(() => campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
       'Sem plano',
       'Trimestral · R$\u00a050,00 · trimestral',
     ]);
-    expect(await campo(d, 'fornecedor_id').locator('option').allTextContents()).toEqual([
+    await expect.poll(() => campo(d, 'fornecedor_id').locator('option').allTextContents()).toEqual([
       'Sem fornecedor',
       'Fornecedor X · custo R$\u00a020,00',
       'Outro · custo R$\u00a07,00',
@@ -175,20 +140,20 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
 
     await campo(d, 'nome').fill('Bruno Costa');
     await campo(d, 'telefone').pressSequentially('44988887777');
-    expect(await campo(d, 'telefone').inputValue()).toBe('(44) 98888-7777');
+    await expect.poll(() => campo(d, 'telefone').inputValue()).toBe('(44) 98888-7777');
     await campo(d, 'cpf_cnpj').pressSequentially('12345678000199');
-    expect(await campo(d, 'cpf_cnpj').inputValue()).toBe('12.345.678/0001-99');
+    await expect.poll(() => campo(d, 'cpf_cnpj').inputValue()).toBe('12.345.678/0001-99');
 
     // The plan brings its value, cycle and supplier with the supplier's cost; the
     // first due date follows the plan's cycle.
     await campo(d, 'plano_id').selectOption({ label: 'Trimestral · R$\u00a050,00 · trimestral' });
-    expect(await campo(d, 'valor').inputValue()).toBe('50,00');
-    expect(await campo(d, 'custo').inputValue()).toBe('20,00');
-    expect(await campo(d, 'fornecedor_id').inputValue()).toBe(String((await chamar<{ id: number }[]>('listar_fornecedores'))[0].id));
-    expect(await d.locator('input[type=number]').inputValue()).toBe('3');
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-06-25');
+    await expect.poll(() => campo(d, 'valor').inputValue()).toBe('50,00');
+    await expect.poll(() => campo(d, 'custo').inputValue()).toBe('20,00');
+    await expect.poll(() => campo(d, 'fornecedor_id').inputValue()).toBe(String((await chamar<{ id: number }[]>('listar_fornecedores'))[0].id));
+    await expect.poll(() => d.locator('input[type=number]').inputValue()).toBe('3');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-06-25');
     await d.getByText('Lucro por renovação: R$\u00a030,00').waitFor();
-    expect(await d.getByText('Valor ou ciclo personalizados para este cliente.').count()).toBe(0);
+    await expect.poll(() => d.getByText('Valor ou ciclo personalizados para este cliente.').count()).toBe(0);
 
     // A value of its own is flagged; the profit follows the typing.
     await campo(d, 'valor').fill('55');
@@ -199,15 +164,15 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
 
     // Another supplier brings its cost; "Sem fornecedor" keeps the cost.
     await campo(d, 'fornecedor_id').selectOption({ label: 'Outro · custo R$\u00a07,00' });
-    expect(await campo(d, 'custo').inputValue()).toBe('7,00');
+    await expect.poll(() => campo(d, 'custo').inputValue()).toBe('7,00');
     await campo(d, 'fornecedor_id').selectOption({ label: 'Sem fornecedor' });
-    expect(await campo(d, 'custo').inputValue()).toBe('7,00');
+    await expect.poll(() => campo(d, 'custo').inputValue()).toBe('7,00');
     await campo(d, 'fornecedor_id').selectOption({ label: 'Fornecedor X · custo R$\u00a020,00' });
 
     const pagou = d.getByLabel('O cliente já pagou a primeira mensalidade');
-    expect(await pagou.isChecked()).toBe(true);
+    await expect.poll(() => pagou.isChecked()).toBe(true);
     await d.getByText('Entra hoje no faturamento.').waitFor();
-    expect(await campo(d, 'forma').inputValue()).toBe('pix');
+    await expect.poll(() => campo(d, 'forma').inputValue()).toBe('pix');
     await campo(d, 'forma').selectOption({ label: 'Dinheiro' });
     await campo(d, 'observacao').fill('login bruno\nportas 2');
     await tela(p, 'formulario-novo');
@@ -263,18 +228,19 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     // The creation stamp comes from the engine's clock, not the test's fixed date.
     await painel.getByText(/^Cliente desde \d\d\/\d\d\/\d{4}$/).waitFor();
     await painel.getByText('login bruno').waitFor();
-    expect(await painel.getByText('Telefone: (44) 98888-7777').count()).toBe(1);
-    expect(await painel.getByText('E-mail: —').count()).toBe(1);
-    expect(await painel.getByText('Último aviso por WhatsApp').count()).toBe(0);
-    const botoes = await painel.locator('button:visible').allTextContents();
-    expect(botoes.filter((b) => b.trim() !== '')).toEqual(['Renovar', 'Editar cadastro', 'Pausar']);
+    await expect.poll(() => painel.getByText('Telefone: (44) 98888-7777').count()).toBe(1);
+    await expect.poll(() => painel.getByText('E-mail: —').count()).toBe(1);
+    await expect.poll(() => painel.getByText('Último aviso por WhatsApp').count()).toBe(0);
+    await expect
+      .poll(async () => (await painel.locator('button:visible').allTextContents()).filter((b) => b.trim() !== ''))
+      .toEqual(['Renovar', 'Editar cadastro', 'Pausar']);
     await tela(p, 'painel');
     // The receipt is written and opened; only a failure would show a notice.
     await painel.getByTitle('Recibo em PDF').click();
     await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_arquivo').length).toBe(1);
     const [arquivo] = (await registro()).filter((x) => x.tipo === 'abrir_arquivo').map((x) => String(x.detalhe));
     expect(arquivo).toContain(path.join('Vencora Pro', 'Recibos'));
-    expect(await p.locator('[data-tipo]', { hasText: 'Recibo' }).count()).toBe(0);
+    await expect.poll(() => p.locator('[data-tipo]', { hasText: 'Recibo' }).count()).toBe(0);
   });
 
   it('cadastra sem primeiro pagamento; recusa nome vazio, e-mail inválido e ciclo zerado', async () => {
@@ -283,7 +249,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     const d = dialogo(p, 'Novo cliente');
     await d.waitFor();
     // 31 January proposes the last day of February.
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-02-28');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-02-28');
     await d.getByText('Cadastre seus planos no menu Planos.').waitFor();
 
     const salvar = d.getByRole('button', { name: 'Cadastrar cliente' });
@@ -294,30 +260,30 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await campo(d, 'nome').fill('Carla');
     await campo(d, 'email').fill('sem-arroba');
     await salvar.click();
-    expect(await campo(d, 'email').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
+    await expect.poll(() => campo(d, 'email').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
     await campo(d, 'email').fill(' carla@exemplo.com ');
 
     // Days: 30 by default and the first due date 30 days ahead.
     await d.getByRole('button', { name: 'Dias', exact: true }).click();
-    expect(await d.locator('input[type=number]').inputValue()).toBe('30');
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-03-02');
+    await expect.poll(() => d.locator('input[type=number]').inputValue()).toBe('30');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-03-02');
     await d.locator('input[type=number]').fill('');
     await salvar.click();
     await aviso(p, 'A duração do ciclo precisa ser de pelo menos 1.').waitFor();
     await d.locator('input[type=number]').fill('15');
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-02-15');
-    expect(await chamar<Cliente[]>('listar_clientes')).toEqual([]);
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-02-15');
+    await expect.poll(() => chamar<Cliente[]>('listar_clientes')).toEqual([]);
 
     // Unticked: nothing enters the revenue.
     await campo(d, 'valor').fill('40');
     await d.getByLabel('O cliente já pagou a primeira mensalidade').uncheck();
     await d.getByText('Nada entra no faturamento até a primeira renovação.').waitFor();
-    expect(await campo(d, 'forma').count()).toBe(0);
+    await expect.poll(() => campo(d, 'forma').count()).toBe(0);
     await campo(d, 'nome').press('Enter');
     await aviso(p, 'Cliente cadastrado.').waitFor();
     const [c] = await chamar<Cliente[]>('listar_clientes');
     expect(c).toMatchObject({ nome: 'Carla', email: 'carla@exemplo.com', vencimento: '2025-02-15', dia_base: 15, valor: 40 });
-    expect(await pagamentos(c.id)).toEqual([]);
+    await expect.poll(() => pagamentos(c.id)).toEqual([]);
     expect(v().log()).toContain('erro mostrado ao usuário: Informe o nome do cliente.');
   });
 
@@ -337,14 +303,14 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     const d = dialogo(p, 'Editar cliente');
     await d.waitFor();
     // The form replaces the panel.
-    expect(await p.getByRole('dialog').count()).toBe(1);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(1);
     await d.getByText('Próximo vencimento *').waitFor();
-    expect(await campo(d, 'nome').inputValue()).toBe('Ana Lima');
-    expect(await campo(d, 'observacao').inputValue()).toBe('antiga');
-    expect(await campo(d, 'situacao').locator('option').allTextContents()).toEqual(['Ativo', 'Pausado', 'Cancelado']);
-    expect(await d.getByText('O cliente já pagou a primeira mensalidade').count()).toBe(0);
+    await expect.poll(() => campo(d, 'nome').inputValue()).toBe('Ana Lima');
+    await expect.poll(() => campo(d, 'observacao').inputValue()).toBe('antiga');
+    await expect.poll(() => campo(d, 'situacao').locator('option').allTextContents()).toEqual(['Ativo', 'Pausado', 'Cancelado']);
+    await expect.poll(() => d.getByText('O cliente já pagou a primeira mensalidade').count()).toBe(0);
     // Its deactivated plan is still offered to it.
-    expect(await campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
+    await expect.poll(() => campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
       'Sem plano',
       'Trimestral · R$\u00a090,00 · trimestral',
       'Antigo · R$\u00a035,00 · mensal',
@@ -352,10 +318,10 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await tela(p, 'formulario-edicao');
     // Another plan brings its value and cycle but never moves an edited client's due date.
     await campo(d, 'plano_id').selectOption({ label: 'Trimestral · R$\u00a090,00 · trimestral' });
-    expect(await campo(d, 'valor').inputValue()).toBe('90,00');
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'valor').inputValue()).toBe('90,00');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
     await d.getByRole('button', { name: 'Dias', exact: true }).click();
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
     await d.getByText('Valor ou ciclo personalizados para este cliente.').waitFor();
     await d.getByRole('button', { name: 'Cancelar' }).click();
     await d.waitFor({ state: 'detached' });
@@ -368,8 +334,8 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await d.getByRole('button', { name: 'Salvar alterações' }).click();
     await aviso(p, 'Cliente atualizado.').waitFor();
     await d.waitFor({ state: 'detached' });
-    expect(await p.getByRole('dialog').count()).toBe(0);
-    expect(await cliente(id)).toMatchObject({ observacao: 'nova', dia_base: 10, valor: 35, ciclo_tipo: 'mensal' });
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
+    await expect.poll(() => cliente(id)).toMatchObject({ observacao: 'nova', dia_base: 10, valor: 35, ciclo_tipo: 'mensal' });
 
     await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
     await p.getByRole('menuitem', { name: 'Editar' }).click();
@@ -378,7 +344,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await campo(d, 'vencimento').fill('2025-04-30');
     await d.getByRole('button', { name: 'Salvar alterações' }).click();
     await aviso(p, 'Cliente atualizado.').waitFor();
-    expect(await cliente(id)).toMatchObject({
+    await expect.poll(() => cliente(id)).toMatchObject({
       situacao: 'pausado',
       pausado_em: '2025-03-25',
       vencimento: '2025-04-30',
@@ -390,7 +356,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await campo(d, 'nome').fill('Outro nome');
     await p.keyboard.press('Escape');
     await d.waitFor({ state: 'detached' });
-    expect((await cliente(id)).nome).toBe('Ana Lima');
+    await expect.poll(async () => (await cliente(id)).nome).toBe('Ana Lima');
   });
 
   it('renova pelas duas bases, mostra o resultado, gera o recibo e desfaz', async () => {
@@ -402,43 +368,44 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await dialogo(p, 'Ana Lima').getByRole('button', { name: 'Renovar' }).click();
     const d = dialogo(p, 'Confirmar renovação');
     await d.waitFor();
-    expect(await p.getByRole('dialog').count()).toBe(1);
-    expect(await d.getByRole('button', { name: 'Confirmar renovação' }).evaluate((el) => el === document.activeElement)).toBe(
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(1);
+    await expect.poll(() => d.getByRole('button', { name: 'Confirmar renovação' }).evaluate((el) => el === document.activeElement)).toBe(
       true,
     );
     for (const texto of ['Sem plano · Mensal', 'Vencimento atual', '10/03/2025', 'Valor recebido', 'Forma de pagamento'])
       await d.getByText(texto, { exact: true }).first().waitFor();
-    expect(await campo(d, 'valor').inputValue()).toBe('35,00');
-    expect(await campo(d, 'data').inputValue()).toBe('2025-03-25');
-    expect(await campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'valor').inputValue()).toBe('35,00');
+    await expect.poll(() => campo(d, 'data').inputValue()).toBe('2025-03-25');
+    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
     const nota =
       'O cliente está 15 dia(s) atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
     await d.getByText(nota).waitFor();
     await d.getByText('Lucro: R$\u00a023,00').waitFor();
     const agradecer = d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp');
-    expect(await agradecer.isChecked()).toBe(true);
-    expect(await d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a035,00');
+    await expect.poll(() => agradecer.isChecked()).toBe(true);
+    await expect.poll(() => d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a035,00');
 
     // Counted from today the note goes; the day of today becomes the new day.
     await d.getByRole('button', { name: 'Hoje (25/03/2025)' }).click();
-    expect(await campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-25');
-    expect(await d.getByText(nota).count()).toBe(0);
+    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-25');
+    await expect.poll(() => d.getByText(nota).count()).toBe(0);
     await campo(d, 'vencimentoNovo').fill('2025-04-20');
     await d.getByRole('button', { name: 'Vencimento atual (10/03/2025)' }).click();
-    expect(await campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
     await campo(d, 'valor').fill('40');
     await d.getByText('Lucro: R$\u00a028,00').waitFor();
-    expect(await d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a040,00');
+    await expect.poll(() => d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a040,00');
     await tela(p, 'renovacao-formulario');
 
     await d.getByRole('button', { name: 'Confirmar renovação' }).click();
     const r = dialogo(p, 'Renovação registrada');
     await r.waitFor();
     await r.getByText('Ana Lima', { exact: true }).waitFor();
-    expect(await r.locator('p').first().textContent()).toBe('R$\u00a040,00 recebido · próximo vencimento 10/04/2025');
-    const botoes = (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== '');
-    expect(botoes).toEqual(['Abrir agradecimento de novo', 'Gerar recibo em PDF', 'Desfazer', 'Concluir']);
-    expect(await r.getByRole('button', { name: 'Concluir' }).evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => r.locator('p').first().textContent()).toBe('R$\u00a040,00 recebido · próximo vencimento 10/04/2025');
+    await expect
+      .poll(async () => (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== ''))
+      .toEqual(['Abrir agradecimento de novo', 'Gerar recibo em PDF', 'Desfazer', 'Concluir']);
+    await expect.poll(() => r.getByRole('button', { name: 'Concluir' }).evaluate((el) => el === document.activeElement)).toBe(true);
 
     // The thank-you was handed over at once, speaking of the new due date.
     await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_endereco').length).toBe(1);
@@ -446,10 +413,10 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(enderecos[0]).toMatch(/^https:\/\/[^/]+\/send\?phone=5544999990000&text=/);
     expect(decodeURIComponent(enderecos[0].split('&text=')[1])).toContain('Próximo vencimento: 10/04/2025');
     expect(decodeURIComponent(enderecos[0].split('&text=')[1])).toContain('R$\u00a040,00');
-    expect((await cliente(id)).ultimo_aviso).toBeNull();
+    await expect.poll(async () => (await cliente(id)).ultimo_aviso).toBeNull();
     const [pg] = await pagamentos(id);
     expect(pg).toMatchObject({ data: '2025-03-25', valor: 40, custo: 12, vencimento_anterior: '2025-03-10', vencimento_novo: '2025-04-10' });
-    expect(await cliente(id)).toMatchObject({ vencimento: '2025-04-10', dia_base: 10 });
+    await expect.poll(() => cliente(id)).toMatchObject({ vencimento: '2025-04-10', dia_base: 10 });
     await tela(p, 'renovacao-resultado');
 
     await r.getByRole('button', { name: 'Gerar recibo em PDF' }).click();
@@ -459,9 +426,9 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await r.getByRole('button', { name: 'Desfazer' }).click();
     await aviso(p, 'Renovação desfeita. O vencimento voltou ao anterior.').waitFor();
     await r.waitFor({ state: 'detached' });
-    expect(await p.getByRole('dialog').count()).toBe(0);
-    expect(await pagamentos(id)).toEqual([]);
-    expect((await cliente(id)).vencimento).toBe('2025-03-10');
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
+    await expect.poll(() => pagamentos(id)).toEqual([]);
+    await expect.poll(async () => (await cliente(id)).vencimento).toBe('2025-03-10');
 
     // From today, then "Concluir": the base day stays for the next renewal.
     await linha(p, 'Ana Lima').getByRole('button', { name: 'Renovar' }).click();
@@ -471,13 +438,13 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     // A double click records one payment.
     await d.getByRole('button', { name: 'Confirmar renovação' }).dblclick();
     await r.waitFor();
-    expect(await r.getByRole('button', { name: 'Enviar agradecimento' }).count()).toBe(1);
+    await expect.poll(() => r.getByRole('button', { name: 'Enviar agradecimento' }).count()).toBe(1);
     await r.getByRole('button', { name: 'Concluir' }).click();
     await r.waitFor({ state: 'detached' });
-    expect(await p.getByRole('dialog').count()).toBe(0);
-    expect(await cliente(id)).toMatchObject({ vencimento: '2025-04-25', dia_base: 10 });
-    expect((await registro()).filter((x) => x.tipo === 'abrir_endereco').length).toBe(1);
-    expect(await pagamentos(id)).toHaveLength(1);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
+    await expect.poll(() => cliente(id)).toMatchObject({ vencimento: '2025-04-25', dia_base: 10 });
+    await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_endereco').length).toBe(1);
+    await expect.poll(() => pagamentos(id)).toHaveLength(1);
   });
 
   it('sem telefone o agradecimento fica desligado; no modo copiar ele é copiado', async () => {
@@ -489,21 +456,22 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await linha(p, 'Dora').getByRole('button', { name: 'Renovar' }).click();
     const d = dialogo(p, 'Confirmar renovação');
     const caixa = d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp');
-    expect(await caixa.isChecked()).toBe(false);
-    expect(await caixa.isDisabled()).toBe(true);
+    await expect.poll(() => caixa.isChecked()).toBe(false);
+    await expect.poll(() => caixa.isDisabled()).toBe(true);
     await d.getByText('(cliente sem telefone)').waitFor();
     await d.getByRole('button', { name: 'Confirmar renovação' }).click();
     const r = dialogo(p, 'Renovação registrada');
     await r.waitFor();
     // No phone, no WhatsApp button; receipts switched off, no receipt button.
-    const botoes = (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== '');
-    expect(botoes).toEqual(['Desfazer', 'Concluir']);
+    await expect
+      .poll(async () => (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== ''))
+      .toEqual(['Desfazer', 'Concluir']);
     await r.getByRole('button', { name: 'Concluir' }).click();
     await linha(p, 'Dora').click();
     const painel = dialogo(p, 'Dora');
     await painel.getByText('25/03/2025 → 25/04/2025').waitFor();
-    expect(await painel.getByTitle('Excluir pagamento').count()).toBe(1);
-    expect(await painel.getByTitle('Recibo em PDF').count()).toBe(0);
+    await expect.poll(() => painel.getByTitle('Excluir pagamento').count()).toBe(1);
+    await expect.poll(() => painel.getByTitle('Recibo em PDF').count()).toBe(0);
     await p.keyboard.press('Escape');
 
     await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
@@ -511,14 +479,14 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
     await linha(p, 'Dora').getByRole('button', { name: 'Renovar' }).click();
     const copiar = d.getByLabel('Copiar mensagem de agradecimento para o WhatsApp');
-    expect(await copiar.isChecked()).toBe(true);
-    expect(await d.getByText('(cliente sem telefone)').count()).toBe(0);
+    await expect.poll(() => copiar.isChecked()).toBe(true);
+    await expect.poll(() => d.getByText('(cliente sem telefone)').count()).toBe(0);
     await d.getByRole('button', { name: 'Confirmar renovação' }).click();
     await r.waitFor();
     await aviso(p, 'Agradecimento copiado! Abra a conversa de Dora no WhatsApp e cole com Ctrl+V.').waitFor();
-    expect(await p.evaluate(() => navigator.clipboard.readText())).toContain('Olá, Dora! Recebemos seu pagamento');
-    expect(await r.getByRole('button', { name: 'Copiar agradecimento de novo' }).count()).toBe(1);
-    expect((await cliente(id)).ultimo_aviso).toBeNull();
+    await expect.poll(() => p.evaluate(() => navigator.clipboard.readText())).toContain('Olá, Dora! Recebemos seu pagamento');
+    await expect.poll(() => r.getByRole('button', { name: 'Copiar agradecimento de novo' }).count()).toBe(1);
+    await expect.poll(async () => (await cliente(id)).ultimo_aviso).toBeNull();
   });
 
   it('reativa um cliente pausado devolvendo os dias que faltavam', async () => {
@@ -532,8 +500,9 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await linha(p, 'Ana Lima').click();
     const painel = dialogo(p, 'Ana Lima');
     await painel.getByText('Pausado', { exact: true }).waitFor();
-    const botoes = (await painel.locator('button:visible').allTextContents()).filter((b) => b.trim() !== '');
-    expect(botoes).toEqual(['Editar cadastro', 'Reativar']);
+    await expect
+      .poll(async () => (await painel.locator('button:visible').allTextContents()).filter((b) => b.trim() !== ''))
+      .toEqual(['Editar cadastro', 'Reativar']);
     await painel.getByRole('button', { name: 'Reativar' }).click();
 
     const d = dialogo(p, 'Reativar Ana Lima');
@@ -545,12 +514,12 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       )
       .waitFor();
     await d.getByText('Próximo vencimento', { exact: true }).waitFor();
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-05-02');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-05-02');
     await tela(p, 'reativacao');
     await d.getByRole('button', { name: 'Reativar' }).click();
     await aviso(p, 'Cliente reativado.').waitFor();
     await d.waitFor({ state: 'detached' });
-    expect(await cliente(id)).toMatchObject({
+    await expect.poll(() => cliente(id)).toMatchObject({
       situacao: 'ativo',
       pausado_em: null,
       vencimento: '2025-05-02',
@@ -565,7 +534,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await verTodos(p);
     await linha(p, 'Ana Lima').getByRole('button', { name: 'Reativar' }).click();
     await d.getByText('Escolha o próximo vencimento do cliente.', { exact: true }).waitFor();
-    expect(await campo(d, 'vencimento').inputValue()).toBe('2025-06-01');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-06-01');
   });
 
   it('pausar, cancelar e excluir pedem confirmação com os textos certos', async () => {
@@ -584,20 +553,20 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       )
       .waitFor();
     // The confirmation stands above the panel; Escape answers no and closes only it.
-    expect(await p.getByRole('dialog').count()).toBe(2);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(2);
     await p.keyboard.press('Escape');
     await conf.waitFor({ state: 'detached' });
     await painel.waitFor();
-    expect((await cliente(id)).situacao).toBe('ativo');
+    await expect.poll(async () => (await cliente(id)).situacao).toBe('ativo');
 
     await painel.getByRole('button', { name: 'Pausar' }).click();
-    expect(await conf.locator('.btn-primario').textContent()).toBe('Pausar');
+    await expect.poll(() => conf.locator('.btn-primario').textContent()).toBe('Pausar');
     await conf.getByRole('button', { name: 'Pausar' }).click();
     await aviso(p, 'Cliente pausado.').waitFor();
     // The panel stays open and follows the change.
     await painel.getByText('Pausado', { exact: true }).waitFor();
     await painel.getByRole('button', { name: 'Reativar' }).waitFor();
-    expect(await cliente(id)).toMatchObject({ situacao: 'pausado', pausado_em: '2025-03-25' });
+    await expect.poll(() => cliente(id)).toMatchObject({ situacao: 'pausado', pausado_em: '2025-03-25' });
 
     // Deleting the only payment from the history asks first and puts the due date back.
     await painel.getByTitle('Excluir pagamento').click();
@@ -607,12 +576,12 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
         'Excluir o pagamento de R$\u00a035,00 de 25/03/2025? Se for a última renovação, o vencimento volta para 25/03/2025.',
       )
       .waitFor();
-    expect(await excluirPg.locator('.btn-perigo-cheio').textContent()).toBe('Excluir');
+    await expect.poll(() => excluirPg.locator('.btn-perigo-cheio').textContent()).toBe('Excluir');
     await excluirPg.getByRole('button', { name: 'Excluir' }).click();
     await aviso(p, 'Pagamento excluído.').waitFor();
     await painel.getByText('Nenhum pagamento registrado.').waitFor();
     await painel.getByText('0 pagamento(s)').waitFor();
-    expect((await cliente(id)).vencimento).toBe('2025-03-25');
+    await expect.poll(async () => (await cliente(id)).vencimento).toBe('2025-03-25');
     await p.keyboard.press('Escape');
     await painel.waitFor({ state: 'detached' });
 
@@ -624,10 +593,10 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
         'O cliente fica guardado com todo o histórico de pagamentos, mas sai das cobranças e da receita prevista. Pode ser reativado quando quiser.',
       )
       .waitFor();
-    expect(await cancelar.locator('.btn-perigo-cheio').textContent()).toBe('Cancelar cliente');
+    await expect.poll(() => cancelar.locator('.btn-perigo-cheio').textContent()).toBe('Cancelar cliente');
     await cancelar.getByRole('button', { name: 'Cancelar cliente' }).click();
     await aviso(p, 'Cliente cancelado.').waitFor();
-    expect(await cliente(id)).toMatchObject({ situacao: 'cancelado', pausado_em: '2025-03-25' });
+    await expect.poll(() => cliente(id)).toMatchObject({ situacao: 'cancelado', pausado_em: '2025-03-25' });
 
     await chamar('registrar_renovacao', {
       cliente: id,
@@ -647,14 +616,14 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       )
       .waitFor();
     await excluir.getByRole('button', { name: 'Cancelar' }).click();
-    expect(await cliente(id)).not.toBeNull();
+    await expect.poll(() => cliente(id)).not.toBeNull();
     await linha(p, 'Ana Lima').getByTitle('Mais opções').click();
     await p.getByRole('menuitem', { name: 'Excluir' }).click();
     await excluir.getByRole('button', { name: 'Excluir definitivamente' }).click();
     await aviso(p, 'Cliente excluído.').waitFor();
     await linha(p, 'Ana Lima').waitFor({ state: 'detached' });
-    expect(await chamar('buscar_cliente', { id })).toBeNull();
-    expect(await pagamentos(id)).toEqual([]); // unlinked, not lost
+    await expect.poll(() => chamar('buscar_cliente', { id })).toBeNull();
+    await expect.poll(() => pagamentos(id)).toEqual([]); // unlinked, not lost
   });
 
   it('WhatsApp abre o link e anota o dia; sem telefone avisa; no modo copiar copia', async () => {
@@ -674,28 +643,28 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(texto).toBe(
       'Olá, Ana Lima! Passando para lembrar que sua mensalidade vence em 3 dias (28/03/2025).\r\n\r\nPlano: Mensalidade\r\nValor: R$\u00a035,00\nChave Pix: chave-pix\r\n\r\nQualquer dúvida, estou à disposição.',
     );
-    expect(await p.locator('[data-tipo]').count()).toBe(0);
+    await expect.poll(() => p.locator('[data-tipo]').count()).toBe(0);
 
     // An incomplete phone turns the button off, except in copy mode.
-    expect(await linha(p, 'Bia').getByTitle('Cliente sem telefone').isDisabled()).toBe(true);
+    await expect.poll(() => linha(p, 'Bia').getByTitle('Cliente sem telefone').isDisabled()).toBe(true);
     await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
     await p.reload();
     await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
     const botaoBia = linha(p, 'Bia').getByTitle('WhatsApp: vence em 3 dias');
-    expect(await botaoBia.isEnabled()).toBe(true);
+    await expect.poll(() => botaoBia.isEnabled()).toBe(true);
 
     // The mode changed back behind the page's back: the core refuses with the name.
     await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'app' });
     await botaoBia.click();
     await aviso(p, 'Bia não tem um telefone completo (DDD + número). Edite o cadastro.').waitFor();
-    expect((await cliente(bia)).ultimo_aviso).toBeNull();
+    await expect.poll(async () => (await cliente(bia)).ultimo_aviso).toBeNull();
 
     await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
     await botaoBia.click();
     await aviso(p, 'Bia: Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com Ctrl+V.').waitFor();
-    expect(await p.evaluate(() => navigator.clipboard.readText())).toContain('Olá, Bia! Passando para lembrar');
+    await expect.poll(() => p.evaluate(() => navigator.clipboard.readText())).toContain('Olá, Bia! Passando para lembrar');
     await expect.poll(async () => (await cliente(bia)).ultimo_aviso).toBe('2025-03-25');
-    expect((await registro()).filter((x) => x.tipo === 'abrir_endereco')).toHaveLength(1);
+    await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_endereco')).toHaveLength(1);
     // The panel shows the day of the last reminder.
     await linha(p, 'Bia').click();
     await dialogo(p, 'Bia').getByText('Último aviso por WhatsApp: 25/03/2025').waitFor();

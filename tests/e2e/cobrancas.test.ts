@@ -1,24 +1,11 @@
 // The billing queue in Chromium against the real core: the cards, the two tabs,
 // the table's actions, and the reminder queue in web mode and in copy mode.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { abrirNavegador, iniciar, type Instancia } from './servidor';
+import { describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: 'chave-pix',
-  logo: '',
-  rodape: '',
-};
+const EMPRESA = empresa({ pix: 'chave-pix' });
 const R = 'R$\u00a0';
-const TELAS = process.env.VENCORA_TELAS;
 
 interface Registro {
   tipo: string;
@@ -32,21 +19,8 @@ interface Cliente {
 }
 
 describe('cobranças', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-  let contexto: BrowserContext | undefined;
-
-  beforeAll(async () => {
-    navegador = await abrirNavegador();
-  });
-  afterAll(async () => {
-    await navegador?.close();
-  });
-  afterEach(async () => {
-    await contexto?.close();
-    await vencora?.parar();
-    vencora = contexto = undefined;
-  });
 
   const v = () => vencora!;
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
@@ -102,13 +76,10 @@ describe('cobranças', () => {
   }
 
   async function abrir(hoje: string, preparar?: () => Promise<void>): Promise<Page> {
-    vencora = await iniciar({ hoje });
+    vencora = await sessao.iniciar({ hoje });
     await chamar('salvar_empresa', EMPRESA);
     if (preparar) await preparar();
-    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
-    await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: v().base });
-    const p = await contexto.newPage();
-    await p.goto(v().endereco);
+    const p = await sessao.abrir(v(), { areaDeTransferencia: true });
     await irParaCobrancas(p);
     return p;
   }
@@ -133,11 +104,7 @@ describe('cobranças', () => {
       .evaluate((el) => (el as HTMLElement).style.width);
   const focado = (l: Locator) => l.evaluate((el) => el === document.activeElement);
 
-  async function tela(p: Page, nome: string) {
-    if (!TELAS) return;
-    mkdirSync(TELAS, { recursive: true });
-    await p.screenshot({ path: path.join(TELAS, `${nome}.png`) });
-  }
+  const tela = salvarTela;
 
   it('mostra cartões, abas e a tabela de quem avisar', async () => {
     const p = await abrir('2025-03-10', negocio);
@@ -146,13 +113,13 @@ describe('cobranças', () => {
         exact: true,
       })
       .waitFor();
-    expect(await textos(cartoes(p))).toEqual([
+    await expect.poll(() => textos(cartoes(p))).toEqual([
       `A avisar hoje | 3 | ${R}175,00 em mensalidades`,
       `Já avisados hoje | 1 | ${R}35,00`,
       'Sem telefone | 1 | Complete o cadastro para avisar',
     ]);
-    expect(await p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (3)', 'Avisados hoje (1)']);
-    expect(await conteudo(p).locator('thead th').allInnerTexts()).toEqual([
+    await expect.poll(() => p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (3)', 'Avisados hoje (1)']);
+    await expect.poll(() => conteudo(p).locator('thead th').allInnerTexts()).toEqual([
       'Cliente',
       'Vencimento',
       'Situação',
@@ -160,23 +127,23 @@ describe('cobranças', () => {
       'Mensagem',
       '',
     ]);
-    expect(await textos(linhas(p))).toEqual([
+    await expect.poll(() => textos(linhas(p))).toEqual([
       `Ana Lima | (44) 99999-0000 · Mensal Ouro | 05/03/2025 | Vencido há 5 dias | ${R}35,00 | Cobrança de atraso | Renovar`,
       `Bruno Reis | sem telefone · sem plano | 10/03/2025 | Vence hoje | ${R}50,00 | Vence hoje | Renovar`,
       `Carla Dias | (11) 98888-7777 · sem plano | 12/03/2025 | Vence em 2 dias | ${R}90,00 | Lembrete | Renovar`,
     ]);
-    expect(await linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isDisabled()).toBe(true);
-    expect(await linha(p, 'Ana Lima').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
+    await expect.poll(() => linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isDisabled()).toBe(true);
+    await expect.poll(() => linha(p, 'Ana Lima').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
     await tela(p, 'cobrancas');
 
     await aba(p, /^Avisados hoje/).click();
-    expect(await textos(linhas(p))).toEqual([
+    await expect.poll(() => textos(linhas(p))).toEqual([
       `Fábio Nunes | (44) 99999-0000 · sem plano | 08/03/2025 | Vencido há 2 dias | ${R}35,00 | Cobrança de atraso | Renovar`,
     ]);
     // A client reminded today can be reminded again from here.
     await linha(p, 'Fábio Nunes').getByTitle('Enviar pelo WhatsApp').click();
     await expect.poll(async () => (await links()).length).toBe(1);
-    expect((await links())[0]).toMatch(/\/send\?phone=5544999990000&text=/);
+    await expect.poll(async () => (await links())[0]).toMatch(/\/send\?phone=5544999990000&text=/);
 
     // Renewing moves the due date out of the window: the client leaves the page.
     await aba(p, /^A avisar/).click();
@@ -186,51 +153,51 @@ describe('cobranças', () => {
     await d.getByRole('button', { name: 'Confirmar renovação' }).click();
     await p.getByRole('button', { name: 'Concluir' }).click();
     await linha(p, 'Carla Dias').waitFor({ state: 'detached' });
-    expect(await p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (2)', 'Avisados hoje (1)']);
+    await expect.poll(() => p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (2)', 'Avisados hoje (1)']);
   });
 
   it('fila no modo web: envia, pula e conclui; a página acompanha', async () => {
     const p = await abrir('2025-03-10', negocio);
     await iniciarFila(p).click();
     await fila(p).getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
-    expect(await largura(p)).toBe('0%');
-    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Ana Lima');
+    await expect.poll(() => largura(p)).toBe('0%');
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Ana Lima');
     await fila(p).getByText(`(44) 99999-0000 · vence 05/03/2025 · ${R}35,00`, { exact: true }).waitFor();
     await fila(p).getByText('Vencido há 5 dias').waitFor();
     const texto = await mensagem('Ana Lima');
     await expect.poll(() => fila(p).locator('[data-mensagem]').textContent()).toBe(texto);
     await fila(p).getByText('Para mudar o texto, edite em Mensagens.').waitFor();
     const enviar = fila(p).getByRole('button', { name: 'Enviar e ir para o próximo' });
-    expect(await focado(enviar)).toBe(true);
+    await expect.poll(() => focado(enviar)).toBe(true);
     await tela(p, 'cobrancas-fila');
 
     await enviar.click();
     await fila(p).getByRole('heading', { name: 'Aviso 2 de 2' }).waitFor();
-    expect(await largura(p)).toBe('50%');
+    await expect.poll(() => largura(p)).toBe('50%');
     const [link] = await links();
     expect(link).toMatch(/\/send\?phone=5544999990000&text=/);
     expect(decodeURIComponent(link.split('&text=')[1])).toBe(texto);
-    expect((await cliente('Ana Lima')).ultimo_aviso).toBe('2025-03-10');
+    await expect.poll(async () => (await cliente('Ana Lima')).ultimo_aviso).toBe('2025-03-10');
     // Behind the queue the page has read the clients again.
     await expect.poll(() => p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (2)', 'Avisados hoje (2)']);
-    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
     await expect.poll(() => fila(p).locator('[data-mensagem]').innerText()).toContain('Olá, Carla Dias!');
 
     await fila(p).getByRole('button', { name: 'Pular' }).click();
     await fila(p).getByRole('heading', { name: 'Fila concluída' }).waitFor();
-    expect(await fila(p).locator('[data-fila-concluida] p').innerText()).toBe('1 aviso(s) enviado(s) de 2.');
-    expect(await fila(p).locator('[data-fila-concluida] strong').innerText()).toBe('1');
-    expect(await focado(fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }))).toBe(true);
+    await expect.poll(() => fila(p).locator('[data-fila-concluida] p').innerText()).toBe('1 aviso(s) enviado(s) de 2.');
+    await expect.poll(() => fila(p).locator('[data-fila-concluida] strong').innerText()).toBe('1');
+    await expect.poll(() => focado(fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }))).toBe(true);
     await tela(p, 'cobrancas-fila-concluida');
     await p.keyboard.press('Enter');
     await fila(p).waitFor({ state: 'detached' });
-    expect((await cliente('Carla Dias')).ultimo_aviso).toBeNull();
-    expect(await links()).toHaveLength(1);
+    await expect.poll(async () => (await cliente('Carla Dias')).ultimo_aviso).toBeNull();
+    await expect.poll(() => links()).toHaveLength(1);
 
     // A new queue is built from what is left to remind; Escape ends it anywhere.
     await iniciarFila(p).click();
     await fila(p).getByRole('heading', { name: 'Aviso 1 de 1' }).waitFor();
-    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
     await p.keyboard.press('Escape');
     await fila(p).waitFor({ state: 'detached' });
   });
@@ -240,10 +207,10 @@ describe('cobranças', () => {
     await iniciarFila(p).click();
     await fila(p).getByRole('button', { name: 'Pular' }).click();
     await fila(p).getByRole('heading', { name: 'Aviso 2 de 2' }).waitFor();
-    expect(await largura(p)).toBe('50%');
+    await expect.poll(() => largura(p)).toBe('50%');
     await fila(p).getByRole('button', { name: 'Pular' }).click();
     await fila(p).getByText('0 aviso(s) enviado(s) de 2.').waitFor();
-    expect(await links()).toHaveLength(0);
+    await expect.poll(() => links()).toHaveLength(0);
   });
 
   it('um aviso que falha não conta e a fila segue; um cliente que sumiu encerra a fila', async () => {
@@ -255,11 +222,11 @@ describe('cobranças', () => {
     await fila(p).getByRole('button', { name: 'Enviar e ir para o próximo' }).click();
     await aviso(p, 'Cliente não encontrado. Ele pode ter sido excluído.').waitFor();
     await fila(p).getByRole('heading', { name: 'Aviso 2 de 2' }).waitFor();
-    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
     await fila(p).getByRole('button', { name: 'Pular' }).click();
     await fila(p).getByText('0 aviso(s) enviado(s) de 2.').waitFor();
     await fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }).click();
-    expect(await links()).toHaveLength(0);
+    await expect.poll(() => links()).toHaveLength(0);
 
     // A successful reminder reloads the list; a queued client no longer in it ends the queue.
     await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
@@ -267,11 +234,11 @@ describe('cobranças', () => {
     await irParaCobrancas(p);
     await iniciarFila(p).click();
     await fila(p).getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
-    expect(await fila(p).locator('[data-cliente]').innerText()).toBe('Bruno Reis');
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Bruno Reis');
     await chamar('excluir_cliente', { id: ids['Carla Dias'] });
     await fila(p).getByRole('button', { name: 'Copiar e ir para o próximo' }).click();
     await fila(p).getByText('1 aviso(s) copiado(s) de 2.').waitFor();
-    expect((await cliente('Bruno Reis')).ultimo_aviso).toBe('2025-03-10');
+    await expect.poll(async () => (await cliente('Bruno Reis')).ultimo_aviso).toBe('2025-03-10');
   });
 
   it('fila no modo copiar: todos entram, cada texto vai para a área de transferência', async () => {
@@ -279,26 +246,26 @@ describe('cobranças', () => {
       await negocio();
       await chamar('gravar_configuracao', { chave: 'whatsapp_modo', valor: 'copiar' });
     });
-    expect(await textos(cartoes(p).nth(2))).toEqual(['Sem telefone | 0 | Todos com WhatsApp']);
-    expect(await linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
+    await expect.poll(() => textos(cartoes(p).nth(2))).toEqual(['Sem telefone | 0 | Todos com WhatsApp']);
+    await expect.poll(() => linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
     await iniciarFila(p).click();
     const nomes = ['Ana Lima', 'Bruno Reis', 'Carla Dias'];
     for (const [i, nome] of nomes.entries()) {
       await fila(p).getByRole('heading', { name: `Aviso ${i + 1} de 3` }).waitFor();
-      expect(await fila(p).locator('[data-cliente]').innerText()).toBe(nome);
+      await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe(nome);
       const botao = fila(p).getByRole('button', { name: 'Copiar e ir para o próximo' });
-      expect(await focado(botao)).toBe(true);
+      await expect.poll(() => focado(botao)).toBe(true);
       await p.keyboard.press('Enter');
       await aviso(p, `${nome}: Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com Ctrl+V.`).waitFor();
-      expect(await p.evaluate(() => navigator.clipboard.readText())).toBe(await mensagem(nome));
+      await expect.poll(() => p.evaluate(() => navigator.clipboard.readText())).toBe(await mensagem(nome));
     }
     await fila(p).getByText('3 aviso(s) copiado(s) de 3.').waitFor();
     await fila(p).locator('[data-fila-concluida]').getByRole('button', { name: 'Fechar' }).click();
-    for (const nome of nomes) expect((await cliente(nome)).ultimo_aviso).toBe('2025-03-10');
-    expect(await links()).toHaveLength(0);
+    for (const nome of nomes) await expect.poll(async () => (await cliente(nome)).ultimo_aviso).toBe('2025-03-10');
+    await expect.poll(() => links()).toHaveLength(0);
     await conteudo(p).getByText('Tudo em dia! Nenhum cliente para avisar agora.').waitFor();
-    expect(await iniciarFila(p).isDisabled()).toBe(true);
-    expect(await p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (0)', 'Avisados hoje (4)']);
+    await expect.poll(() => iniciarFila(p).isDisabled()).toBe(true);
+    await expect.poll(() => p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (0)', 'Avisados hoje (4)']);
   });
 
   it('sem ninguém para avisar, janela 0 e clientes sem telefone fora da fila', async () => {
@@ -309,9 +276,9 @@ describe('cobranças', () => {
     });
     await conteudo(p).getByText('Clientes vencidos, que vencem hoje ou nos próximos 0 dias. Avise um por um, sem procurar.').waitFor();
     // Only the client due today is listed, and it cannot be reminded: no queue.
-    expect(await textos(linhas(p).locator('td:first-child'))).toEqual(['Bruno Reis | (44) 9999 · sem plano']);
-    expect(await iniciarFila(p).isDisabled()).toBe(true);
-    expect(await textos(cartoes(p).nth(2))).toEqual(['Sem telefone | 1 | Complete o cadastro para avisar']);
+    await expect.poll(() => textos(linhas(p).locator('td:first-child'))).toEqual(['Bruno Reis | (44) 9999 · sem plano']);
+    await expect.poll(() => iniciarFila(p).isDisabled()).toBe(true);
+    await expect.poll(() => textos(cartoes(p).nth(2))).toEqual(['Sem telefone | 1 | Complete o cadastro para avisar']);
     await aba(p, /^Avisados hoje/).click();
     await conteudo(p).getByText('Ninguém foi avisado hoje ainda.').waitFor();
     await tela(p, 'cobrancas-vazio');

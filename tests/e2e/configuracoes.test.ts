@@ -1,24 +1,10 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { describe, expect, it } from 'vitest';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { abrirNavegador, abrirPagina, iniciar, type Instancia } from './servidor';
+import type { Page } from 'playwright-core';
+import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
-const EMPRESA = {
-  nome: 'Loja do Zé',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
-
-// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
-const TELAS = process.env.VENCORA_TELAS;
+const EMPRESA = empresa({ nome: 'Loja do Zé' });
 
 interface Registro {
   tipo: string;
@@ -26,16 +12,8 @@ interface Registro {
 }
 
 describe('configurações', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-  const pastas: string[] = [];
-
-  afterEach(async () => {
-    await navegador?.close();
-    await vencora?.parar();
-    navegador = vencora = undefined;
-    for (const p of pastas.splice(0)) rmSync(p, { recursive: true, force: true });
-  });
 
   const v = () => vencora!;
   const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto });
@@ -45,13 +23,12 @@ describe('configurações', () => {
   const barraLateral = (p: Page) => p.locator('aside');
 
   async function abrir(antes?: (v: Instancia) => Promise<void>, dados?: string): Promise<Page> {
-    vencora = await iniciar({ hoje: '2025-03-08', dados });
+    vencora = await sessao.iniciar({ hoje: '2025-03-08', dados });
     await vencora.chamar('salvar_empresa', EMPRESA);
     await antes?.(vencora);
-    navegador ??= await abrirNavegador();
-    const p = await abrirPagina(navegador, vencora);
+    const p = await sessao.abrir(vencora);
     // The shell's weekly backup of the first opening, so the page reads its date.
-    await expect.poll(() => configuracao('backup_ultimo'), { timeout: 10000 }).toBe('2025-03-08');
+    await expect.poll(() => configuracao('backup_ultimo')).toBe('2025-03-08');
     await barraLateral(p).getByRole('button', { name: 'Configurações' }).click();
     await p.locator('#conteudo h1', { hasText: 'Configurações' }).waitFor();
     // The version and the log path arrive last.
@@ -60,24 +37,14 @@ describe('configurações', () => {
     return p;
   }
 
-  async function tela(p: Page, nome: string, inteira = false) {
-    if (!TELAS) return;
-    mkdirSync(TELAS, { recursive: true });
-    const tamanho = p.viewportSize()!;
-    if (inteira) {
-      const alto = await p.evaluate(() => document.getElementById('conteudo')!.scrollHeight);
-      await p.setViewportSize({ width: tamanho.width, height: alto });
-    }
-    await p.screenshot({ path: path.join(TELAS, `configuracoes-${nome}.png`) });
-    if (inteira) await p.setViewportSize(tamanho);
-  }
+  const tela = (p: Page, nome: string, inteira = false) => salvarTela(p, `configuracoes-${nome}`, { inteira });
 
   async function configuracao(chave: string): Promise<string | undefined> {
     return (await v().chamar<Record<string, string>>('ler_configuracoes'))[chave];
   }
 
   async function esperarConfiguracao(chave: string, valor: string | undefined) {
-    await expect.poll(() => configuracao(chave), { timeout: 5000 }).toBe(valor);
+    await expect.poll(() => configuracao(chave)).toBe(valor);
   }
 
   // A picture made by the browser itself, handed to the page's own file picker.
@@ -110,14 +77,13 @@ describe('configurações', () => {
 
   it('mostra as seções na ordem, com os valores guardados', async () => {
     const p = await abrir();
-    const titulos = await p.locator('#conteudo section h2').allTextContents();
-    expect(titulos).toEqual(['Seu negócio', 'Preferências', 'Senha de acesso', 'Backup', 'Diagnóstico']);
-    expect(await p.locator('input[name=nome]').inputValue()).toBe('Loja do Zé');
+    await expect.poll(() => p.locator('#conteudo section h2').allTextContents()).toEqual(['Seu negócio', 'Preferências', 'Senha de acesso', 'Backup', 'Diagnóstico']);
+    await expect.poll(() => p.locator('input[name=nome]').inputValue()).toBe('Loja do Zé');
     // A settings map without forma_padrao shows Pix.
-    expect(await configuracao('forma_padrao')).toBeUndefined();
-    expect(await p.locator('select[name=forma_padrao] option:checked').textContent()).toBe('Pix');
-    expect(await p.locator('input[name=dias_alerta]').inputValue()).toBe('5');
-    expect(await p.locator('[data-backup-automatico]').textContent()).toBe(
+    await expect.poll(() => configuracao('forma_padrao')).toBeUndefined();
+    await expect.poll(() => p.locator('select[name=forma_padrao] option:checked').textContent()).toBe('Pix');
+    await expect.poll(() => p.locator('input[name=dias_alerta]').inputValue()).toBe('5');
+    await expect.poll(() => p.locator('[data-backup-automatico]').textContent()).toBe(
       'Backup automático semanalPasta: Documentos\\Vencora Pro\\Backups (padrão)' +
         'Último: 08/03/2025 · são mantidas as 8 cópias mais recentes.Escolher pasta',
     );
@@ -140,39 +106,39 @@ describe('configurações', () => {
     await p.locator('input[name=nome]').fill('   ');
     await seu.getByRole('button', { name: 'Salvar dados' }).click();
     await aviso(p, 'Informe o nome do negócio.').waitFor();
-    expect((await v().chamar<typeof EMPRESA>('ler_empresa')).nome).toBe('Loja do Zé');
+    await expect.poll(async () => (await v().chamar<typeof EMPRESA>('ler_empresa')).nome).toBe('Loja do Zé');
 
     await p.locator('input[name=nome]').fill('  Zé Telas  ');
     await p.locator('input[name=cpf_cnpj]').pressSequentially('12345678000199');
-    expect(await p.locator('input[name=cpf_cnpj]').inputValue()).toBe('12.345.678/0001-99');
+    await expect.poll(() => p.locator('input[name=cpf_cnpj]').inputValue()).toBe('12.345.678/0001-99');
     await p.locator('input[name=estado]').fill('sp');
     await p.locator('input[name=rodape]').fill('Obrigado pela preferência!');
 
     // A 4000 × 1000 picture becomes 400 × 100; a 300 × 200 JPEG keeps its size as PNG.
     const seletor = p.locator('input[type=file]');
-    expect(await seletor.getAttribute('accept')).toBe('image/png,image/jpeg');
+    await expect.poll(() => seletor.getAttribute('accept')).toBe('image/png,image/jpeg');
     const previa = p.locator('[data-previa-logo] img');
     await seletor.setInputFiles({ name: 'largo.png', mimeType: 'image/png', buffer: await imagem(p, 4000, 1000, 'image/png') });
     await previa.waitFor();
     let logo = (await previa.getAttribute('src'))!;
     expect(logo.startsWith('data:image/png;base64,')).toBe(true);
-    expect(await tamanhoDoLogo(p, logo)).toEqual([400, 100]);
+    await expect.poll(() => tamanhoDoLogo(p, logo)).toEqual([400, 100]);
     await seletor.setInputFiles({ name: 'foto.jpg', mimeType: 'image/jpeg', buffer: await imagem(p, 300, 200, 'image/jpeg') });
     await expect.poll(() => previa.getAttribute('src')).not.toBe(logo);
     logo = (await previa.getAttribute('src'))!;
     expect(logo.startsWith('data:image/png;base64,')).toBe(true);
-    expect(await tamanhoDoLogo(p, logo)).toEqual([300, 200]);
+    await expect.poll(() => tamanhoDoLogo(p, logo)).toEqual([300, 200]);
     await tela(p, 'negocio-com-logo');
     // A file that is not a picture leaves the logo as it was.
     await seletor.setInputFiles({ name: 'falso.png', mimeType: 'image/png', buffer: Buffer.from('não é imagem') });
     await aviso(p, 'Erro: Não foi possível ler a imagem escolhida.').waitFor();
-    expect(await previa.getAttribute('src')).toBe(logo);
+    await expect.poll(() => previa.getAttribute('src')).toBe(logo);
 
     // An e-mail that is not an address keeps the form from being sent.
     await p.locator('input[name=email]').fill('zé arroba');
     await seu.getByRole('button', { name: 'Salvar dados' }).click();
-    expect(await p.locator('input[name=email]').evaluate((e: HTMLInputElement) => e.validity.valid)).toBe(false);
-    expect((await v().chamar<typeof EMPRESA>('ler_empresa')).nome).toBe('Loja do Zé');
+    await expect.poll(() => p.locator('input[name=email]').evaluate((e: HTMLInputElement) => e.validity.valid)).toBe(false);
+    await expect.poll(async () => (await v().chamar<typeof EMPRESA>('ler_empresa')).nome).toBe('Loja do Zé');
     await p.locator('input[name=email]').fill('ze@exemplo.com');
 
     await seu.getByRole('button', { name: 'Salvar dados' }).click();
@@ -191,7 +157,7 @@ describe('configurações', () => {
     // "Remover" empties the preview at once; the stored logo stays until saved.
     await seu.getByRole('button', { name: 'Remover' }).click();
     await expect.poll(() => previa.count()).toBe(0);
-    expect((await v().chamar<typeof EMPRESA>('ler_empresa')).logo).toBe(logo);
+    await expect.poll(async () => (await v().chamar<typeof EMPRESA>('ler_empresa')).logo).toBe(logo);
     await seu.getByRole('button', { name: 'Salvar dados' }).click();
     await expect.poll(async () => (await v().chamar<typeof EMPRESA>('ler_empresa')).logo).toBe('');
   });
@@ -208,13 +174,13 @@ describe('configurações', () => {
     ]) {
       await dias.fill(digitado);
       await esperarConfiguracao('dias_alerta', guardado);
-      expect(await dias.inputValue(), digitado).toBe(guardado);
+      await expect.poll(() => dias.inputValue(), { message: digitado }).toBe(guardado);
     }
     // Key by key, 75 passes through 7 and ends as 60.
     await dias.fill('');
     await dias.pressSequentially('75');
     await esperarConfiguracao('dias_alerta', '60');
-    expect(await dias.inputValue()).toBe('60');
+    await expect.poll(() => dias.inputValue()).toBe('60');
 
     const dicaCopiar = p.getByText('O texto pronto vai para a área de transferência', { exact: false });
     await expect.poll(() => dicaCopiar.count()).toBe(0);
@@ -234,7 +200,7 @@ describe('configurações', () => {
     await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(1);
     await p.getByText('Usar a fila de Cobranças').click();
     await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(0);
-    expect(await configuracao('usar_cobranca')).toBe('0');
+    await expect.poll(() => configuracao('usar_cobranca')).toBe('0');
     await p.getByRole('checkbox', { name: /Usar recibo em PDF/ }).uncheck();
     await esperarConfiguracao('usar_recibo', '0');
     await p.getByRole('checkbox', { name: /Usar a fila de Cobranças/ }).check();
@@ -258,14 +224,14 @@ describe('configurações', () => {
       await senha.getByRole('button', { name: 'Definir senha' }).click();
       await aviso(p, erro).waitFor();
     }
-    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: false });
+    await expect.poll(() => v().chamar('tem_senha')).toEqual({ tem_senha: false });
 
     await nova.fill('ab d');
     await repetida.fill('ab d');
     await senha.getByRole('button', { name: 'Definir senha' }).click();
     const d = dialogo(p, 'Anote seu código de recuperação');
     await d.waitFor();
-    expect(await d.textContent()).toContain(
+    await expect.poll(() => d.textContent()).toContain(
       'Se você esquecer a senha, este código permite entrar no Vencora Pro. Anote em papel ou guarde no celular. Ele não será mostrado novamente.',
     );
     const codigo = (await d.locator('[data-codigo]').textContent())!;
@@ -273,18 +239,17 @@ describe('configurações', () => {
     // Closing with Escape shows no notice; the code is gone for good.
     await p.keyboard.press('Escape');
     await expect.poll(() => d.count()).toBe(0);
-    await p.waitForTimeout(300);
-    expect(await aviso(p, 'Senha definida').count()).toBe(0);
 
-    // The section switches and the fields were emptied.
+    // The section switches and the fields were emptied; by then a notice would show.
     await senha.getByText('Uma senha é pedida ao abrir o Vencora Pro.').waitFor();
-    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: true });
+    expect(await aviso(p, 'Senha definida').count()).toBe(0);
+    await expect.poll(() => v().chamar('tem_senha')).toEqual({ tem_senha: true });
     await tela(p, 'senha-definida');
 
     // A new code replaces the old one.
     await senha.getByRole('button', { name: 'Novo código de recuperação' }).click();
     const pergunta = dialogo(p, 'Novo código de recuperação');
-    expect(await pergunta.textContent()).toContain('Um novo código será gerado e o anterior deixará de funcionar.');
+    await expect.poll(() => pergunta.textContent()).toContain('Um novo código será gerado e o anterior deixará de funcionar.');
     await pergunta.getByRole('button', { name: 'Gerar novo código' }).click();
     await d.waitFor();
     const outro = (await d.locator('[data-codigo]').textContent())!;
@@ -293,7 +258,7 @@ describe('configurações', () => {
     await tela(p, 'codigo');
     await d.getByRole('button', { name: 'Copiar' }).click();
     await aviso(p, 'Código copiado.').waitFor();
-    expect(await p.evaluate(() => navigator.clipboard.readText())).toBe(outro);
+    await expect.poll(() => p.evaluate(() => navigator.clipboard.readText())).toBe(outro);
     await d.getByRole('button', { name: 'Já anotei' }).click();
     await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').waitFor();
     await expect.poll(() => d.count()).toBe(0);
@@ -302,11 +267,11 @@ describe('configurações', () => {
     // Removing asks first, then the form is back.
     await senha.getByRole('button', { name: 'Remover senha' }).click();
     const remover = dialogo(p, 'Remover senha');
-    expect(await remover.textContent()).toContain('O Vencora Pro passará a abrir sem pedir senha.');
+    await expect.poll(() => remover.textContent()).toContain('O Vencora Pro passará a abrir sem pedir senha.');
     await remover.getByRole('button', { name: 'Remover', exact: true }).click();
     await aviso(p, 'Senha removida.').waitFor();
     await expect.poll(() => nova.inputValue()).toBe('');
-    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: false });
+    await expect.poll(() => v().chamar('tem_senha')).toEqual({ tem_senha: false });
     await expect(v().chamar('recuperar_acesso', { codigo: outro })).rejects.toThrow('Código de recuperação incorreto.');
   });
 
@@ -330,7 +295,7 @@ describe('configurações', () => {
       { nome: 'vencora_backup_2025-03-08.db', filtros: [{ nome: 'Backup Vencora', extensoes: ['db'] }] },
       { nome: 'vencora_backup_2025-03-08.db', filtros: [{ nome: 'Backup Vencora', extensoes: ['db'] }] },
     ]);
-    expect(await aviso(p, 'Backup salvo com sucesso.').count()).toBe(1);
+    await expect.poll(() => aviso(p, 'Backup salvo com sucesso.').count()).toBe(1);
 
     // A destination that cannot be replaced is an error notice.
     mkdirSync(path.join(v().documentos, 'pasta.db'));
@@ -346,18 +311,17 @@ describe('configurações', () => {
     await expect.poll(() => p.locator('[data-backup-automatico]').textContent()).toContain(
       `Pasta: ${pasta}Último: ainda não realizado · são mantidas as 8 cópias mais recentes.`,
     );
-    expect(await configuracao('backup_pasta')).toBe(pasta);
-    expect(await configuracao('backup_ultimo')).toBe('');
+    await expect.poll(() => configuracao('backup_pasta')).toBe(pasta);
+    await expect.poll(() => configuracao('backup_ultimo')).toBe('');
     await tela(p, 'backup-pasta-escolhida');
 
     // The next opening backs up into the new folder.
-    expect(await v().chamar('backup_automatico')).toBe(path.join(pasta, 'vencora_auto_2025-03-08.db'));
+    await expect.poll(() => v().chamar('backup_automatico')).toBe(path.join(pasta, 'vencora_auto_2025-03-08.db'));
     expect(existsSync(path.join(pasta, 'vencora_auto_2025-03-08.db'))).toBe(true);
   });
 
   it('restaura um backup escolhido e reinicia com os dados dele', async () => {
-    const raiz = mkdtempSync(path.join(tmpdir(), 'vencora-restaurar-'));
-    pastas.push(raiz);
+    const raiz = sessao.pasta('vencora-restaurar-');
     const backupArquivo = path.join(raiz, 'antigo.db');
     const p = await abrir(async (inst) => {
       await inst.chamar('teste_responder_dialogo', { caminho: backupArquivo });
@@ -371,7 +335,7 @@ describe('configurações', () => {
     await v().chamar('teste_responder_dialogo', { caminho: backupArquivo });
     await backup.getByRole('button', { name: 'Restaurar backup' }).click();
     const pergunta = dialogo(p, 'Restaurar backup');
-    expect(await pergunta.textContent()).toContain(
+    await expect.poll(() => pergunta.textContent()).toContain(
       'Todos os dados atuais serão substituídos pelos do backup escolhido (uma cópia de segurança dos dados atuais é guardada). O Vencora Pro será reiniciado.',
     );
     await tela(p, 'restaurar-confirmacao');
@@ -395,16 +359,16 @@ describe('configurações', () => {
     const endereco = await novoEndereco;
     expect(endereco).not.toBe(v().endereco);
 
-    const nova = await navegador!.newPage({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
-    await nova.goto(endereco);
+    const nova = await sessao.abrir(v(), { endereco });
     await barraLateral(nova).getByText('Loja do Zé', { exact: true }).waitFor();
     // The data before the restore is kept beside it.
     expect(existsSync(path.join(v().dados, 'antes_da_restauracao.db'))).toBe(true);
     expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
     // The old page shows no error notice for the restore call (notices of unhandled
     // errors, "Erro: …", come from other pages' reads).
-    const erros = await p.locator('[data-tipo=erro]').allTextContents();
-    expect(erros.filter((t) => !t.startsWith('Erro: '))).toEqual([]);
+    await expect
+      .poll(async () => (await p.locator('[data-tipo=erro]').allTextContents()).filter((t) => !t.startsWith('Erro: ')))
+      .toEqual([]);
   });
 
   it('um backup que não pode ser lido não reinicia', async () => {

@@ -1,34 +1,13 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { abrirNavegador, abrirPagina, iniciar, type Instancia } from './servidor';
-
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
+import type { Locator, Page } from 'playwright-core';
+import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 // formatar_moeda puts a no-break space after "R$".
 const reais = (texto: string) => (texto.startsWith('-') ? '-R$\u00a0' + texto.slice(1) : 'R$\u00a0' + texto);
 
-const TELAS = process.env.VENCORA_TELAS;
-async function tela(p: Page, nome: string) {
-  if (!TELAS) return;
-  mkdirSync(TELAS, { recursive: true });
-  const tamanho = p.viewportSize()!;
-  const alto = await p.evaluate(() => document.getElementById('conteudo')!.scrollHeight);
-  await p.setViewportSize({ width: tamanho.width, height: Math.max(alto, tamanho.height) });
-  await p.screenshot({ path: path.join(TELAS, `faturamento-${nome}.png`) });
-  await p.setViewportSize(tamanho);
-}
+const tela = (p: Page, nome: string) => salvarTela(p, `faturamento-${nome}`, { inteira: true });
 
 interface Registro {
   tipo: string;
@@ -36,14 +15,8 @@ interface Registro {
 }
 
 describe('faturamento', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-
-  afterEach(async () => {
-    await navegador?.close();
-    await vencora?.parar();
-    navegador = vencora = undefined;
-  });
 
   const v = () => vencora!;
   const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
@@ -83,7 +56,7 @@ describe('faturamento', () => {
   // March 2025 (today the 10th): Ana and Bruno renewed; Carla renewed in February at a loss
   // and is due on the 15th; Diego is overdue; Eva paid in December and January.
   async function abrir(): Promise<Page> {
-    vencora = await iniciar({ hoje: '2025-03-10' });
+    vencora = await sessao.iniciar({ hoje: '2025-03-10' });
     await v().chamar('salvar_empresa', EMPRESA);
     const a = (await v().chamar<{ id: number }>('criar_fornecedor', { nome: 'Distribuidora A', custo: 12 })).id;
     const b = (await v().chamar<{ id: number }>('criar_fornecedor', { nome: 'Servidor B', custo: 20 })).id;
@@ -115,8 +88,7 @@ describe('faturamento', () => {
     await renovar(carla, '2025-02-15', '2025-03-15', 50, 60, 'dinheiro');
     await renovar(bruno, '2025-03-02', '2025-06-02', 90, 20, 'cartao_credito');
     await renovar(ana, '2025-03-06', '2025-04-05', 35, 12);
-    navegador ??= await abrirNavegador();
-    const p = await abrirPagina(navegador, v());
+    const p = await sessao.abrir(v());
     // The shell is up once the sidebar shows; the dashboard's own contents don't matter here.
     await p.locator('aside').getByRole('button', { name: 'Faturamento', exact: true }).click();
     await p.locator('#conteudo h1', { hasText: 'Faturamento' }).waitFor();
@@ -126,12 +98,12 @@ describe('faturamento', () => {
 
   it('mostra o mês atual com cartões, grupos, pendências e renovações; as setas e o ano inteiro', async () => {
     const p = await abrir();
-    expect(await p.locator('#conteudo header p').textContent()).toBe(
+    await expect.poll(() => p.locator('#conteudo header p').textContent()).toBe(
       'Demonstrativo de receitas, custos e lucro por plano, fornecedor e forma de pagamento.',
     );
-    expect(await mes(p).inputValue()).toBe('3');
-    expect(await ano(p).inputValue()).toBe('2025');
-    expect(await mes(p).locator('option').allTextContents()).toEqual([
+    await expect.poll(() => mes(p).inputValue()).toBe('3');
+    await expect.poll(() => ano(p).inputValue()).toBe('2025');
+    await expect.poll(() => mes(p).locator('option').allTextContents()).toEqual([
       'Ano inteiro',
       'Janeiro',
       'Fevereiro',
@@ -146,7 +118,7 @@ describe('faturamento', () => {
       'Novembro',
       'Dezembro',
     ]);
-    expect(await ano(p).locator('option').allTextContents()).toEqual([
+    await expect.poll(() => ano(p).locator('option').allTextContents()).toEqual([
       '2026',
       '2025',
       '2024',
@@ -156,31 +128,31 @@ describe('faturamento', () => {
       '2020',
       '2019',
     ]);
-    expect(await tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Março de 2025');
-    expect(await cartoes(p)).toEqual([
+    await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Março de 2025');
+    await expect.poll(() => cartoes(p)).toEqual([
       `Receita${reais('125,00')}2 renovação(ões) · Março de 2025`,
       `Custos (fornecedores)${reais('32,00')}`,
       `Lucro${reais('93,00')}Margem de 74%`,
       `Ticket médio${reais('62,50')}`,
     ]);
-    expect(await p.locator('[data-pendencias] > div').allTextContents()).toEqual([
+    await expect.poll(() => p.locator('[data-pendencias] > div').allTextContents()).toEqual([
       `Previsto a receber no período${reais('50,00')} · lucro previsto ${reais('-10,00')}` +
         `1 cliente(s) ativo(s) ainda vão vencer · total do período, se todos pagarem: ${reais('175,00')}`,
       `Vencidos no período e não renovados${reais('35,00')}1 cliente(s)`,
     ]);
-    expect(await grupos(p, 'Por plano')).toEqual([
+    await expect.poll(() => grupos(p, 'Por plano')).toEqual([
       ['Trimestral', '1', reais('90,00'), reais('70,00')],
       ['Mensal', '1', reais('35,00'), reais('23,00')],
     ]);
-    expect(await grupos(p, 'Por fornecedor')).toEqual([
+    await expect.poll(() => grupos(p, 'Por fornecedor')).toEqual([
       ['Servidor B', '1', reais('90,00'), reais('70,00')],
       ['Distribuidora A', '1', reais('35,00'), reais('23,00')],
     ]);
-    expect(await grupos(p, 'Por forma de pagamento')).toEqual([
+    await expect.poll(() => grupos(p, 'Por forma de pagamento')).toEqual([
       ['Cartão de crédito', '1', reais('90,00')],
       ['Pix', '1', reais('35,00')],
     ]);
-    expect(await renovacoes(p).locator('thead th').allTextContents()).toEqual([
+    await expect.poll(() => renovacoes(p).locator('thead th').allTextContents()).toEqual([
       'Data',
       'Cliente',
       'Plano',
@@ -191,7 +163,7 @@ describe('faturamento', () => {
       'Lucro',
       '',
     ]);
-    expect(await linhas(p)).toEqual([
+    await expect.poll(() => linhas(p)).toEqual([
       ['06/03/2025', 'Ana Lima', 'Mensal', 'Distribuidora A', 'Pix', reais('35,00'), reais('12,00'), reais('23,00'), ''],
       [
         '02/03/2025',
@@ -205,27 +177,27 @@ describe('faturamento', () => {
         '',
       ],
     ]);
-    expect(await celulas(renovacoes(p).locator('tfoot tr'))).toEqual([
+    await expect.poll(() => celulas(renovacoes(p).locator('tfoot tr'))).toEqual([
       'Total',
       reais('125,00'),
       reais('32,00'),
       reais('93,00'),
       '',
     ]);
-    expect(await p.locator('[data-grafico]').count()).toBe(0);
+    await expect.poll(() => p.locator('[data-grafico]').count()).toBe(0);
     await tela(p, 'mes');
 
     // February: a payment without plan or supplier, at a loss; only an overdue client.
     await p.getByRole('button', { name: 'Anterior' }).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Fevereiro de 2025');
-    expect(await mes(p).inputValue()).toBe('2');
-    expect(await linhas(p)).toEqual([
+    await expect.poll(() => mes(p).inputValue()).toBe('2');
+    await expect.poll(() => linhas(p)).toEqual([
       ['15/02/2025', 'Carla Dias', '—', '—', 'Dinheiro', reais('50,00'), reais('60,00'), reais('-10,00'), ''],
     ]);
-    expect((await cartoes(p))[2]).toBe(`Lucro${reais('-10,00')}Margem de -20%`);
-    expect(await grupos(p, 'Por plano')).toEqual([['Sem plano', '1', reais('50,00'), reais('-10,00')]]);
-    expect(await grupos(p, 'Por fornecedor')).toEqual([['Sem fornecedor', '1', reais('50,00'), reais('-10,00')]]);
-    expect(await p.locator('[data-pendencias] > div').allTextContents()).toEqual([
+    await expect.poll(async () => (await cartoes(p))[2]).toBe(`Lucro${reais('-10,00')}Margem de -20%`);
+    await expect.poll(() => grupos(p, 'Por plano')).toEqual([['Sem plano', '1', reais('50,00'), reais('-10,00')]]);
+    await expect.poll(() => grupos(p, 'Por fornecedor')).toEqual([['Sem fornecedor', '1', reais('50,00'), reais('-10,00')]]);
+    await expect.poll(() => p.locator('[data-pendencias] > div').allTextContents()).toEqual([
       `Previsto a receber no período${reais('0,00')} · lucro previsto ${reais('0,00')}` +
         `0 cliente(s) ativo(s) ainda vão vencer · total do período, se todos pagarem: ${reais('50,00')}`,
       `Vencidos no período e não renovados${reais('35,00')}1 cliente(s)`,
@@ -236,7 +208,7 @@ describe('faturamento', () => {
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Janeiro de 2025');
     await p.getByRole('button', { name: 'Anterior' }).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Dezembro de 2024');
-    expect([await mes(p).inputValue(), await ano(p).inputValue()]).toEqual(['12', '2024']);
+    await expect.poll(async () => [await mes(p).inputValue(), await ano(p).inputValue()]).toEqual(['12', '2024']);
     await p.getByRole('button', { name: 'Próximo' }).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Janeiro de 2025');
 
@@ -245,18 +217,18 @@ describe('faturamento', () => {
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Ano de 2025');
     await p.getByRole('button', { name: 'Próximo' }).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Ano de 2026');
-    expect(await mes(p).inputValue()).toBe('0');
+    await expect.poll(() => mes(p).inputValue()).toBe('0');
     await p.getByText('Nenhum pagamento neste período.').waitFor();
-    expect(await p.getByRole('button', { name: 'Exportar' }).isDisabled()).toBe(true);
-    expect(await p.locator('[data-grupos] p').allTextContents()).toEqual(['—', '—', '—']);
-    expect((await cartoes(p))[2]).toBe(`Lucro${reais('0,00')}`);
+    await expect.poll(() => p.getByRole('button', { name: 'Exportar' }).isDisabled()).toBe(true);
+    await expect.poll(() => p.locator('[data-grupos] p').allTextContents()).toEqual(['—', '—', '—']);
+    await expect.poll(async () => (await cartoes(p))[2]).toBe(`Lucro${reais('0,00')}`);
     await p.getByRole('button', { name: 'Anterior' }).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Ano de 2025');
-    expect(await p.locator('[data-pendencias]').count()).toBe(0);
+    await expect.poll(() => p.locator('[data-pendencias]').count()).toBe(0);
 
     const grafico = p.locator('[data-grafico]');
     await grafico.getByText('Receita e lucro por mês').waitFor();
-    expect(await grafico.locator('button span').allTextContents()).toEqual([
+    await expect.poll(() => grafico.locator('button span').allTextContents()).toEqual([
       'Jan',
       'Fev',
       'Mar',
@@ -271,8 +243,8 @@ describe('faturamento', () => {
       'Dez',
     ]);
     const coluna = (n: number) => grafico.locator(`[data-mes="${n}"]`);
-    expect(await coluna(2).getAttribute('title')).toBe(`Fevereiro: receita ${reais('50,00')}, lucro ${reais('-10,00')}`);
-    expect(await coluna(3).getAttribute('title')).toBe(`Março: receita ${reais('125,00')}, lucro ${reais('93,00')}`);
+    await expect.poll(() => coluna(2).getAttribute('title')).toBe(`Fevereiro: receita ${reais('50,00')}, lucro ${reais('-10,00')}`);
+    await expect.poll(() => coluna(3).getAttribute('title')).toBe(`Março: receita ${reais('125,00')}, lucro ${reais('93,00')}`);
     // March fills the bar; February has no profit part; April has no bar.
     const alturas = await grafico.locator('[data-mes]').evaluateAll((cols) =>
       cols.map((c) => {
@@ -284,14 +256,14 @@ describe('faturamento', () => {
     expect(alturas[2]).toEqual(['100%', '74.4%']);
     expect(alturas[1]).toEqual(['40%', null]);
     expect(alturas[3]).toEqual([null, null]);
-    expect(await p.locator('[data-grafico]').getByText('Lucro', { exact: true }).count()).toBe(1);
-    expect(await p.locator('[data-grafico]').getByText('Custo', { exact: true }).count()).toBe(1);
+    await expect.poll(() => p.locator('[data-grafico]').getByText('Lucro', { exact: true }).count()).toBe(1);
+    await expect.poll(() => p.locator('[data-grafico]').getByText('Custo', { exact: true }).count()).toBe(1);
     await tela(p, 'ano');
 
     // A column selects its month.
     await coluna(3).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Março de 2025');
-    expect([await mes(p).inputValue(), await ano(p).inputValue()]).toEqual(['3', '2025']);
+    await expect.poll(async () => [await mes(p).inputValue(), await ano(p).inputValue()]).toEqual(['3', '2025']);
   });
 
   it('exporta a planilha pelo diálogo do sistema; cancelar não grava nada', async () => {
@@ -306,7 +278,7 @@ describe('faturamento', () => {
     await p.getByRole('button', { name: 'Exportar' }).click();
     await expect.poll(async () => (await pedidos()).length).toBe(1);
     await p.waitForLoadState('networkidle');
-    expect(await p.locator('[data-tipo]').count()).toBe(0);
+    await expect.poll(() => p.locator('[data-tipo]').count()).toBe(0);
     expect(readdirSync(pasta)).toEqual([]);
 
     const destino = path.join(pasta, 'marco.csv');
@@ -331,7 +303,7 @@ describe('faturamento', () => {
     await p.getByRole('button', { name: 'Exportar' }).click();
     await aviso(p, 'Is a directory (21)').waitFor();
     const filtros = [{ nome: 'Planilha CSV', extensoes: ['csv'] }];
-    expect(await pedidos()).toEqual([
+    await expect.poll(() => pedidos()).toEqual([
       { nome: 'faturamento_2025-03.csv', filtros },
       { nome: 'faturamento_2025-03.csv', filtros },
       { nome: 'faturamento_2025.csv', filtros },
@@ -351,18 +323,18 @@ describe('faturamento', () => {
     expect(String(aberto.detalhe)).toContain(path.join('Vencora Pro', 'Recibos', 'recibo_'));
     expect(existsSync(String(aberto.detalhe))).toBe(true);
     // The PDF opens by itself: no notice.
-    expect(await p.locator('[data-tipo]').count()).toBe(0);
+    await expect.poll(() => p.locator('[data-tipo]').count()).toBe(0);
 
     // Declining changes nothing.
     await linha('Ana Lima').getByRole('button', { name: 'Excluir renovação' }).click();
     const pergunta = p.getByRole('dialog');
     await pergunta.getByRole('heading', { name: 'Excluir renovação' }).waitFor();
-    expect(await pergunta.getByText(/^Excluir o pagamento de/).textContent()).toBe(
+    await expect.poll(() => pergunta.getByText(/^Excluir o pagamento de/).textContent()).toBe(
       `Excluir o pagamento de Ana Lima (${reais('35,00')}, 06/03/2025)? Se for a última renovação dele, o vencimento volta para 05/03/2025.`,
     );
     await tela(p, 'excluir');
     await pergunta.getByRole('button', { name: 'Cancelar' }).click();
-    expect(await renovacoes(p).locator('tbody tr').count()).toBe(2);
+    await expect.poll(() => renovacoes(p).locator('tbody tr').count()).toBe(2);
 
     // Receipts switched off elsewhere: the reload after the delete drops the button.
     await v().chamar('gravar_configuracao', { chave: 'usar_recibo', valor: '0' });
@@ -376,8 +348,8 @@ describe('faturamento', () => {
     await expect
       .poll(() => p.locator('[data-pendencias] > div').nth(1).textContent())
       .toBe(`Vencidos no período e não renovados${reais('70,00')}2 cliente(s)`);
-    expect((await cartoes(p))[0]).toBe(`Receita${reais('90,00')}1 renovação(ões) · Março de 2025`);
+    await expect.poll(async () => (await cartoes(p))[0]).toBe(`Receita${reais('90,00')}1 renovação(ões) · Março de 2025`);
     await expect.poll(() => linha('Bruno Reis').getByRole('button', { name: 'Recibo em PDF' }).count()).toBe(0);
-    expect(await linha('Bruno Reis').getByRole('button', { name: 'Excluir renovação' }).count()).toBe(1);
+    await expect.poll(() => linha('Bruno Reis').getByRole('button', { name: 'Excluir renovação' }).count()).toBe(1);
   });
 });

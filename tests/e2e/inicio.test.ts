@@ -1,29 +1,23 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser } from 'playwright-core';
-import { abrirNavegador, abrirPagina, esperarNoLog, iniciar, type Instancia } from './servidor';
+import { esperarNoLog, sessaoDeTeste, type Instancia } from './servidor';
 
 describe('início da aplicação', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia;
-  let navegador: Browser;
 
   beforeEach(async () => {
-    vencora = await iniciar();
-    navegador = await abrirNavegador();
-  });
-  afterEach(async () => {
-    await navegador?.close();
-    await vencora?.parar();
+    vencora = await sessao.iniciar();
   });
 
   it('carrega a página, registra "tela carregada" e cria o banco com as configurações iniciais', async () => {
-    const pagina = await abrirPagina(navegador, vencora);
-    expect(await pagina.title()).toBe('Vencora Pro');
-    expect(await pagina.getAttribute('html', 'lang')).toBe('pt-BR');
+    const pagina = await sessao.abrir(vencora);
+    await expect.poll(() => pagina.title()).toBe('Vencora Pro');
+    await expect.poll(() => pagina.getAttribute('html', 'lang')).toBe('pt-BR');
     await esperarNoLog(vencora, 'tela carregada');
     // The token leaves the address bar as soon as the page has it.
-    expect(pagina.url()).not.toContain(vencora.token);
+    await expect.poll(() => pagina.url()).not.toContain(vencora.token);
 
     await esperarNoLog(vencora, 'banco aberto: migração 1, 0 clientes');
     expect(existsSync(path.join(vencora.dados, 'vencora.db'))).toBe(true);
@@ -38,7 +32,7 @@ describe('início da aplicação', () => {
   });
 
   it('a página recarregada continua falando com o núcleo', async () => {
-    const pagina = await abrirPagina(navegador, vencora);
+    const pagina = await sessao.abrir(vencora);
     await esperarNoLog(vencora, 'tela carregada');
     await pagina.reload();
     const resposta = await pagina.evaluate(async () => {

@@ -1,26 +1,10 @@
 // The client list in Chromium against the real core: status chips and their counts,
 // search, plan and supplier choices, the order remembered across visits, the columns,
 // the row buttons and menu, the empty states, and a fresh list from the sidebar.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { abrirNavegador, iniciar, type Instancia } from './servidor';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
-
-// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
-const TELAS = process.env.VENCORA_TELAS;
 const HOJE = '2025-03-10';
 
 const ROTULOS_ORDENS = [
@@ -36,21 +20,8 @@ const ROTULOS_ORDENS = [
 ];
 
 describe('lista de clientes', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-  let contexto: BrowserContext | undefined;
-
-  beforeAll(async () => {
-    navegador = await abrirNavegador();
-  });
-  afterAll(async () => {
-    await navegador?.close();
-  });
-  afterEach(async () => {
-    await contexto?.close();
-    await vencora?.parar();
-    vencora = contexto = undefined;
-  });
 
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => vencora!.chamar<T>(op, args);
   const cadastrar = async (extra: Record<string, unknown>) =>
@@ -137,12 +108,10 @@ describe('lista de clientes', () => {
   }
 
   async function abrir(preparar?: () => Promise<void>): Promise<Page> {
-    vencora = await iniciar({ hoje: HOJE });
+    vencora = await sessao.iniciar({ hoje: HOJE });
     await chamar('salvar_empresa', EMPRESA);
     if (preparar) await preparar();
-    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
-    const p = await contexto.newPage();
-    await p.goto(vencora.endereco);
+    const p = await sessao.abrir(vencora);
     await irParaClientes(p);
     return p;
   }
@@ -166,17 +135,14 @@ describe('lista de clientes', () => {
   const rodape = (p: Page) => p.locator('#conteudo tfoot');
   const opcoesDoMenu = async (p: Page, nome: string) => {
     await linha(p, nome).getByTitle('Mais opções').click();
+    await p.getByRole('menuitem').first().waitFor();
     const itens = await p.getByRole('menuitem').allTextContents();
     await p.keyboard.press('Escape');
     return itens;
   };
   const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
 
-  async function tela(p: Page, nome: string) {
-    if (!TELAS) return;
-    mkdirSync(TELAS, { recursive: true });
-    await p.screenshot({ path: path.join(TELAS, `lista-${nome}.png`), fullPage: true });
-  }
+  const tela = (p: Page, nome: string) => salvarTela(p, `lista-${nome}`, { inteira: true });
 
   it('filtros com contagens, busca, plano e fornecedor, rodapé', async () => {
     const p = await abrir(povoar);
@@ -192,10 +158,10 @@ describe('lista de clientes', () => {
       'Cancelados1',
       'Todos6',
     ];
-    expect(await p.locator('[data-filtro]').allTextContents()).toEqual(chips);
-    expect(await chipEscolhido(p)).toBe('ativos');
-    expect(await nomes(p)).toEqual(['João Silva', 'ana', 'Bruno', 'Ávila Santos']);
-    expect(await rodape(p).innerText()).toMatch(/^4 cliente\(s\)\s+R\$\u00a0195,00\s+lucro por ciclo: R\$\u00a0135,00$/);
+    await expect.poll(() => p.locator('[data-filtro]').allTextContents()).toEqual(chips);
+    await expect.poll(() => chipEscolhido(p)).toBe('ativos');
+    await expect.poll(() => nomes(p)).toEqual(['João Silva', 'ana', 'Bruno', 'Ávila Santos']);
+    await expect.poll(() => rodape(p).innerText()).toMatch(/^4 cliente\(s\)\s+R\$\u00a0195,00\s+lucro por ciclo: R\$\u00a0135,00$/);
     await tela(p, 'ativos');
 
     const porFiltro: Array<[string, string, string[]]> = [
@@ -211,7 +177,7 @@ describe('lista de clientes', () => {
     for (const [rotulo, id, esperados] of porFiltro) {
       await chip(p, rotulo).click();
       await expect.poll(() => nomes(p)).toEqual(esperados);
-      expect(await chipEscolhido(p)).toBe(id);
+      await expect.poll(() => chipEscolhido(p)).toBe(id);
       await tela(p, id);
     }
 
@@ -230,9 +196,9 @@ describe('lista de clientes', () => {
     }
     await busca(p).fill('joao');
     await p.getByText('Nenhum cliente encontrado com esses filtros.', { exact: true }).waitFor();
-    expect(await p.locator('#conteudo .cartao button').count()).toBe(0);
+    await expect.poll(() => p.locator('#conteudo .cartao button').count()).toBe(0);
     await tela(p, 'sem-resultado');
-    expect(await p.locator('[data-filtro]').allTextContents()).toEqual(chips);
+    await expect.poll(() => p.locator('[data-filtro]').allTextContents()).toEqual(chips);
     await p.getByText('4 ativo(s) · 3 precisam de atenção', { exact: true }).waitFor();
     // Typed one key at a time, as a user does: the last answer is the one shown.
     await busca(p).fill('');
@@ -241,13 +207,13 @@ describe('lista de clientes', () => {
     await busca(p).fill('');
 
     // Plan and supplier, inactive plans included, in the order of their pages.
-    expect(await seletor(p, 'plano').locator('option').allTextContents()).toEqual([
+    await expect.poll(() => seletor(p, 'plano').locator('option').allTextContents()).toEqual([
       'Todos os planos',
       'Básico',
       'Ouro',
       'Antigo',
     ]);
-    expect(await seletor(p, 'fornecedor').locator('option').allTextContents()).toEqual([
+    await expect.poll(() => seletor(p, 'fornecedor').locator('option').allTextContents()).toEqual([
       'Todos os fornecedores',
       'Fornecedor X',
       'Zeta',
@@ -256,8 +222,8 @@ describe('lista de clientes', () => {
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'Ávila Santos', 'Davi']);
     await seletor(p, 'fornecedor').selectOption({ label: 'Zeta' });
     await expect.poll(() => nomes(p)).toEqual(['Ávila Santos']);
-    expect(await rodape(p).innerText()).toMatch(/^1 cliente\(s\)\s+R\$\u00a080,00\s+lucro por ciclo: R\$\u00a050,00$/);
-    expect(await p.locator('[data-filtro]').allTextContents()).toEqual(chips);
+    await expect.poll(() => rodape(p).innerText()).toMatch(/^1 cliente\(s\)\s+R\$\u00a080,00\s+lucro por ciclo: R\$\u00a050,00$/);
+    await expect.poll(() => p.locator('[data-filtro]').allTextContents()).toEqual(chips);
     await seletor(p, 'plano').selectOption({ label: 'Todos os planos' });
     await seletor(p, 'fornecedor').selectOption({ label: 'Todos os fornecedores' });
     await expect.poll(() => nomes(p)).toHaveLength(6);
@@ -267,7 +233,7 @@ describe('lista de clientes', () => {
     const p = await abrir(povoar);
     await chip(p, 'Todos').click();
     await expect.poll(() => nomes(p)).toHaveLength(6);
-    expect(await p.locator('#conteudo thead th').allInnerTexts()).toEqual([
+    await expect.poll(() => p.locator('#conteudo thead th').allInnerTexts()).toEqual([
       'Cliente',
       'Plano',
       'Valor',
@@ -278,7 +244,7 @@ describe('lista de clientes', () => {
     ]);
     const celulas = async (nome: string) =>
       (await linha(p, nome).locator('td').allInnerTexts()).map((t) => t.replace(/\s*\n\s*/g, ' | ').trim());
-    expect(await celulas('João Silva')).toEqual([
+    await expect.poll(() => celulas('João Silva')).toEqual([
       'João Silva | (44) 99123-4567',
       'Ouro | Mensal · Fornecedor X',
       'R$\u00a050,00',
@@ -287,7 +253,7 @@ describe('lista de clientes', () => {
       'Vencido há 5 dias',
       'Renovar',
     ]);
-    expect(await celulas('ana')).toEqual([
+    await expect.poll(() => celulas('ana')).toEqual([
       'ana | (11) 3333-2222 · avisado hoje',
       'Sem plano | Mensal',
       'R$\u00a030,00',
@@ -296,7 +262,7 @@ describe('lista de clientes', () => {
       'Vence hoje',
       'Renovar',
     ]);
-    expect(await celulas('Bruno')).toEqual([
+    await expect.poll(() => celulas('Bruno')).toEqual([
       'Bruno | sem telefone',
       'Básico | Trimestral',
       'R$\u00a035,00',
@@ -306,24 +272,24 @@ describe('lista de clientes', () => {
       'Renovar',
     ]);
     // Reminded yesterday: no mark.
-    expect((await celulas('Ávila Santos')).slice(0, 2)).toEqual([
+    await expect.poll(async () => (await celulas('Ávila Santos')).slice(0, 2)).toEqual([
       'Ávila Santos | (44) 98888-0000',
       'Ouro | A cada 15 dias · Zeta',
     ]);
-    expect((await celulas('Carla')).slice(4)).toEqual(['01/03/2025', 'Pausado', 'Reativar']);
-    expect((await celulas('Davi')).slice(4)).toEqual(['01/05/2025', 'Cancelado', 'Reativar']);
+    await expect.poll(async () => (await celulas('Carla')).slice(4)).toEqual(['01/03/2025', 'Pausado', 'Reativar']);
+    await expect.poll(async () => (await celulas('Davi')).slice(4)).toEqual(['01/05/2025', 'Cancelado', 'Reativar']);
     // Only an overdue date is red.
-    expect(await linha(p, 'João Silva').locator('td').nth(4).getAttribute('class')).toContain('text-red-600');
-    expect(await linha(p, 'ana').locator('td').nth(4).getAttribute('class')).not.toContain('text-red-600');
-    expect(await linha(p, 'Carla').locator('td').nth(4).getAttribute('class')).not.toContain('text-red-600');
+    await expect.poll(() => linha(p, 'João Silva').locator('td').nth(4).getAttribute('class')).toContain('text-red-600');
+    await expect.poll(() => linha(p, 'ana').locator('td').nth(4).getAttribute('class')).not.toContain('text-red-600');
+    await expect.poll(() => linha(p, 'Carla').locator('td').nth(4).getAttribute('class')).not.toContain('text-red-600');
 
     // WhatsApp: by the status label, off without a phone, none for paused and cancelled.
-    expect(await linha(p, 'João Silva').getByTitle('WhatsApp: vencido há 5 dias').isEnabled()).toBe(true);
-    expect(await linha(p, 'Bruno').getByTitle('Cliente sem telefone').isDisabled()).toBe(true);
-    expect(await linha(p, 'Carla').getByTitle(/^WhatsApp|Cliente sem telefone/).count()).toBe(0);
-    expect(await opcoesDoMenu(p, 'João Silva')).toEqual(['Editar', 'Histórico', 'Pausar', 'Cancelar', 'Excluir']);
-    expect(await opcoesDoMenu(p, 'Carla')).toEqual(['Editar', 'Histórico', 'Cancelar', 'Excluir']);
-    expect(await opcoesDoMenu(p, 'Davi')).toEqual(['Editar', 'Histórico', 'Excluir']);
+    await expect.poll(() => linha(p, 'João Silva').getByTitle('WhatsApp: vencido há 5 dias').isEnabled()).toBe(true);
+    await expect.poll(() => linha(p, 'Bruno').getByTitle('Cliente sem telefone').isDisabled()).toBe(true);
+    await expect.poll(() => linha(p, 'Carla').getByTitle(/^WhatsApp|Cliente sem telefone/).count()).toBe(0);
+    await expect.poll(() => opcoesDoMenu(p, 'João Silva')).toEqual(['Editar', 'Histórico', 'Pausar', 'Cancelar', 'Excluir']);
+    await expect.poll(() => opcoesDoMenu(p, 'Carla')).toEqual(['Editar', 'Histórico', 'Cancelar', 'Excluir']);
+    await expect.poll(() => opcoesDoMenu(p, 'Davi')).toEqual(['Editar', 'Histórico', 'Excluir']);
     await tela(p, 'todos-colunas');
 
     // A row opens the panel; its buttons and menu open only what they name.
@@ -332,14 +298,14 @@ describe('lista de clientes', () => {
     await p.keyboard.press('Escape');
     await dialogo(p, 'Bruno').waitFor({ state: 'detached' });
     await linha(p, 'Bruno').locator('td').last().click({ position: { x: 5, y: 5 } });
-    expect(await p.getByRole('dialog').count()).toBe(0);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
     await linha(p, 'João Silva').getByRole('button', { name: 'Renovar' }).click();
     await dialogo(p, 'Confirmar renovação').waitFor();
-    expect(await p.getByRole('dialog').count()).toBe(1);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(1);
     await p.keyboard.press('Escape');
     await linha(p, 'Carla').getByRole('button', { name: 'Reativar' }).click();
     await dialogo(p, 'Reativar Carla').waitFor();
-    expect(await p.getByRole('dialog').count()).toBe(1);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(1);
     await p.keyboard.press('Escape');
     await linha(p, 'Davi').getByTitle('Mais opções').click();
     await p.getByRole('menuitem', { name: 'Histórico' }).click();
@@ -348,14 +314,14 @@ describe('lista de clientes', () => {
     await linha(p, 'Davi').getByTitle('Mais opções').click();
     await p.getByRole('menuitem', { name: 'Editar' }).click();
     await dialogo(p, 'Editar cliente').waitFor();
-    expect(await p.getByRole('dialog').count()).toBe(1);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(1);
     await p.keyboard.press('Escape');
     await dialogo(p, 'Editar cliente').waitFor({ state: 'detached' });
 
     // Handing a reminder over marks the row at once.
     await linha(p, 'João Silva').getByTitle('WhatsApp: vencido há 5 dias').click();
     await linha(p, 'João Silva').getByText('· avisado hoje').waitFor();
-    expect(await p.getByRole('dialog').count()).toBe(0);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
 
     // Pausing from the menu moves the client between chips.
     await chip(p, 'Ativos').click();
@@ -364,32 +330,32 @@ describe('lista de clientes', () => {
     await dialogo(p, 'Pausar Bruno').getByRole('button', { name: 'Pausar' }).click();
     await aviso(p, 'Cliente pausado.').waitFor();
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'ana', 'Ávila Santos']);
-    expect(await chip(p, 'Pausados').textContent()).toBe('Pausados2');
+    await expect.poll(() => chip(p, 'Pausados').textContent()).toBe('Pausados2');
     await p.getByText('3 ativo(s) · 2 precisam de atenção', { exact: true }).waitFor();
   });
 
   it('ordem pelo seletor e pelas cabeças, lembrada entre visitas', async () => {
     const p = await abrir(povoar);
-    expect(await seletor(p, 'ordem').getAttribute('title')).toBe('Ordenar por');
-    expect(await seletor(p, 'ordem').locator('option').allTextContents()).toEqual(ROTULOS_ORDENS);
-    expect(await seletor(p, 'ordem').inputValue()).toBe('vencimento_asc');
-    expect(await config('ordem_clientes')).toBeUndefined();
+    await expect.poll(() => seletor(p, 'ordem').getAttribute('title')).toBe('Ordenar por');
+    await expect.poll(() => seletor(p, 'ordem').locator('option').allTextContents()).toEqual(ROTULOS_ORDENS);
+    await expect.poll(() => seletor(p, 'ordem').inputValue()).toBe('vencimento_asc');
+    await expect.poll(() => config('ordem_clientes')).toBeUndefined();
 
     await seletor(p, 'ordem').selectOption({ label: 'Valor: maior primeiro' });
     await expect.poll(() => nomes(p)).toEqual(['Ávila Santos', 'João Silva', 'Bruno', 'ana']);
     await expect.poll(() => config('ordem_clientes')).toBe('valor_desc');
-    expect(await cabeca(p, 'Valor').locator('..').getAttribute('aria-sort')).toBe('descending');
+    await expect.poll(() => cabeca(p, 'Valor').locator('..').getAttribute('aria-sort')).toBe('descending');
 
     // Away and back, and in a new run.
     await p.locator('aside').getByRole('button', { name: 'Painel' }).click();
     await p.locator('[data-filtro]').first().waitFor({ state: 'detached' });
     await irParaClientes(p);
     await expect.poll(() => nomes(p)).toEqual(['Ávila Santos', 'João Silva', 'Bruno', 'ana']);
-    expect(await seletor(p, 'ordem').inputValue()).toBe('valor_desc');
+    await expect.poll(() => seletor(p, 'ordem').inputValue()).toBe('valor_desc');
     await p.reload();
     await irParaClientes(p);
     await expect.poll(() => seletor(p, 'ordem').inputValue()).toBe('valor_desc');
-    expect(await nomes(p)).toEqual(['Ávila Santos', 'João Silva', 'Bruno', 'ana']);
+    await expect.poll(() => nomes(p)).toEqual(['Ávila Santos', 'João Silva', 'Bruno', 'ana']);
 
     // Heads: first key, then the second, then the first again.
     await seletor(p, 'ordem').selectOption('vencimento_asc');
@@ -407,28 +373,28 @@ describe('lista de clientes', () => {
     for (const [rotulo, ordem, esperados, sentido] of porCabeca) {
       await cabeca(p, rotulo).click();
       await expect.poll(() => nomes(p)).toEqual(esperados);
-      expect(await seletor(p, 'ordem').inputValue()).toBe(ordem);
-      expect(await cabeca(p, rotulo).locator('..').getAttribute('aria-sort')).toBe(sentido);
+      await expect.poll(() => seletor(p, 'ordem').inputValue()).toBe(ordem);
+      await expect.poll(() => cabeca(p, rotulo).locator('..').getAttribute('aria-sort')).toBe(sentido);
       await expect.poll(() => config('ordem_clientes')).toBe(ordem);
     }
     // Only the active head shows an arrow; the others their faint chevrons.
-    expect(await p.locator('#conteudo thead th[aria-sort=none]').count()).toBe(3);
-    expect(await p.locator('#conteudo thead .lucide-chevrons-up-down').count()).toBe(3);
+    await expect.poll(() => p.locator('#conteudo thead th[aria-sort=none]').count()).toBe(3);
+    await expect.poll(() => p.locator('#conteudo thead .lucide-chevrons-up-down').count()).toBe(3);
     await tela(p, 'ordem-vencimento-desc');
-    expect(await p.locator('#conteudo thead th', { hasText: 'Custo' }).getByRole('button').count()).toBe(0);
+    await expect.poll(() => p.locator('#conteudo thead th', { hasText: 'Custo' }).getByRole('button').count()).toBe(0);
 
     // A stored order that is none of the nine opens by due date.
     await chamar('gravar_configuracao', { chave: 'ordem_clientes', valor: 'preco_desc' });
     await p.reload();
     await irParaClientes(p);
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'ana', 'Bruno', 'Ávila Santos']);
-    expect(await seletor(p, 'ordem').inputValue()).toBe('vencimento_asc');
+    await expect.poll(() => seletor(p, 'ordem').inputValue()).toBe('vencimento_asc');
   });
 
   it('sem clientes: tudo zero e o convite para cadastrar', async () => {
     const p = await abrir();
     await p.getByText('Nenhum cliente cadastrado ainda.', { exact: true }).waitFor();
-    expect(await p.locator('[data-filtro]').allTextContents()).toEqual([
+    await expect.poll(() => p.locator('[data-filtro]').allTextContents()).toEqual([
       'Ativos0',
       'Precisam de atenção0',
       'Vencidos0',
@@ -440,7 +406,7 @@ describe('lista de clientes', () => {
       'Todos0',
     ]);
     await p.getByText('0 ativo(s) · 0 precisam de atenção', { exact: true }).waitFor();
-    expect(await p.locator('#conteudo table').count()).toBe(0);
+    await expect.poll(() => p.locator('#conteudo table').count()).toBe(0);
     await tela(p, 'vazia');
     await p.getByRole('button', { name: 'Cadastrar o primeiro cliente' }).click();
     await dialogo(p, 'Novo cliente').waitFor();
@@ -455,15 +421,15 @@ describe('lista de clientes', () => {
     await p.getByRole('menuitem', { name: 'Ver clientes' }).click();
     await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'Ávila Santos', 'Davi']);
-    expect(await chipEscolhido(p)).toBe('todos');
-    expect(await seletor(p, 'plano').inputValue()).toBe(String(planos.ouro));
+    await expect.poll(() => chipEscolhido(p)).toBe('todos');
+    await expect.poll(() => seletor(p, 'plano').inputValue()).toBe(String(planos.ouro));
     await tela(p, 'vinda-dos-planos');
 
     // The sidebar item makes a fresh list.
     await irParaClientes(p);
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'ana', 'Bruno', 'Ávila Santos']);
-    expect(await chipEscolhido(p)).toBe('ativos');
-    expect(await seletor(p, 'plano').inputValue()).toBe('');
+    await expect.poll(() => chipEscolhido(p)).toBe('ativos');
+    await expect.poll(() => seletor(p, 'plano').inputValue()).toBe('');
 
     // Pressed again it keeps the search and the choices.
     await chip(p, 'Todos').click();
@@ -471,18 +437,18 @@ describe('lista de clientes', () => {
     await busca(p).fill('Silva');
     await expect.poll(() => nomes(p)).toEqual(['João Silva']);
     await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
-    expect(await busca(p).inputValue()).toBe('Silva');
-    expect(await chipEscolhido(p)).toBe('todos');
-    expect(await seletor(p, 'fornecedor').inputValue()).toBe(String(fornecedores.x));
-    expect(await nomes(p)).toEqual(['João Silva']);
+    await expect.poll(() => busca(p).inputValue()).toBe('Silva');
+    await expect.poll(() => chipEscolhido(p)).toBe('todos');
+    await expect.poll(() => seletor(p, 'fornecedor').inputValue()).toBe(String(fornecedores.x));
+    await expect.poll(() => nomes(p)).toEqual(['João Silva']);
 
     // The plan's count of active clients: that plan, active ones.
     await p.locator('aside').getByRole('button', { name: 'Planos' }).click();
     await ouro.getByRole('button', { name: '2', exact: true }).click();
     await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'Ávila Santos']);
-    expect(await chipEscolhido(p)).toBe('ativos');
-    expect(await busca(p).inputValue()).toBe('');
+    await expect.poll(() => chipEscolhido(p)).toBe('ativos');
+    await expect.poll(() => busca(p).inputValue()).toBe('');
   });
 
   it('muitos clientes: desenhados em partes ao rolar, somas de todos', async () => {
@@ -508,17 +474,17 @@ describe('lista de clientes', () => {
     const linhas = () => p.locator('#conteudo tbody tr[data-cliente]').count();
     await expect.poll(linhas).toBe(100);
     const total = 'R$\u00a0' + soma.toLocaleString('pt-BR', { minimumFractionDigits: 2 });
-    expect(await rodape(p).innerText()).toMatch(new RegExp(`^130 cliente\\(s\\)\\s+${total.replace('$', '\\$')}\\s`));
+    await expect.poll(() => rodape(p).innerText()).toMatch(new RegExp(`^130 cliente\\(s\\)\\s+${total.replace('$', '\\$')}\\s`));
     await tela(p, 'muitos');
     await p.evaluate(() => {
       const c = document.getElementById('conteudo')!;
       c.scrollTop = c.scrollHeight;
     });
     await expect.poll(linhas).toBe(130);
-    expect(await p.locator('#conteudo tbody tr').count()).toBe(130);
+    await expect.poll(() => p.locator('#conteudo tbody tr').count()).toBe(130);
     // A new choice starts again from the first part.
     await seletor(p, 'ordem').selectOption('nome_asc');
     await expect.poll(linhas).toBe(100);
-    expect((await nomes(p))[0]).toBe('Ana Alves 11');
+    await expect.poll(async () => (await nomes(p))[0]).toBe('Ana Alves 11');
   });
 });

@@ -1,40 +1,15 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { abrirNavegador, abrirPagina, iniciar, type Instancia } from './servidor';
-
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 const PADRAO_AGRADECIMENTO =
   'Olá, {nome}! Recebemos seu pagamento de {valor}. Muito obrigado!\n\nPlano: {plano}\nPróximo vencimento: {vencimento}\n\n{empresa}';
 
-const TELAS = process.env.VENCORA_TELAS;
-async function tela(p: Page, nome: string) {
-  if (!TELAS) return;
-  mkdirSync(TELAS, { recursive: true });
-  await p.screenshot({ path: path.join(TELAS, `mensagens-${nome}.png`) });
-}
+const tela = (p: Page, nome: string) => salvarTela(p, `mensagens-${nome}`);
 
 describe('mensagens', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-
-  afterEach(async () => {
-    await navegador?.close();
-    await vencora?.parar();
-    navegador = vencora = undefined;
-  });
 
   const v = () => vencora!;
   const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
@@ -44,10 +19,9 @@ describe('mensagens', () => {
   const cartao = (p: Page, titulo: string) => p.locator('nav[aria-label="Modelos de mensagem"]').getByRole('button', { name: titulo });
 
   async function abrir(empresa = EMPRESA): Promise<Page> {
-    vencora = await iniciar({ hoje: '2025-03-10' });
+    vencora = await sessao.iniciar({ hoje: '2025-03-10' });
     await vencora.chamar('salvar_empresa', empresa);
-    navegador ??= await abrirNavegador();
-    const p = await abrirPagina(navegador, vencora);
+    const p = await sessao.abrir(vencora);
     // The shell is up once the sidebar shows; the dashboard's own contents don't matter here.
     await p.locator('aside').getByRole('button', { name: 'Mensagens', exact: true }).click();
     await p.locator('#conteudo h1', { hasText: 'Mensagens do WhatsApp' }).waitFor();
@@ -60,28 +34,27 @@ describe('mensagens', () => {
 
   it('abre no modelo “antes” com o texto semeado, sem alterações e com a prévia da cliente fictícia', async () => {
     const p = await abrir();
-    expect(await p.locator('#conteudo header p').textContent()).toBe(
+    await expect.poll(() => p.locator('#conteudo header p').textContent()).toBe(
       'Edite os textos do jeito que preferir. Os dias e datas mudam sozinhos para cada cliente.',
     );
-    expect(
-      await p.locator('nav[aria-label="Modelos de mensagem"] button').allTextContents(),
+    await expect.poll(() => p.locator('nav[aria-label="Modelos de mensagem"] button').allTextContents(),
     ).toEqual(['Antes do vencimento', 'No dia do vencimento', 'Depois de vencido', 'Agradecimento pela renovação']);
-    expect(await cartao(p, 'Antes do vencimento').getAttribute('aria-pressed')).toBe('true');
+    await expect.poll(() => cartao(p, 'Antes do vencimento').getAttribute('aria-pressed')).toBe('true');
     await p.getByRole('heading', { name: 'Antes do vencimento' }).waitFor();
     await p.getByText('Enviada quando faltam dias para vencer. {quando} vira “amanhã”, “em 3 dias”…').waitFor();
 
     // The seeded template (CR LF in the database) is not a change.
-    expect(await area(p).inputValue()).toBe(
+    await expect.poll(() => area(p).inputValue()).toBe(
       'Olá, {nome}! Passando para lembrar que sua mensalidade vence {quando} ({vencimento}).\n\nPlano: {plano}\nValor: {valor}{pix_linha}\n\nQualquer dúvida, estou à disposição.',
     );
-    expect(await salvar(p).isDisabled()).toBe(true);
+    await expect.poll(() => salvar(p).isDisabled()).toBe(true);
 
     await expect
       .poll(() => previa(p).textContent())
       .toBe(
         'Olá, Maria Souza! Passando para lembrar que sua mensalidade vence em 3 dias (13/03/2025).\n\nPlano: Mensal\nValor: R$\u00a035,00\n\nQualquer dúvida, estou à disposição.',
       );
-    expect(await p.locator('[data-previa] > div').nth(1).textContent()).toMatch(/^\d\d:\d\d$/);
+    await expect.poll(() => p.locator('[data-previa] > div').nth(1).textContent()).toMatch(/^\d\d:\d\d$/);
     await p
       .getByText(
         'Exemplo com a cliente fictícia Maria Souza, plano Mensal de R$ 35,00. Cadastre sua chave Pix em Configurações para usar {pix}.',
@@ -91,7 +64,7 @@ describe('mensagens', () => {
 
     // Placeholders: chips with the description as tooltip, and the list.
     const chips = p.locator('#conteudo button.mono');
-    expect(await chips.allTextContents()).toEqual([
+    await expect.poll(() => chips.allTextContents()).toEqual([
       '{nome}',
       '{primeiro_nome}',
       '{dias}',
@@ -103,8 +76,8 @@ describe('mensagens', () => {
       '{pix_linha}',
       '{empresa}',
     ]);
-    expect(await chips.nth(3).getAttribute('title')).toBe('“amanhã”, “em 3 dias”, “ontem”, “há 2 dias”');
-    expect(await p.locator('[data-lista-marcadores] li').allTextContents()).toEqual([
+    await expect.poll(() => chips.nth(3).getAttribute('title')).toBe('“amanhã”, “em 3 dias”, “ontem”, “há 2 dias”');
+    await expect.poll(() => p.locator('[data-lista-marcadores] li').allTextContents()).toEqual([
       '{nome} — Nome completo do cliente',
       '{primeiro_nome} — Só o primeiro nome',
       '{dias} — Quantidade de dias (ex.: 3)',
@@ -120,7 +93,7 @@ describe('mensagens', () => {
 
     // {quando} of each card: hoje, há 5 dias, and the thank-you 30 days ahead.
     await cartao(p, 'No dia do vencimento').click();
-    expect(await area(p).evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => area(p).evaluate((el) => el === document.activeElement)).toBe(true);
     await expect.poll(() => previa(p).textContent()).toContain('Sua mensalidade vence hoje (10/03/2025).');
     await cartao(p, 'Depois de vencido').click();
     await expect.poll(() => previa(p).textContent()).toContain('Sua mensalidade venceu há 5 dias (05/03/2025).');
@@ -131,12 +104,13 @@ describe('mensagens', () => {
 
   it('editar habilita o salvar, voltar ao texto guardado desabilita, e os quatro são gravados juntos', async () => {
     const p = await abrir();
+    await expect.poll(() => area(p).inputValue()).not.toBe('');
     const original = await area(p).inputValue();
     await area(p).fill(original + ' Até logo!');
-    expect(await salvar(p).isEnabled()).toBe(true);
+    await expect.poll(() => salvar(p).isEnabled()).toBe(true);
     await expect.poll(() => previa(p).textContent()).toContain('à disposição. Até logo!');
     await area(p).fill(original);
-    expect(await salvar(p).isDisabled()).toBe(true);
+    await expect.poll(() => salvar(p).isDisabled()).toBe(true);
 
     // An emptied template previews as an empty bubble and is stored empty.
     await cartao(p, 'No dia do vencimento').click();
@@ -148,10 +122,10 @@ describe('mensagens', () => {
     await salvar(p).click();
     await aviso(p, 'Mensagens salvas.').waitFor();
     await expect.poll(() => salvar(p).isDisabled()).toBe(true);
-    expect(await configuracao('msg_antes')).toBe('Oi {primeiro_nome}!');
-    expect(await configuracao('msg_hoje')).toBe('');
+    await expect.poll(() => configuracao('msg_antes')).toBe('Oi {primeiro_nome}!');
+    await expect.poll(() => configuracao('msg_hoje')).toBe('');
     // The untouched ones are stored as they were read.
-    expect(await configuracao('msg_vencido')).toContain('\r\n');
+    await expect.poll(() => configuracao('msg_vencido')).toContain('\r\n');
     // The other pages use the saved texts.
     const c = await v().chamar<{ id: number }>('cadastrar_cliente', {
       nome: 'Bruno Reis',
@@ -161,7 +135,7 @@ describe('mensagens', () => {
       valor: 35,
       custo: 10,
     });
-    expect((await v().chamar<{ texto: string }>('mensagem_aviso', { id: c.id })).texto).toBe('Oi Bruno!');
+    await expect.poll(async () => (await v().chamar<{ texto: string }>('mensagem_aviso', { id: c.id })).texto).toBe('Oi Bruno!');
   });
 
   it('insere o marcador no cursor, trocando a seleção, e “Texto padrão” grava o texto padrão', async () => {
@@ -178,7 +152,7 @@ describe('mensagens', () => {
       .toEqual([true, 20, 20]);
     // The caret stays where it was put: typing goes right after the placeholder.
     await p.keyboard.type('!');
-    expect(await area(p).inputValue()).toBe('Olá, {primeiro_nome}!, tudo bem?');
+    await expect.poll(() => area(p).inputValue()).toBe('Olá, {primeiro_nome}!, tudo bem?');
     await expect.poll(() => previa(p).textContent()).toBe('Olá, Maria!, tudo bem?');
 
     // With a Pix key the preview has its line and the note asks for nothing.
@@ -191,11 +165,11 @@ describe('mensagens', () => {
     await cartao(p, 'Agradecimento pela renovação').click();
     await area(p).fill('Obrigado!');
     await p.getByRole('button', { name: 'Texto padrão' }).click();
-    expect(await area(p).inputValue()).toBe(PADRAO_AGRADECIMENTO);
+    await expect.poll(() => area(p).inputValue()).toBe(PADRAO_AGRADECIMENTO);
     await tela(p, 'agradecimento');
     await salvar(p).click();
     await aviso(p, 'Mensagens salvas.').waitFor();
-    expect(await configuracao('msg_agradecimento')).toBe(PADRAO_AGRADECIMENTO);
-    expect(await configuracao('msg_antes')).toBe('Valor: {valor}{pix_linha}');
+    await expect.poll(() => configuracao('msg_agradecimento')).toBe(PADRAO_AGRADECIMENTO);
+    await expect.poll(() => configuracao('msg_antes')).toBe('Valor: {valor}{pix_linha}');
   });
 });

@@ -1,25 +1,10 @@
 // The dashboard in Chromium against the real core: greeting, summary line, figure
 // cards, overdue banner, the two lists with their quick actions and their links.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { abrirNavegador, iniciar, type Instancia } from './servidor';
+import { describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
 const R = 'R$\u00a0';
-// VENCORA_TELAS=<folder> keeps a screenshot of each state looked at.
-const TELAS = process.env.VENCORA_TELAS;
 
 interface Registro {
   tipo: string;
@@ -27,21 +12,8 @@ interface Registro {
 }
 
 describe('painel', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-  let contexto: BrowserContext | undefined;
-
-  beforeAll(async () => {
-    navegador = await abrirNavegador();
-  });
-  afterAll(async () => {
-    await navegador?.close();
-  });
-  afterEach(async () => {
-    await contexto?.close();
-    await vencora?.parar();
-    vencora = contexto = undefined;
-  });
 
   const v = () => vencora!;
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
@@ -73,13 +45,12 @@ describe('painel', () => {
 
   // A started core with the business saved, the page's clock at `hora`, on the dashboard.
   async function abrir(hoje: string, hora: string, preparar?: () => Promise<void>): Promise<Page> {
-    vencora = await iniciar({ hoje });
+    vencora = await sessao.iniciar({ hoje });
     await chamar('salvar_empresa', EMPRESA);
     if (preparar) await preparar();
-    contexto = await navegador!.newContext({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
-    const p = await contexto.newPage();
-    await p.clock.setFixedTime(new Date(`${hoje}T${hora}:00`));
-    await p.goto(v().endereco);
+    const p = await sessao.abrir(v(), {
+      antes: (contexto) => contexto.clock.setFixedTime(new Date(`${hoje}T${hora}:00`)),
+    });
     await p.locator('#conteudo h1', { hasText: '!' }).waitFor();
     return p;
   }
@@ -93,11 +64,7 @@ describe('painel', () => {
     p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: titulo, exact: true }) });
   const textos = async (l: Locator) => (await l.allInnerTexts()).map((t) => t.replace(/\s*\n\s*/g, ' | ').trim());
 
-  async function tela(p: Page, nome: string) {
-    if (!TELAS) return;
-    mkdirSync(TELAS, { recursive: true });
-    await p.screenshot({ path: path.join(TELAS, `${nome}.png`), fullPage: true });
-  }
+  const tela = (p: Page, nome: string) => salvarTela(p, nome, { inteira: true });
 
   // Overdue, due today and soon, later this month, next month, paused, cancelled;
   // payments this month (one of a client deleted since) and last month.
@@ -130,37 +97,37 @@ describe('painel', () => {
 
   it('mostra o resumo do mês, os cartões, a faixa de vencidos e as duas listas', async () => {
     const p = await abrir('2025-03-10', '09:00', negocio);
-    expect(await conteudo(p).locator('h1').innerText()).toBe('Bom dia!');
+    await expect.poll(() => conteudo(p).locator('h1').innerText()).toBe('Bom dia!');
     await conteudo(p).getByText('Loja Teste · resumo de março', { exact: true }).waitFor();
     await cartoes(p).first().getByText(R + '55,00').waitFor();
-    expect(await textos(cartoes(p))).toEqual([
+    await expect.poll(() => textos(cartoes(p))).toEqual([
       `Recebido em março | ${R}55,00 | 2 renovação(ões)`,
       `Lucro em março | ${R}40,00 | Custos: ${R}15,00`,
       `Receita recorrente (30 dias) | ${R}232,86 | Lucro recorrente: ${R}155,00`,
       'Clientes ativos | 6 | 1 pausado(s)',
     ]);
-    expect(await cartoes(p).first().locator('.text-emerald-700').innerText()).toBe(R + '55,00');
+    await expect.poll(() => cartoes(p).first().locator('.text-emerald-700').innerText()).toBe(R + '55,00');
 
     const faixa = conteudo(p).locator('[data-faixa-vencidos]');
-    expect((await faixa.innerText()).replace(/\s*\n\s*/g, ' ')).toBe(
+    await expect.poll(async () => (await faixa.innerText()).replace(/\s*\n\s*/g, ' ')).toBe(
       `2 cliente(s) vencido(s), somando ${R}85,00. Ver vencidos →`,
     );
-    expect(await faixa.locator('strong').allInnerTexts()).toEqual(['2', R + '85,00']);
+    await expect.poll(() => faixa.locator('strong').allInnerTexts()).toEqual(['2', R + '85,00']);
 
     const vencidos = lista(p, 'Vencidos');
-    expect(await vencidos.locator('header').innerText()).toMatch(/Vencidos\s*2\s*Ver todos/);
-    expect(await textos(linhas(vencidos))).toEqual([
+    await expect.poll(() => vencidos.locator('header').innerText()).toMatch(/Vencidos\s*2\s*Ver todos/);
+    await expect.poll(() => textos(linhas(vencidos))).toEqual([
       `Bruno Reis | 01/03/2025 · ${R}50,00 | Vencido há 9 dias`,
       `Ana Lima | 05/03/2025 · ${R}35,00 · Mensal Ouro | Vencido há 5 dias`,
     ]);
     const proximos = lista(p, 'Vencem hoje e nos próximos 5 dias');
-    expect(await textos(linhas(proximos))).toEqual([
+    await expect.poll(() => textos(linhas(proximos))).toEqual([
       `Carla Dias | 10/03/2025 · ${R}90,00 | Vence hoje`,
       `Davi Souza | 13/03/2025 · ${R}10,00 | Vence em 3 dias`,
     ]);
     // No phone in web mode: that client's WhatsApp button is off.
-    expect(await linhas(vencidos).nth(0).getByTitle('Avisar pelo WhatsApp').isDisabled()).toBe(true);
-    expect(await linhas(vencidos).nth(1).getByTitle('Avisar pelo WhatsApp').isEnabled()).toBe(true);
+    await expect.poll(() => linhas(vencidos).nth(0).getByTitle('Avisar pelo WhatsApp').isDisabled()).toBe(true);
+    await expect.poll(() => linhas(vencidos).nth(1).getByTitle('Avisar pelo WhatsApp').isEnabled()).toBe(true);
     await tela(p, 'painel');
 
     // Without paused clients the fourth card tells what still falls due this month.
@@ -171,7 +138,7 @@ describe('painel', () => {
 
   it('WhatsApp, renovação e painel do cliente a partir das listas', async () => {
     const p = await abrir('2025-03-10', '14:30', negocio);
-    expect(await conteudo(p).locator('h1').innerText()).toBe('Boa tarde!');
+    await expect.poll(() => conteudo(p).locator('h1').innerText()).toBe('Boa tarde!');
     const ana = linhas(lista(p, 'Vencidos')).filter({ hasText: 'Ana Lima' });
     await ana.getByTitle('Avisar pelo WhatsApp').click();
     await expect
@@ -200,8 +167,8 @@ describe('painel', () => {
     await dialogo(p, 'Renovação registrada').getByRole('button', { name: 'Concluir' }).click();
     await linhas(lista(p, /Vencem hoje/)).filter({ hasText: 'Carla Dias' }).waitFor({ state: 'detached' });
     await cartoes(p).first().getByText(R + '145,00').waitFor();
-    expect(await cartoes(p).first().innerText()).toContain('3 renovação(ões)');
-    expect(await cartoes(p).nth(1).innerText()).toContain(R + '100,00');
+    await expect.poll(() => cartoes(p).first().innerText()).toContain('3 renovação(ões)');
+    await expect.poll(() => cartoes(p).nth(1).innerText()).toContain(R + '100,00');
   });
 
   it('leva à lista de clientes filtrada e às cobranças', async () => {
@@ -221,7 +188,7 @@ describe('painel', () => {
       await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
       await conteudo(p).getByText(vistos[0], { exact: true }).waitFor();
       for (const nome of nomes)
-        expect(await conteudo(p).getByText(nome, { exact: true }).count(), nome).toBe(vistos.includes(nome) ? 1 : 0);
+        await expect.poll(() => conteudo(p).getByText(nome, { exact: true }).count(), { message: nome }).toBe(vistos.includes(nome) ? 1 : 0);
       await p.locator('aside').getByRole('button', { name: 'Painel' }).click();
       await p.locator('#conteudo h1', { hasText: '!' }).waitFor();
     }
@@ -251,8 +218,8 @@ describe('painel', () => {
       await p.reload();
       await p.locator('#conteudo h1', { hasText: saudacao }).waitFor();
     }
-    expect(await conteudo(p).locator('[data-faixa-vencidos]').count()).toBe(0);
-    expect(await conteudo(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(0);
+    await expect.poll(() => conteudo(p).locator('[data-faixa-vencidos]').count()).toBe(0);
+    await expect.poll(() => conteudo(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(0);
     await lista(p, 'Vencidos').getByText('Nenhum cliente vencido. 👍').waitFor();
     // With a window of 0, tomorrow is not listed.
     await lista(p, 'Vencem hoje e nos próximos 0 dias').getByText('Nada vencendo nos próximos dias.').waitFor();

@@ -1,6 +1,6 @@
 // The shared pieces of the page, driven in Chromium on a small page of their own
 // (tests/e2e/pecas) built with the page's own toolchain.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { createServer, type Server } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -73,6 +73,10 @@ afterAll(async () => {
   if (saida) rmSync(saida, { recursive: true, force: true });
 });
 
+afterEach(async () => {
+  await p?.close();
+});
+
 beforeEach(async () => {
   log = [];
   p = await navegador.newPage({ viewport: { width: 1200, height: 800 } });
@@ -87,26 +91,26 @@ const avisos = () => p.locator('[data-tipo]').evaluateAll((els) => els.map((e) =
 describe('campo de dinheiro', () => {
   it('lê o que foi digitado, mostra formatado ao sair e vazio para 0', async () => {
     const campo = p.locator('#dinheiro');
-    expect(await campo.inputValue()).toBe('');
+    await expect.poll(() => campo.inputValue()).toBe('');
     await campo.click();
     await p.keyboard.type('1.234,5');
-    expect(await texto('#valor')).toBe('1234.5');
+    await expect.poll(() => texto('#valor')).toBe('1234.5');
     // While typing the box keeps the text as typed.
-    expect(await campo.inputValue()).toBe('1.234,5');
+    await expect.poll(() => campo.inputValue()).toBe('1.234,5');
     await campo.blur();
-    expect(await campo.inputValue()).toBe('1.234,50');
+    await expect.poll(() => campo.inputValue()).toBe('1.234,50');
     await campo.fill('0');
     await campo.blur();
-    expect(await campo.inputValue()).toBe('');
+    await expect.poll(() => campo.inputValue()).toBe('');
   });
 
   it('seleciona todo o texto ao receber o foco', async () => {
     await p.click('#valor-mil');
     const campo = p.locator('#dinheiro');
     await campo.click();
-    expect(await campo.evaluate((el: HTMLInputElement) => [el.selectionStart, el.selectionEnd])).toEqual([0, 8]);
+    await expect.poll(() => campo.evaluate((el: HTMLInputElement) => [el.selectionStart, el.selectionEnd])).toEqual([0, 8]);
     await p.keyboard.type('35');
-    expect(await texto('#valor')).toBe('35');
+    await expect.poll(() => texto('#valor')).toBe('35');
   });
 });
 
@@ -125,11 +129,11 @@ describe('campo de ciclo', () => {
     ];
     for (const [acao, ciclo, caixaMostra, palavra] of passos) {
       await acao();
-      expect(await texto('#ciclo')).toBe(ciclo);
-      expect(await caixa.inputValue()).toBe(caixaMostra);
-      expect(await unidade.textContent()).toBe(palavra);
+      await expect.poll(() => texto('#ciclo')).toBe(ciclo);
+      await expect.poll(() => caixa.inputValue()).toBe(caixaMostra);
+      await expect.poll(() => unidade.textContent()).toBe(palavra);
     }
-    expect(await caixa.getAttribute('title')).toBe('Vence a cada quantos meses');
+    await expect.poll(() => caixa.getAttribute('title')).toBe('Vence a cada quantos meses');
   });
 
   it('não deixa o formulário seguir com uma quantidade acima do limite', async () => {
@@ -142,10 +146,10 @@ describe('campo de ciclo', () => {
       const antes = await texto('#enviado');
       await caixa.fill(String(limite + 1));
       await p.click('#enviar-ciclo');
-      expect(await texto('#enviado'), `${tipo} ${limite + 1}`).toBe(antes);
+      await expect.poll(() => texto('#enviado'), { message: `${tipo} ${limite + 1}` }).toBe(antes);
       await caixa.fill(String(limite));
       await p.click('#enviar-ciclo');
-      expect(await texto('#enviado'), `${tipo} ${limite}`).toBe(String(Number(antes) + 1));
+      await expect.poll(() => texto('#enviado'), { message: `${tipo} ${limite}` }).toBe(String(Number(antes) + 1));
     }
   });
 });
@@ -156,26 +160,26 @@ describe('menu de opções', () => {
 
   it('fecha com Escape, com clique fora e pelo próprio botão', async () => {
     await botao().click();
-    expect(await lista().locator('[role=menuitem]').allTextContents()).toEqual(['Editar', 'Excluir']);
+    await expect.poll(() => lista().locator('[role=menuitem]').allTextContents()).toEqual(['Editar', 'Excluir']);
     await p.keyboard.press('Escape');
-    expect(await lista().count()).toBe(0);
+    await expect.poll(() => lista().count()).toBe(0);
     await botao().click();
     await p.mouse.click(1100, 700);
-    expect(await lista().count()).toBe(0);
+    await expect.poll(() => lista().count()).toBe(0);
     await botao().click();
     await botao().click();
-    expect(await lista().count()).toBe(0);
-    expect(await texto('#linha-estado')).toBe('');
+    await expect.poll(() => lista().count()).toBe(0);
+    await expect.poll(() => texto('#linha-estado')).toBe('');
   });
 
   it('escolher uma opção fecha a lista, roda a ação e não chega à linha', async () => {
     await botao().click();
     await p.click('[role=menuitem]:text-is("Excluir")');
-    expect(await lista().count()).toBe(0);
-    expect(await texto('#escolha')).toBe('excluir');
-    expect(await texto('#linha-estado')).toBe('');
+    await expect.poll(() => lista().count()).toBe(0);
+    await expect.poll(() => texto('#escolha')).toBe('excluir');
+    await expect.poll(() => texto('#linha-estado')).toBe('');
     await p.click('#linha td:first-child');
-    expect(await texto('#linha-estado')).toBe('aberta');
+    await expect.poll(() => texto('#linha-estado')).toBe('aberta');
   });
 });
 
@@ -184,39 +188,40 @@ describe('confirmação e janelas', () => {
     await p.click('#perguntar-perigo');
     const dialogo = p.locator('[role=dialog]');
     await dialogo.waitFor();
-    const foco = await p.evaluate(() => [document.activeElement?.textContent, document.activeElement?.className]);
-    expect(foco).toEqual(['Excluir', 'btn-perigo-cheio']);
+    await expect
+      .poll(() => p.evaluate(() => [document.activeElement?.textContent, document.activeElement?.className]))
+      .toEqual(['Excluir', 'btn-perigo-cheio']);
     await p.keyboard.press('Escape');
     await dialogo.waitFor({ state: 'detached' });
-    expect(await texto('#resposta')).toBe('false');
+    await expect.poll(() => texto('#resposta')).toBe('false');
 
     await p.click('#perguntar');
-    expect(await p.evaluate(() => document.activeElement?.className)).toBe('btn-primario');
+    await expect.poll(() => p.evaluate(() => document.activeElement?.className)).toBe('btn-primario');
     await p.click('[role=dialog] button[title="Fechar (Esc)"]');
     await dialogo.waitFor({ state: 'detached' });
-    expect(await texto('#resposta')).toBe('false');
+    await expect.poll(() => texto('#resposta')).toBe('false');
 
     await p.click('#perguntar');
     await p.click('[role=dialog] button:text-is("Cancelar")');
-    expect(await texto('#resposta')).toBe('false');
+    await expect.poll(() => texto('#resposta')).toBe('false');
 
     await p.click('#perguntar');
     await p.keyboard.press('Enter');
     await dialogo.waitFor({ state: 'detached' });
-    expect(await texto('#resposta')).toBe('true');
+    await expect.poll(() => texto('#resposta')).toBe('true');
   });
 
   it('Escape fecha só a janela de cima; clique no véu não fecha', async () => {
     await p.click('#abrir-janela');
     await p.click('#perguntar-na-janela');
-    expect(await p.locator('[role=dialog]').count()).toBe(2);
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(2);
     await p.keyboard.press('Escape');
-    expect(await p.locator('[role=dialog]').count()).toBe(1);
-    expect(await texto('#resposta')).toBe('false');
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(1);
+    await expect.poll(() => texto('#resposta')).toBe('false');
     await p.mouse.click(20, 780);
-    expect(await p.locator('[role=dialog]').count()).toBe(1);
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(1);
     await p.keyboard.press('Escape');
-    expect(await p.locator('[role=dialog]').count()).toBe(0);
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(0);
   });
 });
 
@@ -227,27 +232,27 @@ describe('avisos', () => {
     await p.click('#aviso-ok');
     await p.click('#aviso-erro');
     await p.click('#aviso-ok');
-    expect(await avisos()).toEqual(['ok:Tudo certo.', 'erro:Deu errado.', 'ok:Tudo certo.']);
+    await expect.poll(() => avisos()).toEqual(['ok:Tudo certo.', 'erro:Deu errado.', 'ok:Tudo certo.']);
     await p.clock.runFor(2900);
-    expect(await avisos()).toHaveLength(3);
+    await expect.poll(() => avisos()).toHaveLength(3);
     await p.clock.runFor(200);
-    expect(await avisos()).toEqual(['erro:Deu errado.']);
+    await expect.poll(() => avisos()).toEqual(['erro:Deu errado.']);
     await p.clock.runFor(3800);
-    expect(await avisos()).toEqual(['erro:Deu errado.']);
+    await expect.poll(() => avisos()).toEqual(['erro:Deu errado.']);
     await p.clock.runFor(200);
-    expect(await avisos()).toEqual([]);
+    await expect.poll(() => avisos()).toEqual([]);
   });
 
   it('executar_e_avisar mostra a falha sem acréscimos, registra no log e devolve falso', async () => {
     await p.click('#executar-falha');
     await p.locator('[data-tipo=erro]').waitFor();
-    expect(await avisos()).toEqual(['erro:Falha simulada.']);
-    expect(await texto('#resposta')).toBe('false');
+    await expect.poll(() => avisos()).toEqual(['erro:Falha simulada.']);
+    await expect.poll(() => texto('#resposta')).toBe('false');
     await expect.poll(() => log).toContain('erro mostrado ao usuário: Falha simulada.');
 
     await p.click('#executar-ok');
     await p.locator('[data-tipo=ok]').waitFor();
-    expect(await avisos()).toEqual(['erro:Falha simulada.', 'ok:Salvo.']);
-    expect(await texto('#resposta')).toBe('true');
+    await expect.poll(() => avisos()).toEqual(['erro:Falha simulada.', 'ok:Salvo.']);
+    await expect.poll(() => texto('#resposta')).toBe('true');
   });
 });

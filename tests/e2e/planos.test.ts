@@ -1,34 +1,14 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { abrirNavegador, abrirPagina, iniciar, type Instancia } from './servidor';
+import { describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 // The dashboard's heading greets by the hour of the day.
 const SAUDACAO = /^(Bom dia|Boa tarde|Boa noite)!$/;
 
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
-
 // formatar_moeda puts a no-break space after "R$".
 const reais = (texto: string) => 'R$\u00a0' + texto;
 
-// Screenshots for looking at the pages, only when asked for.
-const PASTA_TELAS = process.env.VENCORA_TELAS;
-async function tela(p: Page, nome: string) {
-  if (!PASTA_TELAS) return;
-  mkdirSync(PASTA_TELAS, { recursive: true });
-  await p.screenshot({ path: path.join(PASTA_TELAS, nome + '.png') });
-}
+const tela = salvarTela;
 
 interface Linha {
   id: number;
@@ -38,24 +18,16 @@ interface Linha {
 }
 
 describe('planos e fornecedores', () => {
-  let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-
-  afterEach(async () => {
-    await navegador?.close();
-    await vencora?.parar();
-    navegador = vencora = undefined;
-  });
+  const sessao = sessaoDeTeste();
 
   async function abrir(): Promise<{ v: Instancia; p: Page }> {
-    const v = (vencora = await iniciar({ hoje: '2025-03-10' }));
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
     await v.chamar('salvar_empresa', EMPRESA);
     return { v, p: await abrirPaginaDoShell(v) };
   }
 
   async function abrirPaginaDoShell(v: Instancia): Promise<Page> {
-    navegador ??= await abrirNavegador();
-    const p = await abrirPagina(navegador, v);
+    const p = await sessao.abrir(v);
     await p.locator('#conteudo h1', { hasText: SAUDACAO }).waitFor();
     return p;
   }
@@ -94,7 +66,7 @@ describe('planos e fornecedores', () => {
     const { v, p } = await abrir();
     const { id: fornecedor } = await v.chamar<{ id: number }>('criar_fornecedor', { nome: 'Servidor A', custo: 10 });
     await irPara(p, 'Planos');
-    expect(await p.locator('#conteudo header p').textContent()).toBe(
+    await expect.poll(() => p.locator('#conteudo header p').textContent()).toBe(
       'O plano define valor e duração padrão. Ao cadastrar o cliente, eles vêm preenchidos e podem ser ajustados.',
     );
     await p
@@ -108,11 +80,11 @@ describe('planos e fornecedores', () => {
     const j = janela(p);
     await j.getByRole('heading', { name: 'Novo plano' }).waitFor();
     const nome = j.locator('input[name=nome]');
-    expect(await nome.evaluate((el) => el === document.activeElement)).toBe(true);
-    expect(await nome.getAttribute('placeholder')).toBe('Ex.: Mensal, Trimestral, 25 dias');
+    await expect.poll(() => nome.evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => nome.getAttribute('placeholder')).toBe('Ex.: Mensal, Trimestral, 25 dias');
     // A new plan starts at one month and shows its summary at once.
-    expect(await j.locator('[data-resumo]').textContent()).toBe(`Mensal · equivale a ${reais('0,00')} a cada 30 dias.`);
-    expect(await j.getByText('Opcional. Sugerido ao vincular clientes.').count()).toBe(1);
+    await expect.poll(() => j.locator('[data-resumo]').textContent()).toBe(`Mensal · equivale a ${reais('0,00')} a cada 30 dias.`);
+    await expect.poll(() => j.getByText('Opcional. Sugerido ao vincular clientes.').count()).toBe(1);
 
     // Spaces pass the required mark but not the check.
     await nome.fill('   ');
@@ -125,23 +97,23 @@ describe('planos e fornecedores', () => {
     await qtd.fill('');
     await j.getByRole('button', { name: 'Criar plano' }).click();
     await aviso(p, 'A duração precisa ser de pelo menos 1.').waitFor();
-    expect(await v.chamar('listar_planos')).toEqual([]);
+    await expect.poll(() => v.chamar('listar_planos')).toEqual([]);
 
     await qtd.fill('3');
-    expect(await j.locator('[data-resumo]').textContent()).toBe(
+    await expect.poll(() => j.locator('[data-resumo]').textContent()).toBe(
       `Trimestral · equivale a ${reais('30,00')} a cada 30 dias.`,
     );
     // Days: the count jumps to 30 and the summary follows.
     await j.getByRole('button', { name: 'Dias' }).click();
-    expect(await qtd.inputValue()).toBe('30');
-    expect(await j.locator('[data-resumo]').textContent()).toBe(
+    await expect.poll(() => qtd.inputValue()).toBe('30');
+    await expect.poll(() => j.locator('[data-resumo]').textContent()).toBe(
       `A cada 30 dias · equivale a ${reais('90,00')} a cada 30 dias.`,
     );
     await j.getByRole('button', { name: 'Meses' }).click();
     await qtd.fill('3');
 
     const select = j.locator('select[name=fornecedor]');
-    expect(await select.locator('option').allTextContents()).toEqual(['Nenhum', `Servidor A · ${reais('10,00')}`]);
+    await expect.poll(() => select.locator('option').allTextContents()).toEqual(['Nenhum', `Servidor A · ${reais('10,00')}`]);
     await select.selectOption(String(fornecedor));
     await j.getByText(`Custo ${reais('10,00')} · lucro ${reais('80,00')} por renovação`).waitFor();
     await j.locator('input[name=descricao]').fill(' a cada três meses ');
@@ -159,7 +131,7 @@ describe('planos e fornecedores', () => {
       fornecedor_id: fornecedor,
       descricao: 'a cada três meses',
     });
-    expect(await p.locator('thead th').allTextContents()).toEqual([
+    await expect.poll(() => p.locator('thead th').allTextContents()).toEqual([
       'Plano',
       'Duração',
       'Valor',
@@ -170,7 +142,7 @@ describe('planos e fornecedores', () => {
       '',
     ]);
     const linha = p.locator(`tr[data-plano="${plano.id}"]`);
-    expect((await celulas(linha)).slice(0, 7)).toEqual([
+    await expect.poll(async () => (await celulas(linha)).slice(0, 7)).toEqual([
       'Trimestrala cada três meses',
       'Trimestral',
       reais('90,00'),
@@ -189,11 +161,11 @@ describe('planos e fornecedores', () => {
     await v.chamar('excluir_fornecedor', { id: fornecedor });
     await irPara(p, 'Painel');
     await irPara(p, 'Planos');
-    expect((await celulas(linha))[4]).toBe('—');
+    await expect.poll(async () => (await celulas(linha))[4]).toBe('—');
   });
 
   it('planos: editar aplicando aos clientes, desativar, ver clientes e excluir', async () => {
-    const v = (vencora = await iniciar({ hoje: '2025-03-10' }));
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
     await v.chamar('salvar_empresa', EMPRESA);
     const { id: fa } = await v.chamar<{ id: number }>('criar_fornecedor', { nome: 'Servidor A', custo: 10 });
     const { id: fb } = await v.chamar<{ id: number }>('criar_fornecedor', { nome: 'Servidor B', custo: 15 });
@@ -224,23 +196,23 @@ describe('planos e fornecedores', () => {
     const p = await abrirPaginaDoShell(v);
     await irPara(p, 'Planos');
     // Active first, then by name regardless of case; inactive rows dimmed with their badge.
-    expect(await nomes(p)).toEqual([
+    await expect.poll(() => nomes(p)).toEqual([
       'Anual',
       'mensal',
       'Antigo',
     ]);
     const linhaMensal = p.locator(`tr[data-plano="${mensal}"]`);
     const linhaAntigo = p.locator(`tr[data-plano="${antigo}"]`);
-    expect(await linhaAntigo.getAttribute('class')).toContain('opacity-55');
-    expect((await celulas(linhaAntigo)).slice(0, 4)).toEqual([
+    await expect.poll(() => linhaAntigo.getAttribute('class')).toContain('opacity-55');
+    await expect.poll(async () => (await celulas(linhaAntigo)).slice(0, 4)).toEqual([
       'Antigoinativo',
       'A cada 25 dias',
       reais('20,00'),
       reais('24,00'),
     ]);
     // Only Ana is active: the paused and cancelled clients don't count.
-    expect((await celulas(linhaMensal)).slice(4, 7)).toEqual([`Servidor A · ${reais('10,00')}`, '1', reais('35,00')]);
-    expect((await celulas(p.locator(`tr[data-plano="${anual}"]`))).slice(1, 7)).toEqual([
+    await expect.poll(async () => (await celulas(linhaMensal)).slice(4, 7)).toEqual([`Servidor A · ${reais('10,00')}`, '1', reais('35,00')]);
+    await expect.poll(async () => (await celulas(p.locator(`tr[data-plano="${anual}"]`))).slice(1, 7)).toEqual([
       'Anual',
       reais('300,00'),
       reais('25,00'),
@@ -255,33 +227,33 @@ describe('planos e fornecedores', () => {
     const j = janela(p);
     await j.getByRole('heading', { name: 'Editar plano' }).waitFor();
     const select = j.locator('select[name=fornecedor]');
-    expect(await select.locator('option').allTextContents()).toEqual([
+    await expect.poll(() => select.locator('option').allTextContents()).toEqual([
       'Nenhum',
       `Servidor A · ${reais('10,00')}`,
       `Servidor B · ${reais('15,00')}`,
       `Velho · ${reais('1,00')}`,
     ]);
     await select.selectOption(String(fa));
-    expect(await select.locator('option').count()).toBe(3);
+    await expect.poll(() => select.locator('option').count()).toBe(3);
     await j.getByRole('button', { name: 'Cancelar' }).click();
     await j.waitFor({ state: 'detached' });
 
     await linhaMensal.getByRole('button', { name: 'Editar' }).click();
     await j.getByRole('heading', { name: 'Editar plano' }).waitFor();
-    expect(await j.locator('input[name=nome]').inputValue()).toBe('mensal');
-    expect(await j.locator('input[name=valor]').inputValue()).toBe('35,00');
+    await expect.poll(() => j.locator('input[name=nome]').inputValue()).toBe('mensal');
+    await expect.poll(() => j.locator('input[name=valor]').inputValue()).toBe('35,00');
     const caixa = j.locator('input[name=aplicar]');
     // Name and description never offer the push.
     await j.locator('input[name=nome]').fill('Mensal');
     await j.locator('input[name=descricao]').fill('o mais vendido');
-    expect(await caixa.count()).toBe(0);
+    await expect.poll(() => caixa.count()).toBe(0);
     await j.locator('input[name=valor]').fill('40');
     await j
       .getByText(
         'Aplicar o novo valor, duração e fornecedor também aos clientes deste plano. Sem marcar, só os próximos cadastros usam os novos dados. Os vencimentos atuais não mudam.',
       )
       .waitFor();
-    expect(await caixa.isChecked()).toBe(false);
+    await expect.poll(() => caixa.isChecked()).toBe(false);
     await caixa.check();
     await select.selectOption(String(fb));
     await j.getByText(`Custo ${reais('15,00')} · lucro ${reais('25,00')} por renovação`).waitFor();
@@ -291,11 +263,11 @@ describe('planos e fornecedores', () => {
     await j.waitFor({ state: 'detached' });
 
     for (const id of [ana, bia]) {
-      expect(await buscar(v, id)).toMatchObject({ valor: 40, fornecedor_id: fb, custo: 15, vencimento: '2025-03-31' });
+      await expect.poll(() => buscar(v, id)).toMatchObject({ valor: 40, fornecedor_id: fb, custo: 15, vencimento: '2025-03-31' });
     }
     // A cancelled client is left as it was.
-    expect(await buscar(v, caio)).toMatchObject({ valor: 35, fornecedor_id: fa, custo: 10 });
-    expect((await celulas(linhaMensal)).slice(0, 7)).toEqual([
+    await expect.poll(() => buscar(v, caio)).toMatchObject({ valor: 35, fornecedor_id: fa, custo: 10 });
+    await expect.poll(async () => (await celulas(linhaMensal)).slice(0, 7)).toEqual([
       'Mensalo mais vendido',
       'Mensal',
       reais('40,00'),
@@ -308,8 +280,8 @@ describe('planos e fornecedores', () => {
     // Switching off and on: no notice, the row dims and gets its badge.
     await escolherNoMenu(linhaMensal, 'Desativar');
     await linhaMensal.locator('text=inativo').waitFor();
-    expect(await linhaMensal.getAttribute('class')).toContain('opacity-55');
-    expect(await nomes(p)).toEqual([
+    await expect.poll(() => linhaMensal.getAttribute('class')).toContain('opacity-55');
+    await expect.poll(() => nomes(p)).toEqual([
       'Anual',
       'Antigo',
       'Mensal',
@@ -326,7 +298,7 @@ describe('planos e fornecedores', () => {
       .waitFor();
     await confirmacao.getByRole('button', { name: 'Cancelar' }).click();
     await confirmacao.waitFor({ state: 'detached' });
-    expect((await v.chamar<Linha[]>('listar_planos')).length).toBe(3);
+    await expect.poll(async () => (await v.chamar<Linha[]>('listar_planos')).length).toBe(3);
 
     // The count before deleting covers paused and cancelled clients too.
     await escolherNoMenu(linhaMensal, 'Excluir');
@@ -344,7 +316,7 @@ describe('planos e fornecedores', () => {
       expect(c.plano_id).toBeNull();
       expect(c.vencimento).toBe('2025-03-31');
     }
-    expect(await buscar(v, ana)).toMatchObject({ valor: 40, custo: 15, fornecedor_id: fb });
+    await expect.poll(() => buscar(v, ana)).toMatchObject({ valor: 40, custo: 15, fornecedor_id: fb });
 
     // The active-client count and "Ver clientes" lead to the client list.
     await p.locator(`tr[data-plano="${anual}"]`).getByRole('button', { name: '1', exact: true }).click();
@@ -357,7 +329,7 @@ describe('planos e fornecedores', () => {
   it('fornecedores: vazio, cadastro, custo aplicado aos clientes, desativar e excluir', async () => {
     const { v, p } = await abrir();
     await irPara(p, 'Fornecedores');
-    expect(await p.locator('#conteudo header p').textContent()).toBe(
+    await expect.poll(() => p.locator('#conteudo header p').textContent()).toBe(
       'De quem você compra o serviço. O custo é sugerido no cadastro do cliente e entra no lucro.',
     );
     await p
@@ -369,14 +341,14 @@ describe('planos e fornecedores', () => {
     const j = janela(p);
     await j.getByRole('heading', { name: 'Novo fornecedor' }).waitFor();
     const nome = j.locator('input[name=nome]');
-    expect(await nome.evaluate((el) => el === document.activeElement)).toBe(true);
-    expect(await j.locator('input[name=custo]').getAttribute('placeholder')).toBe('0,00');
-    expect(await j.locator('input[name=contato]').getAttribute('placeholder')).toBe('Telefone, site…');
+    await expect.poll(() => nome.evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => j.locator('input[name=custo]').getAttribute('placeholder')).toBe('0,00');
+    await expect.poll(() => j.locator('input[name=contato]').getAttribute('placeholder')).toBe('Telefone, site…');
     await j.getByText('Pode ser R$ 0,00.').waitFor();
     await nome.fill('  ');
     await j.getByRole('button', { name: 'Salvar' }).click();
     await aviso(p, 'Informe o nome.').waitFor();
-    expect(await v.chamar('listar_fornecedores')).toEqual([]);
+    await expect.poll(() => v.chamar('listar_fornecedores')).toEqual([]);
 
     await nome.fill(' Servidor Norte ');
     await j.locator('input[name=custo]').fill('12,5');
@@ -388,7 +360,7 @@ describe('planos e fornecedores', () => {
     await j.waitFor({ state: 'detached' });
     const [f] = await v.chamar<Linha[]>('listar_fornecedores');
     expect(f).toMatchObject({ nome: 'Servidor Norte', custo: 12.5, contato: '(44) 3333-0000', observacao: 'paga no boleto' });
-    expect(await p.locator('thead th').allTextContents()).toEqual([
+    await expect.poll(() => p.locator('thead th').allTextContents()).toEqual([
       'Fornecedor',
       'Contato',
       'Custo por renovação',
@@ -396,7 +368,7 @@ describe('planos e fornecedores', () => {
       '',
     ]);
     const linha = p.locator(`tr[data-fornecedor="${f.id}"]`);
-    expect((await celulas(linha)).slice(0, 4)).toEqual([
+    await expect.poll(async () => (await celulas(linha)).slice(0, 4)).toEqual([
       'Servidor Nortepaga no boleto',
       '(44) 3333-0000',
       reais('12,50'),
@@ -410,13 +382,13 @@ describe('planos e fornecedores', () => {
     await v.chamar('cancelar_cliente', { id: caio });
     await irPara(p, 'Painel');
     await irPara(p, 'Fornecedores');
-    expect((await celulas(p.locator(`tr[data-fornecedor="${g}"]`))).slice(0, 4)).toEqual([
+    await expect.poll(async () => (await celulas(p.locator(`tr[data-fornecedor="${g}"]`))).slice(0, 4)).toEqual([
       'gratuito',
       '—',
       reais('0,00'),
       '0',
     ]);
-    expect((await celulas(linha))[3]).toBe('1');
+    await expect.poll(async () => (await celulas(linha))[3]).toBe('1');
     await tela(p, 'fornecedores-lista');
 
     await linha.getByRole('button', { name: 'Editar' }).click();
@@ -425,19 +397,19 @@ describe('planos e fornecedores', () => {
     const caixa = j.locator('input[name=aplicar]');
     // The same cost typed again offers nothing.
     await custo.fill('12,50');
-    expect(await caixa.count()).toBe(0);
+    await expect.poll(() => caixa.count()).toBe(0);
     await custo.fill('20');
     await j
       .getByText(`Atualizar o custo dos clientes deste fornecedor para ${reais('20,00')}. Pagamentos já registrados não mudam.`)
       .waitFor();
-    expect(await caixa.isChecked()).toBe(true);
+    await expect.poll(() => caixa.isChecked()).toBe(true);
     await tela(p, 'fornecedores-formulario-editar');
     await j.getByRole('button', { name: 'Salvar' }).click();
     await aviso(p, 'Fornecedor atualizado.').waitFor();
     await j.waitFor({ state: 'detached' });
     // The push reaches the cancelled client too.
-    for (const id of [ana, caio]) expect((await buscar(v, id)).custo).toBe(20);
-    expect((await celulas(linha))[2]).toBe(reais('20,00'));
+    for (const id of [ana, caio]) await expect.poll(async () => (await buscar(v, id)).custo).toBe(20);
+    await expect.poll(async () => (await celulas(linha))[2]).toBe(reais('20,00'));
 
     // Unticking keeps the clients' cost.
     await linha.getByRole('button', { name: 'Editar' }).click();
@@ -445,14 +417,14 @@ describe('planos e fornecedores', () => {
     await caixa.uncheck();
     await j.getByRole('button', { name: 'Salvar' }).click();
     await j.waitFor({ state: 'detached' });
-    expect((await buscar(v, ana)).custo).toBe(20);
+    await expect.poll(async () => (await buscar(v, ana)).custo).toBe(20);
 
     await escolherNoMenu(linha, 'Desativar');
     await linha.locator('text=inativo').waitFor();
-    expect(await linha.getAttribute('class')).toContain('opacity-55');
-    expect(await linha.getByRole('button', { name: 'Mais opções' }).count()).toBe(1);
+    await expect.poll(() => linha.getAttribute('class')).toContain('opacity-55');
+    await expect.poll(() => linha.getByRole('button', { name: 'Mais opções' }).count()).toBe(1);
     await linha.getByRole('button', { name: 'Mais opções' }).click();
-    expect(await linha.getByRole('menuitem').allTextContents()).toEqual(['Ativar', 'Excluir']);
+    await expect.poll(() => linha.getByRole('menuitem').allTextContents()).toEqual(['Ativar', 'Excluir']);
     await linha.getByRole('menuitem', { name: 'Excluir' }).click();
     const confirmacao = janela(p);
     await confirmacao.getByRole('heading', { name: 'Excluir Servidor Norte' }).waitFor();
@@ -464,6 +436,6 @@ describe('planos e fornecedores', () => {
     await confirmacao.getByRole('button', { name: 'Excluir', exact: true }).click();
     await aviso(p, 'Fornecedor excluído.').waitFor();
     await linha.waitFor({ state: 'detached' });
-    expect(await buscar(v, ana)).toMatchObject({ fornecedor_id: null, custo: 20 });
+    await expect.poll(() => buscar(v, ana)).toMatchObject({ fornecedor_id: null, custo: 20 });
   });
 });

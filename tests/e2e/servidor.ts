@@ -1,11 +1,13 @@
-// Starts `vencora --servidor` on fresh temporary folders with the test platform,
-// and Debian's Chromium, for one test.
+// What every browser test starts with: `vencora --servidor` on fresh temporary
+// folders with the test platform, Debian's Chromium, and `sessaoDeTeste()`, which
+// gives a file one browser and each test its own core and browser contexts.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
 export const RAIZ = path.resolve(__dirname, '../..');
 export const BINARIO = process.env.VENCORA_BIN ?? path.join(RAIZ, 'build/vencora');
@@ -36,6 +38,7 @@ export async function iniciar(opcoes: OpcoesInstancia = {}): Promise<Instancia> 
   if (opcoes.hoje) args.push('--hoje', opcoes.hoje);
   args.push(...(opcoes.extras ?? []));
   const processo = spawn(BINARIO, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const saida = new Promise<void>((r) => processo.once('exit', () => r()));
   const endereco = await new Promise<string>((resolve, reject) => {
     const linhas = createInterface({ input: processo.stdout! });
     linhas.once('line', (l) => resolve(l.trim()));
@@ -64,12 +67,10 @@ export async function iniciar(opcoes: OpcoesInstancia = {}): Promise<Instancia> 
       const arquivo = path.join(dados, 'diagnostico.log');
       return existsSync(arquivo) ? readFileSync(arquivo, 'utf8') : '';
     },
+    // Safe to call again: a core already stopped (by a signal too) is not waited for twice.
     async parar() {
-      if (processo.exitCode === null) {
-        const fim = new Promise((r) => processo.once('exit', r));
-        processo.kill('SIGTERM');
-        await fim;
-      }
+      if (processo.exitCode === null && processo.signalCode === null) processo.kill('SIGTERM');
+      await saida;
       if (!opcoes.dados) rmSync(pasta, { recursive: true, force: true });
     },
   };
@@ -93,11 +94,110 @@ export async function abrirNavegador(): Promise<Browser> {
   });
 }
 
-// A page of the application, 1366 × 820 like the restored window.
-export async function abrirPagina(navegador: Browser, instancia: Instancia): Promise<Page> {
-  const pagina = await navegador.newPage({ viewport: { width: 1366, height: 820 }, locale: 'pt-BR' });
-  await pagina.goto(instancia.endereco);
-  return pagina;
+// The restored window's size, and the smallest the window allows.
+export const JANELA = { largura: 1366, altura: 820 };
+export const JANELA_MINIMA = { largura: 1100, altura: 680 };
+
+// The business every test starts with, unless it changes a field.
+export const EMPRESA = {
+  nome: 'Loja Teste',
+  cpf_cnpj: '',
+  telefone: '',
+  email: '',
+  cidade: '',
+  estado: '',
+  pix: '',
+  logo: '',
+  rodape: '',
+};
+export const empresa = (campos: Partial<typeof EMPRESA> = {}) => ({ ...EMPRESA, ...campos });
+
+export interface OpcoesPagina {
+  largura?: number;
+  altura?: number;
+  // Lets the page use the clipboard, as the real window does.
+  areaDeTransferencia?: boolean;
+  // Runs on the new context before the page loads (init scripts, clock).
+  antes?: (contexto: BrowserContext) => Promise<void>;
+  // Another address of the same core (e.g. the one printed after a restart).
+  endereco?: string;
+}
+
+export interface Sessao {
+  navegador(): Browser;
+  // A core stopped (and its folders removed) after the test.
+  iniciar(opcoes?: OpcoesInstancia): Promise<Instancia>;
+  // The application in a context of its own, closed after the test.
+  abrir(instancia: Instancia, opcoes?: OpcoesPagina): Promise<Page>;
+  // A temporary folder removed after the test.
+  pasta(prefixo?: string): string;
+}
+
+// Call once at the top of a describe block (or file): registers the hooks that
+// open the browser once and clean up after every test.
+export function sessaoDeTeste(): Sessao {
+  let navegador: Browser | undefined;
+  let contextos: BrowserContext[] = [];
+  let instancias: Instancia[] = [];
+  let pastas: string[] = [];
+  beforeAll(async () => {
+    navegador = await abrirNavegador();
+  });
+  afterAll(async () => {
+    await navegador?.close();
+  });
+  afterEach(async () => {
+    const [c, i, p] = [contextos, instancias, pastas];
+    contextos = [];
+    instancias = [];
+    pastas = [];
+    for (const x of c) await x.close();
+    for (const x of i) await x.parar();
+    for (const x of p) rmSync(x, { recursive: true, force: true });
+  });
+  return {
+    navegador: () => navegador!,
+    async iniciar(opcoes = {}) {
+      const instancia = await iniciar(opcoes);
+      instancias.push(instancia);
+      return instancia;
+    },
+    async abrir(instancia, opcoes = {}) {
+      const contexto = await navegador!.newContext({
+        viewport: { width: opcoes.largura ?? JANELA.largura, height: opcoes.altura ?? JANELA.altura },
+        locale: 'pt-BR',
+      });
+      contextos.push(contexto);
+      if (opcoes.areaDeTransferencia)
+        await contexto.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: instancia.base });
+      await opcoes.antes?.(contexto);
+      const pagina = await contexto.newPage();
+      await pagina.goto(opcoes.endereco ?? instancia.endereco);
+      return pagina;
+    },
+    pasta(prefixo = 'vencora-e2e-') {
+      const p = mkdtempSync(path.join(tmpdir(), prefixo));
+      pastas.push(p);
+      return p;
+    },
+  };
+}
+
+// VENCORA_TELAS=<folder> keeps a screenshot of each state a test looks at.
+export const PASTA_TELAS = process.env.VENCORA_TELAS;
+
+// Saves a screenshot when asked for; `inteira` grows the window to the whole
+// content area first, so a long page shows every row.
+export async function salvarTela(p: Page, nome: string, opcoes: { inteira?: boolean } = {}) {
+  if (!PASTA_TELAS) return;
+  mkdirSync(PASTA_TELAS, { recursive: true });
+  const tamanho = p.viewportSize()!;
+  if (opcoes.inteira) {
+    const alto = await p.evaluate(() => document.getElementById('conteudo')?.scrollHeight ?? 0);
+    await p.setViewportSize({ width: tamanho.width, height: Math.max(alto, tamanho.height) });
+  }
+  await p.screenshot({ path: path.join(PASTA_TELAS, `${nome}.png`) });
+  if (opcoes.inteira) await p.setViewportSize(tamanho);
 }
 
 // Waits until `texto` appears in the diagnostic log.

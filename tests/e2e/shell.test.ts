@@ -1,47 +1,24 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { describe, expect, it } from 'vitest';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { abrirNavegador, abrirPagina, esperarNoLog, iniciar, type Instancia } from './servidor';
+import type { Page } from 'playwright-core';
+import { EMPRESA, esperarNoLog, sessaoDeTeste, type Instancia, type OpcoesPagina } from './servidor';
 
 const SAUDACAO = /^(Bom dia|Boa tarde|Boa noite)!$/;
 
-const EMPRESA = {
-  nome: 'Loja Teste',
-  cpf_cnpj: '',
-  telefone: '',
-  email: '',
-  cidade: '',
-  estado: '',
-  pix: '',
-  logo: '',
-  rodape: '',
-};
-
 describe('shell, primeiro uso e senha de acesso', () => {
+  const sessao = sessaoDeTeste();
   let vencora: Instancia | undefined;
-  let navegador: Browser | undefined;
-  const pastas: string[] = [];
 
-  afterEach(async () => {
-    await navegador?.close();
-    await vencora?.parar();
-    navegador = vencora = undefined;
-    for (const p of pastas.splice(0)) rmSync(p, { recursive: true, force: true });
-  });
-
-  async function abrir(v: Instancia): Promise<Page> {
+  async function abrir(v: Instancia, opcoes?: OpcoesPagina): Promise<Page> {
     vencora = v;
-    navegador ??= await abrirNavegador();
-    return abrirPagina(navegador, v);
+    return sessao.abrir(v, opcoes);
   }
 
   // A password only locks the next start, so it is set on one run and the page opens on the next.
   async function iniciarComSenha(senha: string): Promise<{ v: Instancia; codigo: string }> {
-    const dados = path.join(mkdtempSync(path.join(tmpdir(), 'vencora-senha-')), 'dados');
-    pastas.push(path.dirname(dados));
-    const preparo = await iniciar({ dados });
+    const dados = path.join(sessao.pasta('vencora-senha-'), 'dados');
+    const preparo = await sessao.iniciar({ dados });
     let codigo: string;
     try {
       await preparo.chamar('salvar_empresa', EMPRESA);
@@ -49,40 +26,40 @@ describe('shell, primeiro uso e senha de acesso', () => {
     } finally {
       await preparo.parar();
     }
-    return { v: await iniciar({ dados }), codigo };
+    return { v: await sessao.iniciar({ dados }), codigo };
   }
 
   const barraLateral = (p: Page) => p.locator('aside');
   const avisos = (p: Page) => p.locator('[data-tipo]');
 
   it('um banco novo mostra o primeiro uso; o nome com espaços em volta abre o shell com o nome limpo', async () => {
-    const p = await abrir(await iniciar());
+    const p = await abrir(await sessao.iniciar());
     await p.getByRole('heading', { name: 'Vamos configurar seu negócio' }).waitFor();
     const nome = p.locator('input[name=nome]');
-    expect(await nome.evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => nome.evaluate((el) => el === document.activeElement)).toBe(true);
 
     // Only spaces pass the required mark but not the check; nothing is written.
     await nome.fill('   ');
     await p.getByRole('button', { name: 'Começar a usar' }).click();
     await p.getByText('Informe o nome do negócio.').waitFor();
-    expect(await v().chamar('ler_empresa')).toBeNull();
+    await expect.poll(() => v().chamar('ler_empresa')).toBeNull();
 
     await nome.fill('  Loja do Zé  ');
     await p.locator('input[name=email]').fill('  ze@exemplo.com ');
     await p.locator('input[name=estado]').fill('pr');
-    expect(await p.locator('input[name=estado]').inputValue()).toBe('PR');
+    await expect.poll(() => p.locator('input[name=estado]').inputValue()).toBe('PR');
     await p.locator('input[name=cidade]').fill(' Maringá ');
     // The masks reshape the whole box at every keystroke.
     await p.locator('input[name=telefone]').pressSequentially('449999900001');
-    expect(await p.locator('input[name=telefone]').inputValue()).toBe('(44) 99999-0000');
+    await expect.poll(() => p.locator('input[name=telefone]').inputValue()).toBe('(44) 99999-0000');
     await p.locator('input[name=cpf_cnpj]').pressSequentially('12345678901');
-    expect(await p.locator('input[name=cpf_cnpj]').inputValue()).toBe('123.456.789-01');
+    await expect.poll(() => p.locator('input[name=cpf_cnpj]').inputValue()).toBe('123.456.789-01');
     await p.getByRole('button', { name: 'Começar a usar' }).click();
 
     await barraLateral(p).getByText('Loja do Zé', { exact: true }).waitFor();
-    expect(await barraLateral(p).getByText('Loja do Zé').getAttribute('title')).toBe('Loja do Zé');
+    await expect.poll(() => barraLateral(p).getByText('Loja do Zé').getAttribute('title')).toBe('Loja do Zé');
     // The dashboard greets by the hour of the day.
-    expect(await p.locator('#conteudo h1').textContent()).toMatch(SAUDACAO);
+    await expect.poll(() => p.locator('#conteudo h1').textContent()).toMatch(SAUDACAO);
     const empresa = await v().chamar<Record<string, unknown>>('ler_empresa');
     expect(empresa).toMatchObject({
       id: 1,
@@ -98,13 +75,13 @@ describe('shell, primeiro uso e senha de acesso', () => {
   });
 
   it('um e-mail que não é endereço impede o envio do primeiro uso', async () => {
-    const p = await abrir(await iniciar());
+    const p = await abrir(await sessao.iniciar());
     await p.locator('input[name=nome]').fill('Loja');
     await p.locator('input[name=email]').fill('sem-arroba');
     await p.getByRole('button', { name: 'Começar a usar' }).click();
-    expect(await p.locator('input[name=email]').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
-    expect(await v().chamar('ler_empresa')).toBeNull();
-    expect(await p.locator('aside').count()).toBe(0);
+    await expect.poll(() => p.locator('input[name=email]').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
+    await expect.poll(() => v().chamar('ler_empresa')).toBeNull();
+    await expect.poll(() => p.locator('aside').count()).toBe(0);
   });
 
   it('com senha guardada pede a senha; a errada avisa e limpa o campo, a certa abre o shell', async () => {
@@ -112,15 +89,15 @@ describe('shell, primeiro uso e senha de acesso', () => {
     const p = await abrir(inst);
     await p.getByRole('heading', { name: 'Digite sua senha' }).waitFor();
     const campo = p.locator('input[type=password]');
-    expect(await campo.evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => campo.evaluate((el) => el === document.activeElement)).toBe(true);
 
     await campo.fill('errada');
     await campo.press('Enter');
     await p.getByText('Senha incorreta.').waitFor();
-    expect(await campo.inputValue()).toBe('');
+    await expect.poll(() => campo.inputValue()).toBe('');
     // The message goes as soon as the user types again.
     await campo.pressSequentially('s');
-    expect(await p.getByText('Senha incorreta.').count()).toBe(0);
+    await expect.poll(() => p.getByText('Senha incorreta.').count()).toBe(0);
 
     await campo.fill('segredo1');
     await p.getByRole('button', { name: 'Entrar' }).click();
@@ -128,7 +105,7 @@ describe('shell, primeiro uso e senha de acesso', () => {
     // The core keeps the session open: a reload does not lock again.
     await p.reload();
     await barraLateral(p).getByText('Loja Teste').waitFor();
-    expect(await p.getByRole('heading', { name: 'Digite sua senha' }).count()).toBe(0);
+    await expect.poll(() => p.getByRole('heading', { name: 'Digite sua senha' }).count()).toBe(0);
   });
 
   it('o código de recuperação em minúsculas e sem hífens remove a senha', async () => {
@@ -137,12 +114,12 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await p.getByRole('button', { name: 'Esqueci minha senha' }).click();
     await p.getByRole('heading', { name: 'Recuperar acesso' }).waitFor();
     const campo = p.getByLabel('Código de recuperação');
-    expect(await campo.evaluate((el) => el === document.activeElement)).toBe(true);
+    await expect.poll(() => campo.evaluate((el) => el === document.activeElement)).toBe(true);
 
     await campo.fill('aaaa-aaaa-aaaa');
     await p.getByRole('button', { name: 'Remover senha e entrar' }).click();
     await p.getByText('Código de recuperação incorreto.').waitFor();
-    expect(await campo.inputValue()).toBe('aaaa-aaaa-aaaa');
+    await expect.poll(() => campo.inputValue()).toBe('aaaa-aaaa-aaaa');
 
     // "Voltar" leads back to the lock screen and "Esqueci minha senha" here again.
     await p.getByRole('button', { name: 'Voltar' }).click();
@@ -152,18 +129,17 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await p.getByLabel('Código de recuperação').fill(codigo.replace(/-/g, '').toLowerCase());
     await p.getByRole('button', { name: 'Remover senha e entrar' }).click();
     await barraLateral(p).getByText('Loja Teste').waitFor();
-    expect(await avisos(p).allTextContents()).toContain('Senha removida. Se quiser, defina uma nova em Configurações.');
-    expect(await v().chamar('tem_senha')).toEqual({ tem_senha: false });
+    await expect.poll(() => avisos(p).allTextContents()).toContain('Senha removida. Se quiser, defina uma nova em Configurações.');
+    await expect.poll(() => v().chamar('tem_senha')).toEqual({ tem_senha: false });
   });
 
   it('uma senha guardada num banco sem empresa: primeiro uso, depois a senha', async () => {
-    const dados = path.join(mkdtempSync(path.join(tmpdir(), 'vencora-senha-')), 'dados');
-    pastas.push(path.dirname(dados));
-    const preparo = await iniciar({ dados });
+    const dados = path.join(sessao.pasta('vencora-senha-'), 'dados');
+    const preparo = await sessao.iniciar({ dados });
     await preparo.chamar('definir_senha', { senha: 'segredo1', confirmacao: 'segredo1' });
     await preparo.parar();
 
-    const p = await abrir(await iniciar({ dados }));
+    const p = await abrir(await sessao.iniciar({ dados }));
     await p.getByRole('heading', { name: 'Vamos configurar seu negócio' }).waitFor();
     await p.locator('input[name=nome]').fill('Loja');
     await p.getByRole('button', { name: 'Começar a usar' }).click();
@@ -171,7 +147,7 @@ describe('shell, primeiro uso e senha de acesso', () => {
   });
 
   it('"Cobranças" aparece só enquanto usar_cobranca não é "0"', async () => {
-    const inst = await iniciar();
+    const inst = await sessao.iniciar();
     await inst.chamar('salvar_empresa', EMPRESA);
     const p = await abrir(inst);
     for (const [valor, aparece] of [
@@ -183,28 +159,28 @@ describe('shell, primeiro uso e senha de acesso', () => {
       await inst.chamar('gravar_configuracao', { chave: 'usar_cobranca', valor });
       await p.reload();
       await barraLateral(p).getByRole('button', { name: 'Clientes' }).waitFor();
-      expect(await barraLateral(p).getByRole('button', { name: 'Cobranças' }).count(), `usar_cobranca "${valor}"`).toBe(
+      await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count(), { message: `usar_cobranca "${valor}"` }).toBe(
         aparece ? 1 : 0,
       );
     }
   });
 
   it('o menu leva a cada página e marca o item escolhido', async () => {
-    const inst = await iniciar();
+    const inst = await sessao.iniciar();
     await inst.chamar('salvar_empresa', EMPRESA);
     const p = await abrir(inst);
     const marcado = () => barraLateral(p).locator('[aria-current=page]').textContent();
     await barraLateral(p).getByRole('button', { name: 'Painel' }).waitFor();
-    expect(await marcado()).toBe('Painel');
+    await expect.poll(() => marcado()).toBe('Painel');
     for (const item of ['Clientes', 'Planos', 'Faturamento', 'Configurações', 'Painel']) {
       await barraLateral(p).getByRole('button', { name: item }).click();
       await p.locator('#conteudo h1', { hasText: item === 'Painel' ? SAUDACAO : item }).waitFor();
-      expect(await marcado()).toBe(item);
+      await expect.poll(() => marcado()).toBe(item);
     }
   });
 
   it('um erro que ninguém tratou vira aviso "Erro: " e vai para o log', async () => {
-    const inst = await iniciar();
+    const inst = await sessao.iniciar();
     await inst.chamar('salvar_empresa', EMPRESA);
     const p = await abrir(inst);
     await barraLateral(p).getByText('Loja Teste').waitFor();
@@ -213,25 +189,40 @@ describe('shell, primeiro uso e senha de acesso', () => {
     });
     const aviso = avisos(p).filter({ hasText: 'Erro: falha de teste' });
     await aviso.waitFor();
-    expect(await aviso.getAttribute('data-tipo')).toBe('erro');
+    await expect.poll(() => aviso.getAttribute('data-tipo')).toBe('erro');
     await esperarNoLog(inst, 'ERRO não tratado: falha de teste');
   });
 
   it('um banco que não abre deixa a janela vazia, avisa e registra o erro', async () => {
-    const dados = path.join(mkdtempSync(path.join(tmpdir(), 'vencora-quebrado-')), 'dados');
-    pastas.push(path.dirname(dados));
+    const dados = path.join(sessao.pasta('vencora-quebrado-'), 'dados');
     // A folder where the database file should be cannot be opened as a database.
     mkdirSync(path.join(dados, 'vencora.db'), { recursive: true });
-    const p = await abrir(await iniciar({ dados }));
+    // The page notes, on its own clock, when the first notice comes and goes.
+    const p = await abrir(await sessao.iniciar({ dados }), {
+      antes: async (c) => {
+        await c.addInitScript(() => {
+          const w = window as unknown as { avisoVeio?: number; avisoFoi?: number };
+          new MutationObserver(() => {
+            const ha = document.querySelector('[data-tipo]') !== null;
+            if (ha) w.avisoVeio ??= performance.now();
+            else if (w.avisoVeio !== undefined) w.avisoFoi ??= performance.now();
+          }).observe(document, { childList: true, subtree: true });
+        });
+      },
+    });
     const aviso = avisos(p).filter({ hasText: 'Erro: Não foi possível abrir o banco de dados: ' });
     await aviso.waitFor();
-    expect(await aviso.getAttribute('data-tipo')).toBe('erro');
+    await expect.poll(() => aviso.getAttribute('data-tipo')).toBe('erro');
     await esperarNoLog(v(), 'ERRO não tratado: Não foi possível abrir o banco de dados: ');
-    expect(await p.locator('#root').innerHTML()).toBe('');
-    // An error notice stays 7 seconds.
-    await p.waitForTimeout(5000);
-    expect(await aviso.count()).toBe(1);
-    await aviso.waitFor({ state: 'detached', timeout: 4000 });
+    await expect.poll(() => p.locator('#root').innerHTML()).toBe('');
+    // An error notice stays 7 seconds, then goes.
+    await aviso.waitFor({ state: 'detached', timeout: 20000 });
+    const [veio, foi] = await p.evaluate(() => {
+      const w = window as unknown as { avisoVeio?: number; avisoFoi?: number };
+      return [w.avisoVeio!, w.avisoFoi!];
+    });
+    expect(foi - veio).toBeGreaterThanOrEqual(6900);
+    expect(foi - veio).toBeLessThan(10000);
   });
 
   function v(): Instancia {
