@@ -9,6 +9,7 @@ PACOTES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+  ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils
 )
 faltando=()
 for p in "${PACOTES[@]}"; do

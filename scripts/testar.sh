@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: C++ (CTest), page helpers (Vitest),
-# browser tests (Chromium against vencora --servidor) and the real window under Xvfb.
+# browser tests (Chromium against vencora --servidor), the real window under Xvfb
+# and the Debian package.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ etapa "C++ (CTest)" ctest --test-dir build --output-on-failure -j2
 etapa "Página (Vitest)" bash -c "cd ui && npx vitest run"
 etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"
 etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
+etapa "Pacote Debian" tests/pacote/testar_pacote.sh
 
 echo; echo "======== resumo"
 falhas=0
