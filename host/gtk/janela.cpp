@@ -38,11 +38,13 @@ gboolean decidir(WebKitWebView*, WebKitPolicyDecision* decisao, WebKitPolicyDeci
 void definir_identidade_do_aplicativo() {
   g_set_prgname(kIdentificador);
   g_set_application_name("Vencora Pro");
-  gdk_set_program_class(kIdentificador);
 }
 
 GtkWindow* criar_janela_principal(const std::string& endereco, const std::string& token) {
   origem_da_pagina() = endereco;
+  // GTK's start-up sets the class from the program name, capitalised; the desktop
+  // entry's StartupWMClass is the identifier as it stands.
+  gdk_set_program_class(kIdentificador);
   // The icon installed in the hicolor theme under the identifier, as the desktop entry names it.
   gtk_window_set_default_icon_name(kIdentificador);
 

@@ -7,7 +7,8 @@
 namespace vencora {
 
 // Names the process after the application identifier before GTK starts, so the
-// WM class (X11) and app id (Wayland) match the desktop entry "<identifier>.desktop".
+// app id (Wayland) and, with the class that criar_janela_principal sets, the WM
+// class (X11) match the desktop entry "<identifier>.desktop".
 void definir_identidade_do_aplicativo();
 
 // Creates the window (maximised, 1366 × 820 restored and centred, never smaller

@@ -84,7 +84,7 @@ endereco=$(head -n 1 "$tmp/servidor.txt")
 base=${endereco%%#*}
 token=${endereco#*#}
 if [[ "$base" =~ ^http://127\.0\.0\.1:[0-9]+/$ ]]; then
-  curl -sf -o "$tmp/pagina.html" "$base"
+  curl -sf --compressed -o "$tmp/pagina.html" "$base"
   confere "GET / responde a página" grep -q '<title>Vencora Pro</title>' "$tmp/pagina.html"
   confere "a página tem onde se desenhar" grep -q '<div id="root">' "$tmp/pagina.html"
   resposta=$(curl -s -X POST -H "X-Vencora-Token: $token" -H 'Content-Type: application/json' -d '{}' "${base}api/versao")
@@ -106,9 +106,11 @@ if command -v Xvfb >/dev/null; then
   DISPLAY=$tela XDG_DATA_DIRS="$share:/usr/share" "$bin" --dados "$tmp/dados_janela" --documentos "$tmp/documentos" \
     >"$tmp/janela.txt" 2>&1 &
   pids+=($!)
+  # GTK's hidden leader window bears the title too: the main window is the wide one.
   props=""
-  for _ in $(seq 1 300); do
-    props=$(DISPLAY=$tela xprop -name "Vencora Pro" WM_CLASS _NET_WM_ICON 2>/dev/null | head -c 400)
+  for _ in $(seq 1 600); do
+    id=$(DISPLAY=$tela xwininfo -root -tree 2>/dev/null | awk '/"Vencora Pro"/ { split($(NF-1), m, "x"); if (m[1] >= 1100) print $1 }' | head -n 1)
+    [ -n "$id" ] && props=$(DISPLAY=$tela xprop -id "$id" WM_CLASS _NET_WM_ICON 2>/dev/null | head -c 400)
     [[ "$props" == *"_NET_WM_ICON(CARDINAL)"* ]] && break
     sleep 0.1
   done
