@@ -34,6 +34,7 @@ Operacoes todas_as_operacoes() {
   registrar_lista_clientes(ops);
   registrar_painel(ops);
   registrar_cobrancas(ops);
+  registrar_planilha_clientes(ops);
   return ops;
 }
 

@@ -80,5 +80,6 @@ void registrar_faturamento(Operacoes&);
 void registrar_lista_clientes(Operacoes&);
 void registrar_painel(Operacoes&);
 void registrar_cobrancas(Operacoes&);
+void registrar_planilha_clientes(Operacoes&);
 
 }  // namespace vencora

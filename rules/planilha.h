@@ -1,13 +1,22 @@
 #pragma once
-// The spreadsheet of a period's renewals: semicolon-separated text for spreadsheet
-// programs set to pt-BR, UTF-8 with a byte order mark, lines ended by CR LF.
+// The application's spreadsheets (a period's renewals, the client list): semicolon-
+// separated text for spreadsheet programs set to pt-BR, UTF-8 with a byte order mark,
+// lines ended by CR LF, every field of a data line in double quotes.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace vencora {
 
-// One field in double quotes, each quote inside it doubled.
+// A text field in double quotes, each quote inside it doubled. A text that a
+// spreadsheet would run as a formula (starting with = + - @, tab or CR) gets a
+// leading apostrophe: quoting alone does not stop it.
 std::string campo_planilha(const std::string& texto);
+// An amount in Brazilian decimals ("1.234,50", "-5,00"), quoted; it stays a number.
+std::string campo_valor_planilha(double valor);
+
+// Whether a spreadsheet would take this text for a formula.
+bool parece_formula(const std::string& texto);
 
 // The file's bytes: header, one line per payment in the given order, and the
 // unquoted totals line, with no line break after it.
@@ -15,5 +24,10 @@ std::string planilha_faturamento(const nlohmann::json& pagamentos);
 
 // "faturamento_2025-03.csv", "faturamento_2025.csv".
 std::string nome_da_planilha(const std::string& chave_periodo);
+
+// The columns of the client spreadsheet, in order; the import reads them back.
+extern const std::vector<std::string> colunas_planilha_clientes;
+// Every client row (with `plano` and `fornecedor` names), one line each, CR LF after each.
+std::string planilha_clientes(const nlohmann::json& clientes);
 
 }  // namespace vencora

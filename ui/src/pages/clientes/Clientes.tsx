@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { ArrowDown, ArrowUp, ChevronsUpDown, Plus, Users } from 'lucide-react';
+import { ArrowDown, ArrowUp, ChevronsUpDown, Download, FileUp, Plus, Users } from 'lucide-react';
 import { CabecalhoPagina, CampoBusca, EstadoVazio } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Fornecedor, Plano } from '../../clientes/tipos';
@@ -18,6 +18,7 @@ import {
   type OrdemId,
   type ResultadoLista,
 } from './escolhas';
+import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
 import { LinhaCliente } from './LinhaCliente';
 
 // Long lists are drawn in parts of this many rows, the next part as the end nears.
@@ -30,8 +31,23 @@ export interface PropsClientes {
 
 export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const { versao } = useAplicacao();
-  const { erro_nao_tratado } = useRetorno();
+  const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const acoes = useClientes();
+  const [planilha, setPlanilha] = useState<PlanilhaEscolhida | null>(null);
+
+  // The core opens the file dialogs itself; a sheet it cannot read is refused here.
+  const escolherPlanilha = () =>
+    executar_e_avisar(async () => {
+      setPlanilha(await invocar<PlanilhaEscolhida | null>('escolher_planilha_clientes'));
+    });
+
+  const exportar = async () => {
+    let salvo = false;
+    const ok = await executar_e_avisar(async () => {
+      salvo = (await invocar('exportar_clientes')) != null;
+    });
+    if (ok && salvo) avisar('Planilha exportada.');
+  };
 
   const [filtro, setFiltro] = useState<FiltroId>((filtroInicial as FiltroId | undefined) ?? 'ativos');
   const [plano, setPlano] = useState<number | null>(planoInicial ?? null);
@@ -117,12 +133,23 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
           contagens ? `${contagens.ativos} ativo(s) · ${contagens.atencao} precisam de atenção` : undefined
         }
         acoes={
-          <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
-            <Plus size={16} />
-            Novo cliente
-          </button>
+          <>
+            <button type="button" className="btn-secundario" onClick={escolherPlanilha}>
+              <FileUp size={16} />
+              Importar planilha
+            </button>
+            <button type="button" className="btn-secundario" onClick={exportar}>
+              <Download size={16} />
+              Exportar clientes
+            </button>
+            <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
+              <Plus size={16} />
+              Novo cliente
+            </button>
+          </>
         }
       />
+      {planilha && <ImportarPlanilha planilha={planilha} aoFechar={() => setPlanilha(null)} />}
       {lista && (
         <div className="space-y-4 px-8 py-6">
           <div className="flex flex-wrap gap-1.5">

@@ -1,0 +1,233 @@
+// Clients in and out of a spreadsheet. The core runs the dialogs and reads and writes
+// the files itself: the page holds only a handle to the chosen sheet.
+#include <openssl/rand.h>
+
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "api/regras_comum.h"
+#include "host/plataforma.h"
+#include "rules/formatos.h"
+#include "rules/importacao_clientes.h"
+#include "rules/leitura_planilha.h"
+#include "rules/ordenacao.h"
+#include "rules/planilha.h"
+#include "storage/arquivos.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<FiltroArquivo>& filtros_planilha() {
+  static const std::vector<FiltroArquivo> f = {{"Planilha CSV", {"csv"}}};
+  return f;
+}
+
+// The sheet chosen for an import, read once when chosen: the preview and the import
+// see the same rows even if the file changes meanwhile.
+struct EscolhaDePlanilha {
+  std::string id;
+  std::string nome;
+  TabelaPlanilha tabela;
+};
+std::mutex trava_escolha;
+std::optional<EscolhaDePlanilha> escolha_atual;
+
+std::string novo_identificador() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("Não foi possível gerar um identificador.");
+  static const char* hex = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += hex[b >> 4];
+    id += hex[b & 15];
+  }
+  return id;
+}
+
+std::string ler_arquivo(const fs::path& caminho) {
+  std::error_code ec;
+  const auto tamanho = fs::file_size(caminho, ec);
+  if (ec) throw ErroOperacao("Não foi possível ler a planilha: " + descricao_do_erro(ec));
+  if (tamanho > kTamanhoMaximoPlanilha) throw ErroPlanilha("A planilha tem mais de 10 MB. Divida-a em arquivos menores e importe um de cada vez.");
+  std::ifstream f(caminho, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  if (!f) throw ErroOperacao("Não foi possível ler a planilha.");
+  return s.str();
+}
+
+TabelaPlanilha tabela_escolhida(const std::string& id) {
+  std::lock_guard t(trava_escolha);
+  if (!escolha_atual || escolha_atual->id != id)
+    throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
+  return escolha_atual->tabela;
+}
+
+std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha& tabela) {
+  if (!a.tem("mapeamento") || a.json()["mapeamento"].is_null()) return mapear_colunas(tabela.cabecalho);
+  try {
+    return validar_mapeamento(a.json()["mapeamento"], tabela.cabecalho.size());
+  } catch (const std::invalid_argument& e) {
+    throw ErroOperacao(e.what());
+  }
+}
+
+Json interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::vector<std::string>& mapeamento,
+                 bool criar_planos) {
+  const EntradaImportacao e{tabela,
+                            mapeamento,
+                            ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
+                            listar_planos(ctx.banco),
+                            listar_fornecedores(ctx.banco),
+                            hoje_de(ctx),
+                            criar_planos};
+  return interpretar_importacao(e);
+}
+
+bool tem_nome(const std::vector<std::string>& mapeamento) {
+  return std::find(mapeamento.begin(), mapeamento.end(), "nome") != mapeamento.end();
+}
+
+bool entra(const Json& linha, bool incluir_duplicados) {
+  return linha["problemas"].empty() && (incluir_duplicados || linha["duplicado"].get<std::string>().empty());
+}
+
+}  // namespace
+
+void registrar_planilha_clientes(Operacoes& ops) {
+  // The open dialog; the sheet is read and checked at once, so a file that cannot be
+  // imported is refused before the dialog of the import opens.
+  ops.registrar("escolher_planilha_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
+    const auto origem = ctx.plataforma.dialogo_abrir(filtros_planilha());
+    {
+      std::lock_guard t(trava_escolha);
+      escolha_atual.reset();
+    }
+    if (!origem) return nullptr;
+    TabelaPlanilha tabela;
+    try {
+      tabela = ler_planilha(ler_arquivo(*origem));
+    } catch (const ErroPlanilha& e) {
+      throw ErroOperacao(e.what());
+    }
+    std::lock_guard t(trava_escolha);
+    escolha_atual = EscolhaDePlanilha{novo_identificador(), texto_do_caminho(origem->filename()), std::move(tabela)};
+    return Json{{"escolha", escolha_atual->id}, {"nome", escolha_atual->nome}};
+  });
+
+  // {escolha, mapeamento?, criar_planos?} → the columns, the mapping used (guessed from
+  // the titles without one) and every row with what would be stored and its problems.
+  ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const TabelaPlanilha tabela = tabela_escolhida(a.texto("escolha"));
+    const auto mapeamento = mapeamento_de(a, tabela);
+    const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
+    Json r = interpretar(ctx, tabela, mapeamento, criar);
+    long long com_erros = 0, duplicados = 0;
+    for (const auto& l : r["linhas"]) {
+      if (!l["problemas"].empty()) ++com_erros;
+      else if (!l["duplicado"].get<std::string>().empty()) ++duplicados;
+    }
+    Json colunas = Json::array();
+    for (size_t i = 0; i < tabela.cabecalho.size(); ++i) colunas.push_back({{"titulo", tabela.cabecalho[i]}, {"campo", mapeamento[i]}});
+    Json campos = Json::array();
+    for (const auto& [chave, rotulo] : campos_importacao) campos.push_back({{"campo", chave}, {"rotulo", rotulo}});
+    r["colunas"] = colunas;
+    r["campos"] = campos;
+    r["separador"] = std::string(1, tabela.separador);
+    r["codificacao"] = tabela.codificacao;
+    r["contagens"] = {{"linhas", r["linhas"].size()}, {"com_erros", com_erros}, {"duplicados", duplicados},
+                      {"validas", static_cast<long long>(r["linhas"].size()) - com_erros - duplicados}};
+    r["falta_nome"] = !tem_nome(mapeamento);
+    return r;
+  });
+
+  // {escolha, mapeamento, criar_planos, incluir_duplicados} → {importados, ignorados}:
+  // the rows without problems (and, unless asked, not repeating a client) in one
+  // transaction with the plans and suppliers they create. No payment is recorded.
+  ops.registrar("importar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const std::string id = a.texto("escolha");
+    const TabelaPlanilha tabela = tabela_escolhida(id);
+    const auto mapeamento = mapeamento_de(a, tabela);
+    if (!tem_nome(mapeamento)) throw ErroOperacao("Escolha a coluna que tem o nome do cliente.");
+    const bool criar = a.logico("criar_planos");
+    const bool incluir = a.logico("incluir_duplicados");
+    const std::string hoje = hoje_de(ctx);
+    long long importados = 0, ignorados = 0;
+    ctx.banco.transacao([&] {
+      // Read inside the transaction, so duplicates are judged against what is stored now.
+      const Json r = interpretar(ctx, tabela, mapeamento, criar);
+      const Json& planos_novos = r["planos_novos"];
+      const Json& fornecedores_novos = r["fornecedores_novos"];
+      std::map<size_t, long long> fornecedor_criado, plano_criado;
+      // New suppliers and plans are made only when a row that comes in uses them.
+      const auto fornecedor = [&](const Json& ref) -> Json {
+        if (!ref.is_object()) return ref;
+        const size_t i = ref["novo"].get<size_t>();
+        if (!fornecedor_criado.count(i))
+          fornecedor_criado[i] = ctx.banco
+                                     .executar("INSERT INTO fornecedores (nome, custo) VALUES ($1, $2)",
+                                               Json::array({fornecedores_novos[i]["nome"], fornecedores_novos[i]["custo"]}))
+                                     .ultimo_id.value_or(0);
+        return fornecedor_criado[i];
+      };
+      const auto plano = [&](const Json& ref) -> Json {
+        if (!ref.is_object()) return ref;
+        const size_t i = ref["novo"].get<size_t>();
+        if (!plano_criado.count(i)) {
+          const Json& p = planos_novos[i];
+          plano_criado[i] = ctx.banco
+                                .executar("INSERT INTO planos (nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id) VALUES "
+                                          "($1, $2, $3, $4, $5)",
+                                          Json::array({p["nome"], p["valor"], p["ciclo_tipo"], p["ciclo_qtd"],
+                                                       fornecedor(p["fornecedor_id"])}))
+                                .ultimo_id.value_or(0);
+        }
+        return plano_criado[i];
+      };
+      for (const auto& l : r["linhas"]) {
+        if (!entra(l, incluir)) {
+          ++ignorados;
+          continue;
+        }
+        const Json& c = l["cliente"];
+        const std::string venc = c["vencimento"];
+        const std::string situacao = c["situacao"];
+        ctx.banco.executar(
+            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em) VALUES ($1, $2, $3, $4, $5, $6, "
+            "$7, $8, $9, $10, $11, $12, $13, $14, $15)",
+            Json::array({c["nome"], c["telefone"], c["email"], c["cpf_cnpj"], plano(c["plano_id"]),
+                         fornecedor(c["fornecedor_id"]), c["valor"], c["ciclo_tipo"], c["ciclo_qtd"], venc,
+                         ler_data(venc) ? ler_data(venc)->dia : 1, c["observacao"], c["custo"], situacao,
+                         situacao == "pausado" ? Json(hoje) : Json(nullptr)}));
+        ++importados;
+      }
+    });
+    {
+      std::lock_guard t(trava_escolha);
+      if (escolha_atual && escolha_atual->id == id) escolha_atual.reset();
+    }
+    return Json{{"importados", importados}, {"ignorados", ignorados}};
+  });
+
+  // Every client, all states, in name order → {caminho, quantidade}; null when the
+  // dialog was cancelled.
+  ops.registrar("exportar_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
+    if (ctx.banco.consultar_um("SELECT id FROM clientes LIMIT 1").is_null())
+      throw ErroOperacao("Nenhum cliente cadastrado para exportar.");
+    const auto destino = ctx.plataforma.dialogo_salvar("clientes.csv", filtros_planilha());
+    if (!destino) return nullptr;
+    Json clientes = listar_clientes(ctx.banco);
+    ordenar_por_texto(clientes, "nome");
+    salvar_binario(*destino, planilha_clientes(clientes));
+    return Json{{"caminho", texto_do_caminho(*destino)}, {"quantidade", clientes.size()}};
+  });
+}
+
+}  // namespace vencora

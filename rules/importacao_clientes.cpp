@@ -1,0 +1,469 @@
+#include "rules/importacao_clientes.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <stdexcept>
+
+#include "rules/ciclo.h"
+#include "rules/formatos.h"
+#include "rules/ordenacao.h"
+#include "rules/planilha.h"
+
+namespace vencora {
+
+namespace {
+
+constexpr double kValorMaximo = 1000000.0;
+
+// Letters and digits only, without accents, in lower case; other characters become
+// one space between words (or nothing, with `espacos` off).
+std::string dobrar(const std::string& t, bool espacos) {
+  UErrorCode erro = U_ZERO_ERROR;
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(t);
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(erro);
+  if (U_SUCCESS(erro)) u = nfd->normalize(u, erro);
+  std::string r;
+  bool separar = false;
+  for (int32_t i = 0; i < u.length();) {
+    const UChar32 c = u.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) == U_NON_SPACING_MARK) continue;
+    if (!u_isalnum(c)) {
+      separar = espacos && !r.empty();
+      continue;
+    }
+    if (separar) r += ' ';
+    separar = false;
+    icu::UnicodeString(u_tolower(c)).toUTF8String(r);
+  }
+  return r;
+}
+
+const std::map<std::string, std::vector<std::string>>& titulos() {
+  static const std::map<std::string, std::vector<std::string>> t = {
+      {"nome", {"nome", "cliente", "nomedocliente", "nomecliente", "nomecompleto"}},
+      {"telefone",
+       {"telefone", "whatsapp", "celular", "fone", "tel", "whatsapptelefone", "telefonewhatsapp", "telefonecelular"}},
+      {"email", {"email"}},
+      {"cpf_cnpj", {"cpfcnpj", "cpf", "cnpj", "documento", "cpfoucnpj"}},
+      {"plano", {"plano"}},
+      {"fornecedor", {"fornecedor"}},
+      {"valor", {"valor", "mensalidade", "preco", "valordamensalidade", "valormensal"}},
+      {"custo", {"custo", "custoporrenovacao"}},
+      {"vencimento", {"vencimento", "proximovencimento", "datadevencimento", "datavencimento", "primeirovencimento"}},
+      {"ciclo", {"ciclo", "periodicidade", "duracaodociclo"}},
+      {"situacao", {"situacao", "status"}},
+      {"observacao", {"observacoes", "observacao", "obs"}},
+  };
+  return t;
+}
+
+std::string texto(const Json& linha, const char* campo) {
+  const auto it = linha.find(campo);
+  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// Our own export puts an apostrophe before text a spreadsheet would run as a formula.
+std::string sem_protecao(const std::string& t) {
+  return t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1)) ? t.substr(1) : t;
+}
+
+std::string digitos_do_telefone(const std::string& t) {
+  std::string d = so_digitos(t);
+  if ((d.size() == 12 || d.size() == 13) && d.rfind("55", 0) == 0) d.erase(0, 2);
+  return d;
+}
+
+std::string minusculas(std::string t) {
+  for (char& c : t)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return t;
+}
+
+// Money as spreadsheets write it: "R$ 1.234,50", "1234.5", "1.234.567"; nothing
+// when it holds anything else.
+std::optional<double> ler_dinheiro(const std::string& t) {
+  std::string s;
+  for (size_t i = 0, n = 0; i < t.size(); i += n ? n : 1) {
+    n = 0;
+    if (espaco_em(t, i, n)) continue;
+    n = 0;
+    if (t.compare(i, 2, "R$") == 0) {
+      n = 2;
+      continue;
+    }
+    s += t[i];
+  }
+  if (s.empty()) return std::nullopt;
+  size_t virgulas = 0, pontos = 0, digitos = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9')
+      ++digitos;
+    else if (c == ',')
+      ++virgulas;
+    else if (c == '.')
+      ++pontos;
+    else if (!(c == '-' && i == 0))
+      return std::nullopt;
+  }
+  if (digitos == 0 || virgulas > 1) return std::nullopt;
+  if (virgulas == 0 && pontos > 1) s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
+  if (digitos > 15) return std::nullopt;
+  return ler_valor(s);
+}
+
+bool email_valido(const std::string& email) {
+  static const std::regex forma(R"([^\s@]+@[^\s@]+)");
+  return std::regex_match(email, forma);
+}
+
+struct Problemas {
+  Json problemas = Json::array();
+  Json avisos = Json::array();
+};
+
+// A money column: nothing when empty; the rounded amount, or a problem.
+std::optional<double> dinheiro_da_linha(const std::string& t, const char* rotulo, Problemas& p) {
+  if (t.empty()) return std::nullopt;
+  const auto v = ler_dinheiro(t);
+  if (!v) p.problemas.push_back(std::string(rotulo) + " inválido: " + t);
+  else if (*v < 0) p.problemas.push_back(std::string(rotulo) + " negativo: " + t);
+  else if (arredondar(*v) > kValorMaximo)
+    p.problemas.push_back(std::string(rotulo) + " acima do máximo de R$ 1.000.000,00: " + t);
+  else return arredondar(*v);
+  return std::nullopt;
+}
+
+// Lookups of plans and suppliers by name, ignoring case and accents; an active row
+// wins over an inactive one of the same name.
+std::map<std::string, Json> por_nome(const Json& linhas) {
+  std::map<std::string, Json> r;
+  for (const auto& l : linhas) {
+    const std::string chave = chave_de_colacao(aparar(texto(l, "nome")));
+    const auto it = r.find(chave);
+    if (it == r.end() || (it->second.value("ativo", 1) == 0 && l.value("ativo", 1) != 0)) r[chave] = l;
+  }
+  return r;
+}
+
+// Where a client was seen before: name of the client or "linha N".
+struct Vistos {
+  std::map<std::string, std::string> telefone, documento, email, nome;
+
+  void anotar(const std::string& tel, const std::string& doc, const std::string& mail, const std::string& nm,
+              const std::string& quem) {
+    if (tel.size() >= 8) telefone.emplace(tel, quem);
+    if (doc.size() >= 11) documento.emplace(doc, quem);
+    if (!mail.empty()) email.emplace(mail, quem);
+    if (!nm.empty()) nome.emplace(nm, quem);
+  }
+  // "mesmo telefone de Ana Souza"; "" when nothing matches. The name counts only for
+  // rows with no phone, document or e-mail to tell them apart.
+  std::string procurar(const std::string& tel, const std::string& doc, const std::string& mail,
+                       const std::string& nm, const std::string& de) const {
+    if (auto it = telefone.find(tel); tel.size() >= 8 && it != telefone.end()) return "mesmo telefone " + de + it->second;
+    if (auto it = documento.find(doc); doc.size() >= 11 && it != documento.end())
+      return "mesmo CPF/CNPJ " + de + it->second;
+    if (auto it = email.find(mail); !mail.empty() && it != email.end()) return "mesmo e-mail " + de + it->second;
+    if (tel.size() < 8 && doc.size() < 11 && mail.empty())
+      if (auto it = nome.find(nm); !nm.empty() && it != nome.end()) return "mesmo nome " + de + it->second;
+    return "";
+  }
+};
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>> campos_importacao = {
+    {"nome", "Nome"},
+    {"telefone", "Telefone / WhatsApp"},
+    {"email", "E-mail"},
+    {"cpf_cnpj", "CPF / CNPJ"},
+    {"plano", "Plano"},
+    {"fornecedor", "Fornecedor"},
+    {"valor", "Valor da mensalidade"},
+    {"custo", "Custo por renovação"},
+    {"vencimento", "Vencimento"},
+    {"ciclo", "Ciclo"},
+    {"situacao", "Situação"},
+    {"observacao", "Observações"},
+};
+
+std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho) {
+  std::vector<std::string> r(cabecalho.size());
+  std::vector<std::string> usados;
+  for (size_t i = 0; i < cabecalho.size(); ++i) {
+    const std::string t = dobrar(cabecalho[i], false);
+    for (const auto& [campo, nomes] : titulos()) {
+      if (std::find(nomes.begin(), nomes.end(), t) == nomes.end()) continue;
+      if (std::find(usados.begin(), usados.end(), campo) != usados.end()) break;
+      r[i] = campo;
+      usados.push_back(campo);
+      break;
+    }
+  }
+  return r;
+}
+
+std::vector<std::string> validar_mapeamento(const Json& m, size_t colunas) {
+  if (!m.is_array() || m.size() != colunas)
+    throw std::invalid_argument("O mapeamento precisa indicar um campo (ou “Ignorar”) para cada uma das " +
+                                std::to_string(colunas) + " colunas.");
+  std::vector<std::string> r;
+  for (const auto& v : m) {
+    const std::string campo = v.is_string() ? v.get<std::string>() : "";
+    if (!v.is_null() && !v.is_string()) throw std::invalid_argument("Mapeamento inválido: " + v.dump() + ".");
+    if (!campo.empty()) {
+      const auto it = std::find_if(campos_importacao.begin(), campos_importacao.end(),
+                                   [&](const auto& c) { return c.first == campo; });
+      if (it == campos_importacao.end()) throw std::invalid_argument("Campo desconhecido no mapeamento: " + campo + ".");
+      if (std::find(r.begin(), r.end(), campo) != r.end())
+        throw std::invalid_argument("O campo “" + it->second + "” foi escolhido para mais de uma coluna.");
+    }
+    r.push_back(campo);
+  }
+  return r;
+}
+
+std::optional<std::pair<std::string, long long>> ler_ciclo(const std::string& entrada) {
+  const std::string t = dobrar(entrada, true);
+  static const std::map<std::string, std::pair<std::string, long long>> palavras = {
+      {"mensal", {"mensal", 1}},     {"bimestral", {"mensal", 2}}, {"trimestral", {"mensal", 3}},
+      {"quadrimestral", {"mensal", 4}}, {"semestral", {"mensal", 6}}, {"anual", {"mensal", 12}},
+      {"diario", {"dias", 1}},       {"semanal", {"dias", 7}},     {"quinzenal", {"dias", 15}},
+  };
+  if (const auto it = palavras.find(t); it != palavras.end()) return it->second;
+  static const std::regex forma(R"(^(?:a cada )?(\d{1,5}) (dia|dias|mes|meses|ano|anos)$)");
+  std::smatch m;
+  if (!std::regex_match(t, m, forma)) return std::nullopt;
+  const long long n = std::stoll(m[1].str());
+  if (n < 1) return std::nullopt;
+  const std::string unidade = m[2].str();
+  if (unidade.rfind("dia", 0) == 0) return std::make_pair(std::string("dias"), n);
+  if (unidade.rfind("ano", 0) == 0) return std::make_pair(std::string("mensal"), n * 12);
+  return std::make_pair(std::string("mensal"), n);
+}
+
+std::optional<std::string> ler_data_planilha(const std::string& entrada) {
+  static const std::regex br(R"(^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4}|\d{2})(?: \d{1,2}:\d{2}(?::\d{2})?)?$)");
+  static const std::regex iso(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2})?)?$)");
+  const std::string t = aparar(entrada);
+  std::smatch m;
+  std::string ano, mes, dia;
+  if (std::regex_match(t, m, iso)) {
+    ano = m[1];
+    mes = m[2];
+    dia = m[3];
+  } else if (std::regex_match(t, m, br)) {
+    dia = m[1];
+    mes = m[2];
+    ano = m[3].length() == 2 ? "20" + m[3].str() : m[3].str();
+  } else {
+    return std::nullopt;
+  }
+  const auto dois = [](const std::string& s) { return s.size() == 1 ? "0" + s : s; };
+  const std::string data = ano + "-" + dois(mes) + "-" + dois(dia);
+  if (!data_valida(data)) return std::nullopt;
+  return data;
+}
+
+Json interpretar_importacao(const EntradaImportacao& e) {
+  const auto coluna = [&](const std::string& campo) -> long {
+    const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
+    return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
+  };
+  long col[12];
+  for (size_t i = 0; i < campos_importacao.size(); ++i) col[i] = coluna(campos_importacao[i].first);
+  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS };
+
+  const auto planos = por_nome(e.planos);
+  const auto fornecedores = por_nome(e.fornecedores);
+  std::map<std::string, size_t> planos_novos_idx, fornecedores_novos_idx;
+  Json planos_novos = Json::array(), fornecedores_novos = Json::array();
+
+  Vistos cadastrados, na_planilha;
+  for (const auto& c : e.clientes)
+    cadastrados.anotar(digitos_do_telefone(texto(c, "telefone")), so_digitos(texto(c, "cpf_cnpj")),
+                       minusculas(aparar(texto(c, "email"))), chave_de_colacao(aparar(texto(c, "nome"))),
+                       aparar(texto(c, "nome")));
+
+  // The cost of a supplier reference (an id or {"novo": i}).
+  const auto custo_do_fornecedor = [&](const Json& ref) -> double {
+    if (ref.is_object()) return fornecedores_novos[ref["novo"].get<size_t>()].value("custo", 0.0);
+    for (const auto& f : e.fornecedores)
+      if (f.value("id", Json()) == ref) return ler_valor(f.value("custo", Json(0)));
+    return 0;
+  };
+
+  Json linhas = Json::array();
+  for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
+    const auto& celulas = e.tabela.linhas[r];
+    const auto cel = [&](int campo) -> std::string {
+      if (col[campo] < 0) return "";
+      const std::string& bruto = celulas[static_cast<size_t>(col[campo])];
+      return sem_protecao(campo == OBS ? bruto : aparar(bruto));
+    };
+    Problemas p;
+
+    const std::string nome = cel(NOME);
+    if (nome.empty()) p.problemas.push_back("Sem nome");
+
+    const std::string tel_texto = cel(TELEFONE);
+    const std::string tel = digitos_do_telefone(tel_texto);
+    if (!tel_texto.empty() && (tel.empty() || tel.size() > 11))
+      p.problemas.push_back("Telefone inválido: " + tel_texto);
+    else if (!tel.empty() && tel.size() < 10)
+      p.avisos.push_back("Telefone sem DDD: " + tel_texto);
+
+    const std::string email = cel(EMAIL);
+    if (!email.empty() && !email_valido(email)) p.problemas.push_back("E-mail inválido: " + email);
+
+    const std::string doc_texto = cel(CPF);
+    const std::string doc = so_digitos(doc_texto);
+    if (!doc_texto.empty() && (doc.empty() || doc.size() > 14)) p.problemas.push_back("CPF/CNPJ inválido: " + doc_texto);
+
+    const auto valor = dinheiro_da_linha(cel(VALOR), "Valor", p);
+    const auto custo = dinheiro_da_linha(cel(CUSTO), "Custo", p);
+
+    std::optional<std::pair<std::string, long long>> ciclo;
+    if (const std::string t = cel(CICLO); !t.empty()) {
+      ciclo = ler_ciclo(t);
+      if (!ciclo) {
+        p.problemas.push_back("Ciclo não reconhecido: " + t);
+      } else if (ciclo->second > maximo_ciclo(ciclo->first)) {
+        p.problemas.push_back("Ciclo longo demais: " + t);
+        ciclo.reset();
+      }
+    }
+
+    std::string situacao = "ativo";
+    if (const std::string t = cel(SITUACAO); !t.empty()) {
+      const std::string d = dobrar(t, false);
+      if (d == "ativo" || d == "ativa") situacao = "ativo";
+      else if (d == "pausado" || d == "pausada") situacao = "pausado";
+      else if (d == "cancelado" || d == "cancelada") situacao = "cancelado";
+      else p.problemas.push_back("Situação não reconhecida: " + t);
+    }
+
+    std::optional<std::string> vencimento;
+    if (const std::string t = cel(VENCIMENTO); !t.empty()) {
+      vencimento = ler_data_planilha(t);
+      if (!vencimento) p.problemas.push_back("Vencimento inválido: " + t);
+    }
+
+    // Supplier: the sheet's, else the plan's (below).
+    Json fornecedor_id = nullptr;
+    std::string fornecedor_nome;
+    if (const std::string t = cel(FORNECEDOR); !t.empty()) {
+      const std::string chave = chave_de_colacao(t);
+      if (const auto it = fornecedores.find(chave); it != fornecedores.end()) {
+        fornecedor_id = it->second["id"];
+        fornecedor_nome = texto(it->second, "nome");
+      } else if (e.criar_planos) {
+        size_t i;
+        if (const auto f = fornecedores_novos_idx.find(chave); f != fornecedores_novos_idx.end()) {
+          i = f->second;
+        } else {
+          i = fornecedores_novos.size();
+          fornecedores_novos_idx[chave] = i;
+          fornecedores_novos.push_back({{"nome", t}, {"custo", custo.value_or(0)}});
+        }
+        fornecedor_id = Json{{"novo", i}};
+        fornecedor_nome = fornecedores_novos[i]["nome"];
+        p.avisos.push_back("Fornecedor novo: " + fornecedor_nome);
+      } else {
+        p.avisos.push_back("Fornecedor não encontrado: " + t + " (fica sem fornecedor)");
+      }
+    }
+
+    // Plan: the client takes its value, cycle and supplier where the sheet is silent.
+    Json plano_id = nullptr;
+    std::string plano_nome;
+    Json plano = nullptr;
+    if (const std::string t = cel(PLANO); !t.empty()) {
+      const std::string chave = chave_de_colacao(t);
+      if (const auto it = planos.find(chave); it != planos.end()) {
+        plano = it->second;
+        plano_id = plano["id"];
+      } else if (e.criar_planos) {
+        size_t i;
+        if (const auto n = planos_novos_idx.find(chave); n != planos_novos_idx.end()) {
+          i = n->second;
+        } else {
+          i = planos_novos.size();
+          planos_novos_idx[chave] = i;
+          planos_novos.push_back({{"nome", t},
+                                  {"valor", valor.value_or(0)},
+                                  {"ciclo_tipo", ciclo ? ciclo->first : "mensal"},
+                                  {"ciclo_qtd", ciclo ? ciclo->second : 1},
+                                  {"fornecedor_id", fornecedor_id}});
+        }
+        plano = planos_novos[i];
+        plano_id = Json{{"novo", i}};
+        p.avisos.push_back("Plano novo: " + texto(plano, "nome"));
+      } else {
+        p.avisos.push_back("Plano não encontrado: " + t + " (fica sem plano)");
+      }
+    }
+    if (!plano.is_null()) {
+      plano_nome = texto(plano, "nome");
+      if (fornecedor_id.is_null() && !plano.value("fornecedor_id", Json()).is_null()) {
+        fornecedor_id = plano["fornecedor_id"];
+        if (fornecedor_id.is_object())
+          fornecedor_nome = texto(fornecedores_novos[fornecedor_id["novo"].get<size_t>()], "nome");
+        else
+          for (const auto& f : e.fornecedores)
+            if (f.value("id", Json()) == fornecedor_id) fornecedor_nome = texto(f, "nome");
+      }
+    }
+
+    const std::string ciclo_tipo = ciclo ? ciclo->first : plano.is_null() ? "mensal" : texto(plano, "ciclo_tipo");
+    const long long ciclo_qtd =
+        ciclo ? ciclo->second : plano.is_null() ? 1 : quantidade_do_ciclo(quantidade_de(plano.value("ciclo_qtd", Json(1))));
+    const double valor_final = valor ? *valor : plano.is_null() ? 0 : arredondar(ler_valor(plano.value("valor", Json(0))));
+    const double custo_final = custo ? *custo : fornecedor_id.is_null() ? 0 : arredondar(custo_do_fornecedor(fornecedor_id));
+    const std::string venc = vencimento.value_or(proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
+                                                                    static_cast<double>(ciclo_qtd)));
+
+    const std::string mail = minusculas(email);
+    const std::string chave_nome = chave_de_colacao(nome);
+    std::string duplicado;
+    if (const auto d = cadastrados.procurar(tel, doc, mail, chave_nome, "de "); !d.empty())
+      duplicado = "Já cadastrado: " + d;
+    else if (const auto d2 = na_planilha.procurar(tel, doc, mail, chave_nome, "da "); !d2.empty())
+      duplicado = "Repetido na planilha: " + d2;
+    if (p.problemas.empty())
+      na_planilha.anotar(tel, doc, mail, chave_nome, "linha " + std::to_string(e.tabela.numeros[r]));
+
+    linhas.push_back({
+        {"linha", e.tabela.numeros[r]},
+        {"cliente",
+         {{"nome", nome},
+          {"telefone", tel.empty() ? "" : mascara_telefone(tel)},
+          {"email", email},
+          {"cpf_cnpj", doc.empty() ? "" : mascara_documento(doc)},
+          {"plano_id", plano_id},
+          {"fornecedor_id", fornecedor_id},
+          {"valor", valor_final},
+          {"custo", custo_final},
+          {"ciclo_tipo", ciclo_tipo.empty() ? "mensal" : ciclo_tipo},
+          {"ciclo_qtd", ciclo_qtd},
+          {"vencimento", venc},
+          {"situacao", situacao},
+          {"observacao", cel(OBS)}}},
+        {"plano_nome", plano_nome},
+        {"fornecedor_nome", fornecedor_nome},
+        {"problemas", p.problemas},
+        {"avisos", p.avisos},
+        {"duplicado", duplicado},
+    });
+  }
+  return Json{{"linhas", linhas}, {"planos_novos", planos_novos}, {"fornecedores_novos", fornecedores_novos}};
+}
+
+}  // namespace vencora

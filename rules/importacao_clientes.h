@@ -1,0 +1,48 @@
+#pragma once
+// Clients read from a spreadsheet: which column holds what (by its title, accents
+// and case ignored), each row's values through the rules typed values go through,
+// its problems and whether it repeats a client already registered or an earlier row.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "rules/leitura_planilha.h"
+
+namespace vencora {
+
+// The fields a column can feed, as {chave, rótulo}, in the dialog's order.
+extern const std::vector<std::pair<std::string, std::string>> campos_importacao;
+
+// One field key (or "" to ignore) per column, guessed from the titles; a field
+// goes to the first column that names it.
+std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho);
+
+// A mapping chosen in the dialog: one known key or "" per column, each key once.
+// Throws std::invalid_argument with a Portuguese text otherwise.
+std::vector<std::string> validar_mapeamento(const nlohmann::json& mapeamento, size_t colunas);
+
+struct EntradaImportacao {
+  const TabelaPlanilha& tabela;
+  std::vector<std::string> mapeamento;
+  nlohmann::json clientes;      // rows as stored (nome, telefone, email, cpf_cnpj)
+  nlohmann::json planos;        // rows as stored
+  nlohmann::json fornecedores;  // rows as stored
+  std::string hoje;
+  bool criar_planos = false;    // unknown plans and suppliers are created instead of left empty
+};
+
+// Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado}.
+// `cliente` holds the columns to insert; `plano_id`/`fornecedor_id` are an id, null, or
+// {"novo": índice} into `planos_novos`/`fornecedores_novos` ({nome, valor, ciclo_tipo,
+// ciclo_qtd, fornecedor_id} and {nome, custo}). A row with problems is never imported;
+// `duplicado` names the client or earlier row it repeats ("" when none).
+nlohmann::json interpretar_importacao(const EntradaImportacao& e);
+
+// A cycle written as words: "mensal", "trimestral", "anual", "15 dias", "2 meses",
+// "A cada 45 dias"… → {tipo, qtd}; nothing when it cannot be read.
+std::optional<std::pair<std::string, long long>> ler_ciclo(const std::string& texto);
+
+// "31/12/2025", "31/12/25", "2025-12-31" → "2025-12-31"; nothing unless it is one existing date.
+std::optional<std::string> ler_data_planilha(const std::string& texto);
+
+}  // namespace vencora

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/importacao_clientes.h"
+#include "rules/leitura_planilha.h"
+
+using namespace vencora;
+
+namespace {
+
+// The table as one line per row, cells joined by "|".
+std::vector<std::string> linhas(const TabelaPlanilha& t) {
+  std::vector<std::string> r;
+  const auto juntar = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? "|" : "") + v[i];
+    return s;
+  };
+  r.push_back(juntar(t.cabecalho));
+  for (size_t i = 0; i < t.linhas.size(); ++i) r.push_back(std::to_string(t.numeros[i]) + ":" + juntar(t.linhas[i]));
+  return r;
+}
+
+}  // namespace
+
+TEST(LeituraPlanilha, FormasDeArquivo) {
+  struct Caso {
+    std::string bytes;
+    std::string codificacao;
+    std::vector<std::string> esperado;
+  };
+  const std::vector<Caso> casos = {
+      // Line ends of every kind; a blank row keeps its number.
+      {"a;b\rx;y\r\n\r\nz;w\n", "UTF-8", {"a|b", "2:x|y", "4:z|w"}},
+      // Quote inside an unquoted field kept; text after a closing quote joins the field.
+      {"a,b\nx\"y,\"q\"r\n", "UTF-8", {"a|b", "2:x\"y|qr"}},
+      // Short rows padded, long rows give the extra column a name.
+      {"Nome;\nAna\nBia;1;2\n", "UTF-8", {"Nome|Coluna 2|Coluna 3", "2:Ana||", "3:Bia|1|2"}},
+      // A quoted separator in the header does not count when guessing the separator.
+      {"\"a;b\",c,d\n1,2,3", "UTF-8", {"a;b|c|d", "2:1|2|3"}},
+      // UTF-16 with its byte order mark.
+      {std::string("\xFF\xFE" "N\0o\0m\0e\0\n\0J\0\xE3\0o\0", 18), "UTF-16", {"Nome", "2:Jão"}},
+      // Windows-1252 bytes that UTF-8 cannot be.
+      {"Nome\n\x80 \x93" "a\x94 S\xE3o\n", "Windows-1252", {"Nome", "2:€ “a” São"}},
+  };
+  for (const auto& c : casos) {
+    const TabelaPlanilha t = ler_planilha(c.bytes);
+    EXPECT_EQ(t.codificacao, c.codificacao);
+    EXPECT_EQ(linhas(t), c.esperado);
+  }
+}
+
+TEST(LeituraPlanilha, CiclosEDatasPorExtenso) {
+  const std::vector<std::pair<std::string, std::string>> ciclos = {
+      {"Mensal", "mensal:1"}, {"BIMESTRAL", "mensal:2"}, {"Trimestral", "mensal:3"}, {"semestral", "mensal:6"},
+      {"Anual", "mensal:12"}, {"2 anos", "mensal:24"}, {"15 dias", "dias:15"}, {"1 dia", "dias:1"},
+      {"Diário", "dias:1"}, {"quinzenal", "dias:15"}, {"A cada 45 dias", "dias:45"}, {"4 meses", "mensal:4"},
+      {"1 mês", "mensal:1"}, {"a cada 2 meses", "mensal:2"}, {"0 dias", "-"}, {"mensalmente", "-"}, {"3", "-"},
+  };
+  for (const auto& [texto, esperado] : ciclos) {
+    const auto c = ler_ciclo(texto);
+    EXPECT_EQ(c ? c->first + ":" + std::to_string(c->second) : "-", esperado) << texto;
+  }
+  const std::vector<std::pair<std::string, std::string>> datas = {
+      {"31/12/2025", "2025-12-31"}, {"1/2/2025", "2025-02-01"}, {"29/02/24", "2024-02-29"},
+      {"2025-03-07", "2025-03-07"}, {"07/03/2025 00:00", "2025-03-07"}, {"07.03.2025", "2025-03-07"},
+      {"31/02/2026", "-"},           {"29/02/2025", "-"},           {"2025-13-01", "-"},
+      {"março", "-"},                {"07/03", "-"},                {"", "-"},
+  };
+  for (const auto& [texto, esperado] : datas) EXPECT_EQ(ler_data_planilha(texto).value_or("-"), esperado) << texto;
+}
+
+TEST(LeituraPlanilha, TitulosReconhecidosSemAcentoNemCaixa) {
+  EXPECT_EQ(mapear_colunas({"NOME", "WhatsApp", "E-mail", "CPF / CNPJ", "Preço", "Próximo Vencimento", "Periodicidade",
+                            "Obs.", "Cliente", "Idade", "Status", "Custo", "Plano", "Fornecedor"}),
+            (std::vector<std::string>{"nome", "telefone", "email", "cpf_cnpj", "valor", "vencimento", "ciclo",
+                                      "observacao", "", "", "situacao", "custo", "plano", "fornecedor"}));
+  EXPECT_EQ(mapear_colunas({"celular", "fone", "cliente", "mensalidade", "documento", "observações"}),
+            (std::vector<std::string>{"telefone", "", "nome", "valor", "cpf_cnpj", "observacao"}));
+}

@@ -1,0 +1,279 @@
+import { useEffect, useRef, useState } from 'react';
+import { AlertTriangle, Upload } from 'lucide-react';
+import { Modal } from '../../componentes';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { rotulo_ciclo } from '../../lib/ciclo';
+import { invocar } from '../../lib/ponte';
+import { useAplicacao } from '../../shell/contexto';
+import { useRetorno } from '../../shell/retorno';
+
+// The sheet stays in the core; the page holds only its handle.
+export interface PlanilhaEscolhida {
+  escolha: string;
+  nome: string;
+}
+
+interface LinhaPrevia {
+  linha: number;
+  cliente: {
+    nome: string;
+    telefone: string;
+    valor: number;
+    ciclo_tipo: string;
+    ciclo_qtd: number;
+    vencimento: string;
+    situacao: string;
+  };
+  plano_nome: string;
+  problemas: string[];
+  avisos: string[];
+  duplicado: string;
+}
+
+interface Previa {
+  colunas: { titulo: string; campo: string }[];
+  campos: { campo: string; rotulo: string }[];
+  linhas: LinhaPrevia[];
+  contagens: { linhas: number; com_erros: number; duplicados: number; validas: number };
+  separador: string;
+  codificacao: string;
+  falta_nome: boolean;
+}
+
+// Rows shown in the table; the rest are counted, and their problems listed below.
+const PRIMEIRAS = 8;
+const PROBLEMAS_LISTADOS = 50;
+
+const NOME_SEPARADOR: Record<string, string> = { ';': 'ponto e vírgula', ',': 'vírgula', '\t': 'tabulação' };
+const SITUACAO: Record<string, string> = { ativo: 'Ativo', pausado: 'Pausado', cancelado: 'Cancelado' };
+
+interface Props {
+  planilha: PlanilhaEscolhida;
+  aoFechar: () => void;
+}
+
+export function ImportarPlanilha({ planilha, aoFechar }: Props) {
+  const { recarregar } = useAplicacao();
+  const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  // Null until the core has guessed the columns from their titles.
+  const [mapeamento, setMapeamento] = useState<string[] | null>(null);
+  const [criarPlanos, setCriarPlanos] = useState(true);
+  const [pularDuplicados, setPularDuplicados] = useState(true);
+  const [previa, setPrevia] = useState<Previa | null>(null);
+  const [importando, setImportando] = useState(false);
+  const pedido = useRef(0);
+
+  useEffect(() => {
+    const numero = ++pedido.current;
+    invocar<Previa>('previa_importacao', {
+      escolha: planilha.escolha,
+      mapeamento,
+      criar_planos: criarPlanos,
+    }).then((p) => {
+      if (numero !== pedido.current) return;
+      setPrevia(p);
+      if (mapeamento === null) setMapeamento(p.colunas.map((c) => c.campo));
+    }, erro_nao_tratado);
+  }, [planilha.escolha, mapeamento, criarPlanos, erro_nao_tratado]);
+
+  // A field feeds one column only: choosing it elsewhere frees the old column.
+  const escolherCampo = (coluna: number, campo: string) => {
+    if (!mapeamento) return;
+    setMapeamento(mapeamento.map((c, i) => (i === coluna ? campo : campo !== '' && c === campo ? '' : c)));
+  };
+
+  const contagens = previa?.contagens;
+  const aImportar = contagens ? contagens.validas + (pularDuplicados ? 0 : contagens.duplicados) : 0;
+  // Rows with errors past the ones the table shows.
+  const ocultas = previa ? previa.linhas.slice(PRIMEIRAS).filter((l) => l.problemas.length > 0) : [];
+
+  const importar = async () => {
+    if (!mapeamento) return;
+    setImportando(true);
+    let importados = 0;
+    const ok = await executar_e_avisar(async () => {
+      const r = await invocar<{ importados: number; ignorados: number }>('importar_clientes', {
+        escolha: planilha.escolha,
+        mapeamento,
+        criar_planos: criarPlanos,
+        incluir_duplicados: !pularDuplicados,
+      });
+      importados = r.importados;
+    });
+    setImportando(false);
+    if (!ok) return;
+    avisar(`${importados} cliente(s) importado(s).`);
+    recarregar();
+    aoFechar();
+  };
+
+  return (
+    <Modal titulo="Importar clientes da planilha" largura="60rem" aoFechar={aoFechar}>
+      {!previa || !mapeamento ? (
+        <p className="text-slate-500">Lendo a planilha…</p>
+      ) : (
+        <div className="space-y-4" data-importacao>
+          <p className="text-slate-600">
+            <span className="font-medium break-all text-slate-800">{planilha.nome}</span> ·{' '}
+            {previa.contagens.linhas} linha(s) · separada por {NOME_SEPARADOR[previa.separador] ?? previa.separador} ·{' '}
+            {previa.codificacao}
+          </p>
+
+          <section>
+            <h3 className="rotulo">Colunas da planilha</h3>
+            <div className="grid grid-cols-2 gap-2 sm:grid-cols-3 lg:grid-cols-4">
+              {previa.colunas.map((c, i) => (
+                <label key={i} className="block rounded-md border border-slate-200 bg-slate-50 px-2.5 py-2">
+                  <span className="block truncate text-xs font-medium text-slate-500" title={c.titulo}>
+                    {c.titulo}
+                  </span>
+                  <select
+                    className="campo mt-1"
+                    data-coluna={i}
+                    value={mapeamento[i] ?? ''}
+                    onChange={(e) => escolherCampo(i, e.target.value)}
+                  >
+                    <option value="">Ignorar</option>
+                    {previa.campos.map((f) => (
+                      <option key={f.campo} value={f.campo}>
+                        {f.rotulo}
+                      </option>
+                    ))}
+                  </select>
+                </label>
+              ))}
+            </div>
+          </section>
+
+          {previa.falta_nome && (
+            <p className="flex items-start gap-2 rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-amber-800">
+              <AlertTriangle size={16} className="mt-0.5 shrink-0" />
+              Nenhuma coluna foi reconhecida como o nome do cliente. Escolha acima a coluna que tem o nome.
+            </p>
+          )}
+
+          <div className="flex flex-wrap items-center gap-2 text-xs font-medium" data-contagens>
+            <span className="rounded-full bg-emerald-50 px-2.5 py-1 text-emerald-700">{aImportar} para importar</span>
+            <span className="rounded-full bg-red-50 px-2.5 py-1 text-red-700">{previa.contagens.com_erros} com erros</span>
+            <span className="rounded-full bg-amber-50 px-2.5 py-1 text-amber-700">
+              {previa.contagens.duplicados} já cadastrado(s) ou repetido(s)
+            </span>
+          </div>
+
+          <div className="flex flex-wrap gap-x-6 gap-y-2">
+            <label className="inline-flex items-center gap-2">
+              <input
+                type="checkbox"
+                name="pular_duplicados"
+                checked={pularDuplicados}
+                onChange={(e) => setPularDuplicados(e.target.checked)}
+              />
+              Pular clientes já cadastrados ou repetidos
+            </label>
+            <label className="inline-flex items-center gap-2">
+              <input
+                type="checkbox"
+                name="criar_planos"
+                checked={criarPlanos}
+                onChange={(e) => setCriarPlanos(e.target.checked)}
+              />
+              Criar os planos e fornecedores que ainda não existem
+            </label>
+          </div>
+
+          <div className="overflow-x-auto rounded-md border border-slate-200">
+            <table className="tabela" data-previa>
+              <thead>
+                <tr>
+                  <th className="w-12">Linha</th>
+                  <th>Nome</th>
+                  <th>Telefone</th>
+                  <th>Plano</th>
+                  <th className="text-right">Valor</th>
+                  <th>Ciclo</th>
+                  <th>Vencimento</th>
+                  <th>Observação</th>
+                </tr>
+              </thead>
+              <tbody>
+                {previa.linhas.slice(0, PRIMEIRAS).map((l) => (
+                  <tr key={l.linha} data-linha={l.linha}>
+                    <td className="text-slate-400 tabular-nums">{l.linha}</td>
+                    <td className="max-w-48 truncate font-medium" title={l.cliente.nome}>
+                      {l.cliente.nome || '—'}
+                    </td>
+                    <td className="whitespace-nowrap">{l.cliente.telefone || '—'}</td>
+                    <td className="max-w-36 truncate" title={l.plano_nome}>
+                      {l.plano_nome || '—'}
+                    </td>
+                    <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(l.cliente.valor)}</td>
+                    <td className="whitespace-nowrap">{rotulo_ciclo(l.cliente.ciclo_tipo, l.cliente.ciclo_qtd)}</td>
+                    <td className="whitespace-nowrap">
+                      {formatar_data(l.cliente.vencimento)}
+                      {l.cliente.situacao !== 'ativo' && (
+                        <span className="ml-1 text-xs text-slate-500">({SITUACAO[l.cliente.situacao]})</span>
+                      )}
+                    </td>
+                    <td className="min-w-48 text-xs">
+                      <Observacao linha={l} pular={pularDuplicados} />
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
+          {previa.linhas.length > PRIMEIRAS && (
+            <p className="text-xs text-slate-500">
+              Mostrando as primeiras {PRIMEIRAS} de {previa.linhas.length} linhas.
+            </p>
+          )}
+
+          {ocultas.length > 0 && (
+            <section data-linhas-com-erro>
+              <h3 className="rotulo">Outras linhas com erros (não serão importadas)</h3>
+              <ul className="max-h-40 overflow-y-auto rounded-md border border-red-100 bg-red-50/50 px-3 py-2 text-xs text-red-700">
+                {ocultas.slice(0, PROBLEMAS_LISTADOS).map((l) => (
+                  <li key={l.linha}>
+                    Linha {l.linha}: {l.problemas.join(' · ')}
+                  </li>
+                ))}
+                {ocultas.length > PROBLEMAS_LISTADOS && (
+                  <li>… e mais {ocultas.length - PROBLEMAS_LISTADOS} linha(s) com erros.</li>
+                )}
+              </ul>
+            </section>
+          )}
+
+          <div className="flex justify-end gap-2 border-t border-slate-200 pt-4">
+            <button type="button" className="btn-secundario" onClick={aoFechar}>
+              Cancelar
+            </button>
+            <button
+              type="button"
+              className="btn-primario"
+              disabled={importando || aImportar === 0 || previa.falta_nome}
+              onClick={importar}
+            >
+              <Upload size={16} />
+              Importar {aImportar} cliente(s)
+            </button>
+          </div>
+        </div>
+      )}
+    </Modal>
+  );
+}
+
+// What happens to the row: its errors, the client it repeats, or notes on plans.
+function Observacao({ linha, pular }: { linha: LinhaPrevia; pular: boolean }) {
+  if (linha.problemas.length > 0) return <span className="text-red-700">{linha.problemas.join(' · ')}</span>;
+  if (linha.duplicado)
+    return (
+      <span className="text-amber-700">
+        {linha.duplicado}
+        {pular ? ' (será pulado)' : ''}
+      </span>
+    );
+  if (linha.avisos.length > 0) return <span className="text-slate-500">{linha.avisos.join(' · ')}</span>;
+  return <span className="text-emerald-700">Pronto para importar</span>;
+}
