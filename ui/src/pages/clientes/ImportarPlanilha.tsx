@@ -192,7 +192,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
                   <th className="text-right">Valor</th>
                   <th>Ciclo</th>
                   <th>Vencimento</th>
-                  <th>Observação</th>
+                  <th>Resultado</th>
                 </tr>
               </thead>
               <tbody>
