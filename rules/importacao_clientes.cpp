@@ -18,6 +18,7 @@ namespace vencora {
 
 namespace {
 
+// The largest amount the system keeps.
 constexpr double kValorMaximo = 1000000.0;
 
 // Letters and digits only, without accents, in lower case; other characters become
@@ -73,7 +74,7 @@ std::string sem_protecao(const std::string& t) {
   return t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1)) ? t.substr(1) : t;
 }
 
-std::string digitos_do_telefone(const std::string& t) {
+std::string telefone_sem_pais(const std::string& t) {
   std::string d = so_digitos(t);
   if ((d.size() == 12 || d.size() == 13) && d.rfind("55", 0) == 0) d.erase(0, 2);
   return d;
@@ -288,7 +289,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
-    cadastrados.anotar(digitos_do_telefone(texto(c, "telefone")), so_digitos(texto(c, "cpf_cnpj")),
+    cadastrados.anotar(telefone_sem_pais(texto(c, "telefone")), so_digitos(texto(c, "cpf_cnpj")),
                        minusculas(aparar(texto(c, "email"))), chave_de_colacao(aparar(texto(c, "nome"))),
                        aparar(texto(c, "nome")));
 
@@ -314,7 +315,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
-    const std::string tel = digitos_do_telefone(tel_texto);
+    const std::string tel = telefone_sem_pais(tel_texto);
     if (!tel_texto.empty() && (tel.empty() || tel.size() > 11))
       p.problemas.push_back("Telefone inválido: " + tel_texto);
     else if (!tel.empty() && tel.size() < 10)

@@ -181,40 +181,44 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
             </label>
           </div>
 
-          <div className="overflow-x-auto rounded-md border border-slate-200">
-            <table className="tabela" data-previa>
+          <div className="overflow-hidden rounded-md border border-slate-200">
+            {/* Fixed widths: long names and notes wrap or cut instead of pushing the result out of view. */}
+            <table className="tabela table-fixed text-sm [&_td]:px-2.5 [&_td]:py-2 [&_th]:px-2.5" data-previa>
               <thead>
                 <tr>
-                  <th className="w-12">Linha</th>
-                  <th>Nome</th>
-                  <th>Telefone</th>
-                  <th>Plano</th>
-                  <th className="text-right">Valor</th>
-                  <th>Ciclo</th>
-                  <th>Vencimento</th>
+                  <th className="w-14">Linha</th>
+                  <th className="w-[17%]">Nome</th>
+                  <th className="w-36">Telefone</th>
+                  <th className="w-[13%]">Plano</th>
+                  <th className="w-28 text-right">Valor</th>
+                  <th className="w-28">Vencimento</th>
                   <th>Resultado</th>
                 </tr>
               </thead>
               <tbody>
                 {previa.linhas.slice(0, PRIMEIRAS).map((l) => (
-                  <tr key={l.linha} data-linha={l.linha}>
+                  <tr key={l.linha} data-linha={l.linha} className="align-top">
                     <td className="text-slate-400 tabular-nums">{l.linha}</td>
-                    <td className="max-w-48 truncate font-medium" title={l.cliente.nome}>
+                    <td className="truncate font-medium" title={l.cliente.nome}>
                       {l.cliente.nome || '—'}
                     </td>
-                    <td className="whitespace-nowrap">{l.cliente.telefone || '—'}</td>
-                    <td className="max-w-36 truncate" title={l.plano_nome}>
+                    <td className="truncate">{l.cliente.telefone || '—'}</td>
+                    <td className="truncate" title={l.plano_nome}>
                       {l.plano_nome || '—'}
                     </td>
-                    <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(l.cliente.valor)}</td>
-                    <td className="whitespace-nowrap">{rotulo_ciclo(l.cliente.ciclo_tipo, l.cliente.ciclo_qtd)}</td>
-                    <td className="whitespace-nowrap">
+                    <td className="text-right tabular-nums">
+                      <div className="truncate">{formatar_moeda(l.cliente.valor)}</div>
+                      <div className="truncate text-xs text-slate-500">
+                        {rotulo_ciclo(l.cliente.ciclo_tipo, l.cliente.ciclo_qtd)}
+                      </div>
+                    </td>
+                    <td>
                       {formatar_data(l.cliente.vencimento)}
                       {l.cliente.situacao !== 'ativo' && (
-                        <span className="ml-1 text-xs text-slate-500">({SITUACAO[l.cliente.situacao]})</span>
+                        <div className="text-xs text-slate-500">{SITUACAO[l.cliente.situacao]}</div>
                       )}
                     </td>
-                    <td className="min-w-48 text-xs">
+                    <td className="text-xs break-words">
                       <Observacao linha={l} pular={pularDuplicados} />
                     </td>
                   </tr>
@@ -266,7 +270,14 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
 
 // What happens to the row: its errors, the client it repeats, or notes on plans.
 function Observacao({ linha, pular }: { linha: LinhaPrevia; pular: boolean }) {
-  if (linha.problemas.length > 0) return <span className="text-red-700">{linha.problemas.join(' · ')}</span>;
+  const uma_por_linha = (textos: string[], cor: string) => (
+    <ul className={cor}>
+      {textos.map((t) => (
+        <li key={t}>{t}</li>
+      ))}
+    </ul>
+  );
+  if (linha.problemas.length > 0) return uma_por_linha(linha.problemas, 'text-red-700');
   if (linha.duplicado)
     return (
       <span className="text-amber-700">
@@ -274,6 +285,6 @@ function Observacao({ linha, pular }: { linha: LinhaPrevia; pular: boolean }) {
         {pular ? ' (será pulado)' : ''}
       </span>
     );
-  if (linha.avisos.length > 0) return <span className="text-slate-500">{linha.avisos.join(' · ')}</span>;
+  if (linha.avisos.length > 0) return uma_por_linha(linha.avisos, 'text-slate-500');
   return <span className="text-emerald-700">Pronto para importar</span>;
 }
