@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr size_t kErrosNaPrevia = 50;
+
 const std::vector<FiltroArquivo>& filtros_planilha() {
   static const std::vector<FiltroArquivo> f = {{"Planilha CSV", {"csv"}}};
   return f;
@@ -121,8 +123,9 @@ void registrar_planilha_clientes(Operacoes& ops) {
     return Json{{"escolha", escolha_atual->id}, {"nome", escolha_atual->nome}};
   });
 
-  // {escolha, mapeamento?, criar_planos?} → the columns, the mapping used (guessed from
-  // the titles without one) and every row with what would be stored and its problems.
+  // {escolha, mapeamento?, criar_planos?, limite?} → the columns, the mapping used (guessed
+  // from the titles without one), the counts, and every row with what would be stored and
+  // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const TabelaPlanilha tabela = tabela_escolhida(a.texto("escolha"));
     const auto mapeamento = mapeamento_de(a, tabela);
@@ -144,6 +147,21 @@ void registrar_planilha_clientes(Operacoes& ops) {
     r["contagens"] = {{"linhas", r["linhas"].size()}, {"com_erros", com_erros}, {"duplicados", duplicados},
                       {"validas", static_cast<long long>(r["linhas"].size()) - com_erros - duplicados}};
     r["falta_nome"] = !tem_nome(mapeamento);
+    // With `limite` the dialog gets only what it shows: the first rows, then up to
+    // 50 more rows with errors (a sheet of 20,000 rows would be megabytes otherwise).
+    if (const auto limite = a.inteiro_opcional("limite")) {
+      if (*limite < 1) throw ErroOperacao("O limite de linhas da prévia deve ser pelo menos 1.");
+      Json poucas = Json::array();
+      size_t com_erro = 0;
+      for (size_t i = 0; i < r["linhas"].size(); ++i) {
+        Json& l = r["linhas"][i];
+        if (i < static_cast<size_t>(*limite)) poucas.push_back(std::move(l));
+        else if (!l["problemas"].empty() && com_erro++ < kErrosNaPrevia) poucas.push_back(std::move(l));
+      }
+      r["linhas"] = std::move(poucas);
+    }
+    r.erase("planos_novos");
+    r.erase("fornecedores_novos");
     return r;
   });
 

@@ -464,7 +464,11 @@ Json interpretar_importacao(const EntradaImportacao& e) {
         {"duplicado", duplicado},
     });
   }
-  return Json{{"linhas", linhas}, {"planos_novos", planos_novos}, {"fornecedores_novos", fornecedores_novos}};
+  Json r = Json::object();
+  r["linhas"] = std::move(linhas);
+  r["planos_novos"] = std::move(planos_novos);
+  r["fornecedores_novos"] = std::move(fornecedores_novos);
+  return r;
 }
 
 }  // namespace vencora

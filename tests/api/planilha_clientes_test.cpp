@@ -235,8 +235,9 @@ TEST_F(Planilha, RecusasSemGravarNada) {
   // Exactly 20,000 rows are fine.
   longa.resize(longa.rfind("Cliente 20000"));
   escrever_arquivo(pasta / "limite.csv", longa);
-  const Json previa = chamar("previa_importacao", {{"escolha", escolher(pasta / "limite.csv")}});
+  const Json previa = chamar("previa_importacao", {{"escolha", escolher(pasta / "limite.csv")}, {"limite", 8}});
   EXPECT_EQ(previa["contagens"]["validas"], 20000);
+  EXPECT_EQ(previa["linhas"].size(), 8u);
   EXPECT_EQ(quantos("clientes"), 3);
 
   plataforma.responder(std::nullopt);
@@ -329,4 +330,16 @@ TEST_F(Planilha, IdaEVoltaNumBancoVazio) {
   EXPECT_EQ(campos(vazio.banco), campos(banco));
   EXPECT_EQ(vazio.banco.consultar_um("SELECT valor, fornecedor_id IS NOT NULL AS f FROM planos"),
             (Json{{"valor", 1000000.0}, {"f", 1}}));
+}
+
+// The dialog asks for its first rows only; rows with errors past them still come, up to 50.
+TEST_F(Planilha, PreviaLimitadaTrazAsLinhasComErro) {
+  const std::string escolha = escolher(kPlanilhas + "datas_invalidas.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}, {"limite", 2}});
+  std::vector<long long> numeros;
+  for (const auto& l : previa["linhas"]) numeros.push_back(l["linha"]);
+  EXPECT_EQ(numeros, (std::vector<long long>{2, 3, 4, 5, 6, 7, 8, 9, 10}));  // not 11: no errors
+  EXPECT_EQ(previa["contagens"], (Json{{"linhas", 10}, {"com_erros", 9}, {"duplicados", 0}, {"validas", 1}}));
+  EXPECT_EQ(erro("previa_importacao", {{"escolha", escolha}, {"limite", 0}}),
+            "O limite de linhas da prévia deve ser pelo menos 1.");
 }

@@ -40,9 +40,9 @@ interface Previa {
   falta_nome: boolean;
 }
 
-// Rows shown in the table; the rest are counted, and their problems listed below.
+// Rows shown in the table; the rest are counted, and the core sends up to 50 more
+// rows with errors to list below it.
 const PRIMEIRAS = 8;
-const PROBLEMAS_LISTADOS = 50;
 
 const NOME_SEPARADOR: Record<string, string> = { ';': 'ponto e vírgula', ',': 'vírgula', '\t': 'tabulação' };
 const SITUACAO: Record<string, string> = { ativo: 'Ativo', pausado: 'Pausado', cancelado: 'Cancelado' };
@@ -69,6 +69,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
       escolha: planilha.escolha,
       mapeamento,
       criar_planos: criarPlanos,
+      limite: PRIMEIRAS,
     }).then((p) => {
       if (numero !== pedido.current) return;
       setPrevia(p);
@@ -86,6 +87,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const aImportar = contagens ? contagens.validas + (pularDuplicados ? 0 : contagens.duplicados) : 0;
   // Rows with errors past the ones the table shows.
   const ocultas = previa ? previa.linhas.slice(PRIMEIRAS).filter((l) => l.problemas.length > 0) : [];
+  const primeirasComErro = previa ? previa.linhas.slice(0, PRIMEIRAS).filter((l) => l.problemas.length > 0).length : 0;
 
   const importar = async () => {
     if (!mapeamento) return;
@@ -226,9 +228,9 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
               </tbody>
             </table>
           </div>
-          {previa.linhas.length > PRIMEIRAS && (
+          {previa.contagens.linhas > PRIMEIRAS && (
             <p className="text-xs text-slate-500">
-              Mostrando as primeiras {PRIMEIRAS} de {previa.linhas.length} linhas.
+              Mostrando as primeiras {PRIMEIRAS} de {previa.contagens.linhas} linhas.
             </p>
           )}
 
@@ -236,13 +238,15 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
             <section data-linhas-com-erro>
               <h3 className="rotulo">Outras linhas com erros (não serão importadas)</h3>
               <ul className="max-h-40 overflow-y-auto rounded-md border border-red-100 bg-red-50/50 px-3 py-2 text-xs text-red-700">
-                {ocultas.slice(0, PROBLEMAS_LISTADOS).map((l) => (
+                {ocultas.map((l) => (
                   <li key={l.linha}>
                     Linha {l.linha}: {l.problemas.join(' · ')}
                   </li>
                 ))}
-                {ocultas.length > PROBLEMAS_LISTADOS && (
-                  <li>… e mais {ocultas.length - PROBLEMAS_LISTADOS} linha(s) com erros.</li>
+                {previa.contagens.com_erros > ocultas.length + primeirasComErro && (
+                  <li>
+                    … e mais {previa.contagens.com_erros - ocultas.length - primeirasComErro} linha(s) com erros.
+                  </li>
                 )}
               </ul>
             </section>
