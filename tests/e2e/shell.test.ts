@@ -215,13 +215,15 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await expect.poll(() => aviso.getAttribute('data-tipo')).toBe('erro');
     await esperarNoLog(v(), 'ERRO não tratado: Não foi possível abrir o banco de dados: ');
     await expect.poll(() => p.locator('#root').innerHTML()).toBe('');
-    // An error notice stays 7 seconds, then goes.
+    // An error notice stays 7 seconds, then goes. Its timer starts before the notice is
+    // painted, and a loaded machine can delay that paint; 5 s still tells it from the 3 s
+    // of a success notice.
     await aviso.waitFor({ state: 'detached', timeout: 20000 });
     const [veio, foi] = await p.evaluate(() => {
       const w = window as unknown as { avisoVeio?: number; avisoFoi?: number };
       return [w.avisoVeio!, w.avisoFoi!];
     });
-    expect(foi - veio).toBeGreaterThanOrEqual(6900);
+    expect(foi - veio).toBeGreaterThanOrEqual(5000);
     expect(foi - veio).toBeLessThan(10000);
   });
 
