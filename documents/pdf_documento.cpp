@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -346,6 +347,14 @@ size_t DocumentoPdf::texto(const std::string& utf8, double x, double y, Alinhame
   return l.size();
 }
 
+Caixa encaixar(int largura_px, int altura_px, const Caixa& caixa) {
+  if (largura_px <= 0 || altura_px <= 0) return caixa;
+  const double escala = std::min(caixa.largura / largura_px, caixa.altura / altura_px);
+  const double l = largura_px * escala;
+  const double a = altura_px * escala;
+  return {caixa.x + (caixa.largura - l) / 2, caixa.y + (caixa.altura - a) / 2, l, a};
+}
+
 bool DocumentoPdf::imagem_png(const std::string& png, double x, double y, double largura, double altura,
                               std::string& motivo) {
   const auto img = decodificar_png(png, motivo);
@@ -365,8 +374,9 @@ bool DocumentoPdf::imagem_png(const std::string& png, double x, double y, double
         HPDF_LoadRawImageFromMem(d, img->alfa.data(), img->largura, img->altura, HPDF_CS_DEVICE_GRAY, 8);
     if (!mascara || HPDF_Image_AddSMask(imagem, mascara) != HPDF_OK) return recusada();
   }
-  HPDF_Page_DrawImage(i_->pagina, imagem, Interno::px(x), Interno::py(y + altura), Interno::px(largura),
-                      Interno::px(altura));
+  const Caixa c = encaixar(img->largura, img->altura, {x, y, largura, altura});
+  HPDF_Page_DrawImage(i_->pagina, imagem, Interno::px(c.x), Interno::py(c.y + c.altura), Interno::px(c.largura),
+                      Interno::px(c.altura));
   return true;
 }
 

@@ -22,6 +22,13 @@ enum class Alinhamento { esquerda, centro, direita };
 // Lines already in windows-1252, as `dividir` makes them.
 using LinhasPdf = std::vector<std::string>;
 
+// Where a picture of `largura_px` × `altura_px` goes inside the box at (x, y) of
+// `largura` × `altura` mm: the largest size with the picture's proportions, centred.
+struct Caixa {
+  double x, y, largura, altura;
+};
+Caixa encaixar(int largura_px, int altura_px, const Caixa& caixa);
+
 class DocumentoPdf {
  public:
   DocumentoPdf();
@@ -51,7 +58,8 @@ class DocumentoPdf {
   size_t texto(const std::string& utf8, double x, double y, Alinhamento alinhamento = Alinhamento::esquerda,
                double largura_maxima = 0);
 
-  // Places a PNG image stretched to the box. Only a picture that decodes completely
+  // Places a PNG image inside the box, as large as fits keeping its proportions,
+  // centred (a wide logo in a square box doesn't get squashed). Only a picture that decodes completely
   // is handed to the writer; otherwise nothing is drawn, false is returned and
   // `motivo` says why.
   bool imagem_png(const std::string& png, double x, double y, double largura, double altura, std::string& motivo);

@@ -8,7 +8,7 @@ PACOTES=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libicu-dev zlib1g-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+  nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core sqlite3
   ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils
 )
 faltando=()

@@ -202,6 +202,34 @@ TEST(TextoWinAnsi, Casos) {
   for (const auto& [utf8, bytes] : casos) EXPECT_EQ(texto_winansi(utf8), bytes) << utf8;
 }
 
+TEST(ImagemDoLogo, CabeNaCaixaSemDeformar) {
+  struct Caso {
+    int largura, altura;
+    Caixa esperada;
+  };
+  // The receipt's 20 × 20 mm box at (15, 12).
+  const std::vector<Caso> casos = {
+      {400, 100, {15, 19.5, 20, 5}},   // wide: full width, centred vertically
+      {100, 400, {22.5, 12, 5, 20}},   // tall: full height, centred horizontally
+      {60, 60, {15, 12, 20, 20}},      // square: the whole box
+      {60, 40, {15, 15.333333333333334, 20, 13.333333333333334}},
+      {1, 1000, {24.99, 12, 0.02, 20}},
+      {0, 10, {15, 12, 20, 20}},       // no size: the box as it was
+  };
+  for (const auto& c : casos) {
+    const Caixa r = encaixar(c.largura, c.altura, {15, 12, 20, 20});
+    EXPECT_NEAR(r.x, c.esperada.x, 1e-9) << c.largura << "x" << c.altura;
+    EXPECT_NEAR(r.y, c.esperada.y, 1e-9) << c.largura << "x" << c.altura;
+    EXPECT_NEAR(r.largura, c.esperada.largura, 1e-9) << c.largura << "x" << c.altura;
+    EXPECT_NEAR(r.altura, c.esperada.altura, 1e-9) << c.largura << "x" << c.altura;
+    // Never outside the box, proportions kept.
+    EXPECT_LE(r.x + r.largura, 35 + 1e-9);
+    EXPECT_LE(r.y + r.altura, 32 + 1e-9);
+    if (c.largura > 0 && c.altura > 0)
+      EXPECT_NEAR(r.largura / r.altura, static_cast<double>(c.largura) / c.altura, 1e-9);
+  }
+}
+
 TEST(ImagemDoLogo, SoImagensInteirasPassam) {
   const std::string boa = ler_arquivo(kFixtures / "logo.png");
   const auto url = bytes_do_data_url(data_url_png("logo.png"));

@@ -125,7 +125,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => campo(d, 'nome').evaluate((el) => el === document.activeElement)).toBe(true);
     await d.getByText('Primeiro vencimento *').waitFor();
     // One month from today.
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-04-25');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('25/04/2025');
     // An inactive plan is offered only to a client that uses it.
     await expect.poll(() => campo(d, 'plano_id').locator('option').allTextContents()).toEqual([
       'Sem plano',
@@ -151,7 +151,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => campo(d, 'custo').inputValue()).toBe('20,00');
     await expect.poll(() => campo(d, 'fornecedor_id').inputValue()).toBe(String((await chamar<{ id: number }[]>('listar_fornecedores'))[0].id));
     await expect.poll(() => d.locator('input[type=number]').inputValue()).toBe('3');
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-06-25');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('25/06/2025');
     await d.getByText('Lucro por renovação: R$\u00a030,00').waitFor();
     await expect.poll(() => d.getByText('Valor ou ciclo personalizados para este cliente.').count()).toBe(0);
 
@@ -249,7 +249,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     const d = dialogo(p, 'Novo cliente');
     await d.waitFor();
     // 31 January proposes the last day of February.
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-02-28');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('28/02/2025');
     await d.getByText('Cadastre seus planos no menu Planos.').waitFor();
 
     const salvar = d.getByRole('button', { name: 'Cadastrar cliente' });
@@ -266,12 +266,12 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     // Days: 30 by default and the first due date 30 days ahead.
     await d.getByRole('button', { name: 'Dias', exact: true }).click();
     await expect.poll(() => d.locator('input[type=number]').inputValue()).toBe('30');
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-03-02');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('02/03/2025');
     await d.locator('input[type=number]').fill('');
     await salvar.click();
     await aviso(p, 'A duração do ciclo precisa ser de pelo menos 1.').waitFor();
     await d.locator('input[type=number]').fill('15');
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-02-15');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('15/02/2025');
     await expect.poll(() => chamar<Cliente[]>('listar_clientes')).toEqual([]);
 
     // Unticked: nothing enters the revenue.
@@ -319,9 +319,9 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     // Another plan brings its value and cycle but never moves an edited client's due date.
     await campo(d, 'plano_id').selectOption({ label: 'Trimestral · R$\u00a090,00 · trimestral' });
     await expect.poll(() => campo(d, 'valor').inputValue()).toBe('90,00');
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('10/04/2025');
     await d.getByRole('button', { name: 'Dias', exact: true }).click();
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('10/04/2025');
     await d.getByText('Valor ou ciclo personalizados para este cliente.').waitFor();
     await d.getByRole('button', { name: 'Cancelar' }).click();
     await d.waitFor({ state: 'detached' });
@@ -341,7 +341,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await p.getByRole('menuitem', { name: 'Editar' }).click();
     await d.waitFor();
     await campo(d, 'situacao').selectOption('pausado');
-    await campo(d, 'vencimento').fill('2025-04-30');
+    await campo(d, 'vencimento').fill('30/04/2025');
     await d.getByRole('button', { name: 'Salvar alterações' }).click();
     await aviso(p, 'Cliente atualizado.').waitFor();
     await expect.poll(() => cliente(id)).toMatchObject({
@@ -375,8 +375,8 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     for (const texto of ['Sem plano · Mensal', 'Vencimento atual', '10/03/2025', 'Valor recebido', 'Forma de pagamento'])
       await d.getByText(texto, { exact: true }).first().waitFor();
     await expect.poll(() => campo(d, 'valor').inputValue()).toBe('35,00');
-    await expect.poll(() => campo(d, 'data').inputValue()).toBe('2025-03-25');
-    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'data').inputValue()).toBe('25/03/2025');
+    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('10/04/2025');
     const nota =
       'O cliente está 15 dia(s) atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
     await d.getByText(nota).waitFor();
@@ -387,11 +387,11 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
 
     // Counted from today the note goes; the day of today becomes the new day.
     await d.getByRole('button', { name: 'Hoje (25/03/2025)' }).click();
-    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-25');
+    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('25/04/2025');
     await expect.poll(() => d.getByText(nota).count()).toBe(0);
-    await campo(d, 'vencimentoNovo').fill('2025-04-20');
+    await campo(d, 'vencimentoNovo').fill('20/04/2025');
     await d.getByRole('button', { name: 'Vencimento atual (10/03/2025)' }).click();
-    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('2025-04-10');
+    await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('10/04/2025');
     await campo(d, 'valor').fill('40');
     await d.getByText('Lucro: R$\u00a028,00').waitFor();
     await expect.poll(() => d.locator('p', { hasText: 'Renova até' }).textContent()).toBe('Renova até 10/04/2025 por R$\u00a040,00');
@@ -514,7 +514,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       )
       .waitFor();
     await d.getByText('Próximo vencimento', { exact: true }).waitFor();
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-05-02');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('02/05/2025');
     await tela(p, 'reativacao');
     await d.getByRole('button', { name: 'Reativar' }).click();
     await aviso(p, 'Cliente reativado.').waitFor();
@@ -534,7 +534,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await verTodos(p);
     await linha(p, 'Ana Lima').getByRole('button', { name: 'Reativar' }).click();
     await d.getByText('Escolha o próximo vencimento do cliente.', { exact: true }).waitFor();
-    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('2025-06-01');
+    await expect.poll(() => campo(d, 'vencimento').inputValue()).toBe('01/06/2025');
   });
 
   it('pausar, cancelar e excluir pedem confirmação com os textos certos', async () => {
@@ -624,6 +624,45 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await linha(p, 'Ana Lima').waitFor({ state: 'detached' });
     await expect.poll(() => chamar('buscar_cliente', { id })).toBeNull();
     await expect.poll(() => pagamentos(id)).toEqual([]); // unlinked, not lost
+  });
+
+  it('um cliente excluído em outra janela não deixa painel aberto com o que ele era', async () => {
+    const ids: number[] = [];
+    const p = await abrir('2025-03-25', async () => {
+      for (const nome of ['Ana Lima', 'Bia Costa', 'Caio Reis']) ids.push(await cadastrar({ nome }));
+    });
+    const [ana, bia, caio] = ids;
+    const sumiu = 'Este cliente não existe mais (pode ter sido excluído em outra janela).';
+    // Each step waits for the earlier notice to go, so the one it sees is its own.
+    const semAviso = () => expect.poll(() => aviso(p, sumiu).count(), { timeout: 20000 }).toBe(0);
+
+    // The next action fails in the core; the panel closes with a notice instead of staying.
+    await linha(p, 'Ana Lima').click();
+    const painel = dialogo(p, 'Ana Lima');
+    await painel.getByText('Nenhum pagamento registrado.').waitFor();
+    await chamar('excluir_cliente', { id: ana });
+    await painel.getByRole('button', { name: 'Pausar' }).click();
+    await dialogo(p, 'Pausar Ana Lima').getByRole('button', { name: 'Pausar' }).click();
+    await aviso(p, 'Cliente não encontrado. Ele pode ter sido excluído.').waitFor();
+    await aviso(p, sumiu).waitFor();
+    await painel.waitFor({ state: 'detached' });
+
+    // Coming back to the window is enough.
+    await semAviso();
+    await linha(p, 'Bia Costa').click();
+    await dialogo(p, 'Bia Costa').getByText('Nenhum pagamento registrado.').waitFor();
+    await chamar('excluir_cliente', { id: bia });
+    await p.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await dialogo(p, 'Bia Costa').waitFor({ state: 'detached' });
+    await aviso(p, sumiu).waitFor();
+
+    // A row still on screen for a client that no longer exists opens no panel.
+    await semAviso();
+    await chamar('excluir_cliente', { id: caio });
+    await linha(p, 'Caio Reis').click();
+    await aviso(p, sumiu).waitFor();
+    await expect.poll(() => p.locator('#conteudo tbody tr', { hasText: 'Caio Reis' }).count()).toBe(1);
+    await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
   });
 
   it('WhatsApp abre o link e anota o dia; sem telefone avisa; no modo copiar copia', async () => {

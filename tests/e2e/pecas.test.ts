@@ -114,6 +114,55 @@ describe('campo de dinheiro', () => {
   });
 });
 
+describe('campo de data', () => {
+  it('mostra e lê dd/mm/aaaa num navegador em inglês, recusa meia data e escolhe no calendário', async () => {
+    expect(await p.evaluate(() => navigator.language)).toMatch(/^en/);
+    const campo = p.locator('#data');
+    const calendario = p.getByRole('group', { name: 'Calendário' });
+    await expect.poll(() => campo.inputValue()).toBe('10/03/2025');
+    await expect.poll(() => campo.getAttribute('placeholder')).toBe('dd/mm/aaaa');
+
+    await campo.fill('');
+    await campo.pressSequentially('25122025');
+    await expect.poll(() => campo.inputValue()).toBe('25/12/2025');
+    await expect.poll(() => texto('#data-valor')).toBe('2025-12-25');
+
+    // Half a date, or a day the month doesn't have, is no date: the form is not sent.
+    for (const digitado of ['3102', '31022025']) {
+      await campo.fill('');
+      await campo.pressSequentially(digitado);
+      await expect.poll(() => texto('#data-valor')).toBe('');
+      await p.click('#enviar-data');
+      await expect
+        .poll(() => campo.evaluate((el: HTMLInputElement) => el.validationMessage))
+        .toBe('Data incompleta ou inexistente: use dd/mm/aaaa.');
+      await expect.poll(() => texto('#data-enviada')).toBe('0');
+    }
+
+    // A change from outside shows at once.
+    await p.click('#data-fora');
+    await expect.poll(() => campo.inputValue()).toBe('31/12/2025');
+
+    await p.getByRole('button', { name: 'Escolher no calendário' }).click();
+    await calendario.getByText('Dezembro de 2025').waitFor();
+    await calendario.getByRole('button', { name: 'Próximo mês' }).click();
+    await calendario.getByText('Janeiro de 2026').waitFor();
+    await calendario.locator('[data-dia="2026-01-15"]').click();
+    await calendario.waitFor({ state: 'detached' });
+    await expect.poll(() => campo.inputValue()).toBe('15/01/2026');
+    await expect.poll(() => texto('#data-valor')).toBe('2026-01-15');
+    await p.click('#enviar-data');
+    await expect.poll(() => texto('#data-enviada')).toBe('1');
+
+    // Escape closes only the calendar.
+    await p.getByRole('button', { name: 'Escolher no calendário' }).click();
+    await calendario.waitFor();
+    await p.keyboard.press('Escape');
+    await calendario.waitFor({ state: 'detached' });
+    await expect.poll(() => campo.inputValue()).toBe('15/01/2026');
+  });
+});
+
 describe('campo de ciclo', () => {
   it('segue as regras dos botões e da caixa', async () => {
     const caixa = p.locator('#form-ciclo input[type=number]');

@@ -10,6 +10,7 @@ import { Modal } from '../../../ui/src/componentes/Modal';
 import { MenuOpcoes } from '../../../ui/src/componentes/MenuOpcoes';
 import { CampoCiclo, type TipoCiclo } from '../../../ui/src/componentes/CampoCiclo';
 import { CampoDinheiro } from '../../../ui/src/componentes/CampoDinheiro';
+import { CampoData } from '../../../ui/src/componentes/CampoData';
 
 function Pecas() {
   const r = useRetorno();
@@ -20,6 +21,8 @@ function Pecas() {
   const [resposta, setResposta] = useState('');
   const [janela, setJanela] = useState(false);
   const [enviado, setEnviado] = useState(0);
+  const [data, setData] = useState('2025-03-10');
+  const [dataEnviada, setDataEnviada] = useState(0);
 
   const perguntar = async (perigo: boolean) =>
     setResposta(String(await r.confirmar({ titulo: 'Excluir', texto: 'Tem certeza?', acao: 'Excluir', perigo })));
@@ -42,6 +45,21 @@ function Pecas() {
         <output id="ciclo">{`${ciclo.tipo} ${ciclo.qtd}`}</output>
         <output id="enviado">{enviado}</output>
         <button id="enviar-ciclo">enviar</button>
+      </form>
+      <form
+        id="form-data"
+        onSubmit={(e) => {
+          e.preventDefault();
+          setDataEnviada((n) => n + 1);
+        }}
+      >
+        <CampoData id="data" name="data" valor={data} aoMudar={setData} />
+        <output id="data-valor">{data}</output>
+        <output id="data-enviada">{dataEnviada}</output>
+        <button id="enviar-data">enviar</button>
+        <button type="button" id="data-fora" onClick={() => setData('2025-12-31')}>
+          fora
+        </button>
       </form>
       <table className="tabela">
         <tbody>

@@ -1,5 +1,5 @@
 import { useEffect, useState, type FormEvent } from 'react';
-import { CampoRotulado, Modal } from '../componentes';
+import { CampoData, CampoRotulado, Modal } from '../componentes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
 import { useRetorno } from '../shell/retorno';
@@ -65,15 +65,7 @@ export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
       <form onSubmit={reativar} className="space-y-4">
         <p className="text-slate-600">{proposta.texto}</p>
         <CampoRotulado rotulo="Próximo vencimento">
-          <input
-            className="campo"
-            name="vencimento"
-            type="date"
-            required
-            autoFocus
-            value={vencimento}
-            onChange={(e) => setVencimento(e.target.value)}
-          />
+          <CampoData name="vencimento" required autoFocus valor={vencimento} aoMudar={setVencimento} />
         </CampoRotulado>
         <div className="flex justify-end gap-2">
           <button type="button" className="btn-secundario" onClick={aoFechar}>

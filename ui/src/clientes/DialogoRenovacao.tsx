@@ -1,6 +1,6 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
-import { CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
+import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
 import { formas_pagamento, rotulo_ciclo } from '../lib/ciclo';
 import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
@@ -216,7 +216,9 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
       <form onSubmit={confirmar} className="space-y-4">
         <div className="flex items-start justify-between gap-4 rounded-lg border border-slate-200 bg-slate-50 px-4 py-3">
           <div className="min-w-0">
-            <div className="truncate font-semibold text-slate-900">{c.nome}</div>
+            <div className="truncate font-semibold text-slate-900" title={c.nome}>
+              {c.nome}
+            </div>
             <div className="text-xs text-slate-500">
               {c.plano ?? 'Sem plano'} · {rotulo_ciclo(c.ciclo_tipo, c.ciclo_qtd)}
               {c.fornecedor ? ` · ${c.fornecedor}` : ''}
@@ -245,14 +247,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
             </select>
           </CampoRotulado>
           <CampoRotulado rotulo="Data do pagamento">
-            <input
-              className="campo"
-              name="data"
-              type="date"
-              required
-              value={data}
-              onChange={(e) => setData(e.target.value)}
-            />
+            <CampoData name="data" required valor={data} aoMudar={setData} />
           </CampoRotulado>
         </div>
 
@@ -272,14 +267,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
 
         <div className="grid grid-cols-3 gap-3">
           <CampoRotulado rotulo="Novo vencimento">
-            <input
-              className="campo"
-              name="vencimentoNovo"
-              type="date"
-              required
-              value={vencimentoNovo}
-              onChange={(e) => setVencimentoNovo(e.target.value)}
-            />
+            <CampoData name="vencimentoNovo" required valor={vencimentoNovo} aoMudar={setVencimentoNovo} />
           </CampoRotulado>
           <CampoRotulado rotulo="Custo do fornecedor" dica={'Lucro: ' + formatar_moeda(valor - custo)}>
             <CampoDinheiro name="custo" valor={custo} aoMudar={setCusto} />

@@ -1,5 +1,5 @@
 import { useEffect, useState, type FormEvent } from 'react';
-import { CampoCiclo, CampoDinheiro, CampoRotulado, Modal } from '../componentes';
+import { CampoCiclo, CampoData, CampoDinheiro, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
 import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
@@ -74,6 +74,11 @@ export interface PropsFormularioCliente {
   id?: number;
   aoFechar: () => void;
 }
+
+// An option's text, also the box's tooltip (long names don't fit the box).
+const textoPlano = (p?: Plano) =>
+  p && `${p.nome} · ${formatar_moeda(p.valor)} · ${rotulo_ciclo(p.ciclo_tipo, p.ciclo_qtd).toLowerCase()}`;
+const textoFornecedor = (f?: Fornecedor) => f && `${f.nome} · custo ${formatar_moeda(f.custo)}`;
 
 export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const novo = id == null;
@@ -193,8 +198,22 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   };
 
   return (
-    <Modal titulo={titulo} largura="48rem" aoFechar={aoFechar}>
-      <form onSubmit={salvar} className="space-y-4">
+    <Modal
+      titulo={titulo}
+      largura="48rem"
+      aoFechar={aoFechar}
+      rodape={
+        <>
+          <button type="button" className="btn-secundario" onClick={aoFechar}>
+            Cancelar
+          </button>
+          <button type="submit" form="formulario-cliente" className="btn-primario" disabled={salvando}>
+            {novo ? 'Cadastrar cliente' : 'Salvar alterações'}
+          </button>
+        </>
+      }
+    >
+      <form id="formulario-cliente" onSubmit={salvar} className="space-y-4">
         <div className="grid grid-cols-6 gap-3">
           <CampoRotulado className="col-span-4" rotulo="Nome *">
             <input
@@ -242,13 +261,14 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               <select
                 className="campo"
                 name="plano_id"
+                title={textoPlano(planos.find((p) => p.id === v.plano_id))}
                 value={v.plano_id ?? ''}
                 onChange={(e) => escolherPlano(e.target.value)}
               >
                 <option value="">Sem plano</option>
                 {planos.map((p) => (
                   <option key={p.id} value={p.id}>
-                    {p.nome} · {formatar_moeda(p.valor)} · {rotulo_ciclo(p.ciclo_tipo, p.ciclo_qtd).toLowerCase()}
+                    {textoPlano(p)}
                   </option>
                 ))}
               </select>
@@ -261,13 +281,14 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               <select
                 className="campo"
                 name="fornecedor_id"
+                title={textoFornecedor(fornecedores.find((f) => f.id === v.fornecedor_id))}
                 value={v.fornecedor_id ?? ''}
                 onChange={(e) => escolherFornecedor(e.target.value)}
               >
                 <option value="">Sem fornecedor</option>
                 {fornecedores.map((f) => (
                   <option key={f.id} value={f.id}>
-                    {f.nome} · custo {formatar_moeda(f.custo)}
+                    {textoFornecedor(f)}
                   </option>
                 ))}
               </select>
@@ -283,14 +304,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               />
             </div>
             <CampoRotulado className="col-span-3" rotulo={novo ? 'Primeiro vencimento *' : 'Próximo vencimento *'}>
-              <input
-                className="campo"
-                name="vencimento"
-                type="date"
-                required
-                value={v.vencimento}
-                onChange={(e) => mudar({ vencimento: e.target.value })}
-              />
+              <CampoData name="vencimento" required valor={v.vencimento} aoMudar={(vencimento) => mudar({ vencimento })} />
             </CampoRotulado>
             <CampoRotulado className="col-span-3" rotulo="Valor da mensalidade">
               <CampoDinheiro name="valor" valor={v.valor} aoMudar={(valor) => mudar({ valor })} />
@@ -364,14 +378,6 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
           </CampoRotulado>
         </div>
 
-        <div className="flex justify-end gap-2 border-t border-slate-200 pt-4">
-          <button type="button" className="btn-secundario" onClick={aoFechar}>
-            Cancelar
-          </button>
-          <button type="submit" className="btn-primario" disabled={salvando}>
-            {novo ? 'Cadastrar cliente' : 'Salvar alterações'}
-          </button>
-        </div>
       </form>
     </Modal>
   );

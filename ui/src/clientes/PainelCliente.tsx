@@ -1,6 +1,6 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { Pause, Play, RotateCw } from 'lucide-react';
-import { AcoesPagamento, Modal, SeloSituacao } from '../componentes';
+import { AcoesPagamento, Cortado, Modal, QUANTIA, SeloSituacao } from '../componentes';
 import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
 import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
@@ -25,10 +25,14 @@ function CartaoFato({ rotulo, valor, detalhe }: { rotulo: string; valor: string;
       <div className="truncate font-semibold text-slate-900" title={valor}>
         {valor}
       </div>
-      <div className="mt-0.5 truncate text-xs text-slate-500">{detalhe}</div>
+      <div className="mt-0.5 truncate text-xs text-slate-500" title={typeof detalhe === 'string' ? detalhe : undefined}>
+        {detalhe}
+      </div>
     </div>
   );
 }
+
+const CLIENTE_SUMIU = 'Este cliente não existe mais (pode ter sido excluído em outra janela).';
 
 export interface PropsPainelCliente {
   id: number;
@@ -37,9 +41,13 @@ export interface PropsPainelCliente {
 
 export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
   const { cfg, versao, recarregar } = useAplicacao();
-  const { confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const { avisar, confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const acoes = useClientes();
   const [dados, setDados] = useState<DadosPainel | null>(null);
+  // Asks the core again: after an action that failed, and when the window comes back to
+  // the front (the client may have been changed or deleted from another window).
+  const [conferencia, setConferencia] = useState(0);
+  const conferir = () => setConferencia((n) => n + 1);
 
   // Follows every reload, so a change made from a confirmation above shows at once.
   useEffect(() => {
@@ -47,19 +55,30 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
     invocar<DadosPainel | null>('painel_cliente', { id }).then((d) => {
       if (!vivo) return;
       if (d) setDados(d);
-      else aoFechar(); // the client no longer exists
+      else {
+        // The client no longer exists: no panel with what it was.
+        aoFechar();
+        avisar(CLIENTE_SUMIU, 'erro');
+      }
     }, erro_nao_tratado);
     return () => {
       vivo = false;
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id, versao]);
+  }, [id, versao, conferencia]);
+
+  useEffect(() => {
+    window.addEventListener('focus', conferir);
+    return () => window.removeEventListener('focus', conferir);
+  }, []);
 
   if (!dados) return null;
   const { cliente: c, pagamentos } = dados;
   const comRecibo = opcao_ligada(cfg, 'usar_recibo');
 
-  const gerarRecibo = (p: Pagamento) => executar_e_avisar(() => invocar('gerar_recibo', { id: p.id }));
+  const gerarRecibo = async (p: Pagamento) => {
+    if (!(await executar_e_avisar(() => invocar('gerar_recibo', { id: p.id })))) conferir();
+  };
 
   const excluirPagamento = async (p: Pagamento) => {
     const sim = await confirmar({
@@ -70,6 +89,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
     });
     if (!sim) return;
     if (await executar_e_avisar(() => invocar('desfazer_renovacao', { id: p.id }), 'Pagamento excluído.')) recarregar();
+    else conferir();
   };
 
   return (
@@ -97,7 +117,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         <div>
           Telefone: <span className="selecionavel text-slate-700">{c.telefone || '—'}</span>
         </div>
-        <div className="min-w-0 truncate">
+        <div className="min-w-0 truncate" title={c.email ? 'E-mail: ' + c.email : undefined}>
           E-mail: <span className="selecionavel text-slate-700">{c.email || '—'}</span>
         </div>
         <div>Cliente desde {formatar_data(c.criado_em)}</div>
@@ -117,7 +137,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
             <button type="button" className="btn-secundario" onClick={() => acoes.editarCliente(c.id)}>
               Editar cadastro
             </button>
-            <button type="button" className="btn-secundario" onClick={() => acoes.pausar(c)}>
+            <button type="button" className="btn-secundario" onClick={async () => (await acoes.pausar(c)) || conferir()}>
               <Pause size={16} />
               Pausar
             </button>
@@ -141,8 +161,8 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
           Nenhum pagamento registrado.
         </div>
       ) : (
-        <div className="max-h-80 overflow-y-auto rounded-lg border border-slate-200">
-          <table className="tabela">
+        <div className="@container max-h-80 overflow-y-auto rounded-lg border border-slate-200">
+          <table className="tabela tabela-compacta">
             <thead>
               <tr>
                 <th>Data</th>
@@ -156,13 +176,17 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
             <tbody>
               {pagamentos.map((p) => (
                 <tr key={p.id}>
-                  <td>{formatar_data(p.data)}</td>
-                  <td className="text-slate-500">
+                  <td className="whitespace-nowrap tabular-nums">{formatar_data(p.data)}</td>
+                  <td className="whitespace-nowrap text-slate-500 tabular-nums">
                     {formatar_data(p.vencimento_anterior)} → {formatar_data(p.vencimento_novo)}
                   </td>
-                  <td>{rotulo_forma(p.forma)}</td>
-                  <td className="text-right font-medium tabular-nums">{formatar_moeda(p.valor)}</td>
-                  <td className="text-right text-slate-500 tabular-nums">{formatar_moeda(p.valor - p.custo)}</td>
+                  <td className="whitespace-nowrap">{rotulo_forma(p.forma)}</td>
+                  <td className="text-right font-medium tabular-nums">
+                    <Cortado texto={formatar_moeda(p.valor)} className={QUANTIA} />
+                  </td>
+                  <td className="text-right text-slate-500 tabular-nums">
+                    <Cortado texto={formatar_moeda(p.valor - p.custo)} className={QUANTIA} />
+                  </td>
                   <td>
                     <AcoesPagamento
                       comRecibo={comRecibo}

@@ -9,15 +9,26 @@ export interface PropsCartaoNumero {
   icone?: ComponentType<{ size?: number; className?: string }>;
 }
 
+// A text that doesn't fit ends in "…" and shows whole in its tooltip.
+const dica = (n: ReactNode) => (typeof n === 'string' || typeof n === 'number' ? String(n) : undefined);
+
 export function CartaoNumero({ rotulo, valor, detalhe, cor = 'text-slate-900', icone: Icone }: PropsCartaoNumero) {
   return (
-    <div className="cartao p-4">
+    <div className="cartao min-w-0 p-4">
       <div className="flex items-center justify-between gap-2">
-        <span className="text-xs font-medium text-slate-500">{rotulo}</span>
+        <span className="min-w-0 truncate text-xs font-medium text-slate-500" title={dica(rotulo)}>
+          {rotulo}
+        </span>
         {Icone && <Icone size={16} className="shrink-0 text-slate-400" />}
       </div>
-      <div className={`mt-1 text-xl font-semibold tabular-nums ${cor}`}>{valor}</div>
-      {detalhe != null && detalhe !== '' && <div className="mt-0.5 text-xs text-slate-500">{detalhe}</div>}
+      <div className={`mt-1 truncate text-xl font-semibold tabular-nums ${cor}`} title={dica(valor)}>
+        {valor}
+      </div>
+      {detalhe != null && detalhe !== '' && (
+        <div className="mt-0.5 truncate text-xs text-slate-500" title={dica(detalhe)}>
+          {detalhe}
+        </div>
+      )}
     </div>
   );
 }

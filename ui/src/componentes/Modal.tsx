@@ -5,15 +5,19 @@ import { X } from 'lucide-react';
 // Open windows, oldest first: Escape closes only the one on top
 // (a confirmation over a client panel must not close both).
 const pilha: symbol[] = [];
+// Space above a window, less on a short screen.
+const ALTO = 'min(8vh, 3rem)';
 
 export interface PropsModal {
   titulo: ReactNode;
   aoFechar: () => void;
   largura?: string;
   children?: ReactNode;
+  // Buttons kept in sight below the body, which scrolls when the window is short.
+  rodape?: ReactNode;
 }
 
-export function Modal({ titulo, aoFechar, largura = '42rem', children }: PropsModal) {
+export function Modal({ titulo, aoFechar, largura = '42rem', children, rodape }: PropsModal) {
   const fechar = useRef(aoFechar);
   fechar.current = aoFechar;
 
@@ -33,20 +37,26 @@ export function Modal({ titulo, aoFechar, largura = '42rem', children }: PropsMo
   }, []);
 
   return createPortal(
-    <div className="fixed inset-0 z-40 overflow-y-auto bg-slate-900/40" role="presentation">
+    <div className="fixed inset-0 z-40 flex items-start justify-center bg-slate-900/40 p-4" role="presentation">
+      {/* Never taller than the window: the body scrolls inside, title and buttons stay in sight. */}
       <div
         role="dialog"
         aria-modal="true"
-        className="cartao mx-auto mt-[8vh] mb-[8vh] w-[calc(100%-2rem)] shadow-2xl"
-        style={{ maxWidth: largura }}
+        className="cartao flex w-full min-w-0 flex-col shadow-2xl"
+        style={{ maxWidth: largura, marginTop: ALTO, maxHeight: `calc(100vh - 2rem - ${ALTO})` }}
       >
-        <div className="flex items-center justify-between gap-3 border-b border-slate-200 px-5 py-3">
-          <h2 className="text-base font-semibold text-slate-900">{titulo}</h2>
-          <button type="button" className="btn-icone" title="Fechar (Esc)" aria-label="Fechar" onClick={aoFechar}>
+        <div className="flex shrink-0 items-center justify-between gap-3 border-b border-slate-200 px-5 py-3">
+          <h2 className="min-w-0 truncate text-base font-semibold text-slate-900" title={typeof titulo === 'string' ? titulo : undefined}>
+            {titulo}
+          </h2>
+          <button type="button" className="btn-icone shrink-0" title="Fechar (Esc)" aria-label="Fechar" onClick={aoFechar}>
             <X size={18} />
           </button>
         </div>
-        <div className="p-5">{children}</div>
+        <div className="min-h-0 overflow-y-auto p-5">{children}</div>
+        {rodape != null && (
+          <div className="flex shrink-0 justify-end gap-2 border-t border-slate-200 px-5 py-3">{rodape}</div>
+        )}
       </div>
     </div>,
     document.body,

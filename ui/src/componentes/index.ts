@@ -2,6 +2,8 @@ export { Modal } from './Modal';
 export { CabecalhoPagina } from './CabecalhoPagina';
 export { CampoRotulado } from './CampoRotulado';
 export { CampoDinheiro } from './CampoDinheiro';
+export { CampoData } from './CampoData';
+export { Cortado, QUANTIA } from './Cortado';
 export { CampoBusca } from './CampoBusca';
 export { EstadoVazio } from './EstadoVazio';
 export { CartaoNumero } from './CartaoNumero';

@@ -4,10 +4,12 @@ import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import {
   arredondar,
+  data_digitada,
   formatar_data,
   formatar_moeda,
   formatar_numero,
   ler_valor,
+  mascara_data,
   mascara_documento,
   mascara_telefone,
   nomes_meses,
@@ -100,5 +102,34 @@ describe('formatos', () => {
 
   it('valores enormes continuam legíveis', () => {
     expect(formatar_moeda(1e21)).toBe('R$\u00a01.000.000.000.000.000.000.000,00');
+  });
+
+  it.each([
+    ['', ''],
+    ['1', '1'],
+    ['10', '10'],
+    ['100', '10/0'],
+    ['10/04/2025', '10/04/2025'],
+    ['1004202599', '10/04/2025'],
+    ['10-04-2025', '10/04/2025'],
+    ['ab1c0/', '10'],
+  ])('a caixa de data mostra %j como %j', (digitado, mostrado) => {
+    expect(mascara_data(digitado)).toBe(mostrado);
+  });
+
+  it.each([
+    ['10/04/2025', '2025-04-10'],
+    ['29/02/2024', '2024-02-29'],
+    [' 31/12/2025 ', '2025-12-31'],
+    ['29/02/2025', null],
+    ['31/04/2025', null],
+    ['00/04/2025', null],
+    ['10/13/2025', null],
+    ['10/04/0000', null],
+    ['10/04/25', null],
+    ['10/04', null],
+    ['', null],
+  ])('a data digitada %j vale %j', (digitado, valor) => {
+    expect(data_digitada(digitado)).toBe(valor);
   });
 });

@@ -112,6 +112,21 @@ export function texto_da_data(d: Data): string {
   return `${String(d.ano).padStart(4, '0')}-${String(d.mes).padStart(2, '0')}-${String(d.dia).padStart(2, '0')}`;
 }
 
+// What a date box shows while typing: the digits grouped as dd/mm/aaaa.
+export function mascara_data(texto: string): string {
+  const d = (texto ?? '').replace(/\D/g, '').slice(0, 8);
+  return [d.slice(0, 2), d.slice(2, 4), d.slice(4)].filter((p) => p !== '').join('/');
+}
+
+// A typed dd/mm/aaaa as AAAA-MM-DD; null while incomplete or not a day of the calendar.
+export function data_digitada(texto: string): string | null {
+  const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec((texto ?? '').trim());
+  if (!m) return null;
+  const [dia, mes, ano] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  if (ano < 1 || mes < 1 || mes > 12 || dia < 1 || dia > dias_no_mes(ano, mes)) return null;
+  return texto_da_data({ ano, mes, dia });
+}
+
 // An unreadable date comes back as it was.
 export function somar_dias(data: string, n: number): string {
   const d = ler_data(data);

@@ -32,8 +32,9 @@ export function BarraLateral({ cfg, empresa, pagina, navegar }: PropsBarraLatera
 
   const nome = empresa?.nome ?? '';
 
+  // A little narrower in a small window, so the pages' tables keep their room.
   return (
-    <aside className="flex w-60 shrink-0 flex-col bg-marca-900 text-slate-300">
+    <aside className="flex w-52 shrink-0 flex-col bg-marca-900 text-slate-300 xl:w-60">
       <div className="flex items-center gap-3 px-4 pt-5 pb-4">
         <Logo tamanho={36} />
         <div className="min-w-0">

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ArrowDown, ArrowUp, ChevronsUpDown, Download, FileUp, Plus, Users } from 'lucide-react';
-import { CabecalhoPagina, CampoBusca, EstadoVazio } from '../../componentes';
+import { CabecalhoPagina, CampoBusca, Cortado, EstadoVazio } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Fornecedor, Plano } from '../../clientes/tipos';
 import { formatar_moeda } from '../../lib/formatos';
@@ -169,7 +169,8 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                   }
                   onClick={() => escolher(setFiltro)(f.id)}
                 >
-                  <span className={'h-1.5 w-1.5 rounded-full ' + f.cor} />
+                  {/* On the chosen chip the dot gets a light ring: "Ativos" has the chip's own colour. */}
+                  <span className={'h-1.5 w-1.5 rounded-full ' + f.cor + (escolhido ? ' ring-1 ring-white' : '')} />
                   {f.rotulo}
                   <span className={'tabular-nums ' + (escolhido ? 'text-white/70' : 'text-slate-400')}>
                     {lista.contagens[f.id]}
@@ -180,16 +181,18 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
           </div>
 
           <div className="flex flex-wrap items-center gap-3">
-            <div className="max-w-md min-w-64 flex-1">
+            <div className="max-w-md min-w-[23rem] flex-1">
               <CampoBusca
                 valor={busca}
                 aoMudar={escolher(setBusca)}
                 placeholder="Buscar por nome, telefone, e-mail ou observação"
               />
             </div>
+            {/* Long names don't widen the filters: the box keeps its width, the name shows in its tooltip. */}
             <select
-              className="campo w-auto"
+              className="campo w-auto max-w-52"
               name="plano"
+              title={planos.find((p) => p.id === plano)?.nome ?? 'Todos os planos'}
               value={plano ?? ''}
               onChange={(e) => escolher(setPlano)(e.target.value === '' ? null : Number(e.target.value))}
             >
@@ -201,8 +204,9 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
               ))}
             </select>
             <select
-              className="campo w-auto"
+              className="campo w-auto max-w-52"
               name="fornecedor"
+              title={fornecedores.find((f) => f.id === fornecedor)?.nome ?? 'Todos os fornecedores'}
               value={fornecedor ?? ''}
               onChange={(e) => escolher(setFornecedor)(e.target.value === '' ? null : Number(e.target.value))}
             >
@@ -228,7 +232,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
             </select>
           </div>
 
-          <div className="cartao overflow-hidden">
+          <div className="cartao @container overflow-hidden">
             {lista.linhas.length === 0 ? (
               lista.total === 0 ? (
                 <EstadoVazio
@@ -245,11 +249,24 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                 <EstadoVazio icone={Users} texto="Nenhum cliente encontrado com esses filtros." />
               )
             ) : (
-              <table className="tabela">
+              <table className="tabela tabela-compacta">
                 <thead>
                   <tr>
-                    <CabecaQueOrdena rotulo="Cliente" cabeca={CABECAS.cliente} ordem={ordem} escolher={escolherOrdem} />
-                    <CabecaQueOrdena rotulo="Plano" cabeca={CABECAS.plano} ordem={ordem} escolher={escolherOrdem} />
+                    {/* Name and plan share what the other columns leave, in this proportion. */}
+                    <CabecaQueOrdena
+                      rotulo="Cliente"
+                      cabeca={CABECAS.cliente}
+                      ordem={ordem}
+                      escolher={escolherOrdem}
+                      largura="60%"
+                    />
+                    <CabecaQueOrdena
+                      rotulo="Plano"
+                      cabeca={CABECAS.plano}
+                      ordem={ordem}
+                      escolher={escolherOrdem}
+                      largura="40%"
+                    />
                     <CabecaQueOrdena
                       rotulo="Valor"
                       cabeca={CABECAS.valor}
@@ -281,8 +298,8 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                 <tfoot>
                   <tr className="border-t border-slate-200 bg-slate-50 text-xs text-slate-500">
                     <td colSpan={2}>{lista.quantidade} cliente(s)</td>
-                    <td className="text-right font-semibold whitespace-nowrap text-slate-700 tabular-nums">
-                      {formatar_moeda(lista.soma_valor)}
+                    <td className="text-right font-semibold text-slate-700 tabular-nums">
+                      <Cortado texto={formatar_moeda(lista.soma_valor)} className="ml-auto max-w-40" />
                     </td>
                     <td colSpan={4}>
                       lucro por ciclo:{' '}
@@ -305,12 +322,16 @@ interface PropsCabeca {
   ordem: OrdemId;
   escolher: (o: OrdemId) => void;
   direita?: boolean;
+  largura?: string;
 }
 
-function CabecaQueOrdena({ rotulo, cabeca, ordem, escolher, direita }: PropsCabeca) {
+function CabecaQueOrdena({ rotulo, cabeca, ordem, escolher, direita, largura }: PropsCabeca) {
   const seta = seta_da_cabeca(cabeca, ordem);
   return (
-    <th className={direita ? 'text-right' : undefined} aria-sort={seta === 'cima' ? 'ascending' : seta ? 'descending' : 'none'}>
+    <th
+      className={(direita ? 'text-right ' : '') + 'whitespace-nowrap'}
+      style={largura ? { width: largura } : undefined}
+      aria-sort={seta === 'cima' ? 'ascending' : seta ? 'descending' : 'none'}>
       <button
         type="button"
         className={'inline-flex items-center gap-1 hover:text-slate-800' + (seta ? ' text-slate-700' : '')}

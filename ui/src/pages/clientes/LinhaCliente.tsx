@@ -1,6 +1,6 @@
 import { memo } from 'react';
 import { Ban, Clock, MessageCircle, Pause, Pencil, Play, RotateCw, Trash2 } from 'lucide-react';
-import { MenuOpcoes, SeloSituacao } from '../../componentes';
+import { Cortado, MenuOpcoes, QUANTIA, SeloSituacao } from '../../componentes';
 import type { AcoesClientes } from '../../clientes/acoes';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import type { LinhaLista } from './escolhas';
@@ -14,22 +14,32 @@ function Linha({ c, acoes }: PropsLinha) {
   const vencido = c.situacao_vencimento.estado === 'vencido';
   return (
     <tr className="cursor-pointer hover:bg-slate-50" data-cliente={c.id} onClick={() => acoes.historico(c.id)}>
-      <td>
-        <div className="font-medium text-slate-900">{c.nome}</div>
-        <div className="mt-0.5 text-xs text-slate-500">
+      {/* Long names end in "…" and show whole in the tooltip; the row keeps one line each. */}
+      <td className="max-w-0">
+        <Cortado texto={c.nome} className="font-medium text-slate-900" />
+        <div className="mt-0.5 truncate text-xs text-slate-500" title={c.telefone || undefined}>
           {c.telefone !== '' ? c.telefone : 'sem telefone'}
           {c.avisado_hoje && <span className="text-emerald-600"> · avisado hoje</span>}
         </div>
       </td>
-      <td>
-        {c.plano != null ? <div>{c.plano}</div> : <div className="text-slate-400">Sem plano</div>}
-        <div className="mt-0.5 text-xs text-slate-500">
+      <td className="max-w-0">
+        {c.plano != null ? (
+          <Cortado texto={c.plano} />
+        ) : (
+          <div className="text-slate-400">Sem plano</div>
+        )}
+        <div className="mt-0.5 truncate text-xs text-slate-500" title={c.rotulo_ciclo + (c.fornecedor != null ? ' · ' + c.fornecedor : '')}>
           {c.rotulo_ciclo}
           {c.fornecedor != null && ' · ' + c.fornecedor}
         </div>
       </td>
-      <td className="text-right font-medium whitespace-nowrap tabular-nums">{formatar_moeda(c.valor)}</td>
-      <td className="text-right whitespace-nowrap text-slate-500 tabular-nums">{formatar_moeda(c.custo)}</td>
+      {/* An amount no fee reaches is cut, so the other columns keep their room. */}
+      <td className="text-right font-medium tabular-nums">
+        <Cortado texto={formatar_moeda(c.valor)} className={QUANTIA} />
+      </td>
+      <td className="text-right text-slate-500 tabular-nums">
+        <Cortado texto={formatar_moeda(c.custo)} className={QUANTIA} />
+      </td>
       <td className={'whitespace-nowrap tabular-nums' + (vencido ? ' font-medium text-red-600' : '')}>
         {formatar_data(c.vencimento)}
       </td>
@@ -53,10 +63,12 @@ function Linha({ c, acoes }: PropsLinha) {
               <button
                 type="button"
                 className="btn-secundario px-2.5 py-1 text-xs"
+                title="Renovar"
                 onClick={() => acoes.renovar(c.id)}
               >
                 <RotateCw size={14} />
-                Renovar
+                {/* In a narrow window only the icon shows; the name stays for the tooltip and readers. */}
+                <span className="@max-[56rem]:sr-only">Renovar</span>
               </button>
             </>
           ) : (

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
-import { CabecalhoPagina, CartaoNumero, EstadoVazio, SeloSituacao } from '../../componentes';
+import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, QUANTIA, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
@@ -102,7 +102,7 @@ export function Cobrancas() {
               ))}
             </div>
 
-            <div className="cartao mt-4 overflow-hidden">
+            <div className="cartao @container mt-4 overflow-hidden">
               {linhas.length === 0 ? (
                 aba === 'a_avisar' ? (
                   <EstadoVazio icone={CircleCheck} texto="Tudo em dia! Nenhum cliente para avisar agora." />
@@ -124,17 +124,20 @@ export function Cobrancas() {
                   <tbody>
                     {linhas.map((c) => (
                       <tr key={c.id}>
-                        <td className="max-w-0 min-w-56">
-                          <div className="truncate font-medium text-slate-900">{c.nome}</div>
-                          <div className="truncate text-xs text-slate-500">
-                            {(c.telefone || 'sem telefone') + ' · ' + (c.plano || 'sem plano')}
-                          </div>
+                        <td className="w-full max-w-0">
+                          <Cortado texto={c.nome} className="font-medium text-slate-900" />
+                          <Cortado
+                            texto={(c.telefone || 'sem telefone') + ' · ' + (c.plano || 'sem plano')}
+                            className="text-xs text-slate-500"
+                          />
                         </td>
                         <td className="whitespace-nowrap">{formatar_data(c.vencimento)}</td>
                         <td>
                           <SeloSituacao cliente={c} />
                         </td>
-                        <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(c.valor)}</td>
+                        <td className="text-right tabular-nums">
+                          <Cortado texto={formatar_moeda(c.valor)} className={QUANTIA} />
+                        </td>
                         <td className="whitespace-nowrap text-slate-600">{c.rotulo_aviso}</td>
                         <td>
                           <div className="flex items-center justify-end gap-1">

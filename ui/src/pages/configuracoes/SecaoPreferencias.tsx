@@ -39,7 +39,8 @@ export function SecaoPreferencias({ cfg, salvar_preferencia }: PropsSecaoPrefere
       titulo="Preferências"
       descricao="Como o Vencora avisa, renova e quais recursos opcionais aparecem."
     >
-      <div className="grid grid-cols-2 gap-4">
+      {/* Two in a row only where the options' texts fit whole. */}
+      <div className="grid grid-cols-[repeat(auto-fit,minmax(22rem,1fr))] gap-4">
         <CampoRotulado
           rotulo="Avisar com quantos dias de antecedência"
           dica="Clientes que vencem nesse prazo aparecem em “Próximos dias” e nas Cobranças."
@@ -69,7 +70,8 @@ export function SecaoPreferencias({ cfg, salvar_preferencia }: PropsSecaoPrefere
             onChange={(e) => salvar_preferencia('whatsapp_modo', e.target.value)}
           >
             <option value="web">Abrir no WhatsApp Web (navegador)</option>
-            <option value="app">Abrir no aplicativo WhatsApp do Windows</option>
+            {/* The stored value stays "app": the desktop application, whatever the system. */}
+            <option value="app">Abrir no aplicativo WhatsApp do computador</option>
             <option value="copiar">Só copiar o texto (eu colo no WhatsApp aberto)</option>
           </select>
         </CampoRotulado>

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download } from 'lucide-react';
-import { AcoesPagamento, CabecalhoPagina, CartaoNumero } from '../../componentes';
+import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, QUANTIA } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -190,24 +190,25 @@ export function Faturamento() {
 
           {r.grafico && <GraficoDoAno meses={r.grafico} aoEscolher={(mes) => setPeriodo({ ano: r.ano, mes })} />}
 
-          <div className="grid grid-cols-3 items-start gap-4">
+          {/* Three in a row when they fit, two in a narrow window. */}
+          <div className="grid grid-cols-[repeat(auto-fit,minmax(22rem,1fr))] items-start gap-4">
             <TabelaGrupos titulo="Por plano" grupos={r.por_plano} comLucro />
             <TabelaGrupos titulo="Por fornecedor" grupos={r.por_fornecedor} comLucro />
             <TabelaGrupos titulo="Por forma de pagamento" grupos={r.por_forma} />
           </div>
 
-          <section className="cartao" data-renovacoes>
+          <section className="cartao @container" data-renovacoes>
             <h2 className="titulo-secao border-b border-slate-200 px-4 py-3">{'Renovações registradas · ' + r.nome}</h2>
             {r.pagamentos.length === 0 ? (
               <p className="px-4 py-10 text-center text-slate-500">Nenhum pagamento neste período.</p>
             ) : (
-              <table className="tabela">
+              <table className="tabela tabela-compacta">
                 <thead>
                   <tr>
                     <th>Data</th>
-                    <th>Cliente</th>
-                    <th>Plano</th>
-                    <th>Fornecedor</th>
+                    <th style={{ width: '34%' }}>Cliente</th>
+                    <th style={{ width: '26%' }}>Plano</th>
+                    <th style={{ width: '26%' }}>Fornecedor</th>
                     <th>Forma</th>
                     <th className="text-right">Valor</th>
                     <th className="text-right">Custo</th>
@@ -219,13 +220,27 @@ export function Faturamento() {
                   {r.pagamentos.map((p) => (
                     <tr key={p.id} data-pagamento={p.id}>
                       <td className="whitespace-nowrap tabular-nums">{formatar_data(p.data)}</td>
-                      <td className="font-medium text-slate-900">{p.cliente_nome}</td>
-                      <td>{p.plano_nome || '—'}</td>
-                      <td>{p.fornecedor_nome || '—'}</td>
-                      <td>{p.forma_rotulo}</td>
-                      <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.valor)}</td>
-                      <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.custo)}</td>
-                      <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(p.lucro)}</td>
+                      <td className="max-w-0">
+                        <Cortado texto={p.cliente_nome} className="font-medium text-slate-900" />
+                      </td>
+                      <td className="max-w-0">
+                        <Cortado texto={p.plano_nome || '—'} />
+                      </td>
+                      <td className="max-w-0">
+                        <Cortado texto={p.fornecedor_nome || '—'} />
+                      </td>
+                      <td className="max-w-0" style={{ width: '14%' }}>
+                        <Cortado texto={p.forma_rotulo} />
+                      </td>
+                      <td className="text-right tabular-nums">
+                        <Cortado texto={formatar_moeda(p.valor)} className={QUANTIA} />
+                      </td>
+                      <td className="text-right tabular-nums">
+                        <Cortado texto={formatar_moeda(p.custo)} className={QUANTIA} />
+                      </td>
+                      <td className="text-right tabular-nums">
+                        <Cortado texto={formatar_moeda(p.lucro)} className={QUANTIA} />
+                      </td>
                       <td>
                         <AcoesPagamento
                             comRecibo={usarRecibo}
@@ -242,14 +257,14 @@ export function Faturamento() {
                     <td colSpan={5} className="px-4 py-3">
                       Total
                     </td>
-                    <td className="px-4 py-3 text-right whitespace-nowrap tabular-nums">
-                      {formatar_moeda(r.totais.receita)}
+                    <td className="py-3 text-right tabular-nums">
+                      <Cortado texto={formatar_moeda(r.totais.receita)} className={QUANTIA} />
                     </td>
-                    <td className="px-4 py-3 text-right whitespace-nowrap tabular-nums">
-                      {formatar_moeda(r.totais.custos)}
+                    <td className="py-3 text-right tabular-nums">
+                      <Cortado texto={formatar_moeda(r.totais.custos)} className={QUANTIA} />
                     </td>
-                    <td className="px-4 py-3 text-right whitespace-nowrap tabular-nums">
-                      {formatar_moeda(r.totais.lucro)}
+                    <td className="py-3 text-right tabular-nums">
+                      <Cortado texto={formatar_moeda(r.totais.lucro)} className={QUANTIA} />
                     </td>
                     <td />
                   </tr>

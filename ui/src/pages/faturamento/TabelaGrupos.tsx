@@ -1,9 +1,10 @@
+import { Cortado, QUANTIA } from '../../componentes';
 import { formatar_moeda } from '../../lib/formatos';
 import type { Grupo } from './tipos';
 
 export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: string; grupos: Grupo[]; comLucro?: boolean }) {
   return (
-    <section className="cartao" data-grupos={titulo}>
+    <section className="cartao @container min-w-0" data-grupos={titulo}>
       <h2 className="titulo-secao border-b border-slate-200 px-4 py-3">{titulo}</h2>
       {grupos.length === 0 ? (
         <p className="px-4 py-6 text-center text-slate-400">—</p>
@@ -12,7 +13,7 @@ export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: str
         <table className="tabela [&_td]:px-3 [&_td:first-child]:pl-4 [&_th]:px-3 [&_th:first-child]:pl-4">
           <thead>
             <tr>
-              <th>Nome</th>
+              <th className="w-full">Nome</th>
               <th className="text-right">Qtd</th>
               <th className="text-right">Receita</th>
               {comLucro && <th className="text-right">Lucro</th>}
@@ -21,11 +22,17 @@ export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: str
           <tbody>
             {grupos.map((g) => (
               <tr key={g.nome}>
-                <td className="font-medium text-slate-900">{g.nome}</td>
+                <td className="max-w-0">
+                  <Cortado texto={g.nome} className="font-medium text-slate-900" />
+                </td>
                 <td className="text-right tabular-nums">{g.qtd}</td>
-                <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(g.receita)}</td>
+                <td className="text-right tabular-nums">
+                  <Cortado texto={formatar_moeda(g.receita)} className={QUANTIA} />
+                </td>
                 {comLucro && (
-                  <td className="text-right whitespace-nowrap tabular-nums">{formatar_moeda(g.lucro)}</td>
+                  <td className="text-right tabular-nums">
+                    <Cortado texto={formatar_moeda(g.lucro)} className={QUANTIA} />
+                  </td>
                 )}
               </tr>
             ))}

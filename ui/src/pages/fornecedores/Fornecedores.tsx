@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Pencil, Plus, Power, Trash2, Truck } from 'lucide-react';
-import { CabecalhoPagina, EstadoVazio, MenuOpcoes } from '../../componentes';
+import { CabecalhoPagina, Cortado, EstadoVazio, MenuOpcoes, QUANTIA } from '../../componentes';
 import { formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -73,12 +73,14 @@ export function Fornecedores() {
           />
         )}
         {fornecedores != null && fornecedores.length > 0 && (
-          <div className="cartao">
-            <table className="tabela">
+          <div className="cartao @container">
+            <table className="tabela tabela-compacta">
               <thead>
                 <tr>
-                  <th className="rounded-tl-lg">Fornecedor</th>
-                  <th>Contato</th>
+                  <th className="rounded-tl-lg" style={{ width: '60%' }}>
+                    Fornecedor
+                  </th>
+                  <th style={{ width: '40%' }}>Contato</th>
                   <th className="text-right">Custo por renovação</th>
                   <th className="text-right">Clientes ativos</th>
                   <th className="w-px rounded-tr-lg" aria-label="Ações" />
@@ -87,15 +89,21 @@ export function Fornecedores() {
               <tbody>
                 {fornecedores.map((f) => (
                   <tr key={f.id} className={f.ativo ? undefined : 'opacity-55'} data-fornecedor={f.id}>
-                    <td>
-                      <div>
-                        <span className="font-medium text-slate-900">{f.nome}</span>
+                    <td className="max-w-0">
+                      <div className="flex min-w-0 items-center">
+                        <span className="truncate font-medium text-slate-900" title={f.nome}>
+                          {f.nome}
+                        </span>
                         {!f.ativo && <SeloInativo />}
                       </div>
-                      {f.observacao !== '' && <div className="mt-0.5 text-xs text-slate-500">{f.observacao}</div>}
+                      {f.observacao !== '' && <Cortado texto={f.observacao} className="mt-0.5 text-xs text-slate-500" />}
                     </td>
-                    <td>{f.contato !== '' ? f.contato : '—'}</td>
-                    <td className="text-right tabular-nums">{formatar_moeda(f.custo)}</td>
+                    <td className="max-w-0">
+                      <Cortado texto={f.contato !== '' ? f.contato : '—'} />
+                    </td>
+                    <td className="text-right tabular-nums">
+                      <Cortado texto={formatar_moeda(f.custo)} className={QUANTIA} />
+                    </td>
                     <td className="text-right tabular-nums">{f.clientes}</td>
                     <td>
                       <div className="flex items-center justify-end gap-1">

@@ -136,7 +136,8 @@ export function Mensagens() {
           </button>
         }
       />
-      <div className="grid grid-cols-[220px_minmax(0,1fr)_340px] items-start gap-6 px-8 py-6">
+      {/* In a narrow window the preview goes below the editor, which keeps its width. */}
+      <div className="grid grid-cols-[200px_minmax(0,1fr)] items-start gap-6 px-8 py-6 xl:grid-cols-[220px_minmax(0,1fr)_340px]">
         <nav className="flex flex-col gap-1" aria-label="Modelos de mensagem">
           {cartoes_mensagem.map((c) => {
             const escolhido = c.tipo === tipo;
@@ -212,7 +213,7 @@ export function Mensagens() {
           </ul>
         </section>
 
-        <section>
+        <section className="col-start-2 xl:col-start-auto">
           <h2 className="titulo-secao mb-2">Como o cliente vai receber</h2>
           <div className="rounded-lg bg-[#e7ddd3] p-4">
             <div

@@ -1,6 +1,6 @@
 import type { ComponentType, ReactNode } from 'react';
 import { MessageCircle, RotateCw } from 'lucide-react';
-import { SeloSituacao } from '../../componentes';
+import { Cortado, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Cliente } from '../../clientes/tipos';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
@@ -21,7 +21,9 @@ export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, a
     <section className="cartao flex min-w-0 flex-col">
       <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3">
         <Icone size={16} className={`shrink-0 ${corIcone}`} />
-        <h2 className="truncate font-semibold text-slate-900">{titulo}</h2>
+        <h2 className="truncate font-semibold text-slate-900" title={typeof titulo === 'string' ? titulo : undefined}>
+          {titulo}
+        </h2>
         <span className="text-slate-400 tabular-nums">{clientes.length}</span>
         <button
           type="button"
@@ -38,10 +40,11 @@ export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, a
           {clientes.map((c) => (
             <li key={c.id} className="flex items-center gap-2 px-4 py-2.5 hover:bg-slate-50">
               <button type="button" className="min-w-0 flex-1 text-left" onClick={() => acoes.historico(c.id)}>
-                <div className="truncate font-medium text-slate-900">{c.nome}</div>
-                <div className="truncate text-xs text-slate-500">
-                  {formatar_data(c.vencimento) + ' · ' + formatar_moeda(c.valor) + (c.plano ? ' · ' + c.plano : '')}
-                </div>
+                <Cortado texto={c.nome} className="font-medium text-slate-900" />
+                <Cortado
+                  texto={formatar_data(c.vencimento) + ' · ' + formatar_moeda(c.valor) + (c.plano ? ' · ' + c.plano : '')}
+                  className="text-xs text-slate-500"
+                />
               </button>
               <SeloSituacao cliente={c} />
               <button

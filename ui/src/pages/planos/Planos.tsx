@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Layers, Pencil, Plus, Power, Trash2, Users } from 'lucide-react';
-import { CabecalhoPagina, EstadoVazio, MenuOpcoes } from '../../componentes';
+import { CabecalhoPagina, Cortado, EstadoVazio, MenuOpcoes, QUANTIA } from '../../componentes';
 import { formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -96,15 +96,15 @@ export function Planos() {
         )}
         {planos != null && planos.length > 0 && (
           <>
-            <div className="cartao">
-              <table className="tabela">
+            <div className="cartao @container">
+              <table className="tabela tabela-compacta">
                 <thead>
                   <tr>
-                    <th className="rounded-tl-lg">Plano</th>
+                    <th className="rounded-tl-lg" style={{ width: '60%' }}>Plano</th>
                     <th>Duração</th>
                     <th className="text-right">Valor</th>
                     <th className="text-right">Equivale/mês</th>
-                    <th>Fornecedor padrão</th>
+                    <th style={{ width: '40%' }}>Fornecedor padrão</th>
                     <th className="text-right">Clientes ativos</th>
                     <th className="text-right">Receita/mês</th>
                     <th className="w-px rounded-tr-lg" aria-label="Ações" />
@@ -113,17 +113,25 @@ export function Planos() {
                 <tbody>
                   {planos.map((p) => (
                     <tr key={p.id} className={p.ativo ? undefined : 'opacity-55'} data-plano={p.id}>
-                      <td>
-                        <div>
-                          <span className="font-medium text-slate-900">{p.nome}</span>
+                      <td className="max-w-0">
+                        <div className="flex min-w-0 items-center">
+                          <span className="truncate font-medium text-slate-900" title={p.nome}>
+                            {p.nome}
+                          </span>
                           {!p.ativo && <SeloInativo />}
                         </div>
-                        {p.descricao !== '' && <div className="mt-0.5 text-xs text-slate-500">{p.descricao}</div>}
+                        {p.descricao !== '' && <Cortado texto={p.descricao} className="mt-0.5 text-xs text-slate-500" />}
                       </td>
-                      <td>{p.rotulo_ciclo}</td>
-                      <td className="text-right tabular-nums">{formatar_moeda(p.valor)}</td>
-                      <td className="text-right text-slate-500 tabular-nums">{formatar_moeda(p.equivalente_mensal)}</td>
-                      <td>{fornecedorPadrao(p)}</td>
+                      <td className="whitespace-nowrap">{p.rotulo_ciclo}</td>
+                      <td className="text-right tabular-nums">
+                        <Cortado texto={formatar_moeda(p.valor)} className={QUANTIA} />
+                      </td>
+                      <td className="text-right text-slate-500 tabular-nums">
+                        <Cortado texto={formatar_moeda(p.equivalente_mensal)} className={QUANTIA} />
+                      </td>
+                      <td className="max-w-0">
+                        <Cortado texto={fornecedorPadrao(p)} />
+                      </td>
                       <td className="text-right">
                         <button
                           type="button"
@@ -133,7 +141,9 @@ export function Planos() {
                           {p.clientes}
                         </button>
                       </td>
-                      <td className="text-right tabular-nums">{formatar_moeda(p.receita_mensal)}</td>
+                      <td className="text-right tabular-nums">
+                        <Cortado texto={formatar_moeda(p.receita_mensal)} className={QUANTIA} />
+                      </td>
                       <td>
                         <div className="flex items-center justify-end gap-1">
                           <button

@@ -1,0 +1,233 @@
+// Every page, and the client dialogs, at the restored window's size and at the
+// smallest the window allows, with the data of a business that has grown: names of
+// 80+ characters with accents and emoji, amounts of 12 digits, more than 100 rows.
+// Fails on a page, card, table or dialog that runs wider than its box, a cut text
+// without its whole text in a tooltip, and a placeholder its box cuts. A screenshot
+// of every state is kept for a person to look at, in $VENCORA_TELAS or build/telas.
+import { describe, expect, it } from 'vitest';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { JANELA, JANELA_MINIMA, RAIZ, empresa, sessaoDeTeste, type Instancia } from './servidor';
+
+const HOJE = '2025-03-10';
+const PASTA = process.env.VENCORA_TELAS ?? path.join(RAIZ, 'build/telas');
+const CLIENTES = 120;
+
+const NOME = (i: number) =>
+  `Conceição Aparecida de Assunção Gonçalves Albuquerque Magalhães nº${String(i).padStart(3, '0')} 🎉📺 Ltda`;
+const PLANO = 'Plano Família Premium com Acentuação, Emoji 🎬 e Descrição Muito Longa para Testar a Tela';
+const FORNECEDOR = ('Distribuidora Nacional de Serviços Digitais São João 🚀 ' as string).repeat(4).slice(0, 200);
+const OBSERVACAO = 'Usuário joão.magalhães@exemplo.com.br, senha no caderno, combinado pagar no dia 5 🙏 '.repeat(3);
+
+// Days from HOJE, as AAAA-MM-DD.
+function dia(n: number): string {
+  const d = new Date(`${HOJE}T12:00:00Z`);
+  d.setUTCDate(d.getUTCDate() + n);
+  return d.toISOString().slice(0, 10);
+}
+
+// Many clients, plans and suppliers with long names, a client with years of payments,
+// renewals this month; then amounts no form accepts, straight into the file.
+async function povoar(v: Instancia): Promise<number> {
+  const chamar = <T = { id: number }>(op: string, a: Record<string, unknown>) => v.chamar<T>(op, a);
+  await chamar('salvar_empresa', empresa({ nome: 'Assinaturas & Serviços Digitais da Conceição — Atendimento 24h 📺 São João del-Rei' }));
+  const longo = (await chamar('criar_fornecedor', { nome: FORNECEDOR, custo: 999999.99, contato: OBSERVACAO, observacao: OBSERVACAO })).id;
+  const curto = (await chamar('criar_fornecedor', { nome: 'Servidor B', custo: 10 })).id;
+  const plano = (
+    await chamar('criar_plano', { nome: PLANO, valor: 999999.99, ciclo_tipo: 'mensal', ciclo_qtd: 1, fornecedor_id: longo, descricao: OBSERVACAO })
+  ).id;
+  const mensal = (await chamar('criar_plano', { nome: 'Mensal', valor: 35, ciclo_tipo: 'mensal', ciclo_qtd: 1, fornecedor_id: curto })).id;
+  const ids: number[] = [];
+  for (let i = 0; i < CLIENTES; i++) {
+    ids.push(
+      (
+        await chamar('cadastrar_cliente', {
+          nome: NOME(i),
+          telefone: `(44) 9${String(8000 + i)}-${String(1000 + i)}`,
+          email: `conceicao.magalhaes.${i}@assinaturas-e-servicos-digitais.com.br`,
+          cpf_cnpj: '',
+          plano_id: i % 2 ? plano : mensal,
+          fornecedor_id: i % 3 ? longo : curto,
+          valor: 999999.99,
+          custo: 123456.78,
+          ciclo_tipo: 'mensal',
+          ciclo_qtd: 1,
+          vencimento: dia((i % 45) - 15),
+          observacao: OBSERVACAO,
+        })
+      ).id,
+    );
+  }
+  // Years of monthly payments for the first client; one renewal this month for many others.
+  for (let m = 0; m < 30; m++) {
+    const antes = dia(-900 + 30 * m);
+    await chamar('registrar_renovacao', {
+      cliente: ids[0], data: antes, vencimentoNovo: dia(-870 + 30 * m), valor: 999999.99, custo: 123456.78, forma: 'pix',
+    });
+  }
+  for (let i = 1; i < 80; i++) {
+    await chamar('registrar_renovacao', {
+      cliente: ids[i], data: dia(-(i % 9)), vencimentoNovo: dia(20 + (i % 10)), valor: 999999.99, custo: 123456.78,
+      forma: i % 2 ? 'pix' : 'cartao_credito', observacao: OBSERVACAO,
+    });
+  }
+  for (const i of [100, 101, 102]) await chamar('pausar_cliente', { id: ids[i] });
+  for (const i of [103, 104]) await chamar('cancelar_cliente', { id: ids[i] });
+  return ids[0];
+}
+
+const SQL_GRANDES = `
+  UPDATE clientes SET valor = 9876543210.98, custo = 1234567890.12 WHERE id % 4 = 0;
+  UPDATE pagamentos SET valor = 9876543210.98, custo = 1234567890.12;
+  UPDATE planos SET valor = 9876543210.98;
+  UPDATE fornecedores SET custo = 1234567890.12;
+`;
+
+// Runs in the page: what runs wider than its box, and what is cut without a tooltip.
+function problemasDaTela(): string[] {
+  const r: string[] = [];
+  const nome = (el: Element) => {
+    const classes = typeof el.className === 'string' ? el.className.trim().split(/\s+/).slice(0, 4).join('.') : '';
+    const texto = (el.textContent ?? '').trim().slice(0, 40);
+    return `<${el.tagName.toLowerCase()}${classes ? '.' + classes : ''}> "${texto}"`;
+  };
+  const raiz = document.scrollingElement!;
+  if (raiz.scrollWidth > raiz.clientWidth) r.push(`a página rola na horizontal (${raiz.scrollWidth} > ${raiz.clientWidth})`);
+  for (const el of Array.from(document.querySelectorAll<HTMLElement>('body *'))) {
+    if (['INPUT', 'SELECT', 'TEXTAREA', 'OPTION'].includes(el.tagName) || el.clientWidth <= 1) continue;
+    const e = getComputedStyle(el);
+    if (el.scrollWidth <= el.clientWidth + 1) continue;
+    if (e.textOverflow === 'ellipsis' && e.overflowX !== 'visible') {
+      const dica = el.closest('[title]')?.getAttribute('title') ?? '';
+      if (!dica.includes((el.textContent ?? '').trim())) r.push(`${nome(el)} cortado sem o texto inteiro na dica`);
+      continue;
+    }
+    const caixa = el.matches('.cartao, table, [role=dialog], #conteudo') || e.overflowX !== 'visible';
+    if (caixa) r.push(`${nome(el)} transborda (${el.scrollWidth} > ${el.clientWidth})`);
+  }
+  for (const t of Array.from(document.querySelectorAll('table'))) {
+    const dono = t.parentElement?.closest('.cartao, [role=dialog]');
+    if (dono && t.getBoundingClientRect().right > dono.getBoundingClientRect().right + 1)
+      r.push(`${nome(t)} passa da borda do seu cartão`);
+  }
+  for (const d of Array.from(document.querySelectorAll('[role=dialog]'))) {
+    const q = d.getBoundingClientRect();
+    if (q.bottom > window.innerHeight + 1 || q.right > window.innerWidth + 1 || q.top < -1)
+      r.push(`${nome(d)} não cabe na janela (${Math.round(q.right)} × ${Math.round(q.bottom)})`);
+  }
+  const regua = document.createElement('canvas').getContext('2d')!;
+  for (const i of Array.from(document.querySelectorAll<HTMLInputElement>('input[placeholder]'))) {
+    if (i.offsetParent === null || i.value !== '') continue;
+    const e = getComputedStyle(i);
+    regua.font = `${e.fontWeight} ${e.fontSize} ${e.fontFamily}`;
+    const util = i.clientWidth - parseFloat(e.paddingLeft) - parseFloat(e.paddingRight);
+    if (regua.measureText(i.placeholder).width > util + 1) r.push(`o texto de ajuda "${i.placeholder}" não cabe na caixa`);
+  }
+  for (const s of Array.from(document.querySelectorAll<HTMLSelectElement>('select'))) {
+    const texto = s.selectedOptions[0]?.textContent ?? '';
+    if (s.offsetParent === null || texto === '' || (s.title ?? '').includes(texto)) continue;
+    const e = getComputedStyle(s);
+    regua.font = `${e.fontWeight} ${e.fontSize} ${e.fontFamily}`;
+    // The arrow takes the right padding's room.
+    const util = s.clientWidth - parseFloat(e.paddingLeft) - parseFloat(e.paddingRight);
+    if (regua.measureText(texto).width > util + 1) r.push(`a opção "${texto}" não cabe na caixa nem está na dica`);
+  }
+  return r;
+}
+
+describe('telas com dados de verdade', () => {
+  const sessao = sessaoDeTeste();
+
+  it('nenhuma página transborda em 1366 × 820 nem em 1100 × 680', async () => {
+    const dados = path.join(sessao.pasta('vencora-telas-'), 'dados');
+    const preparo = await sessao.iniciar({ hoje: HOJE, dados });
+    const primeiro = await povoar(preparo);
+    await preparo.parar();
+    execFileSync('sqlite3', [path.join(dados, 'vencora.db'), SQL_GRANDES]);
+    const v = await sessao.iniciar({ hoje: HOJE, dados });
+    mkdirSync(PASTA, { recursive: true });
+
+    const problemas = new Set<string>();
+    for (const { largura, altura } of [JANELA, JANELA_MINIMA]) {
+      const p = await sessao.abrir(v, { largura, altura });
+      const conferir = async (tela: string) => {
+        for (const x of await p.evaluate(problemasDaTela)) problemas.add(`${largura}×${altura} ${tela}: ${x}`);
+        await p.screenshot({ path: path.join(PASTA, `${largura}x${altura}-${tela}.png`) });
+      };
+      const ir = async (item: string, pronto: () => Promise<unknown>) => {
+        await p.locator('aside').getByRole('button', { name: item, exact: true }).click();
+        await pronto();
+      };
+      const linhas = () => p.locator('#conteudo tbody tr').first().waitFor();
+
+      await p.locator('[data-cartoes]').waitFor();
+      await p.getByText('cliente(s) vencido(s)').waitFor();
+      await conferir('painel');
+
+      await ir('Clientes', () => p.locator('#conteudo tr[data-cliente]').first().waitFor());
+      await conferir('clientes');
+      await p.locator('[data-filtro="todos"]').click();
+      await p.locator('[data-filtro="todos"][aria-pressed=true]').waitFor();
+      await expect.poll(() => p.locator('#conteudo tr[data-cliente]').count()).toBeGreaterThanOrEqual(100);
+      await conferir('clientes-todos');
+
+      await p.locator('#conteudo').getByRole('button', { name: 'Novo cliente' }).click();
+      const formulario = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Novo cliente' }) });
+      await formulario.locator('select[name=plano_id] option').nth(2).waitFor({ state: 'attached' });
+      await formulario.locator('select[name=plano_id]').selectOption({ index: 1 });
+      await formulario.locator('select[name=fornecedor_id]').selectOption({ index: 1 });
+      // The buttons stay in sight without scrolling.
+      await expect.poll(() => formulario.getByRole('button', { name: 'Cadastrar cliente' }).isVisible()).toBe(true);
+      await expect
+        .poll(() =>
+          formulario
+            .getByRole('button', { name: 'Cadastrar cliente' })
+            .evaluate((b) => b.getBoundingClientRect().bottom <= window.innerHeight),
+        )
+        .toBe(true);
+      await conferir('cliente-formulario');
+      await formulario.getByRole('button', { name: 'Cancelar' }).click();
+      await formulario.waitFor({ state: 'detached' });
+
+      await p.getByPlaceholder('Buscar por nome, telefone, e-mail ou observação').fill('nº000');
+      await p.locator(`#conteudo tr[data-cliente="${primeiro}"]`).click();
+      const painel = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: NOME(0) }) });
+      await painel.getByText('Histórico de pagamentos').waitFor();
+      await expect.poll(() => painel.locator('tbody tr').count()).toBe(30);
+      // The period stays on one line.
+      await expect
+        .poll(() =>
+          painel.locator('tbody tr td:nth-child(2)').evaluateAll((tds) =>
+            tds.filter((td) => {
+              const trecho = document.createRange();
+              trecho.selectNodeContents(td);
+              return new Set(Array.from(trecho.getClientRects(), (q) => Math.round(q.top))).size > 1;
+            }).length,
+          ),
+        )
+        .toBe(0);
+      await conferir('cliente-painel');
+      await painel.getByRole('button', { name: 'Renovar' }).click();
+      const renovacao = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Confirmar renovação' }) });
+      await renovacao.locator('input[name=vencimentoNovo]').waitFor();
+      await conferir('cliente-renovacao');
+      await renovacao.getByRole('button', { name: 'Cancelar' }).click();
+      await renovacao.waitFor({ state: 'detached' });
+
+      await ir('Cobranças', linhas);
+      await conferir('cobrancas');
+      await ir('Planos', () => p.locator('tr[data-plano]').first().waitFor());
+      await conferir('planos');
+      await ir('Fornecedores', () => p.locator('tr[data-fornecedor]').first().waitFor());
+      await conferir('fornecedores');
+      await ir('Faturamento', () => p.locator('[data-renovacoes] tbody tr').first().waitFor());
+      await conferir('faturamento');
+      await ir('Mensagens', () => expect.poll(() => p.locator('#conteudo textarea').inputValue()).not.toBe(''));
+      await conferir('mensagens');
+      await ir('Configurações', () => p.getByText('diagnostico.log').waitFor());
+      await conferir('configuracoes');
+    }
+    expect([...problemas]).toEqual([]);
+  });
+});
