@@ -49,6 +49,10 @@ endforeach()
 add_custom_target(arquivos_do_pacote ALL DEPENDS ${ICONES_PNG} ${COMPRIMIDOS})
 
 install(TARGETS vencora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's notes are of no use in a stripped binary.
+install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vencora\"
+                              COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PACOTE_DIR}/${VENCORA_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PACOTE_DIR}/${VENCORA_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${PACOTE_DIR}/copyright ${PACOTE_OUT}/changelog.gz DESTINATION ${PACOTE_DOC})

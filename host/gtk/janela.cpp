@@ -67,7 +67,12 @@ GtkWindow* criar_janela_principal(const std::string& endereco, const std::string
   webkit_user_content_manager_add_script(conteudo, us);
   webkit_user_script_unref(us);
 
-  GtkWidget* vista = webkit_web_view_new_with_user_content_manager(conteudo);
+  // The view keeps nothing on disk: the page is served from memory and its state lives
+  // in the core. WebKit's default folders are named after the program, which would put
+  // them inside the data folder.
+  WebKitWebContext* contexto = webkit_web_context_new_ephemeral();
+  GtkWidget* vista = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto, "user-content-manager", conteudo, nullptr));
   WebKitSettings* ajustes = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista));
   webkit_settings_set_javascript_can_access_clipboard(ajustes, TRUE);
   webkit_settings_set_enable_developer_extras(ajustes, FALSE);

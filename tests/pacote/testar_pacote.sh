@@ -99,10 +99,11 @@ fi
 # ---- the window: WM class and icon as the desktop entry names them
 if command -v Xvfb >/dev/null; then
   export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
-  tela=:$((300 + RANDOM % 100))
-  Xvfb "$tela" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number when ready.
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/tela.txt" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 1 100); do xdpyinfo -display "$tela" >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 1 300); do [ -s "$tmp/tela.txt" ] && break; sleep 0.1; done
+  tela=:$(head -n 1 "$tmp/tela.txt")
   DISPLAY=$tela XDG_DATA_DIRS="$share:/usr/share" "$bin" --dados "$tmp/dados_janela" --documentos "$tmp/documentos" \
     >"$tmp/janela.txt" 2>&1 &
   pids+=($!)
@@ -116,6 +117,13 @@ if command -v Xvfb >/dev/null; then
   done
   confere "WM_CLASS da janela igual a StartupWMClass" grep -qF "WM_CLASS(STRING) = \"$ID\", \"$ID\"" <<<"$props"
   confere "janela com o ícone do tema" grep -qF "_NET_WM_ICON(CARDINAL) = " <<<"$props"
+  # WebKit's own folders are named after the program; the view keeps none, so none
+  # lands among the application's files.
+  for _ in $(seq 1 600); do grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log" 2>/dev/null && break; sleep 0.1; done
+  confere "a página carregou na janela" grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log"
+  grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log" 2>/dev/null || cat "$tmp/janela.txt"
+  confere "nada do WebKit na pasta de dados" bash -c \
+    "! ls -A '$tmp/dados_janela' '$HOME/.local/share' '$HOME/.cache' 2>/dev/null | grep -qE '^(hsts-storage\.sqlite|storage|mediakeys|databases|localstorage|$ID)\$'"
 fi
 
 echo
