@@ -13,7 +13,7 @@ const std::set<std::string>& chaves_conhecidas() {
   static const std::set<std::string> c = {
       "dias_alerta", "renovar_base",  "whatsapp_modo",     "usar_recibo",    "usar_cobranca",
       "agradecer_ao_renovar", "forma_padrao", "msg_antes", "msg_hoje", "msg_vencido",
-      "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo"};
+      "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola"};
   return c;
 }
 }  // namespace

@@ -17,6 +17,9 @@ std::string texto_de(const Json& linha, const char* campo) {
   return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// The preference pix_copia_e_cola is off unless stored as "1".
+bool pix_na_linha(const Json& cfg) { return configuracao(cfg, "pix_copia_e_cola") == "1"; }
+
 struct Mensagem {
   std::string texto;
   std::string telefone;
@@ -27,7 +30,7 @@ struct Mensagem {
 Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
   const std::string tipo = tipo_de_aviso(texto_de(cliente, "vencimento"), hoje);
   const std::string modelo = configuracao(cfg, chave_mensagem(tipo));
-  return {montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje),
+  return {montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
           texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web")};
 }
 
@@ -40,7 +43,7 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
   d.plano = texto_de(pagamento, "plano_nome");
   const Json cliente =
       pagamento["cliente_id"].is_number() ? buscar_cliente(ctx.banco, pagamento["cliente_id"].get<long long>()) : Json();
-  return {montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje),
+  return {montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
           texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web")};
 }
 
@@ -102,7 +105,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const DadosMensagem d = dados_do_argumento(a.objeto("dados"));
     Json empresa = a.json().contains("empresa") ? a.json()["empresa"] : ler_empresa(ctx.banco);
     if (!empresa.is_null() && !empresa.is_object()) throw ErroOperacao("O argumento \"empresa\" deve ser um objeto.");
-    return montar_mensagem(modelo, d, empresa, hoje_de(ctx));
+    return montar_mensagem(modelo, d, empresa, hoje_de(ctx), pix_na_linha(ler_configuracoes(ctx.banco)));
   });
 
   // The message editor's preview: the fictitious client Maria Souza, plan Mensal
@@ -113,8 +116,10 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const std::string hoje = hoje_de(ctx);
     const Json linha = ler_empresa(ctx.banco);
     const Json empresa{{"nome", linha.is_null() ? std::string("Seu negócio") : texto_de(linha, "nome")},
-                       {"pix", texto_de(linha, "pix")}};
-    return montar_mensagem(modelo, DadosMensagem{"Maria Souza", somar_dias(hoje, dias), 35, "Mensal"}, empresa, hoje);
+                       {"pix", texto_de(linha, "pix")},
+                       {"cidade", texto_de(linha, "cidade")}};
+    return montar_mensagem(modelo, DadosMensagem{"Maria Souza", somar_dias(hoje, dias), 35, "Mensal"}, empresa, hoje,
+                           pix_na_linha(ler_configuracoes(ctx.banco)));
   });
 
   // The client action `whatsapp`: deliver the reminder, then record the day. When

@@ -35,6 +35,7 @@ Operacoes todas_as_operacoes() {
   registrar_painel(ops);
   registrar_cobrancas(ops);
   registrar_planilha_clientes(ops);
+  registrar_pix(ops);
   return ops;
 }
 

@@ -81,5 +81,6 @@ void registrar_lista_clientes(Operacoes&);
 void registrar_painel(Operacoes&);
 void registrar_cobrancas(Operacoes&);
 void registrar_planilha_clientes(Operacoes&);
+void registrar_pix(Operacoes&);
 
 }  // namespace vencora

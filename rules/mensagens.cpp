@@ -4,6 +4,7 @@
 
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
+#include "rules/pix.h"
 
 namespace vencora {
 
@@ -40,6 +41,7 @@ const std::vector<std::pair<std::string, std::string>> marcadores_mensagem = {
     {"{pix}", "Sua chave Pix"},
     {"{pix_linha}", "Linha “Chave Pix: …” (some se não houver Pix)"},
     {"{empresa}", "Nome do seu negócio"},
+    {"{pix_copia_e_cola}", "Pix copia e cola com o valor da mensalidade"},
 };
 
 namespace {
@@ -82,16 +84,32 @@ DadosMensagem dados_mensagem(const Json& cliente) {
   d.vencimento = texto_de(cliente, "vencimento");
   d.valor = cliente.is_object() && cliente.contains("valor") ? ler_valor(cliente["valor"]) : 0;
   d.plano = texto_de(cliente, "plano");
+  if (cliente.is_object() && cliente.contains("id") && cliente["id"].is_number_integer())
+    d.cliente_id = cliente["id"].get<long long>();
   return d;
 }
 
 std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dados, const Json& empresa,
-                            const std::string& hoje) {
+                            const std::string& hoje, bool pix_na_linha) {
   const long long d = dias_entre(hoje, dados.vencimento);
   const std::string nome = aparar(dados.nome);
   size_t fim_primeiro = 0, n = 0;
   while (fim_primeiro < nome.size() && !espaco_em(nome, fim_primeiro, n)) ++fim_primeiro;
   const std::string pix = aparar(texto_de(empresa, "pix"));
+  // Filling never fails: a business whose key or city cannot make a code gets none.
+  // The code is made only when the template asks for it.
+  const bool quer_codigo = modelo.find("{pix_copia_e_cola}") != std::string::npos ||
+                           (pix_na_linha && modelo.find("{pix_linha}") != std::string::npos);
+  std::string copia_e_cola;
+  if (!pix.empty() && quer_codigo) {
+    try {
+      const std::string ref = dados.cliente_id > 0 ? referencia_pix(dados.cliente_id, dados.vencimento) : "";
+      copia_e_cola = codigo_pix_da_empresa(empresa, dados.valor, ref);
+    } catch (const ErroPix&) {
+    }
+  }
+  std::string linha_pix = pix.empty() ? "" : "\nChave Pix: " + pix;
+  if (pix_na_linha && !copia_e_cola.empty()) linha_pix += "\n" + copia_e_cola;
 
   const std::map<std::string, std::string> valores = {
       {"nome", nome},
@@ -102,7 +120,8 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
       {"valor", formatar_moeda(dados.valor)},
       {"plano", dados.plano.empty() ? "Mensalidade" : dados.plano},
       {"pix", pix},
-      {"pix_linha", pix.empty() ? "" : "\nChave Pix: " + pix},
+      {"pix_linha", linha_pix},
+      {"pix_copia_e_cola", copia_e_cola},
       {"empresa", texto_de(empresa, "nome")},
   };
 

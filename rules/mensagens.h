@@ -30,12 +30,15 @@ struct DadosMensagem {
   std::string vencimento;
   double valor = 0;
   std::string plano;
+  long long cliente_id = 0;  // names the charge in its Pix code; 0 for none
 };
 // From a client row with its plan name in `plano`.
 DadosMensagem dados_mensagem(const Json& cliente);
 
-// Fills a template for one client; `empresa` is the business row or null.
+// Fills a template for one client; `empresa` is the business row or null. With
+// `pix_na_linha` (the preference pix_copia_e_cola) {pix_linha} ends with a second
+// line holding the Pix copia e cola of the fee.
 std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dados, const Json& empresa,
-                            const std::string& hoje);
+                            const std::string& hoje, bool pix_na_linha = false);
 
 }  // namespace vencora

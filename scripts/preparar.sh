@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 PACOTES=(
   build-essential cmake pkg-config
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libicu-dev zlib1g-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core sqlite3
+  nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core sqlite3 zbar-tools
   ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils
 )
 faltando=()

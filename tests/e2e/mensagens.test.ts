@@ -75,6 +75,7 @@ describe('mensagens', () => {
       '{pix}',
       '{pix_linha}',
       '{empresa}',
+      '{pix_copia_e_cola}',
     ]);
     await expect.poll(() => chips.nth(3).getAttribute('title')).toBe('“amanhã”, “em 3 dias”, “ontem”, “há 2 dias”');
     await expect.poll(() => p.locator('[data-lista-marcadores] li').allTextContents()).toEqual([
@@ -88,6 +89,7 @@ describe('mensagens', () => {
       '{pix} — Sua chave Pix',
       '{pix_linha} — Linha “Chave Pix: …” (some se não houver Pix)',
       '{empresa} — Nome do seu negócio',
+      '{pix_copia_e_cola} — Pix copia e cola com o valor da mensalidade',
     ]);
     await tela(p, 'antes');
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "rules/mensagens.h"
+#include "rules/pix.h"
 #include "storage/banco.h"
 #include "storage/repositorios.h"
 
@@ -105,7 +106,37 @@ TEST(Mensagens, TextosPadraoSaoOsDaMigracao) {
   }
   std::filesystem::remove_all(arquivo.parent_path());
 
-  ASSERT_EQ(marcadores_mensagem.size(), 10u);
+  ASSERT_EQ(marcadores_mensagem.size(), 11u);
   EXPECT_EQ(marcadores_mensagem[3].second, "“amanhã”, “em 3 dias”, “ontem”, “há 2 dias”");
   EXPECT_EQ(marcadores_mensagem[8].first, "{pix_linha}");
+  EXPECT_EQ(marcadores_mensagem[10].first, "{pix_copia_e_cola}");
+}
+
+TEST(Mensagens, PixCopiaECola) {
+  const Json empresa{{"nome", "Loja da Ana"}, {"pix", " (44) 99999-0000 "}, {"cidade", "Maringá"}};
+  DadosMensagem maria = kMaria;
+  maria.cliente_id = 123;
+  const std::string codigo = codigo_pix("(44) 99999-0000", "Loja da Ana", "Maringá", 35, "C000123V20250310");
+  const std::string inicio = "Valor: {valor}{pix_linha}\n\nFim";
+
+  // Off (the default): the specified text, whatever the business.
+  EXPECT_EQ(montar_mensagem(inicio, maria, empresa, "2025-03-07"),
+            "Valor: R$\u00A035,00\nChave Pix: (44) 99999-0000\n\nFim");
+  // On: the code on a second line of {pix_linha}.
+  EXPECT_EQ(montar_mensagem(inicio, maria, empresa, "2025-03-07", true),
+            "Valor: R$\u00A035,00\nChave Pix: (44) 99999-0000\n" + codigo + "\n\nFim");
+  // The marker gives the code either way; without a client it has no reference.
+  EXPECT_EQ(montar_mensagem("{pix_copia_e_cola}", maria, empresa, "2025-03-07"), codigo);
+  EXPECT_EQ(montar_mensagem("{pix_copia_e_cola}", kMaria, empresa, "2025-03-07"),
+            codigo_pix("(44) 99999-0000", "Loja da Ana", "Maringá", 35, ""));
+
+  // A business that cannot make a code (no city, a key that is no key, no key) keeps
+  // the key line alone and an empty marker.
+  for (const Json& sem_codigo : {Json{{"nome", "Loja"}, {"pix", "(44) 99999-0000"}, {"cidade", ""}},
+                                 Json{{"nome", "Loja"}, {"pix", "minha chave"}, {"cidade", "Maringá"}}}) {
+    EXPECT_EQ(montar_mensagem(inicio, maria, sem_codigo, "2025-03-07", true),
+              "Valor: R$\u00A035,00\nChave Pix: " + sem_codigo["pix"].get<std::string>() + "\n\nFim");
+    EXPECT_EQ(montar_mensagem("[{pix_copia_e_cola}]", maria, sem_codigo, "2025-03-07"), "[]");
+  }
+  EXPECT_EQ(montar_mensagem(inicio, maria, kEmpresaSemPix, "2025-03-07", true), "Valor: R$\u00A035,00\n\nFim");
 }

@@ -8,6 +8,7 @@ import { useAplicacao } from '../shell/contexto';
 import { opcao_ligada } from '../shell/opcoes';
 import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
+import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
 
 interface DadosPainel {
@@ -141,6 +142,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
               <Pause size={16} />
               Pausar
             </button>
+            <BotaoPix cliente={c} />
           </>
         ) : (
           <>

@@ -1,4 +1,6 @@
+import { useEffect, useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
+import { invocar } from '../lib/ponte';
 import { CampoRotulado } from './CampoRotulado';
 
 export interface DadosEmpresa {
@@ -25,6 +27,34 @@ export const EMPRESA_VAZIA: DadosEmpresa = {
   rodape: '',
 };
 
+interface LeituraPix {
+  ok: boolean;
+  texto: string; // how the key will be read, or why it cannot be used
+  cidade: string | null; // set when the city keeps the code from being made
+}
+
+// How the core reads the typed key, while it is typed; the latest answer wins.
+function useLeituraPix(pix: string, cidade: string): LeituraPix | null {
+  const [leitura, setLeitura] = useState<LeituraPix | null>(null);
+  const vazia = pix.trim() === '';
+  useEffect(() => {
+    if (vazia) return;
+    let atual = true;
+    invocar<LeituraPix>('conferir_pix', { pix, cidade }).then(
+      (r) => {
+        if (atual) setLeitura(r);
+      },
+      () => {
+        if (atual) setLeitura(null);
+      },
+    );
+    return () => {
+      atual = false;
+    };
+  }, [pix, cidade, vazia]);
+  return vazia ? null : leitura;
+}
+
 interface PropsFormularioEmpresa {
   valor: DadosEmpresa;
   aoMudar: (valor: DadosEmpresa) => void;
@@ -33,6 +63,7 @@ interface PropsFormularioEmpresa {
 // The business data fields, shared by the first-run setup and the settings page.
 export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
   const mudar = (campo: keyof DadosEmpresa, texto: string) => aoMudar({ ...valor, [campo]: texto });
+  const leitura = useLeituraPix(valor.pix, valor.cidade);
 
   return (
     <div className="grid grid-cols-6 gap-3">
@@ -88,7 +119,17 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
       <CampoRotulado
         className="col-span-6"
         rotulo="Chave Pix"
-        dica="Opcional. Pode ser incluída automaticamente nas mensagens de cobrança."
+        dica={
+          <>
+            Opcional. Pode ser incluída automaticamente nas mensagens de cobrança.
+            {leitura && (
+              <span className="mt-0.5 block" data-leitura-pix>
+                <span className={'block ' + (leitura.ok ? 'text-emerald-700' : 'text-amber-700')}>{leitura.texto}</span>
+                {leitura.cidade && <span className="block text-amber-700">{leitura.cidade}</span>}
+              </span>
+            )}
+          </>
+        }
       >
         <input className="campo" name="pix" value={valor.pix} onChange={(e) => mudar('pix', e.target.value)} />
       </CampoRotulado>

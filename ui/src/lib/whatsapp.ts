@@ -33,6 +33,7 @@ export const marcadores_mensagem: ReadonlyArray<{ marcador: string; descricao: s
   { marcador: '{pix}', descricao: 'Sua chave Pix' },
   { marcador: '{pix_linha}', descricao: 'Linha “Chave Pix: …” (some se não houver Pix)' },
   { marcador: '{empresa}', descricao: 'Nome do seu negócio' },
+  { marcador: '{pix_copia_e_cola}', descricao: 'Pix copia e cola com o valor da mensalidade' },
 ];
 
 export const ERRO_COPIA = 'Não foi possível copiar o texto.';

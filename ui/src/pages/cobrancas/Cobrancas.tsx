@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
 import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, QUANTIA, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
+import { BotaoPix } from '../../clientes/Pix';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -159,6 +160,7 @@ export function Cobrancas() {
                               <RotateCw size={14} />
                               Renovar
                             </button>
+                            <BotaoPix cliente={c} pequeno />
                           </div>
                         </td>
                       </tr>

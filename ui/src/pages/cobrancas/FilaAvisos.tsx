@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
 import { Modal, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
+import { BotaoPix } from '../../clientes/Pix';
 import type { Cliente } from '../../clientes/tipos';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
@@ -104,15 +105,18 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
         </div>
         <p className="text-xs text-slate-500">Para mudar o texto, edite em Mensagens.</p>
         <div className="flex items-center justify-between gap-2">
-          <button
-            type="button"
-            className="btn-secundario"
-            disabled={enviando}
-            onClick={() => setPosicao((p) => p + 1)}
-          >
-            <SkipForward size={16} />
-            Pular
-          </button>
+          <div className="flex items-center gap-2">
+            <button
+              type="button"
+              className="btn-secundario"
+              disabled={enviando}
+              onClick={() => setPosicao((p) => p + 1)}
+            >
+              <SkipForward size={16} />
+              Pular
+            </button>
+            <BotaoPix key={atual.id} cliente={atual} />
+          </div>
           <button type="button" ref={botao} className="btn-whats" disabled={enviando} onClick={enviar}>
             {copiar ? <Copy size={16} /> : <Send size={16} />}
             {copiar ? 'Copiar e ir para o próximo' : 'Enviar e ir para o próximo'}

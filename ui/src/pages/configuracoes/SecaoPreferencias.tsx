@@ -17,7 +17,7 @@ export function dias_alerta_digitados(texto: string): string {
   return String(Math.min(60, Math.max(0, n)));
 }
 
-const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string }> = [
+const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string; ligada?: (cfg: Configuracoes) => boolean }> = [
   {
     chave: 'agradecer_ao_renovar',
     rotulo: 'Enviar agradecimento pelo WhatsApp ao renovar',
@@ -28,6 +28,13 @@ const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string }> = [
     chave: 'usar_cobranca',
     rotulo: 'Usar a fila de Cobranças',
     dica: 'Mostra o menu Cobranças para avisar vários clientes em sequência.',
+  },
+  {
+    // Off unless stored as "1": it changes the reminders' text.
+    chave: 'pix_copia_e_cola',
+    rotulo: 'Incluir o Pix copia e cola nas cobranças',
+    dica: 'A linha da chave Pix ganha o código com o valor de cada cliente, pronto para colar no aplicativo do banco.',
+    ligada: (cfg) => cfg.pix_copia_e_cola === '1',
   },
 ];
 
@@ -108,7 +115,7 @@ export function SecaoPreferencias({ cfg, salvar_preferencia }: PropsSecaoPrefere
               type="checkbox"
               name={c.chave}
               className="mt-0.5 h-4 w-4 shrink-0 accent-marca-600"
-              checked={opcao_ligada(cfg, c.chave)}
+              checked={c.ligada ? c.ligada(cfg) : opcao_ligada(cfg, c.chave)}
               onChange={(e) => salvar_preferencia(c.chave, e.target.checked ? '1' : '0')}
             />
             <span>

@@ -1,0 +1,202 @@
+#include "rules/pix.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "rules/formatos.h"
+
+namespace vencora {
+
+namespace {
+
+std::string campo(const std::string& id, const std::string& valor) {
+  if (valor.size() > 99) throw ErroPix("O código Pix não comporta um campo tão longo.");
+  char tamanho[3];
+  std::snprintf(tamanho, sizeof tamanho, "%02zu", valor.size());
+  return id + tamanho + valor;
+}
+
+std::string minusculas(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool todos_iguais(const std::string& d) { return d.find_first_not_of(d[0]) == std::string::npos; }
+
+// Check digits of a CPF (11 digits) or a CNPJ (14 digits).
+bool digitos_validos(const std::string& d) {
+  if (todos_iguais(d)) return false;
+  const size_t n = d.size() - 2;
+  for (size_t k = 0; k < 2; ++k) {
+    const size_t tamanho = n + k;
+    int soma = 0;
+    for (size_t i = 0; i < tamanho; ++i) {
+      // CPF weights run down from tamanho + 1; CNPJ weights run down from 9 and wrap to 2..9.
+      const int peso = d.size() == 11 ? static_cast<int>(tamanho + 1 - i) : static_cast<int>((tamanho - 1 - i) % 8 + 2);
+      soma += (d[i] - '0') * peso;
+    }
+    const int resto = soma % 11;
+    const int esperado = resto < 2 ? 0 : 11 - resto;
+    if (d[tamanho] - '0' != esperado) return false;
+  }
+  return true;
+}
+
+ChavePix recusa(const std::string& erro) { return {"", "", erro}; }
+
+ChavePix ler_email(const std::string& k) {
+  static const std::regex forma(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)+)");
+  if (k.size() > 77 || !std::regex_match(k, forma))
+    return recusa("A chave Pix parece um e-mail, mas não é um endereço válido.");
+  return {"e-mail", minusculas(k), ""};
+}
+
+ChavePix ler_numero(const std::string& k) {
+  if (k.find_first_not_of("0123456789 .-/()+") != std::string::npos)
+    return recusa("A chave Pix não foi reconhecida: use um CPF, CNPJ, telefone com DDD, e-mail ou chave aleatória.");
+  std::string d = so_digitos(k);
+  const bool jeito_de_telefone = k[0] == '+' || k.find('(') != std::string::npos;
+  const bool jeito_de_documento = k.find('.') != std::string::npos || k.find('/') != std::string::npos;
+  if (!jeito_de_telefone) {
+    if (d.size() == 14) {
+      if (digitos_validos(d)) return {"CNPJ", d, ""};
+      return recusa("O CNPJ da chave Pix não é válido: confira os dígitos.");
+    }
+    if (d.size() == 11 && digitos_validos(d)) return {"CPF", d, ""};
+    if (jeito_de_documento) return recusa("O CPF da chave Pix não é válido: confira os dígitos.");
+  }
+  // A number pasted with Brazil's country code.
+  if ((d.size() == 12 || d.size() == 13) && d.compare(0, 2, "55") == 0) d.erase(0, 2);
+  // Only mobile numbers can be Pix keys: DDD and nine digits starting with 9.
+  if (d.size() == 11 && d[0] != '0' && d[1] != '0' && d[2] == '9') return {"telefone", "+55" + d, ""};
+  if (jeito_de_telefone || d.size() == 10 || d.size() == 11)
+    return recusa("O telefone da chave Pix precisa do DDD e de um número de celular com 9 dígitos.");
+  return recusa("A chave Pix não foi reconhecida: use um CPF, CNPJ, telefone com DDD, e-mail ou chave aleatória.");
+}
+
+struct FecharTransliterador {
+  void operator()(icu::Transliterator* t) const { delete t; }
+};
+
+// One per thread: a transliterator is not safe to share between threads.
+icu::Transliterator* transliterador() {
+  thread_local std::unique_ptr<icu::Transliterator, FecharTransliterador> t = [] {
+    UErrorCode erro = U_ZERO_ERROR;
+    icu::Transliterator* novo =
+        icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII"), UTRANS_FORWARD, erro);
+    if (U_FAILURE(erro)) {
+      delete novo;
+      novo = nullptr;
+    }
+    return std::unique_ptr<icu::Transliterator, FecharTransliterador>(novo);
+  }();
+  return t.get();
+}
+
+}  // namespace
+
+ChavePix ler_chave_pix(const std::string& texto) {
+  const std::string k = aparar(texto);
+  if (k.empty()) return recusa("Nenhuma chave Pix cadastrada.");
+  if (k.find('@') != std::string::npos) return ler_email(k);
+  static const std::regex uuid(
+      "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+  if (std::regex_match(k, uuid)) return {"chave aleatória", minusculas(k), ""};
+  return ler_numero(k);
+}
+
+std::string descrever_chave_pix(const ChavePix& chave) {
+  if (!chave.erro.empty()) return chave.erro;
+  return "Chave Pix do tipo " + chave.tipo + ": " + chave.valor;
+}
+
+std::string texto_pix(const std::string& texto, size_t limite) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(texto);
+  if (icu::Transliterator* t = transliterador()) t->transliterate(u);
+  std::string ascii;
+  u.toUTF8String(ascii);
+  // The code's text fields take printable ASCII only; what transliteration could not
+  // bring there is dropped, and white space of any kind becomes one space.
+  std::string r;
+  for (unsigned char c : ascii) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      if (!r.empty() && r.back() != ' ') r += ' ';
+    } else if (c > 0x20 && c < 0x7F) {
+      r += static_cast<char>(c);
+    }
+  }
+  if (r.size() > limite) r.resize(limite);
+  while (!r.empty() && r.back() == ' ') r.pop_back();
+  return r;
+}
+
+std::string referencia_pix(long long cliente_id, const std::string& vencimento) {
+  char id[24];
+  std::snprintf(id, sizeof id, "%06lld", cliente_id < 0 ? 0 : cliente_id);
+  std::string r = std::string("C") + id + "V" + so_digitos(vencimento);
+  if (r.size() > 25) r.resize(25);
+  return r;
+}
+
+uint16_t crc16_pix(const std::string& texto) {
+  uint16_t crc = 0xFFFF;
+  for (unsigned char c : texto) {
+    crc ^= static_cast<uint16_t>(c) << 8;
+    for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+  }
+  return crc;
+}
+
+std::string codigo_pix(const std::string& chave, const std::string& nome, const std::string& cidade, double valor,
+                       const std::string& referencia) {
+  const ChavePix k = ler_chave_pix(chave);
+  if (!k.erro.empty()) throw ErroPix(k.erro);
+  const std::string n = texto_pix(nome, 25);
+  if (n.empty()) throw ErroPix("Cadastre o nome do seu negócio em Configurações para gerar o código Pix.");
+  const std::string c = texto_pix(cidade, 15);
+  if (c.empty())
+    throw ErroPix("Cadastre a cidade do seu negócio em Configurações: sem ela o código Pix não pode ser gerado.");
+  if (!std::isfinite(valor) || valor < 0) throw ErroPix("O valor do Pix não pode ser negativo.");
+  const std::string ref = referencia.empty() ? "***" : referencia;
+  if (ref != "***" && (ref.size() > 25 || ref.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                                 "0123456789") != std::string::npos))
+    throw ErroPix("A referência do Pix aceita até 25 letras e dígitos.");
+
+  std::string r = campo("00", "01");
+  r += campo("26", campo("00", "br.gov.bcb.pix") + campo("01", k.valor));
+  r += campo("52", "0000");
+  r += campo("53", "986");
+  const double centavos = arredondar(valor);
+  if (centavos > 0) {
+    char v[32];
+    std::snprintf(v, sizeof v, "%.2f", centavos);
+    if (std::string(v).size() > 13) throw ErroPix("O valor é alto demais para um código Pix.");
+    r += campo("54", v);
+  }
+  r += campo("58", "BR");
+  r += campo("59", n);
+  r += campo("60", c);
+  r += campo("62", campo("05", ref));
+  r += "6304";
+  char crc[5];
+  std::snprintf(crc, sizeof crc, "%04X", crc16_pix(r));
+  return r + crc;
+}
+
+std::string codigo_pix_da_empresa(const nlohmann::json& empresa, double valor, const std::string& referencia) {
+  const auto texto = [&](const char* campo_) {
+    if (!empresa.is_object()) return std::string();
+    const auto it = empresa.find(campo_);
+    return it != empresa.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (aparar(texto("pix")).empty()) throw ErroPix("Cadastre sua chave Pix em Configurações para gerar o código Pix.");
+  return codigo_pix(texto("pix"), texto("nome"), texto("cidade"), valor, referencia);
+}
+
+}  // namespace vencora
