@@ -160,7 +160,7 @@ describe('pix', () => {
     const caixa = p.locator('input[name=pix_copia_e_cola]');
     expect(await caixa.isChecked()).toBe(false);
     expect((await chamar<{ texto: string }>('mensagem_aviso', { id })).texto).toContain(
-      linhaPix + '\n\nVamos regularizar?',
+      linhaPix + '\r\n\r\nVamos regularizar?', // the seeded template keeps its CR LF line ends
     );
 
     await p.getByText('Incluir o Pix copia e cola nas cobranças').click();
@@ -176,7 +176,7 @@ describe('pix', () => {
 
     await p.getByRole('button', { name: 'Iniciar fila de avisos' }).click();
     const fila = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Aviso 1 de 1' }) });
-    await expect.poll(() => fila.locator('[data-mensagem]').innerText()).toContain(linhaPix + '\n' + esperado + '\n\n');
+    await expect.poll(() => fila.locator('[data-mensagem]').textContent()).toContain(linhaPix + '\n' + esperado + '\r\n');
     await fila.getByRole('button', { name: 'Pix', exact: true }).click();
     await expect.poll(() => dialogoPix(p, 'Maria Souza').locator('[data-codigo]').textContent()).toBe(esperado);
     await tela(p, 'fila');
