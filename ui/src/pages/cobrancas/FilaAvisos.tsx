@@ -98,7 +98,7 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
           <SeloSituacao cliente={atual} />
         </div>
         <div
-          className="selecionavel min-h-24 rounded-md border border-emerald-200 bg-emerald-50 p-3 whitespace-pre-wrap text-slate-800"
+          className="selecionavel min-h-24 rounded-md border border-emerald-200 bg-emerald-50 p-3 whitespace-pre-wrap [overflow-wrap:anywhere] text-slate-800"
           data-mensagem
         >
           {texto}
