@@ -127,10 +127,11 @@ describe('cobranças', () => {
       'Mensagem',
       '',
     ]);
+    // The business has a Pix key, so each row offers its Pix too.
     await expect.poll(() => textos(linhas(p))).toEqual([
-      `Ana Lima | (44) 99999-0000 · Mensal Ouro | 05/03/2025 | Vencido há 5 dias | ${R}35,00 | Cobrança de atraso | Renovar`,
-      `Bruno Reis | sem telefone · sem plano | 10/03/2025 | Vence hoje | ${R}50,00 | Vence hoje | Renovar`,
-      `Carla Dias | (11) 98888-7777 · sem plano | 12/03/2025 | Vence em 2 dias | ${R}90,00 | Lembrete | Renovar`,
+      `Ana Lima | (44) 99999-0000 · Mensal Ouro | 05/03/2025 | Vencido há 5 dias | ${R}35,00 | Cobrança de atraso | Renovar | Pix`,
+      `Bruno Reis | sem telefone · sem plano | 10/03/2025 | Vence hoje | ${R}50,00 | Vence hoje | Renovar | Pix`,
+      `Carla Dias | (11) 98888-7777 · sem plano | 12/03/2025 | Vence em 2 dias | ${R}90,00 | Lembrete | Renovar | Pix`,
     ]);
     await expect.poll(() => linha(p, 'Bruno Reis').getByTitle('Enviar pelo WhatsApp').isDisabled()).toBe(true);
     await expect.poll(() => linha(p, 'Ana Lima').getByTitle('Enviar pelo WhatsApp').isEnabled()).toBe(true);
@@ -138,7 +139,7 @@ describe('cobranças', () => {
 
     await aba(p, /^Avisados hoje/).click();
     await expect.poll(() => textos(linhas(p))).toEqual([
-      `Fábio Nunes | (44) 99999-0000 · sem plano | 08/03/2025 | Vencido há 2 dias | ${R}35,00 | Cobrança de atraso | Renovar`,
+      `Fábio Nunes | (44) 99999-0000 · sem plano | 08/03/2025 | Vencido há 2 dias | ${R}35,00 | Cobrança de atraso | Renovar | Pix`,
     ]);
     // A client reminded today can be reminded again from here.
     await linha(p, 'Fábio Nunes').getByTitle('Enviar pelo WhatsApp').click();
