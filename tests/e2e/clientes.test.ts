@@ -231,9 +231,10 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => painel.getByText('Telefone: (44) 98888-7777').count()).toBe(1);
     await expect.poll(() => painel.getByText('E-mail: —').count()).toBe(1);
     await expect.poll(() => painel.getByText('Último aviso por WhatsApp').count()).toBe(0);
+    // The business has a Pix key: the panel offers the client's Pix after its own buttons.
     await expect
       .poll(async () => (await painel.locator('button:visible').allTextContents()).filter((b) => b.trim() !== ''))
-      .toEqual(['Renovar', 'Editar cadastro', 'Pausar']);
+      .toEqual(['Renovar', 'Editar cadastro', 'Pausar', 'Pix']);
     await tela(p, 'painel');
     // The receipt is written and opened; only a failure would show a notice.
     await painel.getByTitle('Recibo em PDF').click();
