@@ -49,23 +49,41 @@ std::string novo_identificador() {
   return id;
 }
 
-// Weekly: due when no backup was made yet or the last one is 7 days old. The date
-// is stored even when the copy failed, so a failing copy is not retried every start.
+// Weekly: due when no backup was made yet or the last one is 7 days old. A failed
+// copy leaves the date alone (so the next opening tries again), prunes nothing (a
+// bad copy must not push out a good one), and is kept for the settings page.
 Json backup_automatico(Contexto& ctx) {
   const Json cfg = ler_configuracoes(ctx.banco);
-  const std::string escolhida = texto_de(cfg, "backup_pasta");
-  const fs::path pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : caminho_do_texto(escolhida);
   const std::string ultimo = texto_de(cfg, "backup_ultimo");
   const std::string hoje = ctx.plataforma.hoje();
   if (!ultimo.empty() && somar_dias(ultimo, kIntervaloDias) > hoje) return nullptr;
 
-  const fs::path destino = pasta / ("vencora_auto_" + hoje + ".db");
+  const std::string escolhida = texto_de(cfg, "backup_pasta");
+  fs::path pasta, destino;
   try {
+    pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : caminho_do_texto(escolhida);
+    destino = pasta / ("vencora_auto_" + hoje + ".db");
     copiar_banco(ctx.banco, destino);
-  } catch (const std::exception&) {
-    // Silent for the user; an engine failure is logged by the statement itself.
+  } catch (const std::exception& e) {
+    ctx.log("ERRO no backup automático" + (destino.empty() ? std::string() : " (" + texto_do_caminho(destino) + ")") +
+            ": " + e.what());
+    try {
+      ctx.banco.transacao([&] {
+        gravar_configuracao(ctx.banco, "backup_falha", e.what());
+        gravar_configuracao(ctx.banco, "backup_falha_data", hoje);
+      });
+    } catch (const std::exception&) {
+      // The log line above still tells.
+    }
+    throw;
   }
-  gravar_configuracao(ctx.banco, "backup_ultimo", hoje);
+  ctx.banco.transacao([&] {
+    gravar_configuracao(ctx.banco, "backup_ultimo", hoje);
+    if (!texto_de(cfg, "backup_falha").empty()) {
+      gravar_configuracao(ctx.banco, "backup_falha", "");
+      gravar_configuracao(ctx.banco, "backup_falha_data", "");
+    }
+  });
   limpar_backups(pasta, kBackupsMantidos);
   return texto_do_caminho(destino);
 }

@@ -1,5 +1,9 @@
 #include "host/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -39,10 +43,16 @@ void escrever_log(const std::filesystem::path& pasta_dados, const std::string& m
     }
     linha += '\n';
 
-    std::FILE* f = std::fopen(arquivo.c_str(), "ab");
-    if (!f) return;
-    std::fwrite(linha.data(), 1, linha.size(), f);
-    std::fclose(f);
+    // Readable by the owner only: the log names clients and files.
+    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    ::fchmod(fd, 0600);
+    for (std::size_t feito = 0; feito < linha.size();) {
+      const ssize_t n = ::write(fd, linha.data() + feito, linha.size() - feito);
+      if (n <= 0) break;
+      feito += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
   } catch (...) {
     // A lost line is better than a disturbed application.
   }

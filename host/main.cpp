@@ -17,6 +17,7 @@
 #include "host/gtk/janela.h"
 #include "host/gtk/plataforma_gtk.h"
 #include "host/inicio.h"
+#include "host/instancia.h"
 #include "host/linha_de_comando.h"
 #include "host/log.h"
 #include "host/pastas.h"
@@ -42,9 +43,6 @@ int main(int argc, char** argv) {
   const auto pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
   const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
 
-  // The restore swap and the start-up line come before the page can reach the database.
-  gancho_de_inicio(pasta_dados, versao);
-
   // GTK serves the window, the dialogs and the clipboard; a server without a
   // display still runs, with dialogs refused.
   definir_identidade_do_aplicativo();
@@ -53,6 +51,23 @@ int main(int argc, char** argv) {
     std::cerr << texto_sem_tela();
     return 1;
   }
+
+  // One instance per data folder, held before the restore swap touches its files.
+  try {
+    criar_pasta_privada(pasta_dados);
+  } catch (const std::exception&) {
+    // The start-up hook and the opening report an unusable folder.
+  }
+  const auto trava = TravaDeInstancia::tomar(pasta_dados);
+  if (!trava) {
+    if (op.modo != Modo::servidor && chamar_instancia_aberta(pasta_dados)) return 0;
+    std::cerr << kJaAberto << "\n";
+    if (com_gtk && op.modo == Modo::janela) mostrar_aviso(kJaAberto);
+    return 1;
+  }
+
+  // The restore swap and the start-up line come before the page can reach the database.
+  gancho_de_inicio(pasta_dados, versao);
 
   std::unique_ptr<Plataforma> plataforma;
   PlataformaTeste* teste = nullptr;
@@ -90,6 +105,7 @@ int main(int argc, char** argv) {
 
   if (com_gtk) definir_encerrador([] { g_idle_add(+[](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr); });
 
+  GtkWindow* janela = nullptr;
   try {
     switch (op.modo) {
       case Modo::servidor:
@@ -104,7 +120,7 @@ int main(int argc, char** argv) {
         }
         break;
       case Modo::janela: {
-        GtkWindow* janela = criar_janela_principal(servidor.endereco(), servidor.token());
+        janela = criar_janela_principal(servidor.endereco(), servidor.token());
         if (gtk) gtk->definir_janela(janela);
         break;
       }
@@ -112,6 +128,22 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "erro ao iniciar o Vencora Pro: " << e.what() << "\n";
     return 1;
+  }
+
+  // A later start of the same data folder brings this one to the front.
+  if (op.modo != Modo::servidor) {
+    const std::string endereco = servidor.endereco_com_token();
+    trava->atender_chamados([janela, endereco] {
+      if (janela)
+        g_idle_add(
+            +[](gpointer j) -> gboolean {
+              gtk_window_present(static_cast<GtkWindow*>(j));
+              return G_SOURCE_REMOVE;
+            },
+            janela);
+      else
+        g_app_info_launch_default_for_uri(endereco.c_str(), nullptr, nullptr);
+    });
   }
 
   if (com_gtk)

@@ -27,6 +27,17 @@ void liberar_destino(const fs::path& destino) {
   if (ec && ec != std::errc::no_such_file_or_directory) throw ErroArquivo(prefixo + descricao_do_erro(ec));
 }
 
+void criar_pasta_privada(const fs::path& pasta) {
+  std::error_code ec;
+  fs::create_directories(pasta, ec);
+  if (ec) throw ErroArquivo(descricao_do_erro(ec));
+  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace, ec);
+}
+
+void tornar_privado(const fs::path& arquivo) {
+  std::error_code ec;
+  fs::permissions(arquivo, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+}
 
 namespace {
 std::error_code erro_atual() { return std::error_code(errno, std::generic_category()); }

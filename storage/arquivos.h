@@ -27,6 +27,12 @@ std::string descricao_do_erro(const std::error_code& ec);
 void liberar_destino(const std::filesystem::path& destino);
 
 
+// The data folder and the files holding the user's data are readable by the owner
+// only (0700 folder, 0600 files); on systems without such permissions, as close as
+// they allow. Creating the folder creates its missing parents with the usual ones.
+void criar_pasta_privada(const std::filesystem::path& pasta);  // throws ErroArquivo
+void tornar_privado(const std::filesystem::path& arquivo);     // a failure is ignored
+
 // Writes `dados` as the whole content of `caminho`, creating missing folders.
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados);
 

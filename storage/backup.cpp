@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include "storage/migracao.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -47,37 +51,88 @@ std::string uri_de(const fs::path& arquivo) {
   return uri + "?immutable=1";
 }
 
-// Empty when `arquivo` is a sound database of this application, else why not.
-std::string problema_do_backup(const fs::path& arquivo) {
+const char* nome_do_tipo(const std::string& tipo) {
+  if (tipo == "table") return "tabela";
+  if (tipo == "index") return "índice";
+  if (tipo == "view") return "visão";
+  if (tipo == "trigger") return "gatilho";
+  return "objeto";
+}
+
+// "gatilho apagar_tudo" for a line of esquema_de ("trigger apagar_tudo pagamentos: …").
+std::string objeto_do_esquema(const std::string& linha) {
+  const auto espaco = linha.find(' ');
+  const auto fim = linha.find(' ', espaco + 1);
+  return std::string(nome_do_tipo(linha.substr(0, espaco))) + " " + linha.substr(espaco + 1, fim - espaco - 1);
+}
+
+// The first difference between a file's schema and the migration's, or empty.
+std::string diferenca_de_esquema(const std::vector<std::string>& tem, const std::vector<std::string>& esperado) {
+  auto nomes = [](const std::vector<std::string>& linhas) {
+    std::vector<std::string> r;
+    for (const auto& l : linhas) r.push_back(objeto_do_esquema(l));
+    return r;
+  };
+  const auto nomes_tem = nomes(tem), nomes_esperados = nomes(esperado);
+  // A missing table first: its indexes are missing with it.
+  for (const bool tabelas : {true, false})
+    for (const auto& n : nomes_esperados)
+      if ((n.rfind("tabela ", 0) == 0) == tabelas && std::find(nomes_tem.begin(), nomes_tem.end(), n) == nomes_tem.end())
+        return n + " ausente";
+  for (const auto& n : nomes_tem)
+    if (std::find(nomes_esperados.begin(), nomes_esperados.end(), n) == nomes_esperados.end())
+      return n + " que não é do Vencora Pro";
+  for (const auto& l : tem)
+    if (std::find(esperado.begin(), esperado.end(), l) == esperado.end()) return objeto_do_esquema(l) + " alterado(a)";
+  return "";
+}
+
+enum class Exame { copia, restauracao };
+
+// Empty when `arquivo` passes the exam, else why not. A backup just written needs
+// only to be whole; a file to restore must be one this version opens as it is:
+// the opening's ledger checks, exactly the migration's schema, every page sound.
+std::string problema_do_arquivo(const fs::path& arquivo, Exame exame) {
   sqlite3* db = nullptr;
   std::string problema;
-  if (sqlite3_open_v2(uri_de(arquivo).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-    problema = db ? sqlite3_errmsg(db) : "sem memória";
-  } else {
+  try {
+    db = abrir_conexao(uri_de(arquivo), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     auto um_texto = [&](const char* sql) -> std::string {
       sqlite3_stmt* st = nullptr;
       std::string r;
-      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        problema = sqlite3_errmsg(db);
-      } else if (sqlite3_step(st) == SQLITE_ROW) {
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db));
+      if (sqlite3_step(st) == SQLITE_ROW) {
         const auto* t = sqlite3_column_text(st, 0);
         r = t ? reinterpret_cast<const char*>(t) : "";
       } else {
-        problema = sqlite3_errmsg(db);
+        const std::string erro = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        throw ErroBanco(erro);
       }
       sqlite3_finalize(st);
       return r;
     };
-    const std::string ledger =
-        um_texto("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '_schema_migrations'");
-    if (problema.empty() && ledger != "1") problema = "o arquivo escolhido não é um backup do Vencora Pro.";
-    if (problema.empty()) {
-      const std::string integro = um_texto("PRAGMA quick_check");
-      if (problema.empty() && integro != "ok") problema = "o arquivo está danificado (" + integro + ").";
+    if (exame == Exame::restauracao) {
+      if (um_texto("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = '_schema_migrations'") != "1")
+        throw ErroBanco("o arquivo escolhido não é um backup do Vencora Pro.");
+      conferir_migracoes(db);
+      if (const auto diferenca = diferenca_de_esquema(esquema_de(db), esquema_esperado()); !diferenca.empty())
+        throw ErroBanco("o arquivo não tem a estrutura de um backup do Vencora Pro (" + diferenca + ").");
     }
+    const std::string integro =
+        um_texto(exame == Exame::restauracao ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+    if (integro != "ok") problema = "o arquivo está danificado (" + integro + ").";
+  } catch (const std::exception& e) {
+    problema = e.what();
   }
   sqlite3_close_v2(db);
   return problema;
+}
+
+void remover_parcial(const fs::path& parcial) {
+  std::error_code ignorado;
+  fs::remove(parcial, ignorado);
+  fs::remove(fs::path(parcial).concat("-journal"), ignorado);
 }
 
 }  // namespace
@@ -88,8 +143,32 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   for (const fs::path& arquivo : {vivo, fs::path(vivo).concat("-wal"), fs::path(vivo).concat("-shm")})
     if (mesmo_arquivo(destino, arquivo))
       throw ErroArquivo("Não é possível salvar o backup sobre o banco de dados em uso. Escolha outro nome ou outra pasta.");
-  liberar_destino(destino);
-  banco.executar("VACUUM INTO $1", Json::array({texto_do_caminho(destino)}));
+  const std::string prefixo = "Não foi possível substituir o arquivo: ";
+  std::error_code ec;
+  if (fs::is_directory(destino, ec))
+    throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
+
+  // Written beside its final name and renamed only when whole and sound: a full disk
+  // or a kill mid-way must leave neither a partial file under the backup's name nor
+  // an older good backup replaced by it.
+  const fs::path parcial = fs::path(destino).concat(".parcial");
+  remover_parcial(parcial);
+  // Made empty first, so a folder that cannot take the file is told apart from an
+  // engine failure, and the copy is never readable by others, even for a moment.
+  std::FILE* vazio = std::fopen(parcial.c_str(), "wb");
+  if (!vazio) throw ErroArquivo(prefixo + descricao_do_erro(std::error_code(errno, std::generic_category())));
+  std::fclose(vazio);
+  tornar_privado(parcial);
+  try {
+    banco.executar("VACUUM INTO $1", Json::array({texto_do_caminho(parcial)}));
+    if (const std::string problema = problema_do_arquivo(parcial, Exame::copia); !problema.empty())
+      throw ErroArquivo("O backup gravado não confere: " + problema);
+    fs::rename(parcial, destino, ec);
+    if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec));
+  } catch (...) {
+    remover_parcial(parcial);
+    throw;
+  }
 }
 
 void limpar_backups(const fs::path& pasta, std::size_t manter) {
@@ -115,9 +194,8 @@ void limpar_backups(const fs::path& pasta, std::size_t manter) {
 
 void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados) {
   const std::string prefixo = "Não foi possível ler o backup: ";
+  criar_pasta_privada(pasta_dados);
   std::error_code ec;
-  fs::create_directories(pasta_dados, ec);
-  if (ec) throw ErroArquivo(descricao_do_erro(ec));
   if (fs::is_directory(origem, ec))
     throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
 
@@ -131,7 +209,8 @@ void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados) {
     fs::remove(parcial, ignorado);
     throw ErroArquivo(prefixo + descricao_do_erro(ec));
   }
-  if (const std::string problema = problema_do_backup(parcial); !problema.empty()) {
+  tornar_privado(parcial);
+  if (const std::string problema = problema_do_arquivo(parcial, Exame::restauracao); !problema.empty()) {
     fs::remove(parcial, ec);
     throw ErroArquivo(prefixo + problema);
   }

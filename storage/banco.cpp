@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "storage/arquivos.h"
 #include "storage/migracao.h"
 
 namespace vencora {
@@ -137,6 +138,23 @@ void exec_simples(sqlite3* db, const char* sql) {
 
 }  // namespace
 
+sqlite3* abrir_conexao(const std::string& nome, int flags) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(nome.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string texto = db ? sqlite3_errmsg(db) : "sem memória";
+    sqlite3_close_v2(db);
+    throw ErroBanco(texto);
+  }
+  try {
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db));
+    exec_simples(db, "PRAGMA trusted_schema = OFF");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+  return db;
+}
+
 Banco::Banco(std::filesystem::path arquivo, Registrador log) : arquivo_(std::move(arquivo)), log_(std::move(log)) {}
 
 Banco::~Banco() {
@@ -152,11 +170,10 @@ void Banco::abrir_sem_trava() {
   if (db_) return;
   sqlite3* db = nullptr;
   try {
-    std::error_code ec;
-    std::filesystem::create_directories(arquivo_.parent_path(), ec);
-    if (sqlite3_open_v2(arquivo_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK)
-      throw ErroBanco(db ? sqlite3_errmsg(db) : "sem memória");
+    if (!arquivo_.parent_path().empty()) criar_pasta_privada(arquivo_.parent_path());
+    db = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    // The engine makes its -wal and -shm files with the database file's permissions.
+    tornar_privado(arquivo_);
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
     exec_simples(db, "PRAGMA foreign_keys = ON");
@@ -231,9 +248,15 @@ ResultadoExecucao Banco::executar(const std::string& sql, const Json& valores) {
     log_("ERRO na gravação (" + resumo_sql(sql) + "): " + e.what());
     throw ErroBanco(e.what());
   }
-  if (e_escrita(sql))
-    log_("gravou (" + resumo_sql(sql) + "): " + std::to_string(r.linhas_afetadas) + " linha(s), id " +
-         (r.ultimo_id ? std::to_string(*r.ultimo_id) : "-"));
+  if (e_escrita(sql)) {
+    std::string linha = "gravou (" + resumo_sql(sql) + "): " + std::to_string(r.linhas_afetadas) + " linha(s), id " +
+                        (r.ultimo_id ? std::to_string(*r.ultimo_id) : "-");
+    // Inside a transaction the write is real only once it commits.
+    if (nivel_transacao_ > 0)
+      gravacoes_pendentes_.push_back(std::move(linha));
+    else
+      log_(linha);
+  }
   return r;
 }
 
@@ -254,14 +277,21 @@ void Banco::confirmar() {
       exec_simples(db_, "COMMIT");
     } catch (const std::exception& e) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      gravacoes_pendentes_.clear();
       log_(std::string("ERRO na gravação (COMMIT): ") + e.what());
       throw ErroBanco(e.what());
     }
+    auto linhas = std::move(gravacoes_pendentes_);
+    gravacoes_pendentes_.clear();
+    for (const auto& linha : linhas) log_(linha);
   }
 }
 
 void Banco::desfazer() {
-  if (--nivel_transacao_ == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (--nivel_transacao_ == 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    gravacoes_pendentes_.clear();
+  }
 }
 
 }  // namespace vencora

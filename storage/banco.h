@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -31,6 +32,12 @@ struct ResultadoExecucao {
 
 // White space folded to single spaces, ends trimmed, first 60 characters kept.
 std::string resumo_sql(const std::string& sql);
+
+// Every connection of the program is opened here (sqlite3_open_v2's `nome` and
+// `flags`): defensive mode and an untrusted schema, so a crafted file can neither
+// write to its own schema tables nor run side-effect functions from its views or
+// triggers. Throws ErroBanco with the engine's text.
+sqlite3* abrir_conexao(const std::string& nome, int flags);
 
 class Banco {
  public:
@@ -83,6 +90,8 @@ class Banco {
   std::recursive_mutex mutex_;
   sqlite3* db_ = nullptr;
   int nivel_transacao_ = 0;
+  // Write lines of the open transaction: logged only once it commits.
+  std::vector<std::string> gravacoes_pendentes_;
 };
 
 }  // namespace vencora

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -86,15 +87,9 @@ bool tem_ledger(sqlite3* db) {
   return ledger;
 }
 
-}  // namespace
-
-void aplicar_migracoes(sqlite3* db) {
-  const std::string& sql = sql_migracao_1();
-  const std::string digesto = sha384(sql);
-
-  bool existia = tem_ledger(db);
-  if (!existia) exec(db, kCriarLedger);
-
+// True when version 1 is recorded; throws when the ledger holds what this version
+// cannot trust.
+bool ledger_confere(sqlite3* db, const std::string& digesto) {
   bool aplicada = false;
   for (const auto& r : ler_ledger(db)) {
     if (!r.sucesso)
@@ -105,7 +100,63 @@ void aplicar_migracoes(sqlite3* db) {
     if (r.checksum != digesto) throw ErroBanco("a migração 1 do banco foi alterada (soma de verificação diferente).");
     aplicada = true;
   }
-  if (aplicada) return;
+  return aplicada;
+}
+
+}  // namespace
+
+void conferir_migracoes(sqlite3* db) {
+  if (!tem_ledger(db) || !ledger_confere(db, sha384(sql_migracao_1())))
+    throw ErroBanco("o arquivo não é um banco de dados do Vencora Pro.");
+}
+
+std::vector<std::string> esquema_de(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  // The engine's own tables (sequence, statistics) and the automatic indexes of
+  // UNIQUE and PRIMARY KEY constraints are not part of what the migration writes.
+  if (sqlite3_prepare_v2(db,
+                         "SELECT type, name, tbl_name, sql FROM sqlite_schema "
+                         "WHERE NOT (type = 'table' AND name IN ('sqlite_sequence', 'sqlite_stat1', 'sqlite_stat4')) "
+                         "AND NOT (type = 'index' AND sql IS NULL AND substr(name, 1, 17) = 'sqlite_autoindex_')",
+                         -1, &st, nullptr) != SQLITE_OK)
+    throw ErroBanco(sqlite3_errmsg(db));
+  std::vector<std::string> linhas;
+  int rc;
+  auto texto = [&](int i) {
+    const auto* t = sqlite3_column_text(st, i);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    linhas.push_back(texto(0) + " " + texto(1) + " " + texto(2) + ": " + texto(3));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
+  std::sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+const std::vector<std::string>& esquema_esperado() {
+  static const std::vector<std::string> esquema = [] {
+    sqlite3* db = abrir_conexao(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+      aplicar_migracoes(db);
+      auto r = esquema_de(db);
+      sqlite3_close_v2(db);
+      return r;
+    } catch (...) {
+      sqlite3_close_v2(db);
+      throw;
+    }
+  }();
+  return esquema;
+}
+
+void aplicar_migracoes(sqlite3* db) {
+  const std::string& sql = sql_migracao_1();
+  const std::string digesto = sha384(sql);
+
+  bool existia = tem_ledger(db);
+  if (!existia) exec(db, kCriarLedger);
+  if (ledger_confere(db, digesto)) return;
 
   const auto inicio = std::chrono::steady_clock::now();
   exec(db, "BEGIN IMMEDIATE");

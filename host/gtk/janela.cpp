@@ -87,4 +87,11 @@ GtkWindow* criar_janela_principal(const std::string& endereco, const std::string
   return GTK_WINDOW(janela);
 }
 
+void mostrar_aviso(const std::string& texto) {
+  GtkWidget* caixa = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", texto.c_str());
+  gtk_window_set_title(GTK_WINDOW(caixa), "Vencora Pro");
+  gtk_dialog_run(GTK_DIALOG(caixa));
+  gtk_widget_destroy(caixa);
+}
+
 }  // namespace vencora

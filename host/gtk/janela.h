@@ -16,4 +16,7 @@ void definir_identidade_do_aplicativo();
 // injected before any of its own, never through an address. Throws on failure.
 GtkWindow* criar_janela_principal(const std::string& endereco, const std::string& token);
 
+// A modal message box with an OK button, for when there is no window to speak in.
+void mostrar_aviso(const std::string& texto);
+
 }  // namespace vencora

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <set>
 
@@ -107,24 +111,76 @@ TEST_F(OperacoesDeBackup, DezBackupsAutomaticosGuardamOsOitoMaisRecentes) {
   EXPECT_EQ(ler_arquivo(pasta_padrao() / "vencora_backup_2025-01-01.db"), "manual");
 }
 
-TEST_F(OperacoesDeBackup, CopiaQueFalhaGuardaADataMesmoAssim) {
+TEST_F(OperacoesDeBackup, DiscoCheioNaoApagaBackupsBonsEFicaAnotado) {
+  // The backup folder on a 128 KB disk that already holds eight good backups.
+  const auto pendrive = pasta / "pendrive";
+  fs::create_directories(pendrive);
+  if (mount("tmpfs", pendrive.c_str(), "tmpfs", 0, "size=128k") != 0)
+    GTEST_SKIP() << "sem permissão para montar um tmpfs: " << std::strerror(errno);
+  struct Desmontar {
+    fs::path p;
+    ~Desmontar() { umount2(p.c_str(), MNT_DETACH); }
+  } desmontar{pendrive};
+  plataforma.responder(pendrive);
+  chamar("escolher_pasta_backup");
+  std::vector<std::string> bons;
+  for (int dia = 1; dia <= 8; ++dia) {
+    bons.push_back("vencora_auto_2025-02-0" + std::to_string(dia) + ".db");
+    escrever_arquivo(pendrive / bons.back(), "bom");
+  }
+  for (int i = 0; i < 400; ++i)
+    banco.executar("INSERT INTO fornecedores (nome, observacao) VALUES ($1, $2)",
+                   Json::array({"F" + std::to_string(i), std::string(500, 'x')}));
+
+  log.clear();
+  const std::string erro = erro_de("backup_automatico");
+  EXPECT_NE(erro, "(sem erro)");
+  std::set<std::string> arquivos;
+  for (const auto& e : fs::directory_iterator(pendrive)) arquivos.insert(e.path().filename().string());
+  EXPECT_EQ(arquivos, std::set<std::string>(bons.begin(), bons.end()));  // no partial file, nothing pruned
+  EXPECT_EQ(config("backup_ultimo"), "");                                 // tried again at the next opening
+  EXPECT_EQ(config("backup_falha"), erro);
+  EXPECT_EQ(config("backup_falha_data"), "2025-03-08");
+  bool logado = false;
+  for (const auto& l : log)
+    logado |= l == "ERRO no backup automático (" + (pendrive / "vencora_auto_2025-03-08.db").string() + "): " + erro;
+  EXPECT_TRUE(logado);
+
+  // The manual backup to the full disk is an error too, and leaves nothing behind.
+  plataforma.responder(pendrive / "manual.db");
+  EXPECT_NE(erro_de("fazer_backup"), "(sem erro)");
+  EXPECT_FALSE(fs::exists(pendrive / "manual.db"));
+  EXPECT_FALSE(fs::exists(pendrive / "manual.db.parcial"));
+
+  // Room again: the next opening makes it, prunes, and clears the failure.
+  fs::remove(pendrive / bons[0]);
+  fs::remove(pendrive / bons[1]);
+  fs::remove(pendrive / bons[2]);
+  banco.executar("DELETE FROM fornecedores");
+  banco.executar("VACUUM");
+  EXPECT_EQ(chamar("backup_automatico"), (pendrive / "vencora_auto_2025-03-08.db").string());
+  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
+  EXPECT_EQ(config("backup_falha"), "");
+  EXPECT_EQ(config("backup_falha_data"), "");
+}
+
+TEST_F(OperacoesDeBackup, CopiaQueFalhaNaoAvancaAData) {
   const auto escolhida = pasta / "pendrive";
   fs::create_directories(escolhida / "vencora_auto_2025-03-08.db");  // a folder where the file should go
   plataforma.responder(escolhida);
   chamar("escolher_pasta_backup");
+  EXPECT_EQ(erro_de("backup_automatico").rfind("Não foi possível substituir o arquivo: ", 0), 0u);
+  EXPECT_EQ(config("backup_ultimo"), "");
+  fs::remove(escolhida / "vencora_auto_2025-03-08.db");
   EXPECT_EQ(chamar("backup_automatico"), (escolhida / "vencora_auto_2025-03-08.db").string());
-  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
-  EXPECT_TRUE(chamar("backup_automatico").is_null());  // not retried before the next due day
 
-  // A folder that is gone: the engine's failure is logged, the date stored, and the
-  // listing of the folder fails the operation (the shell ignores it).
+  // A folder that is gone (an unplugged drive) is not made again: the failure is kept.
   plataforma.responder(pasta / "sumiu");
   chamar("escolher_pasta_backup");
-  log.clear();
   EXPECT_NE(erro_de("backup_automatico"), "(sem erro)");
-  EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log[0].rfind("ERRO na gravação (VACUUM INTO $1): ", 0), 0u) << log[0];
+  EXPECT_FALSE(fs::exists(pasta / "sumiu"));
+  EXPECT_EQ(config("backup_ultimo"), "");
+  EXPECT_NE(config("backup_falha"), "");
 }
 
 TEST_F(OperacoesDeBackup, EscolherPastaZeraOUltimoEOProximoBackupVaiParaEla) {
@@ -200,7 +256,11 @@ TEST_F(OperacoesDeBackup, RestaurarPreparaACopiaEReiniciaComOsDadosDoBackup) {
   // The next start swaps it in, keeping the data as it was.
   aplicar_restauracao_pendente(dados);
   EXPECT_EQ(ler(dados / "vencora.db", "SELECT nome FROM empresa")[0]["nome"], "Loja");
-  EXPECT_EQ(ler(dados / "antes_da_restauracao.db", "SELECT nome FROM empresa")[0]["nome"], "Nome novo");
+  std::vector<fs::path> copias;
+  for (const auto& e : fs::directory_iterator(dados))
+    if (e.path().filename().string().rfind("antes_da_restauracao_", 0) == 0) copias.push_back(e.path());
+  ASSERT_EQ(copias.size(), 1u);
+  EXPECT_EQ(ler(copias[0], "SELECT nome FROM empresa")[0]["nome"], "Nome novo");
 }
 
 TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
@@ -362,7 +362,7 @@ describe('configurações', () => {
     const nova = await sessao.abrir(v(), { endereco });
     await barraLateral(nova).getByText('Loja do Zé', { exact: true }).waitFor();
     // The data before the restore is kept beside it.
-    expect(existsSync(path.join(v().dados, 'antes_da_restauracao.db'))).toBe(true);
+    expect(readdirSync(v().dados).filter((n) => n.startsWith('antes_da_restauracao_'))).toHaveLength(1);
     expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
     // The old page shows no error notice for the restore call (notices of unhandled
     // errors, "Erro: …", come from other pages' reads).
@@ -383,5 +383,40 @@ describe('configurações', () => {
     const registro = await v().chamar<Registro[]>('teste_registro');
     expect(registro.some((r) => r.tipo === 'reiniciar')).toBe(false);
     expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
+  });
+
+  it('mostra a falha do backup automático e a restauração que não pôde ser aberta', async () => {
+    const raiz = sessao.pasta('vencora-falhas-');
+    const dados = path.join(raiz, 'dados');
+    // A restore that this version cannot open waits for the next start.
+    const antes = await sessao.iniciar({ hoje: '2025-03-08', dados });
+    await antes.chamar('salvar_empresa', EMPRESA);
+    await antes.parar();
+    writeFileSync(path.join(dados, 'restaurar.db'), 'não é um banco de dados');
+
+    const p = await abrir(undefined, dados);
+    const backup = secao(p, 'Backup');
+    // The start put the data back and the page says why.
+    await barraLateral(p).getByText('Loja do Zé', { exact: true }).waitFor();
+    const restauracao = backup.locator('[data-restauracao-falhou]');
+    expect(await restauracao.textContent()).toMatch(
+      /^O backup escolhido não pôde ser restaurado \(Não foi possível abrir o banco de dados: .+\)\. Os dados de antes da restauração foram mantidos\.$/,
+    );
+
+    // An automatic backup into a folder that cannot take it.
+    const pendrive = path.join(raiz, 'pendrive');
+    mkdirSync(path.join(pendrive, 'vencora_auto_2025-03-08.db'), { recursive: true });
+    await v().chamar('teste_responder_dialogo', { caminho: pendrive });
+    await backup.getByRole('button', { name: 'Escolher pasta' }).click();
+    await aviso(p, 'Pasta de backup automático definida. O próximo backup será feito ao abrir o programa.').waitFor();
+    await expect(v().chamar('backup_automatico')).rejects.toThrow('Não foi possível substituir o arquivo: ');
+    await barraLateral(p).getByRole('button', { name: 'Painel' }).click();
+    await barraLateral(p).getByRole('button', { name: 'Configurações' }).click();
+    const falha = backup.locator('[data-backup-falhou]');
+    await expect
+      .poll(() => falha.textContent())
+      .toMatch(/^O último backup automático \(08\/03\/2025\) falhou e será tentado de novo ao abrir o programa: Não foi possível substituir o arquivo: /);
+    expect(await p.locator('[data-backup-automatico]').textContent()).toContain('Último: ainda não realizado');
+    await tela(p, 'backup-falhas', true);
   });
 });

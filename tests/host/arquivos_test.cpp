@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "storage/arquivos.h"
@@ -77,6 +79,21 @@ std::string fornecedor(const std::filesystem::path& arquivo) {
 }
 }  // namespace
 
+namespace {
+// The safety copies of the folder, oldest first.
+std::vector<std::filesystem::path> copias_de_seguranca(const std::filesystem::path& pasta) {
+  std::vector<std::filesystem::path> r;
+  for (const auto& e : std::filesystem::directory_iterator(pasta))
+    if (e.path().filename().string().rfind("antes_da_restauracao_", 0) == 0) r.push_back(e.path());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+std::string configuracao(const std::filesystem::path& arquivo, const std::string& chave) {
+  Banco b(arquivo, [](const std::string&) {});
+  return ler_configuracoes(b).value(chave, "(ausente)");
+}
+}  // namespace
+
 TEST(Restauracao, TrocaGuardandoCopiaDeSeguranca) {
   PastaTemporaria p;
   banco_com_fornecedor(p / "vencora.db", "atual");
@@ -89,7 +106,18 @@ TEST(Restauracao, TrocaGuardandoCopiaDeSeguranca) {
   EXPECT_FALSE(std::filesystem::exists(p / "restaurar.db"));
   EXPECT_FALSE(std::filesystem::exists(p / "vencora.db-shm"));
   EXPECT_EQ(fornecedor(p / "vencora.db"), "backup");
-  EXPECT_EQ(fornecedor(p / "antes_da_restauracao.db"), "atual");
+  const auto copias = copias_de_seguranca(p.caminho);
+  ASSERT_EQ(copias.size(), 1u);
+  EXPECT_TRUE(std::regex_match(copias[0].filename().string(),
+                               std::regex("antes_da_restauracao_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.db")))
+      << copias[0];
+  EXPECT_EQ(fornecedor(copias[0]), "atual");
+  EXPECT_EQ(ler_arquivo(p / "antes_da_restauracao.db"), "cópia antiga");  // an older program's copy is left alone
+  // Only the owner reads the data: the folder, the database, the safety copy, the log.
+  auto modo = [](const std::filesystem::path& f) { return std::filesystem::status(f).permissions() & std::filesystem::perms::all; };
+  EXPECT_EQ(modo(p.caminho), std::filesystem::perms::owner_all);
+  for (const auto& f : {p / "vencora.db", copias[0], p / "diagnostico.log"})
+    EXPECT_EQ(modo(f), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << f;
   const std::string log = ler_arquivo(p / "diagnostico.log");
   const auto tamanho = std::filesystem::file_size(p / "vencora.db");
   EXPECT_NE(log.find("programa iniciado, versão 1.0.1; banco " + (p / "vencora.db").string() + " (" +
@@ -98,19 +126,65 @@ TEST(Restauracao, TrocaGuardandoCopiaDeSeguranca) {
       << log;
 }
 
+TEST(Restauracao, RestauracoesSeguidasGuardamAsTresUltimasCopias) {
+  PastaTemporaria p;
+  banco_com_fornecedor(p / "vencora.db", "original");
+  for (const char* nome : {"primeiro", "segundo", "terceiro", "quarto"}) {
+    banco_com_fornecedor(p / "restaurar.db", nome);
+    aplicar_restauracao_pendente(p.caminho);
+    EXPECT_EQ(fornecedor(p / "vencora.db"), nome);
+  }
+  std::vector<std::string> guardados;
+  for (const auto& c : copias_de_seguranca(p.caminho)) guardados.push_back(fornecedor(c));
+  // Two restores in a row keep the original; only the three latest copies stay.
+  EXPECT_EQ(guardados, (std::vector<std::string>{"primeiro", "segundo", "terceiro"}));
+}
+
+TEST(Restauracao, BackupQueNaoAbreDevolveOsDadosAnteriores) {
+  struct Caso {
+    std::string nome;
+    std::function<void(const std::filesystem::path&)> preparar;
+    std::string motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"não é um banco", [](const auto& f) { escrever_arquivo(f, "não sou um banco de dados, só um texto"); },
+       "Não foi possível abrir o banco de dados: "},
+      {"versão mais nova",
+       [](const auto& f) {
+         banco_com_fornecedor(f, "futuro");
+         Banco b(f, [](const std::string&) {});
+         b.executar("INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+                    "VALUES (2, 'futura', 1, x'00', 1)");
+       },
+       "o banco tem a migração 2, que esta versão do Vencora Pro não conhece."},
+  };
+  for (const auto& c : casos) {
+    PastaTemporaria p;
+    banco_com_fornecedor(p / "vencora.db", "atual");
+    c.preparar(p / "restaurar.db");
+    gancho_de_inicio(p.caminho, "1.0.1");
+
+    EXPECT_FALSE(std::filesystem::exists(p / "restaurar.db")) << c.nome;
+    EXPECT_EQ(fornecedor(p / "vencora.db"), "atual") << c.nome;
+    ASSERT_EQ(copias_de_seguranca(p.caminho).size(), 1u) << c.nome;
+    const std::string aviso = configuracao(p / "vencora.db", "restauracao_falha");
+    EXPECT_EQ(aviso.rfind("O backup escolhido não pôde ser restaurado (", 0), 0u) << c.nome << ": " << aviso;
+    EXPECT_NE(aviso.find(c.motivo), std::string::npos) << c.nome << ": " << aviso;
+    EXPECT_TRUE(aviso.ends_with("). Os dados de antes da restauração foram mantidos.")) << aviso;
+    EXPECT_NE(ler_arquivo(p / "diagnostico.log").find("ERRO na restauração: " + aviso), std::string::npos) << c.nome;
+  }
+}
+
 TEST(Restauracao, SemBancoAtualEComArquivoQueNaoEBanco) {
   PastaTemporaria p;
   escrever_arquivo(p / "restaurar.db", "não sou um banco");
   aplicar_restauracao_pendente(p.caminho);
-  EXPECT_FALSE(std::filesystem::exists(p / "antes_da_restauracao.db"));
-  EXPECT_EQ(ler_arquivo(p / "vencora.db"), "não sou um banco");
+  EXPECT_TRUE(copias_de_seguranca(p.caminho).empty());
+  EXPECT_FALSE(std::filesystem::exists(p / "restaurar.db"));
+  // The unreadable file is gone: the program starts on a new, empty database that says why.
   Banco b(p / "vencora.db", [](const std::string&) {});
-  try {
-    b.abrir();
-    FAIL();
-  } catch (const ErroBanco& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Não foi possível abrir o banco de dados: ", 0), 0u);
-  }
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM fornecedores")["n"], 0);
+  EXPECT_EQ(ler_configuracoes(b).value("restauracao_falha", "").rfind("O backup escolhido não pôde ser restaurado (Não foi possível abrir o banco de dados: ", 0), 0u);
 }
 
 TEST(Restauracao, NadaPendenteNadaMuda) {
@@ -118,7 +192,7 @@ TEST(Restauracao, NadaPendenteNadaMuda) {
   banco_com_fornecedor(p / "vencora.db", "atual");
   aplicar_restauracao_pendente(p.caminho);
   EXPECT_EQ(fornecedor(p / "vencora.db"), "atual");
-  EXPECT_FALSE(std::filesystem::exists(p / "antes_da_restauracao.db"));
+  EXPECT_TRUE(copias_de_seguranca(p.caminho).empty());
 }
 
 TEST(Inicio, PrimeiroInicioCriaPastaERelataBancoInexistente) {

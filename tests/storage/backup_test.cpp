@@ -1,6 +1,8 @@
 #include "storage/backup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,12 +98,46 @@ TEST_F(Backup, DestinoQueNaoPodeSerSubstituido) {
   }
 }
 
-TEST_F(Backup, FalhaDoMotorGeraALinhaDeErroDeGravacao) {
+TEST_F(Backup, FalhaDeEscritaNaoDeixaArquivoParcialNemTrocaOBackupAnterior) {
+  for (int i = 0; i < 200; ++i)
+    banco.executar("INSERT INTO fornecedores (nome, observacao) VALUES ($1, $2)",
+                   Json::array({"F" + std::to_string(i), std::string(500, 'x')}));
+  const auto destino = pasta / "backup.db";
+  copiar_banco(banco, destino);
+  const std::string bom = ler_arquivo(destino);
+  banco.executar("INSERT INTO fornecedores (nome) VALUES ('Depois')");
   log.clear();
-  const std::string erro = erro_de([&] { copiar_banco(banco, pasta / "nao/existe/backup.db"); });
+  std::string erro;
+  {
+    // Every write past 32 KB fails, as on a full disk, for this process only.
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit pequeno{32 * 1024, antes.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &pequeno);
+    erro = erro_de([&] { copiar_banco(banco, destino); });
+    setrlimit(RLIMIT_FSIZE, &antes);
+  }
   EXPECT_NE(erro, "(sem erro)");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0], "ERRO na gravação (VACUUM INTO $1): " + erro);
+  EXPECT_EQ(ler_arquivo(destino), bom);  // the good backup is still whole
+  std::set<std::string> arquivos;
+  for (const auto& e : fs::directory_iterator(pasta.caminho)) arquivos.insert(e.path().filename().string());
+  EXPECT_EQ(arquivos, (std::set<std::string>{"backup.db", "vencora.db", "vencora.db-shm", "vencora.db-wal"}));
+  EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores")["n"], 202);
+}
+
+TEST_F(Backup, ArquivosEPastaSoDoDono) {
+  const auto dados = pasta / "dados";
+  Banco novo(dados / "vencora.db", [](const std::string&) {});
+  novo.abrir();
+  copiar_banco(novo, pasta / "backup.db");
+  preparar_restauracao(pasta / "backup.db", dados);
+  auto modo = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  EXPECT_EQ(modo(dados), fs::perms::owner_all);
+  for (const auto& arquivo : {dados / "vencora.db", pasta / "backup.db", dados / "restaurar.db"})
+    EXPECT_EQ(modo(arquivo), fs::perms::owner_read | fs::perms::owner_write) << arquivo;
 }
 
 TEST_F(Backup, RecusaGravarSobreOBancoEmUso) {
@@ -204,4 +240,60 @@ TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
   }
   // The database in use is untouched.
   EXPECT_EQ(banco.consultar_um("SELECT nome FROM empresa")["nome"], "Loja");
+}
+
+TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
+  const auto dados = pasta / "dados";
+  const auto bom = pasta / "bom.db";
+  copiar_banco(banco, bom);
+  auto um_indice = [&] {
+    return ler(bom, "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL LIMIT 1")[0]["name"]
+        .get<std::string>();
+  };
+  const std::string indice = um_indice();
+  struct Caso {
+    std::string nome, sql, fim;
+  };
+  const std::vector<Caso> casos = {
+      {"versão mais nova",
+       "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+       "VALUES (2, 'futura', 1, x'00', 1)",
+       "o banco tem a migração 2, que esta versão do Vencora Pro não conhece."},
+      {"soma diferente", "UPDATE _schema_migrations SET checksum = x'0102'",
+       "a migração 1 do banco foi alterada (soma de verificação diferente)."},
+      {"migração pela metade", "UPDATE _schema_migrations SET success = 0",
+       "a migração 1 ficou aplicada pela metade."},
+      {"livro vazio", "DELETE FROM _schema_migrations", "o arquivo não é um banco de dados do Vencora Pro."},
+      {"só o livro de migrações",
+       "PRAGMA foreign_keys = OFF; DROP TABLE pagamentos; DROP TABLE clientes; DROP TABLE planos; "
+       "DROP TABLE fornecedores; DROP TABLE empresa; DROP TABLE configuracoes",
+       "ausente)."},
+      {"sem pagamentos", "DROP TABLE pagamentos", "(tabela pagamentos ausente)."},
+      {"sem um índice", "DROP INDEX " + indice, "(índice " + indice + " ausente)."},
+      {"coluna a mais", "ALTER TABLE clientes ADD COLUMN extra TEXT", "(tabela clientes alterado(a))."},
+      {"tabela a mais", "CREATE TABLE espia (x)", "(tabela espia que não é do Vencora Pro)."},
+      {"gatilho", "CREATE TRIGGER apagar AFTER INSERT ON pagamentos BEGIN DELETE FROM pagamentos; END",
+       "(gatilho apagar que não é do Vencora Pro)."},
+      {"visão", "CREATE VIEW resumo AS SELECT * FROM clientes", "(visão resumo que não é do Vencora Pro)."},
+  };
+  for (const auto& c : casos) {
+    const auto hostil = pasta / "hostil.db";
+    fs::copy_file(bom, hostil, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(hostil.c_str(), &db), SQLITE_OK);
+    char* falha = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &falha), SQLITE_OK) << c.nome << ": " << falha;
+    sqlite3_close(db);
+
+    const std::string erro = erro_de([&] { preparar_restauracao(hostil, dados); });
+    EXPECT_TRUE(comeca_com(erro, "Não foi possível ler o backup: ")) << c.nome << ": " << erro;
+    EXPECT_TRUE(erro.ends_with(c.fim)) << c.nome << ": " << erro;
+    EXPECT_FALSE(fs::exists(dados / "restaurar.db")) << c.nome;
+    EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial")) << c.nome;
+  }
+  // The untouched backup is still accepted, and the data in use never changed.
+  preparar_restauracao(bom, dados);
+  EXPECT_TRUE(fs::exists(dados / "restaurar.db"));
+  EXPECT_EQ(banco.consultar_um("SELECT nome FROM empresa")["nome"], "Loja");
+  EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores")["n"], 1);
 }

@@ -258,6 +258,45 @@ TEST_F(Fixture, TransacaoTudoOuNada) {
   EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM planos"), 1);
 }
 
+TEST_F(Fixture, LinhasDeGravacaoSoDepoisDoCommit) {
+  Banco b(arquivo(), log);
+  b.abrir();
+  linhas.clear();
+  EXPECT_THROW(b.transacao([&] {
+    b.executar("INSERT INTO fornecedores (nome) VALUES ('desfeito')");
+    EXPECT_TRUE(linhas.empty());  // not yet: the transaction may still fail
+    b.executar("INSERT INTO planos (nome, ciclo_qtd) VALUES ('B', 0)");
+  }),
+               ErroBanco);
+  for (const auto& l : linhas) EXPECT_EQ(l.find("gravou"), std::string::npos) << l;
+  linhas.clear();
+  b.transacao([&] {
+    b.executar("INSERT INTO fornecedores (nome) VALUES ('A')");
+    b.transacao([&] { b.executar("UPDATE fornecedores SET custo = 2"); });
+    EXPECT_TRUE(linhas.empty());  // an inner transaction commits with the outer one
+  });
+  EXPECT_EQ(linhas, (std::vector<std::string>{"gravou (INSERT INTO fornecedores (nome) VALUES ('A')): 1 linha(s), id 1",
+                                               "gravou (UPDATE fornecedores SET custo = 2): 1 linha(s), id -"}));
+}
+
+TEST_F(Fixture, ConexoesDefensivasComEsquemaNaoConfiavel) {
+  Banco b(arquivo(), log);
+  EXPECT_EQ(b.consultar_um("PRAGMA trusted_schema")["trusted_schema"], 0);
+  // Defensive mode: the schema table cannot be written, even when asked for.
+  b.executar("PRAGMA writable_schema = ON");
+  EXPECT_THROW(b.executar("UPDATE sqlite_schema SET sql = 'x' WHERE name = 'clientes'"), ErroBanco);
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM sqlite_schema WHERE sql = 'x'"), 0);
+  // The same holds for every connection the program opens.
+  sqlite3* outra = abrir_conexao(arquivo().string(), SQLITE_OPEN_READONLY);
+  int defensivo = -1;
+  sqlite3_db_config(outra, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensivo);
+  int confiavel = -1;
+  sqlite3_db_config(outra, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &confiavel);
+  sqlite3_close_v2(outra);
+  EXPECT_EQ(defensivo, 1);
+  EXPECT_EQ(confiavel, 0);
+}
+
 TEST_F(Fixture, Repositorios) {
   Banco b(arquivo(), log);
   EXPECT_TRUE(ler_empresa(b).is_null());

@@ -21,6 +21,10 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
   const { avisar, confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const pasta = cfg.backup_pasta ?? '';
   const ultimo = cfg.backup_ultimo ?? '';
+  // Written by the core when an automatic backup or a restore did not go through.
+  const falha = cfg.backup_falha ?? '';
+  const dataFalha = cfg.backup_falha_data ?? '';
+  const falhaRestauracao = cfg.restauracao_falha ?? '';
 
   const fazerBackup = async () => {
     let salvo = false;
@@ -78,6 +82,11 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
           Restaurar backup
         </button>
       </div>
+      {falhaRestauracao && (
+        <div className="mt-4 rounded-md border border-red-200 bg-red-50 p-4 text-red-700" role="alert" data-restauracao-falhou>
+          {falhaRestauracao}
+        </div>
+      )}
       <div className="mt-4 rounded-md border border-slate-200 bg-slate-50 p-4" data-backup-automatico>
         <div className="font-medium text-slate-800">Backup automático semanal</div>
         <div className="mt-1 text-slate-600">
@@ -89,6 +98,12 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
         <div className="text-slate-600">
           Último: {ultimo ? formatar_data(ultimo) : 'ainda não realizado'} · são mantidas as 8 cópias mais recentes.
         </div>
+        {falha && (
+          <div className="mt-2 break-words text-red-700" role="alert" data-backup-falhou>
+            O último backup automático{dataFalha ? ` (${formatar_data(dataFalha)})` : ''} falhou e será tentado de
+            novo ao abrir o programa: {falha}
+          </div>
+        )}
         <button type="button" className="btn-secundario mt-3" onClick={escolherPasta}>
           <FolderOpen size={16} />
           Escolher pasta

@@ -1,0 +1,162 @@
+// The real program killed with SIGKILL while it writes: every write it acknowledged
+// must be there afterwards, in a sound file. And a second start on the same data
+// folder is refused while the first runs.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "pasta_temporaria.h"
+#include "storage/banco.h"
+
+extern char** environ;
+
+using namespace vencora;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Processo {
+  pid_t pid = -1;
+  int saida = -1;  // stdout
+  int erros = -1;  // stderr
+
+  explicit Processo(const std::vector<std::string>& args) {
+    int p_saida[2], p_erros[2];
+    if (pipe(p_saida) != 0 || pipe(p_erros) != 0) return;
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, p_saida[1], 1);
+    posix_spawn_file_actions_adddup2(&acoes, p_erros[1], 2);
+    posix_spawn_file_actions_addclose(&acoes, p_saida[0]);
+    posix_spawn_file_actions_addclose(&acoes, p_erros[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, VENCORA_BINARIO, &acoes, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&acoes);
+    close(p_saida[1]);
+    close(p_erros[1]);
+    saida = p_saida[0];
+    erros = p_erros[0];
+  }
+  ~Processo() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      esperar();
+    }
+    close(saida);
+    close(erros);
+  }
+
+  std::string primeira_linha() {
+    std::string linha;
+    char c;
+    while (read(saida, &c, 1) == 1 && c != '\n') linha += c;
+    return linha;
+  }
+  std::string tudo_de_erros() {
+    std::string t;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(erros, buf, sizeof buf)) > 0) t.append(buf, static_cast<size_t>(n));
+    return t;
+  }
+  int esperar() {
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    pid = -1;
+    return estado;
+  }
+};
+
+std::vector<std::string> argumentos(const fs::path& dados, const fs::path& documentos) {
+  return {VENCORA_BINARIO, "--servidor", "--dados", dados.string(), "--documentos", documentos.string(),
+          "--plataforma", "teste"};
+}
+
+}  // namespace
+
+TEST(Queda, KillNoMeioDasGravacoesNaoPerdeNadaConfirmado) {
+  PastaTemporaria pasta;
+  const auto dados = pasta / "dados";
+  const auto documentos = pasta / "documentos";
+  constexpr int kCiclos = 5;
+  std::mutex trava;
+  std::set<std::string> confirmados;
+  std::mt19937 sorteio(20261216);
+  int ciclos_com_escrita = 0;
+
+  for (int ciclo = 0; ciclo < kCiclos; ++ciclo) {
+    Processo vencora(argumentos(dados, documentos));
+    ASSERT_GT(vencora.pid, 0);
+    const std::string endereco = vencora.primeira_linha();  // http://127.0.0.1:PORT/#TOKEN
+    ASSERT_EQ(endereco.rfind("http://127.0.0.1:", 0), 0u) << endereco;
+    const auto cerquilha = endereco.find('#');
+    const std::string token = endereco.substr(cerquilha + 1);
+    const int porta = std::stoi(endereco.substr(17, endereco.find('/', 17) - 17));
+
+    if (ciclo == 0) {
+      // The data folder is taken: a second server says so and fails.
+      Processo segundo(argumentos(dados, documentos));
+      const std::string erros = segundo.tudo_de_erros();
+      const int estado = segundo.esperar();
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) != 0) << estado;
+      EXPECT_NE(erros.find("O Vencora Pro já está aberto."), std::string::npos) << erros;
+      EXPECT_EQ(segundo.primeira_linha(), "");
+    }
+
+    std::atomic<int> confirmados_no_ciclo{0};
+    std::vector<std::thread> escritores;
+    for (int t = 0; t < 2; ++t) {
+      escritores.emplace_back([&, t] {
+        httplib::Client cliente("127.0.0.1", porta);
+        cliente.set_connection_timeout(2);
+        cliente.set_read_timeout(5);
+        for (int n = 0;; ++n) {
+          const std::string nome = "c" + std::to_string(ciclo) + "-t" + std::to_string(t) + "-" + std::to_string(n);
+          const auto r = cliente.Post("/api/criar_fornecedor", {{"X-Vencora-Token", token}},
+                                      Json{{"nome", nome}, {"custo", 1.5}}.dump(), "application/json");
+          if (!r) return;  // killed
+          if (r->status != 200) {
+            ADD_FAILURE() << r->status << " " << r->body;
+            return;
+          }
+          std::lock_guard t(trava);
+          confirmados.insert(nome);
+          ++confirmados_no_ciclo;
+        }
+      });
+    }
+    // Killed at a random moment once writes are flowing.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (confirmados_no_ciclo < 5 && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(confirmados_no_ciclo, 5) << "ciclo " << ciclo;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 300)(sorteio)));
+    kill(vencora.pid, SIGKILL);
+    vencora.esperar();
+    for (auto& e : escritores) e.join();
+    ++ciclos_com_escrita;
+  }
+
+  Banco banco(dados / "vencora.db", [](const std::string&) {});
+  EXPECT_EQ(banco.consultar_um("PRAGMA integrity_check")["integrity_check"], "ok");
+  std::set<std::string> gravados;
+  for (const auto& l : banco.consultar("SELECT nome FROM fornecedores")) gravados.insert(l["nome"].get<std::string>());
+  std::size_t perdidos = 0;
+  for (const auto& nome : confirmados) perdidos += gravados.count(nome) == 0;
+  EXPECT_EQ(perdidos, 0u);
+  EXPECT_EQ(ciclos_com_escrita, kCiclos);
+  std::cout << "[ queda ] " << kCiclos << " ciclos de kill -9, " << confirmados.size() << " gravações confirmadas, "
+            << gravados.size() << " no banco, " << perdidos << " perdidas\n";
+}
