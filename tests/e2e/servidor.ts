@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { afterAll, afterEach, beforeAll } from 'vitest';
+import { afterAll, afterEach, beforeAll, expect } from 'vitest';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
 export const RAIZ = path.resolve(__dirname, '../..');
@@ -202,10 +202,5 @@ export async function salvarTela(p: Page, nome: string, opcoes: { inteira?: bool
 
 // Waits until `texto` appears in the diagnostic log.
 export async function esperarNoLog(instancia: Instancia, texto: string, ms = 10000): Promise<void> {
-  const limite = Date.now() + ms;
-  while (Date.now() < limite) {
-    if (instancia.log().includes(texto)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`"${texto}" não apareceu no log:\n${instancia.log()}`);
+  await expect.poll(() => instancia.log(), { timeout: ms, message: `"${texto}" não apareceu no log` }).toContain(texto);
 }
