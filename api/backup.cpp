@@ -1,10 +1,9 @@
 // Backups and restore: the core runs the dialogs itself, so every path it writes to
 // or reads from was chosen by the user in a dialog or is one of its own folders.
-#include <openssl/rand.h>
-
 #include <mutex>
 #include <optional>
 
+#include "api/identificador.h"
 #include "api/operacoes.h"
 #include "host/plataforma.h"
 #include "rules/formatos.h"
@@ -36,18 +35,6 @@ struct EscolhaDeBackup {
 };
 std::mutex trava_escolha;
 std::optional<EscolhaDeBackup> escolha_atual;
-
-std::string novo_identificador() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("Não foi possível gerar um identificador.");
-  static const char* hex = "0123456789abcdef";
-  std::string id;
-  for (unsigned char b : bytes) {
-    id += hex[b >> 4];
-    id += hex[b & 15];
-  }
-  return id;
-}
 
 // Weekly: due when no backup was made yet or the last one is 7 days old. A failed
 // copy leaves the date alone (so the next opening tries again), prunes nothing (a
@@ -119,7 +106,7 @@ void registrar_backup(Operacoes& ops) {
     std::lock_guard t(trava_escolha);
     escolha_atual.reset();
     if (!origem) return nullptr;
-    escolha_atual = EscolhaDeBackup{novo_identificador(), *origem};
+    escolha_atual = EscolhaDeBackup{identificador_aleatorio(16), *origem};
     return Json{{"escolha", escolha_atual->id}, {"nome", texto_do_caminho(origem->filename())}};
   });
 

@@ -1,12 +1,11 @@
 // Clients in and out of a spreadsheet. The core runs the dialogs and reads and writes
 // the files itself: the page holds only a handle to the chosen sheet.
-#include <openssl/rand.h>
-
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
+#include "api/identificador.h"
 #include "api/regras_comum.h"
 #include "host/plataforma.h"
 #include "rules/formatos.h"
@@ -40,17 +39,6 @@ struct EscolhaDePlanilha {
 std::mutex trava_escolha;
 std::optional<EscolhaDePlanilha> escolha_atual;
 
-std::string novo_identificador() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("Não foi possível gerar um identificador.");
-  static const char* hex = "0123456789abcdef";
-  std::string id;
-  for (unsigned char b : bytes) {
-    id += hex[b >> 4];
-    id += hex[b & 15];
-  }
-  return id;
-}
 
 std::string ler_arquivo(const fs::path& caminho) {
   std::error_code ec;
@@ -119,7 +107,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
       throw ErroOperacao(e.what());
     }
     std::lock_guard t(trava_escolha);
-    escolha_atual = EscolhaDePlanilha{novo_identificador(), texto_do_caminho(origem->filename()), std::move(tabela)};
+    escolha_atual = EscolhaDePlanilha{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(tabela)};
     return Json{{"escolha", escolha_atual->id}, {"nome", escolha_atual->nome}};
   });
 

@@ -1,8 +1,9 @@
 #include "host/servidor.h"
 
+#include "api/identificador.h"
+
 #include <httplib.h>
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,17 +11,7 @@
 
 namespace vencora {
 
-std::string novo_token() {
-  unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("Sem fonte segura de números aleatórios.");
-  static const char* hex = "0123456789abcdef";
-  std::string t;
-  for (unsigned char b : bytes) {
-    t += hex[b >> 4];
-    t += hex[b & 15];
-  }
-  return t;
-}
+std::string novo_token() { return identificador_aleatorio(32); }
 
 namespace {
 
