@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "api/operacoes.h"
+#include "rules/formatos.h"
 
 namespace vencora {
 
@@ -39,6 +40,14 @@ double Argumentos::numero(const std::string& nome) const {
 std::optional<double> Argumentos::numero_opcional(const std::string& nome) const {
   if (!tem(nome)) return std::nullopt;
   return numero(nome);
+}
+
+double Argumentos::dinheiro(const std::string& nome, const std::string& rotulo) const {
+  const double v = numero(nome);
+  if (!std::isfinite(v)) throw ErroOperacao(rotulo + " não é um número válido.");
+  if (v < 0) throw ErroOperacao(rotulo + " não pode ser negativo.");
+  if (v > valor_maximo) throw ErroOperacao(rotulo + " pode ser de no máximo " + formatar_moeda(valor_maximo) + ".");
+  return arredondar(v);
 }
 
 long long Argumentos::inteiro(const std::string& nome) const {

@@ -17,6 +17,9 @@ class Argumentos {
   std::optional<std::string> texto_opcional(const std::string& nome) const;  // absent or null → nothing
   double numero(const std::string& nome) const;
   std::optional<double> numero_opcional(const std::string& nome) const;
+  // An amount in reais, rounded to cents; refused, named by `rotulo` ("O valor do
+  // plano"), when it is negative, not finite or above valor_maximo.
+  double dinheiro(const std::string& nome, const std::string& rotulo) const;
   long long inteiro(const std::string& nome) const;
   std::optional<long long> inteiro_opcional(const std::string& nome) const;
   bool logico(const std::string& nome) const;

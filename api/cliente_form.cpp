@@ -2,6 +2,7 @@
 // A new client and its first payment are written together or not at all, so a
 // failed payment never leaves a client registered without the money it brought.
 #include <regex>
+#include <set>
 
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
@@ -26,7 +27,11 @@ struct DadosCliente {
   long long ciclo_qtd = 1;
   std::string vencimento;
   std::string observacao;
+  // Optional fields the call left out: an edit keeps their stored values.
+  std::set<std::string> ausentes;
 };
+
+const char* const kOpcionais[] = {"telefone", "email", "cpf_cnpj", "plano_id", "fornecedor_id", "observacao"};
 
 Json id_opcional(const Argumentos& a, const std::string& nome) {
   const auto v = a.inteiro_opcional(nome);
@@ -56,13 +61,15 @@ DadosCliente ler_dados(const Argumentos& a) {
   d.email = aparar(a.texto_opcional("email").value_or(""));
   if (!d.email.empty() && !email_valido(d.email))
     throw ErroOperacao("O e-mail \"" + d.email + "\" não é um endereço válido.");
-  d.telefone = a.texto_opcional("telefone").value_or("");
+  d.telefone = telefone_para_guardar(a.texto_opcional("telefone").value_or(""));
   d.cpf_cnpj = a.texto_opcional("cpf_cnpj").value_or("");
   d.plano_id = id_opcional(a, "plano_id");
   d.fornecedor_id = id_opcional(a, "fornecedor_id");
-  d.valor = arredondar(a.numero("valor"));
-  d.custo = arredondar(a.numero("custo"));
+  d.valor = a.dinheiro("valor", "O valor da mensalidade");
+  d.custo = a.dinheiro("custo", "O custo por renovação");
   d.observacao = a.texto_opcional("observacao").value_or("");
+  for (const char* campo : kOpcionais)
+    if (!a.json().contains(campo)) d.ausentes.insert(campo);
   return d;
 }
 
@@ -90,6 +97,17 @@ Json valores_comuns(const DadosCliente& d, long long dia_base) {
 std::string texto_de(const Json& linha, const char* campo) {
   const auto it = linha.find(campo);
   return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// An edit that leaves an optional field out keeps what is stored; only an explicit
+// empty text or null clears it.
+void manter_ausentes(DadosCliente& d, const Json& guardado) {
+  if (d.ausentes.count("telefone")) d.telefone = texto_de(guardado, "telefone");
+  if (d.ausentes.count("email")) d.email = texto_de(guardado, "email");
+  if (d.ausentes.count("cpf_cnpj")) d.cpf_cnpj = texto_de(guardado, "cpf_cnpj");
+  if (d.ausentes.count("observacao")) d.observacao = texto_de(guardado, "observacao");
+  if (d.ausentes.count("plano_id")) d.plano_id = guardado.value("plano_id", Json(nullptr));
+  if (d.ausentes.count("fornecedor_id")) d.fornecedor_id = guardado.value("fornecedor_id", Json(nullptr));
 }
 
 }  // namespace
@@ -157,13 +175,14 @@ void registrar_cliente_form(Operacoes& ops) {
   // `pausado_em` keeps the day a pause began, across saves, until it ends.
   ops.registrar("atualizar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
     const long long id = a.inteiro("id");
-    const DadosCliente d = ler_dados(a);
+    DadosCliente d = ler_dados(a);
     const std::string situacao = a.texto("situacao");
     if (situacao != "ativo" && situacao != "pausado" && situacao != "cancelado")
       throw ErroOperacao("Situação desconhecida: \"" + situacao + "\". Use ativo, pausado ou cancelado.");
     const std::string hoje = hoje_de(ctx);
     ctx.banco.transacao([&] {
       const Json antes = exigir_cliente(ctx, id);
+      manter_ausentes(d, antes);
       exigir_vinculos(ctx.banco, d);
       const Json dia_base = d.vencimento != texto_de(antes, "vencimento") ? Json(dia_da_data(d.vencimento))
                                                                          : antes.value("dia_base", Json(1));

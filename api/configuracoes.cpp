@@ -1,6 +1,16 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "api/operacoes.h"
+#include "rules/ciclo.h"
+#include "rules/formatos.h"
+#include "rules/lista_clientes.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -16,6 +26,50 @@ const std::set<std::string>& chaves_conhecidas() {
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola"};
   return c;
 }
+
+std::string uma_de(const std::string& chave, const std::string& valor, const std::vector<std::string>& validos) {
+  for (const auto& v : validos)
+    if (v == valor) return valor;
+  std::string lista;
+  for (size_t i = 0; i < validos.size(); ++i)
+    lista += (i == 0 ? "" : i + 1 == validos.size() ? " ou " : ", ") + validos[i];
+  throw ErroOperacao("Valor inválido para a configuração " + chave + ": use " + lista + ".");
+}
+
+// The alert window in days, kept within 0..60 as the settings screen does; stored
+// as the page writes numbers ("7", "7.5").
+std::string dias_de_alerta_guardados(const std::string& valor) {
+  const auto n = ler_valor_estrito(valor);
+  if (!n || std::isnan(*n)) throw ErroOperacao("Os dias de alerta devem ser um número de 0 a 60.");
+  const double d = std::clamp(*n, 0.0, 60.0) + 0.0;  // -0 is stored as 0
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+// The value each key may take, as stored; keys without a rule (templates) take any text.
+std::optional<std::string> valor_para_guardar(const std::string& chave, const std::string& valor) {
+  using Regra = std::function<std::string(const std::string&)>;
+  static const std::map<std::string, Regra> regras = [] {
+    std::map<std::string, Regra> r;
+    auto entre = [](std::string chave, std::vector<std::string> validos) -> Regra {
+      return [chave, validos](const std::string& v) { return uma_de(chave, v, validos); };
+    };
+    r["dias_alerta"] = dias_de_alerta_guardados;
+    r["renovar_base"] = entre("renovar_base", {"vencimento", "hoje"});
+    r["whatsapp_modo"] = entre("whatsapp_modo", {"web", "app", "copiar"});
+    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar"}) r[opcao] = entre(opcao, {"1", "0"});
+    std::vector<std::string> formas;
+    for (const auto& f : formas_pagamento) formas.push_back(f.first);
+    r["forma_padrao"] = entre("forma_padrao", formas);
+    r["ordem_clientes"] = entre("ordem_clientes", {ordens_clientes.begin(), ordens_clientes.end()});
+    return r;
+  }();
+  const auto it = regras.find(chave);
+  if (it == regras.end()) return std::nullopt;
+  return it->second(valor);
+}
+
 }  // namespace
 
 void registrar_configuracoes(Operacoes& ops) {
@@ -33,7 +87,7 @@ void registrar_configuracoes(Operacoes& ops) {
     if (chave == "backup_pasta" || chave == "backup_ultimo")
       throw ErroOperacao("A pasta do backup automático só pode ser mudada pelo botão Escolher pasta.");
     if (!chaves_conhecidas().count(chave)) throw ErroOperacao("Configuração desconhecida: " + chave + ".");
-    gravar_configuracao(ctx.banco, chave, valor);
+    gravar_configuracao(ctx.banco, chave, valor_para_guardar(chave, valor).value_or(valor));
     return nullptr;
   });
 }

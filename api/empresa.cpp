@@ -1,5 +1,6 @@
 #include "api/acesso.h"
 #include "api/operacoes.h"
+#include "rules/formatos.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -26,6 +27,7 @@ void registrar_empresa(Operacoes& ops) {
         for (const char* campo : {"nome", "cpf_cnpj", "telefone", "email", "cidade", "estado", "pix", "logo", "rodape"})
           e[campo] = a.texto_opcional(campo).value_or("");
         e["nome"] = aparado(e["nome"].get<std::string>());
+        e["telefone"] = telefone_para_guardar(e["telefone"].get<std::string>());
         if (e["nome"].get<std::string>().empty()) throw ErroOperacao("Informe o nome do negócio.");
         salvar_empresa(ctx.banco, e);
         return nullptr;

@@ -20,9 +20,7 @@ DadosFornecedor ler_fornecedor(const Argumentos& a) {
   DadosFornecedor f;
   f.nome = aparar(a.texto("nome"));
   if (f.nome.empty()) throw ErroOperacao("Informe o nome.");
-  const double custo = a.numero("custo");
-  if (custo < 0) throw ErroOperacao("O custo não pode ser negativo.");
-  f.custo = arredondar(custo);
+  f.custo = a.dinheiro("custo", "O custo");
   f.contato = aparar(a.texto_opcional("contato").value_or(""));
   f.observacao = aparar(a.texto_opcional("observacao").value_or(""));
   return f;

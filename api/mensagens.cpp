@@ -11,6 +11,8 @@ namespace vencora {
 
 namespace {
 
+constexpr long long kDiasPrevia = 3660;
+
 std::string texto_de(const Json& linha, const char* campo) {
   if (!linha.is_object()) return "";
   const auto it = linha.find(campo);
@@ -113,6 +115,10 @@ void registrar_regras_mensagens(Operacoes& ops) {
   ops.registrar("previa_mensagem", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string modelo = a.texto("modelo");
     const long long dias = a.inteiro("dias");
+    // The editor's examples lie days or weeks away; far dates would only overflow.
+    if (dias < -kDiasPrevia || dias > kDiasPrevia)
+      throw ErroOperacao("Os dias da prévia devem estar entre -" + std::to_string(kDiasPrevia) + " e " +
+                         std::to_string(kDiasPrevia) + ".");
     const std::string hoje = hoje_de(ctx);
     const Json linha = ler_empresa(ctx.banco);
     const Json empresa{{"nome", linha.is_null() ? std::string("Seu negócio") : texto_de(linha, "nome")},

@@ -1,8 +1,26 @@
 #include "api/operacoes.h"
 
+#include <algorithm>
+
 #include "api/acesso.h"
+#include "storage/arquivos.h"
+#include "storage/falhas.h"
 
 namespace vencora {
+
+namespace {
+// A NUL inside a text would be cut short by C code further on (file names, the PDF,
+// the log), so what is stored would not be what is shown.
+bool tem_nulo(const Json& j) {
+  if (j.is_string()) return j.get_ref<const std::string&>().find('\0') != std::string::npos;
+  if (j.is_array())
+    return std::any_of(j.begin(), j.end(), [](const Json& v) { return tem_nulo(v); });
+  if (j.is_object())
+    for (const auto& [chave, valor] : j.items())
+      if (chave.find('\0') != std::string::npos || tem_nulo(valor)) return true;
+  return false;
+}
+}  // namespace
 
 void Operacoes::registrar(const std::string& nome, Manipulador fazer, bool antes_da_senha) {
   tabela_[nome] = Operacao{std::move(fazer), antes_da_senha};
@@ -13,7 +31,21 @@ Json Operacoes::chamar(Contexto& ctx, const std::string& nome, const Json& args)
   if (it == tabela_.end()) throw ErroOperacao("Operação desconhecida: " + nome + ".", 404);
   if (!it->second.antes_da_senha) exigir_acesso(ctx);
   if (!args.is_object()) throw ErroOperacao("Os argumentos devem ser um objeto JSON.");
-  return it->second.fazer(ctx, Argumentos(args));
+  if (tem_nulo(args)) throw ErroOperacao("O texto enviado contém um caractere nulo, que não é aceito.");
+  try {
+    return it->second.fazer(ctx, Argumentos(args));
+  } catch (const std::filesystem::filesystem_error& e) {
+    // The system's own text goes to the log; the user reads it in Portuguese.
+    ctx.log(std::string("ERRO de arquivo: ") + e.what());
+    throw ErroOperacao("Não foi possível concluir a operação: " + descricao_do_erro(e.code()) + ".", 500);
+  } catch (const ErroOperacao&) {
+    throw;
+  } catch (const std::exception& e) {
+    const std::string texto = traduzir_falha(e.what());
+    if (texto == e.what()) throw;
+    ctx.log(std::string("ERRO: ") + e.what());
+    throw ErroOperacao(texto, 500);
+  }
 }
 
 Operacoes todas_as_operacoes() {

@@ -27,9 +27,7 @@ DadosPlano ler_plano(const Argumentos& a) {
   DadosPlano p;
   p.nome = aparar(a.texto("nome"));
   if (p.nome.empty()) throw ErroOperacao("Informe o nome do plano.");
-  const double valor = a.numero("valor");
-  if (valor < 0) throw ErroOperacao("O valor do plano não pode ser negativo.");
-  p.valor = arredondar(valor);
+  p.valor = a.dinheiro("valor", "O valor do plano");
   p.ciclo_tipo = a.texto("ciclo_tipo");
   if (p.ciclo_tipo != "mensal" && p.ciclo_tipo != "dias")
     throw ErroOperacao("Tipo de ciclo desconhecido: \"" + p.ciclo_tipo + "\". Use \"mensal\" ou \"dias\".");

@@ -34,8 +34,8 @@ void registrar_regras_renovacao(Operacoes& ops) {
   ops.registrar("registrar_renovacao", [](Contexto& ctx, const Argumentos& a) -> Json {
     EntradaRenovacao e;
     const long long id = a.inteiro("cliente");
-    e.valor = arredondar(a.numero("valor"));
-    e.custo = arredondar(a.numero("custo"));
+    e.valor = a.dinheiro("valor", "O valor recebido");
+    e.custo = a.dinheiro("custo", "O custo do fornecedor");
     e.forma = a.texto("forma");
     e.observacao = aparar(a.texto_opcional("observacao").value_or(""));
     e.vencimento_novo = exigir_data(a, "vencimentoNovo", "Informe o novo vencimento.", "O novo vencimento");

@@ -1,6 +1,7 @@
 // Log, version and clipboard: what the page asks of the application itself.
 #include "api/operacoes.h"
 #include "host/plataforma.h"
+#include "storage/arquivos.h"
 
 namespace vencora {
 
@@ -8,7 +9,7 @@ namespace {
 void garantir_pasta_dados(Contexto& ctx) {
   std::error_code ec;
   std::filesystem::create_directories(ctx.pasta_dados, ec);
-  if (ec) throw ErroOperacao(ec.message() + " (" + std::to_string(ec.value()) + ")", 500);
+  if (ec) throw ErroOperacao("Não foi possível criar a pasta de dados: " + descricao_do_erro(ec) + ".", 500);
 }
 }  // namespace
 

@@ -4,16 +4,25 @@
 
 #include <httplib.h>
 #include <openssl/crypto.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace vencora {
 
 std::string novo_token() { return identificador_aleatorio(32); }
 
 namespace {
+
+// The page's arguments are a flat object or two levels of it; deeper nesting is
+// only a way to make the parser build millions of nodes.
+constexpr int kProfundidadeMaxima = 32;
 
 void responder_erro(httplib::Response& res, int status, const std::string& texto) {
   res.status = status;
@@ -24,7 +33,102 @@ bool iguais_em_tempo_constante(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// Whether arrays and objects nest deeper than `maximo`: one pass over the text,
+// strings skipped, before anything is built.
+bool fundo_demais(std::string_view texto, int maximo) {
+  int nivel = 0;
+  bool em_texto = false, escapado = false;
+  for (const char c : texto) {
+    if (em_texto) {
+      if (escapado)
+        escapado = false;
+      else if (c == '\\')
+        escapado = true;
+      else if (c == '"')
+        em_texto = false;
+    } else if (c == '"') {
+      em_texto = true;
+    } else if (c == '[' || c == '{') {
+      if (++nivel > maximo) return true;
+    } else if (c == ']' || c == '}') {
+      --nivel;
+    }
+  }
+  return false;
+}
+
+// Whether Accept-Encoding admits gzip ("gzip", "x-gzip" or "*", without q=0).
+bool aceita_gzip(const std::string& cabecalho) {
+  size_t inicio = 0;
+  while (inicio <= cabecalho.size()) {
+    size_t fim = cabecalho.find(',', inicio);
+    if (fim == std::string::npos) fim = cabecalho.size();
+    std::string item;
+    for (size_t i = inicio; i < fim; ++i)
+      if (!std::isspace(static_cast<unsigned char>(cabecalho[i])))
+        item += static_cast<char>(std::tolower(static_cast<unsigned char>(cabecalho[i])));
+    const size_t pv = item.find(';');
+    const std::string nome = item.substr(0, pv);
+    const std::string parametros = pv == std::string::npos ? "" : item.substr(pv);
+    const bool recusado = parametros.rfind(";q=0", 0) == 0 && parametros.find_first_not_of("0.", 4) == std::string::npos;
+    if ((nome == "gzip" || nome == "x-gzip" || nome == "*") && !recusado) return true;
+    inicio = fim + 1;
+  }
+  return false;
+}
+
+// The plain bytes of an embedded file, for a client that takes no gzip.
+std::string descomprimir(std::string_view gzip) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) throw std::runtime_error("zlib");
+  std::string saida;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.data()));
+  z.avail_in = static_cast<uInt>(gzip.size());
+  char buf[16384];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    saida.append(buf, sizeof buf - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) throw std::runtime_error("arquivo embutido corrompido");
+  return saida;
+}
+
+// Methods whose body the library reads before any handler runs.
+bool corpo_lido_antes(const std::string& metodo) {
+  return metodo == "POST" || metodo == "PUT" || metodo == "PATCH" || metodo == "DELETE";
+}
+
 }  // namespace
+
+// Refusals before any work: a page of another site, a rebound host name, a
+// caller without the token, or anything but POST on the bridge.
+std::optional<std::pair<int, std::string>> Servidor::recusa(const httplib::Request& req) const {
+  const std::string proprio = "127.0.0.1:" + std::to_string(porta_);
+  if (req.get_header_value("Host") != proprio) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
+  if (req.has_header("Origin") && req.get_header_value("Origin") != "http://" + proprio)
+    return std::make_pair(403, "Acesso recusado: origem não permitida.");
+  if (req.path.rfind("/api/", 0) == 0) {
+    if (req.method != "POST") return std::make_pair(405, "Método não permitido: use POST.");
+    if (!iguais_em_tempo_constante(req.get_header_value("X-Vencora-Token"), token_))
+      return std::make_pair(403, "Acesso recusado: token ausente ou inválido.");
+  } else if (req.method != "GET" && req.method != "HEAD") {
+    return std::make_pair(405, "Método não permitido.");
+  }
+  return std::nullopt;
+}
+
+bool Servidor::recusar(const httplib::Request& req, httplib::Response& res) const {
+  const auto r = recusa(req);
+  if (!r) return false;
+  if (r->first == 405) res.set_header("Allow", req.path.rfind("/api/", 0) == 0 ? "POST" : "GET, HEAD");
+  responder_erro(res, r->first, r->second);
+  return true;
+}
 
 Servidor::Servidor(const Operacoes& operacoes, Contexto& ctx, const std::vector<Recurso>& recursos)
     : operacoes_(operacoes), ctx_(ctx), recursos_(recursos), http_(std::make_unique<httplib::Server>()),
@@ -38,45 +142,38 @@ std::string Servidor::endereco_com_token() const { return endereco() + "#" + tok
 void Servidor::iniciar(int porta) {
   auto& s = *http_;
   s.set_tcp_nodelay(true);
-  s.set_keep_alive_timeout(2);
+  // Short waits: an idle or dripping connection holds a worker only briefly, so a
+  // crowd of them cannot keep the page's own calls waiting.
+  s.set_keep_alive_timeout(1);
+  s.set_read_timeout(2, 0);
+  s.set_write_timeout(5, 0);
   s.set_payload_max_length(64 * 1024 * 1024);
   s.new_task_queue = [] { return new httplib::ThreadPool(24); };
 
-  // Refusals before any work: a page of another site, a rebound host name, a
-  // caller without the token, or anything but POST on the bridge.
+  // A body the library reads (POST, PUT, PATCH, DELETE) is read before the refusal
+  // is answered, so the next request on a kept-open connection starts where it
+  // should; the refusal then comes from the handlers. A body without a length
+  // would be read until the client gives up: it is refused at once.
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const std::string proprio = "127.0.0.1:" + std::to_string(porta_);
-    if (req.get_header_value("Host") != proprio) {
-      responder_erro(res, 403, "Acesso recusado: endereço de origem não permitido.");
+    if (corpo_lido_antes(req.method)) {
+      if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
+        return httplib::Server::HandlerResponse::Unhandled;
+      res.set_header("Connection", "close");
+      responder_erro(res, 411, "Pedido sem o tamanho do corpo (Content-Length).");
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (req.has_header("Origin") && req.get_header_value("Origin") != "http://" + proprio) {
-      responder_erro(res, 403, "Acesso recusado: origem não permitida.");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (req.path.rfind("/api/", 0) == 0) {
-      if (req.method != "POST") {
-        res.set_header("Allow", "POST");
-        responder_erro(res, 405, "Método não permitido: use POST.");
-        return httplib::Server::HandlerResponse::Handled;
-      }
-      if (!iguais_em_tempo_constante(req.get_header_value("X-Vencora-Token"), token_)) {
-        responder_erro(res, 403, "Acesso recusado: token ausente ou inválido.");
-        return httplib::Server::HandlerResponse::Handled;
-      }
-    } else if (req.method != "GET" && req.method != "HEAD") {
-      responder_erro(res, 405, "Método não permitido.");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
+    return recusar(req, res) ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled;
   });
 
   s.Post(R"(/api/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    if (recusar(req, res)) return;
     const std::string nome = req.matches[1];
     Json args;
     if (req.body.empty()) {
       args = Json::object();
     } else {
+      if (fundo_demais(req.body, kProfundidadeMaxima))
+        return responder_erro(res, 400, "O pedido tem níveis demais (listas ou objetos dentro de outros).");
       try {
         args = Json::parse(req.body);
       } catch (const std::exception&) {
@@ -95,21 +192,36 @@ void Servidor::iniciar(int porta) {
       responder_erro(res, 500, "Erro inesperado.");
     }
   });
-  s.Post(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) {
-    responder_erro(res, 404, "Operação desconhecida.");
+  s.Post(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!recusar(req, res)) responder_erro(res, 404, "Operação desconhecida.");
   });
+  // Any other body-carrying request: its refusal, once its body is read.
+  const auto so_recusa = [this](const httplib::Request& req, httplib::Response& res) {
+    if (!recusar(req, res)) responder_erro(res, 405, "Método não permitido.");
+  };
+  s.Post(R"(/.*)", so_recusa);
+  s.Put(R"(/.*)", so_recusa);
+  s.Patch(R"(/.*)", so_recusa);
+  s.Delete(R"(/.*)", so_recusa);
 
   s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string caminho = req.path == "/" ? "/index.html" : req.path;
     for (const auto& r : recursos_) {
       if (r.caminho != caminho) continue;
-      res.set_header("Content-Encoding", "gzip");
       res.set_header("Cache-Control", caminho == "/index.html" ? "no-cache" : "max-age=31536000, immutable");
       res.set_header("X-Content-Type-Options", "nosniff");
+      res.set_header("Vary", "Accept-Encoding");
       // A sized provider is sent as is; set_content would be compressed a second time.
-      const std::string_view corpo = r.gzip;
+      std::string_view corpo = r.gzip;
+      std::shared_ptr<const std::string> plano;
+      if (aceita_gzip(req.get_header_value("Accept-Encoding"))) {
+        res.set_header("Content-Encoding", "gzip");
+      } else {
+        plano = std::make_shared<const std::string>(descomprimir(r.gzip));
+        corpo = *plano;
+      }
       res.set_content_provider(corpo.size(), std::string(r.tipo),
-                               [corpo](size_t inicio, size_t tamanho, httplib::DataSink& saida) {
+                               [corpo, plano](size_t inicio, size_t tamanho, httplib::DataSink& saida) {
                                  return saida.write(corpo.data() + inicio, std::min(tamanho, corpo.size() - inicio));
                                });
       return;

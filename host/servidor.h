@@ -2,7 +2,9 @@
 // The loopback bridge: serves the embedded page and answers POST /api/<operação>
 // for the holder of the session token only.
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -11,7 +13,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace vencora {
 
@@ -32,6 +36,11 @@ class Servidor {
   std::string endereco_com_token() const;  // …/#TOKEN
 
  private:
+  // The status and text a request is refused with, if it is.
+  std::optional<std::pair<int, std::string>> recusa(const httplib::Request& req) const;
+  // Answers the refusal, if any; true when it did.
+  bool recusar(const httplib::Request& req, httplib::Response& res) const;
+
   const Operacoes& operacoes_;
   Contexto& ctx_;
   const std::vector<Recurso>& recursos_;

@@ -61,9 +61,9 @@ std::string formatar_numero(std::optional<double> valor) { return com_sinal(valo
 
 double ler_valor(double valor) { return std::isnan(valor) ? 0.0 : valor; }
 
-double ler_valor(const std::string& entrada) {
+std::optional<double> ler_valor_estrito(const std::string& entrada) {
   std::string t = aparar(entrada);
-  if (t.empty()) return 0;
+  if (t.empty()) return 0.0;
   if (t.find(',') != std::string::npos) {
     std::string sem_pontos;
     for (char c : t)
@@ -84,16 +84,30 @@ double ler_valor(const std::string& entrada) {
     else if (resto[k] == '.')
       ++pontos;
     else
-      return 0;
+      return std::nullopt;
   }
-  if (digitos == 0 || pontos > 1) return 0;
+  if (digitos == 0 || pontos > 1) return std::nullopt;
   double v = 0;
   const char* inicio = resto.data() + i;
   const auto r = std::from_chars(inicio, resto.data() + resto.size(), v);
-  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0;
-  if (!std::isfinite(v)) return 0;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: which one the integer digits tell.
+    const size_t ponto = resto.find('.', i);
+    const std::string inteiro = resto.substr(i, ponto == std::string::npos ? std::string::npos : ponto - i);
+    const size_t primeiro = inteiro.find_first_not_of('0');
+    v = primeiro != std::string::npos && inteiro.size() - primeiro > 300 ? HUGE_VAL : 0.0;
+  } else if (r.ec != std::errc()) {
+    return std::nullopt;
+  }
   return i == 1 ? -v : v;
 }
+
+double ler_valor(const std::string& entrada) {
+  const auto v = ler_valor_estrito(entrada);
+  return v && std::isfinite(*v) ? *v : 0.0;
+}
+
+bool valor_aceito(double valor) { return std::isfinite(valor) && valor >= 0 && valor <= valor_maximo; }
 
 double ler_valor(const nlohmann::json& valor) {
   if (valor.is_number()) return ler_valor(valor.get<double>());
@@ -227,19 +241,29 @@ std::string so_digitos(const std::string& texto) {
   return r;
 }
 
+std::string digitos_do_telefone(const std::string& telefone) {
+  std::string n = so_digitos(telefone);
+  if ((n.size() == 12 || n.size() == 13) && n.compare(0, 2, "55") == 0) n.erase(0, 2);
+  return n;
+}
+
 std::string telefone_whatsapp(const std::string& telefone) {
-  const std::string n = so_digitos(telefone);
+  const std::string n = digitos_do_telefone(telefone);
   return n.size() == 10 || n.size() == 11 ? "55" + n : n;
 }
 
 std::string mascara_telefone(const std::string& texto) {
-  std::string d = so_digitos(texto);
+  std::string d = digitos_do_telefone(texto);
   if (d.size() > 11) d.resize(11);
   const size_t n = d.size();
   if (n <= 2) return d;
   if (n <= 6) return "(" + d.substr(0, 2) + ") " + d.substr(2);
   if (n <= 10) return "(" + d.substr(0, 2) + ") " + d.substr(2, 4) + "-" + d.substr(6);
   return "(" + d.substr(0, 2) + ") " + d.substr(2, 5) + "-" + d.substr(7);
+}
+
+std::string telefone_para_guardar(const std::string& telefone) {
+  return digitos_do_telefone(telefone).size() != so_digitos(telefone).size() ? mascara_telefone(telefone) : telefone;
 }
 
 std::string mascara_documento(const std::string& texto) {

@@ -19,6 +19,14 @@ double ler_valor(const std::string& texto);
 double ler_valor(double valor);
 // A JSON value: a number as it is, a text read as typed, anything else 0.
 double ler_valor(const nlohmann::json& valor);
+// The same reading without the fallback: nothing when the text is not a number
+// (where ler_valor gives 0); digits too many for a double give ±infinity.
+std::optional<double> ler_valor_estrito(const std::string& texto);
+
+// The largest amount the system keeps (fees, costs, renewals, plan prices).
+constexpr double valor_maximo = 1000000.0;
+// Finite, not negative and at most valor_maximo.
+bool valor_aceito(double valor);
 
 // Rounds to cents: machine epsilon added, then exact halves go up.
 double arredondar(double x);
@@ -47,9 +55,15 @@ int dias_no_mes(long long ano, long long mes);
 std::string somar_dias(const std::string& data, long long n);
 
 std::string so_digitos(const std::string& texto);
+// The digits of a phone without Brazil's 55 when it came with it: 12 or 13 digits
+// starting with 55 are the country code plus a 10- or 11-digit number.
+std::string digitos_do_telefone(const std::string& telefone);
 // Digits with Brazil's 55 in front of a 10- or 11-digit number.
 std::string telefone_whatsapp(const std::string& telefone);
 std::string mascara_telefone(const std::string& texto);
+// A phone as it is stored: one that came with the country code gets the mask of the
+// number without it; any other text stays as it came.
+std::string telefone_para_guardar(const std::string& telefone);
 std::string mascara_documento(const std::string& texto);
 
 extern const std::array<const char*, 12> nomes_meses;

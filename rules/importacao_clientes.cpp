@@ -18,9 +18,6 @@ namespace vencora {
 
 namespace {
 
-// The largest amount the system keeps.
-constexpr double kValorMaximo = 1000000.0;
-
 // Letters and digits only, without accents, in lower case; other characters become
 // one space between words (or nothing, with `espacos` off).
 std::string dobrar(const std::string& t, bool espacos) {
@@ -72,12 +69,6 @@ std::string texto(const Json& linha, const char* campo) {
 // Our own export puts an apostrophe before text a spreadsheet would run as a formula.
 std::string sem_protecao(const std::string& t) {
   return t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1)) ? t.substr(1) : t;
-}
-
-std::string telefone_sem_pais(const std::string& t) {
-  std::string d = so_digitos(t);
-  if ((d.size() == 12 || d.size() == 13) && d.rfind("55", 0) == 0) d.erase(0, 2);
-  return d;
 }
 
 std::string minusculas(std::string t) {
@@ -135,7 +126,7 @@ std::optional<double> dinheiro_da_linha(const std::string& t, const char* rotulo
   const auto v = ler_dinheiro(t);
   if (!v) p.problemas.push_back(std::string(rotulo) + " inválido: " + t);
   else if (*v < 0) p.problemas.push_back(std::string(rotulo) + " negativo: " + t);
-  else if (arredondar(*v) > kValorMaximo)
+  else if (arredondar(*v) > valor_maximo)
     p.problemas.push_back(std::string(rotulo) + " acima do máximo de R$ 1.000.000,00: " + t);
   else return arredondar(*v);
   return std::nullopt;
@@ -289,7 +280,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
-    cadastrados.anotar(telefone_sem_pais(texto(c, "telefone")), so_digitos(texto(c, "cpf_cnpj")),
+    cadastrados.anotar(digitos_do_telefone(texto(c, "telefone")), so_digitos(texto(c, "cpf_cnpj")),
                        minusculas(aparar(texto(c, "email"))), chave_de_colacao(aparar(texto(c, "nome"))),
                        aparar(texto(c, "nome")));
 
@@ -315,7 +306,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
-    const std::string tel = telefone_sem_pais(tel_texto);
+    const std::string tel = digitos_do_telefone(tel_texto);
     if (!tel_texto.empty() && (tel.empty() || tel.size() > 11))
       p.problemas.push_back("Telefone inválido: " + tel_texto);
     else if (!tel.empty() && tel.size() < 10)

@@ -162,7 +162,7 @@ std::string minusculas(const std::string& texto) {
 Busca preparar_busca(const std::string& digitada) {
   Busca b;
   b.texto = minusculas(aparar(digitada));
-  b.digitos = so_digitos(b.texto);
+  b.digitos = digitos_do_telefone(b.texto);
   return b;
 }
 
@@ -171,7 +171,7 @@ bool passa_busca(const Json& c, const Busca& b) {
   if (contem_texto(texto_de(c, "nome"), b.texto) || contem_texto(texto_de(c, "email"), b.texto) ||
       contem_texto(texto_de(c, "observacao"), b.texto))
     return true;
-  return b.digitos.size() >= 3 && so_digitos(texto_de(c, "telefone")).find(b.digitos) != std::string::npos;
+  return b.digitos.size() >= 3 && digitos_do_telefone(texto_de(c, "telefone")).find(b.digitos) != std::string::npos;
 }
 
 void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const std::string& ordem) {

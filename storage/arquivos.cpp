@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "storage/falhas.h"
+
 namespace vencora {
 
 namespace fs = std::filesystem;
@@ -15,7 +17,10 @@ std::string texto_do_caminho(const fs::path& caminho) {
 
 fs::path caminho_do_texto(const std::string& texto) { return fs::path(std::u8string(texto.begin(), texto.end())); }
 
-std::string descricao_do_erro(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
+std::string descricao_do_erro(const std::error_code& ec) {
+  if (const auto d = descricao_do_codigo(ec)) return *d;
+  return ec.message() + " (" + std::to_string(ec.value()) + ")";
+}
 
 void liberar_destino(const fs::path& destino) {
   const std::string prefixo = "Não foi possível substituir o arquivo: ";
@@ -44,19 +49,22 @@ std::error_code erro_atual() { return std::error_code(errno, std::generic_catego
 }  // namespace
 
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados) {
+  const auto falha = [](const std::error_code& ec) {
+    return ErroArquivo("Não foi possível salvar o arquivo: " + descricao_do_erro(ec) + ".");
+  };
   std::error_code ec;
   const auto pai = caminho.parent_path();
   if (!pai.empty()) {
     std::filesystem::create_directories(pai, ec);
-    if (ec) throw ErroArquivo(descricao_do_erro(ec));
+    if (ec) throw falha(ec);
   }
   std::FILE* f = std::fopen(caminho.c_str(), "wb");
-  if (!f) throw ErroArquivo(descricao_do_erro(erro_atual()));
+  if (!f) throw falha(erro_atual());
   const bool escrito = dados.empty() || std::fwrite(dados.data(), 1, dados.size(), f) == dados.size();
   const auto erro_escrita = erro_atual();
   const bool fechado = std::fclose(f) == 0;
-  if (!escrito) throw ErroArquivo(descricao_do_erro(erro_escrita));
-  if (!fechado) throw ErroArquivo(descricao_do_erro(erro_atual()));
+  if (!escrito) throw falha(erro_escrita);
+  if (!fechado) throw falha(erro_atual());
 }
 
 std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, const std::string& sub) {
@@ -68,7 +76,7 @@ std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, 
   const auto pasta = documentos / "Vencora Pro" / sub;
   std::error_code ec;
   std::filesystem::create_directories(pasta, ec);
-  if (ec) throw ErroArquivo(descricao_do_erro(ec));
+  if (ec) throw ErroArquivo("Não foi possível criar a pasta: " + descricao_do_erro(ec) + ".");
   return pasta;
 }
 

@@ -8,7 +8,7 @@
 
 namespace vencora {
 
-// A file failure with a finished text, e.g. "Permission denied (13)"; shared by every file operation.
+// A file failure with a finished text; shared by every file operation.
 class ErroArquivo : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -19,7 +19,8 @@ class ErroArquivo : public std::runtime_error {
 std::string texto_do_caminho(const std::filesystem::path& caminho);
 std::filesystem::path caminho_do_texto(const std::string& texto);
 
-// "message (number)" for an error code.
+// The common failures in Portuguese ("sem permissão para usar o arquivo ou a pasta");
+// "message (number)" for any other error code.
 std::string descricao_do_erro(const std::error_code& ec);
 
 // Removes the file at `destino` so a copy can be written there; no file is fine.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "storage/arquivos.h"
+#include "storage/falhas.h"
 #include "storage/migracao.h"
 
 namespace vencora {
@@ -192,7 +193,8 @@ void Banco::abrir_sem_trava() {
     if (db) sqlite3_close_v2(db);
     db_ = nullptr;
     log_(std::string("ERRO ao abrir o banco: ") + e.what());
-    throw ErroBanco(std::string("Não foi possível abrir o banco de dados: ") + e.what());
+    const auto descricao = descricao_da_falha(e.what());
+    throw ErroBanco("Não foi possível abrir o banco de dados: " + (descricao ? *descricao + "." : e.what()));
   }
 }
 
@@ -229,7 +231,7 @@ Json Banco::consultar(const std::string& sql, const Json& valores) {
     return consultar_sem_log(sql, valores);
   } catch (const std::exception& e) {
     log_("ERRO na leitura (" + resumo_sql(sql) + "): " + e.what());
-    throw ErroBanco(e.what());
+    throw ErroBanco(falha_para_usuario("Não foi possível ler os dados: ", e.what()));
   }
 }
 
@@ -246,7 +248,7 @@ ResultadoExecucao Banco::executar(const std::string& sql, const Json& valores) {
     r = executar_sem_log(sql, valores);
   } catch (const std::exception& e) {
     log_("ERRO na gravação (" + resumo_sql(sql) + "): " + e.what());
-    throw ErroBanco(e.what());
+    throw ErroBanco(falha_para_usuario("Não foi possível gravar os dados: ", e.what()));
   }
   if (e_escrita(sql)) {
     std::string linha = "gravou (" + resumo_sql(sql) + "): " + std::to_string(r.linhas_afetadas) + " linha(s), id " +
@@ -264,9 +266,10 @@ void Banco::comecar() {
   if (nivel_transacao_++ == 0) {
     try {
       exec_simples(db_, "BEGIN IMMEDIATE");
-    } catch (...) {
+    } catch (const std::exception& e) {
       --nivel_transacao_;
-      throw;
+      log_(std::string("ERRO na gravação (BEGIN IMMEDIATE): ") + e.what());
+      throw ErroBanco(falha_para_usuario("Não foi possível gravar os dados: ", e.what()));
     }
   }
 }
@@ -279,7 +282,7 @@ void Banco::confirmar() {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       gravacoes_pendentes_.clear();
       log_(std::string("ERRO na gravação (COMMIT): ") + e.what());
-      throw ErroBanco(e.what());
+      throw ErroBanco(falha_para_usuario("Não foi possível gravar os dados: ", e.what()));
     }
     auto linhas = std::move(gravacoes_pendentes_);
     gravacoes_pendentes_.clear();

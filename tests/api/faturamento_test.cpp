@@ -190,5 +190,5 @@ TEST_F(Faturamento, FalhaAoGravarChegaComOTextoDoSistema) {
   pagamento("2025-03-02", 35, 10);
   std::filesystem::create_directory(pasta / "uma_pasta");
   plataforma.responder(pasta / "uma_pasta");
-  EXPECT_EQ(erro("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}), "Is a directory (21)");
+  EXPECT_EQ(erro("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}), "Não foi possível salvar o arquivo: existe uma pasta com esse nome.");
 }

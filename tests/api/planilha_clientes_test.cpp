@@ -226,7 +226,7 @@ TEST_F(Planilha, RecusasSemGravarNada) {
       {pasta / "planilha.csv", "Este arquivo é uma planilha .xlsx, não CSV. " + salvar_como},
       {pasta / "grande.csv", "A planilha tem mais de 10 MB. Divida-a em arquivos menores e importe um de cada vez."},
       {pasta / "longa.csv", "A planilha tem mais de 20.000 linhas. Divida-a em arquivos menores e importe um de cada vez."},
-      {pasta / "nao_existe.csv", "Não foi possível ler a planilha: No such file or directory (2)"},
+      {pasta / "nao_existe.csv", "Não foi possível ler a planilha: o arquivo ou a pasta não existe"},
   };
   for (const auto& [arquivo, texto] : casos) {
     plataforma.responder(arquivo);

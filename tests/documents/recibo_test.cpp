@@ -483,7 +483,7 @@ TEST_F(Recibos, PagamentoInexistenteOuArquivoImpossivel) {
     gerar(42);
     FAIL() << "gravou por cima de uma pasta";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(" ("), std::string::npos) << e.what();  // "message (number)"
+    EXPECT_EQ(std::string(e.what()), "Não foi possível salvar o arquivo: existe uma pasta com esse nome.");
   }
   EXPECT_TRUE(plataforma.registro().empty());
 }

@@ -301,14 +301,14 @@ describe('faturamento', () => {
     mkdirSync(falha);
     await v().chamar('teste_responder_dialogo', { caminho: falha });
     await p.getByRole('button', { name: 'Exportar' }).click();
-    await aviso(p, 'Is a directory (21)').waitFor();
+    await aviso(p, 'Não foi possível salvar o arquivo: existe uma pasta com esse nome.').waitFor();
     const filtros = [{ nome: 'Planilha CSV', extensoes: ['csv'] }];
     await expect.poll(() => pedidos()).toEqual([
       { nome: 'faturamento_2025-03.csv', filtros },
       { nome: 'faturamento_2025-03.csv', filtros },
       { nome: 'faturamento_2025.csv', filtros },
     ]);
-    expect(v().log()).toContain('erro mostrado ao usuário: Is a directory (21)');
+    expect(v().log()).toContain('erro mostrado ao usuário: Não foi possível salvar o arquivo: existe uma pasta com esse nome.');
   });
 
   it('gera o recibo da linha, exclui uma renovação depois de confirmar, e sem recibos só há o excluir', async () => {

@@ -33,7 +33,11 @@ TEST(Arquivos, SalvarBinarioRelataOErroDoSistema) {
     salvar_binario(p / "arquivo/dentro.pdf", "x");  // a file where a folder should be
     FAIL();
   } catch (const ErroArquivo& e) {
-    EXPECT_TRUE(std::regex_search(std::string(e.what()), std::regex(R"(\(\d+\)$)"))) << e.what();
+    // The system's reason, in the user's words.
+    const std::string msg = e.what();
+    EXPECT_TRUE(msg == "Não foi possível salvar o arquivo: uma parte do caminho não é uma pasta." ||
+                msg == "Não foi possível salvar o arquivo: já existe um arquivo com esse nome.")
+        << msg;
   }
 }
 

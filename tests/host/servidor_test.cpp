@@ -1,5 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <fstream>
 
 #include "api/operacoes.h"
 #include "host/plataforma_teste.h"
@@ -116,11 +123,218 @@ TEST_F(Ponte, ErrosDeOperacaoEArgumentosEmPortugues) {
 
 TEST_F(Ponte, ServeAPaginaComprimida) {
   cliente->set_decompress(false);
-  auto r = cliente->Get("/");
+  auto r = cliente->Get("/", {{"Accept-Encoding", "gzip, deflate"}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   EXPECT_EQ(r->get_header_value("Content-Encoding"), "gzip");
   EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(r->body, "conteudo");  // sent as stored, never compressed twice
   EXPECT_EQ(cliente->Get("/nada.js")->status, 404);
+}
+
+namespace {
+
+// One raw connection to the bridge: what a hostile or careless client sends,
+// byte for byte, and the answers read back one by one.
+class Conexao {
+ public:
+  explicit Conexao(int porta) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(porta));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval espera{60, 0};  // only so that a broken server fails the test instead of hanging it
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
+    ok_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Conexao() { close(fd_); }
+  bool ok() const { return ok_; }
+  void enviar(const std::string& bytes) {
+    size_t feito = 0;
+    while (feito < bytes.size()) {
+      const ssize_t n = send(fd_, bytes.data() + feito, bytes.size() - feito, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      feito += static_cast<size_t>(n);
+    }
+  }
+  struct Resposta {
+    int status = 0;
+    std::string cabecalhos;
+    std::string corpo;
+  };
+  // One whole answer (its length from Content-Length); status 0 when the connection ended first.
+  Resposta ler() {
+    Resposta r;
+    size_t fim;
+    while ((fim = buffer_.find("\r\n\r\n")) == std::string::npos)
+      if (!receber()) return r;
+    r.cabecalhos = buffer_.substr(0, fim + 2);
+    buffer_.erase(0, fim + 4);
+    r.status = std::stoi(r.cabecalhos.substr(9, 3));
+    size_t tamanho = 0;
+    const auto p = minusculas(r.cabecalhos).find("content-length:");
+    if (p != std::string::npos) tamanho = std::stoul(r.cabecalhos.substr(p + 15));
+    while (buffer_.size() < tamanho)
+      if (!receber()) return r;
+    r.corpo = buffer_.substr(0, tamanho);
+    buffer_.erase(0, tamanho);
+    return r;
+  }
+  static std::string minusculas(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+
+ private:
+  bool receber() {
+    char b[65536];
+    const ssize_t n = recv(fd_, b, sizeof b, 0);
+    if (n <= 0) return false;
+    buffer_.append(b, static_cast<size_t>(n));
+    return true;
+  }
+  int fd_ = -1;
+  bool ok_ = false;
+  std::string buffer_;
+};
+
+std::string gzip(const std::string& texto) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string saida(deflateBound(&z, texto.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texto.data()));
+  z.avail_in = static_cast<uInt>(texto.size());
+  z.next_out = reinterpret_cast<Bytef*>(saida.data());
+  z.avail_out = static_cast<uInt>(saida.size());
+  deflate(&z, Z_FINISH);
+  saida.resize(z.total_out);
+  deflateEnd(&z);
+  return saida;
+}
+
+long pico_de_memoria_kb() {
+  std::ifstream f("/proc/self/status");
+  std::string linha;
+  while (std::getline(f, linha))
+    if (linha.rfind("VmHWM:", 0) == 0) return std::stol(linha.substr(6));
+  return 0;
+}
+
+}  // namespace
+
+struct PonteCrua : Ponte {
+  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(servidor.porta()) + "\r\n"; }
+  std::string pedido(const std::string& linha, const std::string& cabecalhos, const std::string& corpo) const {
+    return linha + "\r\n" + host() + cabecalhos + "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" +
+           corpo;
+  }
+  std::string valido() const { return pedido("POST /api/versao HTTP/1.1", "X-Vencora-Token: " + servidor.token() + "\r\n", "{}"); }
+};
+
+TEST_F(PonteCrua, RecusaComCorpoNaoDessincronizaAConexao) {
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const std::string corpo = R"({"texto":"GET / HTTP/1.1\r\n\r\n"})";
+  const struct {
+    const char* nome;
+    std::string bytes;
+    int status;
+  } recusas[] = {
+      {"sem token", pedido("POST /api/registrar_log HTTP/1.1", "", corpo), 403},
+      {"token errado", pedido("POST /api/registrar_log HTTP/1.1", "X-Vencora-Token: x\r\n", corpo), 403},
+      {"origem de fora", pedido("POST /api/registrar_log HTTP/1.1", token + "Origin: http://exemplo.com\r\n", corpo), 403},
+      {"PUT na api", pedido("PUT /api/versao HTTP/1.1", token, corpo), 405},
+      {"DELETE na api", pedido("DELETE /api/versao HTTP/1.1", token, corpo), 405},
+      {"POST na página", pedido("POST /index.html HTTP/1.1", token, corpo), 405},
+      {"operação desconhecida", pedido("POST /api/nao-existe HTTP/1.1", token, corpo), 404},
+      {"JSON inválido", pedido("POST /api/versao HTTP/1.1", token, "{" + corpo), 400},
+  };
+  // Each refusal and a valid call after it on one kept-open connection (the server
+  // closes a connection after a few calls anyway).
+  for (int volta = 0; volta < 5; ++volta) {
+    for (const auto& r : recusas) {
+      Conexao c(servidor.porta());
+      ASSERT_TRUE(c.ok());
+      c.enviar(r.bytes);
+      const auto recusa = c.ler();
+      EXPECT_EQ(recusa.status, r.status) << r.nome;
+      EXPECT_TRUE(Json::parse(recusa.corpo).contains("erro")) << r.nome << ": " << recusa.corpo;
+      c.enviar(valido());
+      const auto seguinte = c.ler();
+      ASSERT_EQ(seguinte.status, 200) << "depois de " << r.nome << ": " << seguinte.corpo;
+      EXPECT_EQ(seguinte.corpo, "\"1.0.1\"") << r.nome;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(pasta / "diagnostico.log"));
+}
+
+TEST_F(PonteCrua, PostSemTamanhoERecusadoNaHora) {
+  Conexao c(servidor.porta());
+  ASSERT_TRUE(c.ok());
+  // The connection stays open: a server waiting for the body's end would not answer.
+  c.enviar("POST /api/versao HTTP/1.1\r\n" + host() + "X-Vencora-Token: " + servidor.token() + "\r\n\r\n{}");
+  const auto r = c.ler();
+  EXPECT_EQ(r.status, 411);
+  EXPECT_EQ(Json::parse(r.corpo).at("erro"), "Pedido sem o tamanho do corpo (Content-Length).");
+  EXPECT_NE(Conexao::minusculas(r.cabecalhos).find("connection: close"), std::string::npos) << r.cabecalhos;
+}
+
+TEST_F(PonteCrua, CorpoAninhadoDemaisERecusadoSemGastarMemoria) {
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const long antes = pico_de_memoria_kb();
+  for (const std::string& corpo : {R"({"a":)" + std::string(10'000'000, '[') + "}",
+                                   std::string(5'000'000, '[') + std::string(5'000'000, ']')}) {
+    Conexao c(servidor.porta());
+    c.enviar(pedido("POST /api/registrar_log HTTP/1.1", token, corpo));
+    const auto r = c.ler();
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(Json::parse(r.corpo).at("erro"), "O pedido tem níveis demais (listas ou objetos dentro de outros).");
+  }
+  // The body itself (10 MB here and in the client's copy) is all it may cost.
+  EXPECT_LT(pico_de_memoria_kb() - antes, 200 * 1024);
+  // Brackets inside texts are text, and an ordinary depth passes.
+  auto r = post("registrar_log", R"({"texto": ")" + std::string(100, '[') + R"(", "x": [[[{"y": [1]}]]]})", com_token());
+  EXPECT_EQ(r->status, 200) << r->body;
+}
+
+TEST_F(PonteCrua, PaginaComprimidaSoParaQuemAceita) {
+  const std::string pagina = "<!doctype html><title>Vencora</title>" + std::string(500, 'x');
+  const std::string comprimida = gzip(pagina);
+  recursos[0].gzip = comprimida;
+  const struct {
+    const char* aceita;
+    bool gzip;
+  } casos[] = {{nullptr, false},
+               {"gzip", true},
+               {"gzip, deflate, br", true},
+               {"deflate, GZIP;q=0.5", true},
+               {"*", true},
+               {"gzip;q=0", false},
+               {"gzip; q=0.000", false},
+               {"br", false},
+               {"identity", false}};
+  for (const auto& caso : casos) {
+    Conexao c(servidor.porta());
+    c.enviar("GET / HTTP/1.1\r\n" + host() + (caso.aceita ? std::string("Accept-Encoding: ") + caso.aceita + "\r\n" : "") +
+             "\r\n");
+    const auto r = c.ler();
+    ASSERT_EQ(r.status, 200) << (caso.aceita ? caso.aceita : "(nenhum)");
+    const bool veio_gzip = Conexao::minusculas(r.cabecalhos).find("content-encoding: gzip") != std::string::npos;
+    EXPECT_EQ(veio_gzip, caso.gzip) << (caso.aceita ? caso.aceita : "(nenhum)");
+    EXPECT_EQ(r.corpo, caso.gzip ? comprimida : pagina) << (caso.aceita ? caso.aceita : "(nenhum)");
+    EXPECT_NE(Conexao::minusculas(r.cabecalhos).find("vary: accept-encoding"), std::string::npos);
+  }
+}
+
+TEST_F(PonteCrua, ConexoesLentasNaoTravamAPonte) {
+  // More stalled clients than workers: each sends part of its headers and waits.
+  std::vector<std::unique_ptr<Conexao>> lentas;
+  for (int i = 0; i < 60; ++i) {
+    lentas.push_back(std::make_unique<Conexao>(servidor.porta()));
+    lentas.back()->enviar(i % 2 ? "POST /api/versao HTTP/1.1\r\nHos" : "");
+  }
+  cliente->set_read_timeout(60, 0);
+  auto r = post("versao", "{}", com_token());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
 }

@@ -22,6 +22,8 @@ const Json& casos() {
 std::optional<double> numero(const Json& v) {
   if (v.is_null()) return std::nullopt;
   if (v.is_string() && v == "NaN") return NAN;
+  if (v.is_string() && v == "Infinity") return HUGE_VAL;
+  if (v.is_string() && v == "-Infinity") return -HUGE_VAL;
   return v.get<double>();
 }
 
@@ -44,6 +46,16 @@ TEST(CasosCompartilhados, Dinheiro) {
     EXPECT_DOUBLE_EQ(v, c[1].get<double>()) << c.dump();
     EXPECT_FALSE(std::isnan(v));
   }
+  for (const auto& c : tabela("ler_valor_estrito")) {
+    const auto v = ler_valor_estrito(c[0].get<std::string>());
+    if (c[1].is_null()) {
+      EXPECT_FALSE(v) << c.dump();
+    } else {
+      ASSERT_TRUE(v) << c.dump();
+      EXPECT_EQ(*v, *numero(c[1])) << c.dump();
+    }
+  }
+  for (const auto& c : tabela("valor_aceito")) EXPECT_EQ(valor_aceito(*numero(c[0])), c[1].get<bool>()) << c.dump();
   for (const auto& c : tabela("ler_valor_numero"))
     EXPECT_DOUBLE_EQ(ler_valor(numero_ou_nan(c[0])), c[1].get<double>()) << c.dump();
   for (const auto& c : tabela("arredondar")) EXPECT_EQ(arredondar(c[0].get<double>()), c[1].get<double>()) << c.dump();

@@ -89,7 +89,9 @@ TEST_F(Backup, DestinoQueNaoPodeSerSubstituido) {
   for (const auto& c : casos) {
     const std::string erro = erro_de([&] { copiar_banco(banco, c.destino); });
     EXPECT_TRUE(comeca_com(erro, "Não foi possível substituir o arquivo: ")) << c.nome << ": " << erro;
-    EXPECT_TRUE(erro.ends_with(")")) << c.nome << ": " << erro;  // the system's text with its number
+    // The system's reason in the user's words, never the system's English.
+    EXPECT_EQ(erro.find("directory"), std::string::npos) << c.nome << ": " << erro;
+    EXPECT_GT(erro.size(), std::string("Não foi possível substituir o arquivo: ").size()) << c.nome;
   }
   EXPECT_TRUE(fs::is_directory(pasta / "pasta.db"));
   if (getuid() != 0) {
@@ -120,7 +122,9 @@ TEST_F(Backup, FalhaDeEscritaNaoDeixaArquivoParcialNemTrocaOBackupAnterior) {
   }
   EXPECT_NE(erro, "(sem erro)");
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "ERRO na gravação (VACUUM INTO $1): " + erro);
+  // The engine's words go to the log; the user reads a Portuguese text.
+  EXPECT_TRUE(comeca_com(log[0], "ERRO na gravação (VACUUM INTO $1): ")) << log[0];
+  EXPECT_TRUE(comeca_com(erro, "Não foi possível gravar os dados: ")) << erro;
   EXPECT_EQ(ler_arquivo(destino), bom);  // the good backup is still whole
   std::set<std::string> arquivos;
   for (const auto& e : fs::directory_iterator(pasta.caminho)) arquivos.insert(e.path().filename().string());
@@ -186,7 +190,7 @@ TEST(LimparBackups, PastaIlegivelFalhaComODescritivoDoSistema) {
     limpar_backups(p / "nao_existe", 8);
     FAIL();
   } catch (const ErroArquivo& e) {
-    EXPECT_TRUE(std::string(e.what()).ends_with(")")) << e.what();
+    EXPECT_TRUE(std::string(e.what()).ends_with("o arquivo ou a pasta não existe")) << e.what();
   }
 }
 
@@ -225,11 +229,11 @@ TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
 
   const std::string prefixo = "Não foi possível ler o backup: ";
   for (const auto& [origem, fim] : std::vector<std::pair<fs::path, std::string>>{
-           {pasta / "nao_existe.db", ")"},
+           {pasta / "nao_existe.db", "o arquivo ou a pasta não existe"},
            {pasta / "texto.db", ""},
            {pasta / "alheio.db", "o arquivo escolhido não é um backup do Vencora Pro."},
            {pasta / "cortado.db", ""},
-           {pasta / "pasta.db", ")"},
+           {pasta / "pasta.db", "existe uma pasta com esse nome"},
        }) {
     const std::string erro = erro_de([&] { preparar_restauracao(origem, dados); });
     EXPECT_TRUE(comeca_com(erro, prefixo)) << origem << ": " << erro;

@@ -194,7 +194,8 @@ TEST_F(Fixture, AberturaRecusadaComMensagemClara) {
     };
   };
   const std::vector<Caso> casos = {
-      {"corrompido", [](auto& p) { escrever_arquivo(p, std::string(4096, 'x')); }, "file is not a database"},
+      {"corrompido", [](auto& p) { escrever_arquivo(p, std::string(4096, 'x')); },
+       "o arquivo não é um banco de dados do Vencora Pro ou está danificado. Restaure um backup em Configurações."},
       {"alheio",
        [](auto& p) {
          sqlite3* db;

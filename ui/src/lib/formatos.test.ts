@@ -9,12 +9,14 @@ import {
   formatar_moeda,
   formatar_numero,
   ler_valor,
+  ler_valor_estrito,
   mascara_data,
   mascara_documento,
   mascara_telefone,
   nomes_meses,
   so_digitos,
   somar_dias,
+  valor_aceito,
 } from './formatos';
 import {
   cores_situacao,
@@ -37,7 +39,9 @@ const casos: Record<string, Linha[]> = JSON.parse(
   readFileSync(new URL('../../../tests/casos/regras.json', import.meta.url), 'utf8'),
 );
 
-const numero = (v: unknown): number | null => (v === 'NaN' ? NaN : (v as number | null));
+const especiais: Record<string, number> = { NaN: NaN, Infinity: Infinity, '-Infinity': -Infinity };
+const numero = (v: unknown): number | null =>
+  typeof v === 'string' && v in especiais ? especiais[v] : (v as number | null);
 
 // Each table with the check that runs one of its rows.
 const verificacoes: Record<string, (c: Linha) => void> = {
@@ -48,6 +52,8 @@ const verificacoes: Record<string, (c: Linha) => void> = {
     expect(v).toBeCloseTo(e, 12);
     expect(Number.isNaN(v)).toBe(false);
   },
+  ler_valor_estrito: ([t, e]) => expect(ler_valor_estrito(t)).toBe(numero(e)),
+  valor_aceito: ([v, e]) => expect(valor_aceito(numero(v) as number)).toBe(e),
   ler_valor_numero: ([v, e]) => expect(ler_valor(numero(v) as number)).toBe(e),
   arredondar: ([x, e]) => expect(arredondar(x)).toBe(e),
   formatar_data: ([t, e]) => expect(formatar_data(t)).toBe(e),

@@ -41,15 +41,28 @@ export function formatar_numero(valor?: number | null): string {
   return comSinal(valor, '');
 }
 
-export function ler_valor(entrada: string | number | null | undefined): number {
-  if (typeof entrada === 'number') return Number.isNaN(entrada) ? 0 : entrada;
+// The reading of ler_valor without its fallback: null when the text is not a number
+// (where ler_valor gives 0); digits too many for a number give ±Infinity.
+export function ler_valor_estrito(entrada: string): number | null {
   let t = (entrada ?? '').trim();
   if (t === '') return 0;
   if (t.includes(',')) t = t.replace(/\./g, '').replace(',', '.');
   const resto = t.replace(/[^0-9.-]/g, '');
-  if (!/^-?(\d+\.?\d*|\.\d+)$/.test(resto)) return 0;
-  const v = Number(resto);
-  return Number.isFinite(v) ? v : 0;
+  if (!/^-?(\d+\.?\d*|\.\d+)$/.test(resto)) return null;
+  return Number(resto);
+}
+
+export function ler_valor(entrada: string | number | null | undefined): number {
+  if (typeof entrada === 'number') return Number.isNaN(entrada) ? 0 : entrada;
+  const v = ler_valor_estrito(entrada ?? '');
+  return v !== null && Number.isFinite(v) ? v : 0;
+}
+
+// The largest amount the core keeps (fees, costs, renewals, plan prices).
+export const valor_maximo = 1_000_000;
+
+export function valor_aceito(valor: number): boolean {
+  return Number.isFinite(valor) && valor >= 0 && valor <= valor_maximo;
 }
 
 export function arredondar(x: number): number {
@@ -140,8 +153,15 @@ export function so_digitos(texto: string): string {
   return (texto ?? '').replace(/[^0-9]/g, '');
 }
 
+// A phone's digits without Brazil's 55 when it came with it: 12 or 13 digits
+// starting with 55 are the country code plus a 10- or 11-digit number.
+export function digitos_do_telefone(texto: string): string {
+  const d = so_digitos(texto);
+  return (d.length === 12 || d.length === 13) && d.startsWith('55') ? d.slice(2) : d;
+}
+
 export function mascara_telefone(texto: string): string {
-  const d = so_digitos(texto).slice(0, 11);
+  const d = digitos_do_telefone(texto).slice(0, 11);
   const n = d.length;
   if (n <= 2) return d;
   if (n <= 6) return `(${d.slice(0, 2)}) ${d.slice(2)}`;
