@@ -58,7 +58,8 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     r["dias_alerta"] = dias_de_alerta_guardados;
     r["renovar_base"] = entre("renovar_base", {"vencimento", "hoje"});
     r["whatsapp_modo"] = entre("whatsapp_modo", {"web", "app", "copiar"});
-    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar"}) r[opcao] = entre(opcao, {"1", "0"});
+    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola"})
+      r[opcao] = entre(opcao, {"1", "0"});
     std::vector<std::string> formas;
     for (const auto& f : formas_pagamento) formas.push_back(f.first);
     r["forma_padrao"] = entre("forma_padrao", formas);

@@ -117,6 +117,8 @@ TEST_F(Entradas, ConfiguracoesSoGuardamValoresDoCatalogo) {
       {"usar_recibo", "0", "0"},
       {"usar_cobranca", "sim", "Valor inválido para a configuração usar_cobranca: use 1 ou 0."},
       {"agradecer_ao_renovar", "", "Valor inválido para a configuração agradecer_ao_renovar: use 1 ou 0."},
+      {"pix_copia_e_cola", "1", "1"},
+      {"pix_copia_e_cola", "sim", "Valor inválido para a configuração pix_copia_e_cola: use 1 ou 0."},
       {"forma_padrao", "boleto", "boleto"},
       {"forma_padrao", "cheque",
        "Valor inválido para a configuração forma_padrao: use pix, dinheiro, cartao_credito, cartao_debito, "
