@@ -3,7 +3,7 @@
 // the row buttons and menu, the empty states, and a fresh list from the sidebar.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { EMPRESA, configuracaoNoArquivo, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 const HOJE = '2025-03-10';
 
@@ -384,7 +384,7 @@ describe('lista de clientes', () => {
     await expect.poll(() => p.locator('#conteudo thead th', { hasText: 'Custo' }).getByRole('button').count()).toBe(0);
 
     // A stored order that is none of the nine opens by due date.
-    await chamar('gravar_configuracao', { chave: 'ordem_clientes', valor: 'preco_desc' });
+    configuracaoNoArquivo(vencora!, 'ordem_clientes', 'preco_desc');
     await p.reload();
     await irParaClientes(p);
     await expect.poll(() => nomes(p)).toEqual(['João Silva', 'ana', 'Bruno', 'Ávila Santos']);

@@ -1,7 +1,7 @@
 // What every browser test starts with: `vencora --servidor` on fresh temporary
 // folders with the test platform, Debian's Chromium, and `sessaoDeTeste()`, which
 // gives a file one browser and each test its own core and browser contexts.
-import { spawn, type ChildProcess } from 'node:child_process';
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -203,4 +203,14 @@ export async function salvarTela(p: Page, nome: string, opcoes: { inteira?: bool
 // Waits until `texto` appears in the diagnostic log.
 export async function esperarNoLog(instancia: Instancia, texto: string, ms = 10000): Promise<void> {
   await expect.poll(() => instancia.log(), { timeout: ms, message: `"${texto}" não apareceu no log` }).toContain(texto);
+}
+
+// Stores a setting straight in the data file, as an older version or a hand edit
+// may have left it: the bridge refuses values outside each setting's catalogue.
+export function configuracaoNoArquivo(instancia: Instancia, chave: string, valor: string): void {
+  const texto = (t: string) => `'${t.replaceAll("'", "''")}'`;
+  execFileSync('sqlite3', [
+    path.join(instancia.dados, 'vencora.db'),
+    `INSERT INTO configuracoes (chave, valor) VALUES (${texto(chave)}, ${texto(valor)}) ON CONFLICT(chave) DO UPDATE SET valor = excluded.valor;`,
+  ]);
 }

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { EMPRESA, esperarNoLog, sessaoDeTeste, type Instancia, type OpcoesPagina } from './servidor';
+import { EMPRESA, configuracaoNoArquivo, esperarNoLog, sessaoDeTeste, type Instancia, type OpcoesPagina } from './servidor';
 
 const SAUDACAO = /^(Bom dia|Boa tarde|Boa noite)!$/;
 
@@ -156,7 +156,7 @@ describe('shell, primeiro uso e senha de acesso', () => {
       ['', true],
       ['nao', true],
     ] as const) {
-      await inst.chamar('gravar_configuracao', { chave: 'usar_cobranca', valor });
+      configuracaoNoArquivo(inst, 'usar_cobranca', valor);
       await p.reload();
       await barraLateral(p).getByRole('button', { name: 'Clientes' }).waitFor();
       await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count(), { message: `usar_cobranca "${valor}"` }).toBe(
