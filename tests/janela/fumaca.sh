@@ -5,13 +5,16 @@ set -uo pipefail
 BIN="$(realpath "${1:-build/vencora}")"
 SAIDA="${SAIDA_FUMACA:-$(mktemp -d)}"
 pasta=$(mktemp -d)
+app=
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 
-tela=:$((90 + RANDOM % 100))
-Xvfb "$tela" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it accepts clients.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$pasta"' EXIT
-sleep 1
+read -r -t 30 -u "$fd" numero || { echo "o Xvfb não iniciou em 30 s"; exit 1; }
+tela=":$numero"
 export DISPLAY=$tela
 
 inicio=$(date +%s%N)
@@ -28,9 +31,14 @@ if ! grep -q "tela carregada" "$log" 2>/dev/null; then
 fi
 echo "tela carregada após $(( ($(date +%s%N) - inicio) / 1000000 )) ms"
 
-sleep 2  # the screen lags the page by about a second
-import -display "$tela" -window root "$SAIDA/janela.png"
-desvio=$(convert "$SAIDA/janela.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
+# The screen lags the page by about a second: look again until it is drawn.
+desvio=0
+for _ in $(seq 1 30); do
+  import -display "$tela" -window root "$SAIDA/janela.png"
+  desvio=$(convert "$SAIDA/janela.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
+  awk -v d="$desvio" 'BEGIN { exit !(d > 0.02) }' && break
+  sleep 0.5
+done
 echo "captura: $SAIDA/janela.png (desvio $desvio)"
 awk -v d="$desvio" 'BEGIN { exit !(d > 0.02) }' || { echo "a captura da janela está em branco"; exit 1; }
 echo "janela ok"
