@@ -1,8 +1,11 @@
 // The revenue report of a month or a year, and its spreadsheet: the core opens the
-// save dialog and writes the file itself, so the page never names a path.
+// save dialog and writes the file itself, so the page never names a path. A period is
+// read as a range of the date index, once, row by row: its size never decides the
+// memory held or the answer's size (the table goes to the page in parts).
 #include "api/operacoes.h"
 #include "host/plataforma.h"
 #include "rules/faturamento.h"
+#include "rules/formatos.h"
 #include "rules/planilha.h"
 #include "storage/arquivos.h"
 #include "storage/repositorios.h"
@@ -11,9 +14,58 @@ namespace vencora {
 
 namespace {
 
-Json listar_pagamentos_do_periodo(Banco& b, const std::string& chave) {
-  return b.consultar("SELECT * FROM pagamentos WHERE substr(data, 1, $2) = $1 ORDER BY data DESC, id DESC",
-                     Json::array({chave, static_cast<long long>(chave.size())}));
+// Rows of the renewals table per part.
+constexpr long long kParteDaTabela = 100;
+
+// The period's payments, newest first; `depois` continues after a row already sent.
+const char* const kPagamentosDoPeriodo =
+    "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3";
+const char* const kPagamentosDepoisDe =
+    "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 AND data <= $3 AND (data < $3 OR id < $4)\n"
+    "ORDER BY data DESC, id DESC LIMIT $5";
+
+// An amount as the rows of consultar would give it to ler_valor.
+double numero(const Linha& l, int i) { return ler_valor(l.valor(i)); }
+
+Json faixa(const Periodo& p) {
+  const std::string chave = chave_periodo(p);
+  return Json::array({chave, fim_da_chave(chave)});
+}
+
+Json linhas_do_relatorio(Json linhas) {
+  for (auto& l : linhas) l = linha_do_relatorio(std::move(l));
+  return linhas;
+}
+
+SomaFaturamento somar_periodo(Banco& b, const Periodo& p) {
+  SomaFaturamento soma;
+  b.percorrer(
+      "SELECT data, valor, custo, plano_nome, fornecedor_nome, forma FROM pagamentos WHERE data >= $1 AND data < $2\n"
+      "ORDER BY data DESC, id DESC",
+      faixa(p), [&](const Linha& l) {
+        soma.somar(l.texto(0), numero(l, 1), numero(l, 2), l.texto(3), l.texto(4), l.texto(5));
+      });
+  return soma;
+}
+
+// The active clients due in the month, in due-date order.
+Pendencias pendencias_do_periodo(Banco& b, const Periodo& p, const std::string& hoje, double receita) {
+  const std::string chave = chave_periodo(p);
+  Pendencias r;
+  double custo_previsto = 0;
+  b.percorrer(
+      "SELECT situacao, vencimento, valor, custo FROM clientes WHERE vencimento >= $1 AND vencimento < $2 "
+      "ORDER BY vencimento",
+      Json::array({chave, fim_da_chave(chave)}), [&](const Linha& l) {
+        somar_pendencia(r, custo_previsto, std::string(l.texto(0)), std::string(l.texto(1)), chave, hoje,
+                        numero(l, 2), numero(l, 3));
+      });
+  fechar_pendencias(r, custo_previsto, receita);
+  return r;
+}
+
+bool periodo_tem_pagamentos(Banco& b, const Periodo& p) {
+  return !b.consultar_um("SELECT 1 AS um FROM pagamentos WHERE data >= $1 AND data < $2 LIMIT 1", faixa(p)).is_null();
 }
 
 // {ano, mes} of the arguments; without them, the current month.
@@ -29,29 +81,74 @@ Periodo periodo_dos_argumentos(Contexto& ctx, const Argumentos& a) {
   return p;
 }
 
+long long limite_dos_argumentos(const Argumentos& a) {
+  const long long limite = a.inteiro_opcional("limite").value_or(kParteDaTabela);
+  if (limite < 1) throw ErroOperacao("O limite de linhas da tabela deve ser pelo menos 1.");
+  return limite;
+}
+
 }  // namespace
 
 void registrar_faturamento(Operacoes& ops) {
-  // {ano?, mes?} → the report of that period (the current month without them).
+  // {ano?, mes?, limite?} → the report of that period (the current month without them).
+  // `pagamentos` holds the table's first `limite` rows (100 by default); every figure
+  // covers the whole period, and `totais.qtd` says how many rows the table has.
   ops.registrar("relatorio_faturamento", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Periodo p = periodo_dos_argumentos(ctx, a);
+    const long long limite = limite_dos_argumentos(a);
     const std::string hoje = ctx.plataforma.hoje();
-    const Json pagamentos = listar_pagamentos_do_periodo(ctx.banco, chave_periodo(p));
-    const Json clientes = p.mes == 0 ? Json::array() : listar_clientes(ctx.banco);
-    return relatorio_faturamento(pagamentos, clientes, p, hoje);
+    Json faixa_limite = faixa(p);
+    faixa_limite.push_back(limite);
+    const SomaFaturamento soma = somar_periodo(ctx.banco, p);
+    std::optional<Pendencias> pendencias;
+    if (p.mes != 0) pendencias = pendencias_do_periodo(ctx.banco, p, hoje, soma.totais().receita);
+    return montar_relatorio(soma, linhas_do_relatorio(ctx.banco.consultar(kPagamentosDoPeriodo, faixa_limite)),
+                            pendencias, p, hoje);
+  });
+
+  // {ano, mes, depois_data, depois_id, limite?} → {pagamentos}: the next part of the
+  // report's table, the rows after the one given, in the table's order.
+  ops.registrar("pagamentos_do_periodo", [](Contexto& ctx, const Argumentos& a) -> Json {
+    if (!a.tem("ano") || !a.tem("mes")) throw ErroOperacao("Informe o período da tabela.");
+    const Periodo p = periodo_dos_argumentos(ctx, a);
+    Json valores = faixa(p);
+    valores.push_back(a.texto("depois_data"));
+    valores.push_back(a.inteiro("depois_id"));
+    valores.push_back(limite_dos_argumentos(a));
+    return Json{{"pagamentos", linhas_do_relatorio(ctx.banco.consultar(kPagamentosDepoisDe, valores))}};
   });
 
   // {ano, mes} → {caminho} of the written spreadsheet, or null when the dialog was cancelled.
   ops.registrar("exportar_faturamento", [](Contexto& ctx, const Argumentos& a) -> Json {
     if (!a.tem("ano") || !a.tem("mes")) throw ErroOperacao("Informe o período a exportar.");
     const Periodo p = periodo_dos_argumentos(ctx, a);
-    const std::string chave = chave_periodo(p);
-    if (listar_pagamentos_do_periodo(ctx.banco, chave).empty())
-      throw ErroOperacao("Nenhum pagamento neste período para exportar.");
-    const auto destino = ctx.plataforma.dialogo_salvar(nome_da_planilha(chave), {{"Planilha CSV", {"csv"}}});
+    if (!periodo_tem_pagamentos(ctx.banco, p)) throw ErroOperacao("Nenhum pagamento neste período para exportar.");
+    const auto destino = ctx.plataforma.dialogo_salvar(nome_da_planilha(chave_periodo(p)), {{"Planilha CSV", {"csv"}}});
     if (!destino) return nullptr;
-    // Read again after the dialog: a renewal may have been recorded while it was open.
-    salvar_binario(*destino, planilha_faturamento(listar_pagamentos_do_periodo(ctx.banco, chave)));
+    // Read after the dialog (a renewal may have been recorded while it was open) and
+    // written as it is read.
+    ArquivoEmEscrita arquivo(*destino);
+    try {
+      PlanilhaFaturamento planilha;
+      std::string bloco = planilha.inicio();
+      ctx.banco.percorrer(
+          "SELECT data, cliente_nome, plano_nome, fornecedor_nome, forma, valor, custo, vencimento_anterior, "
+          "vencimento_novo FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+          faixa(p), [&](const Linha& l) {
+            bloco += planilha.linha({l.texto(0), l.texto(1), l.texto(2), l.texto(3), l.texto(4), numero(l, 5),
+                                     numero(l, 6), l.texto(7), l.texto(8)});
+            if (bloco.size() >= 64 * 1024) {
+              arquivo.escrever(bloco);
+              bloco.clear();
+            }
+          });
+      arquivo.escrever(bloco + planilha.fim());
+      arquivo.fechar();
+    } catch (...) {
+      // A half-written spreadsheet is not left behind.
+      arquivo.descartar(*destino);
+      throw;
+    }
     return Json{{"caminho", texto_do_caminho(*destino)}};
   });
 }

@@ -44,37 +44,33 @@ void registrar_lista_clientes(Operacoes& ops) {
     const auto limite = a.inteiro_opcional("limite");
     if (limite && *limite < 1) throw ErroOperacao("O limite de linhas da lista deve ser pelo menos 1.");
 
-    Json clientes = listar_clientes(ctx.banco);
-    const ResultadoLista r = montar_lista(clientes, escolhas, dias_de_alerta(cfg), hoje);
+    const auto clientes = ctx.vista_clientes->atual(ctx.banco);
+    const ListaMontada r = montar_lista(*clientes, escolhas, dias_de_alerta(cfg), hoje,
+                                        limite ? static_cast<size_t>(*limite) : clientes->size());
 
     // Only what a row shows and its actions need: the page asks again at every keystroke.
-    const size_t quantas =
-        limite ? std::min(r.mostrados.size(), static_cast<size_t>(*limite)) : r.mostrados.size();
+    const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
     Json linhas = Json::array();
-    for (size_t i = 0; i < quantas; ++i) {
-      const size_t p = r.mostrados[i];
-      Json& c = clientes[p];
-      const auto aviso = c.find("ultimo_aviso");
-      const bool avisado_hoje = aviso != c.end() && aviso->is_string() && *aviso == hoje;
-      const std::string telefone = c.value("telefone", std::string());
-      linhas.push_back(Json{{"id", c["id"]},
-                            {"nome", std::move(c["nome"])},
-                            {"telefone", telefone},
-                            {"plano", std::move(c["plano"])},
-                            {"fornecedor", std::move(c["fornecedor"])},
-                            {"rotulo_ciclo", rotulo_ciclo(c.value("ciclo_tipo", std::string()), quantidade_de(c["ciclo_qtd"]))},
-                            {"valor", c["valor"]},
-                            {"custo", c["custo"]},
-                            {"vencimento", std::move(c["vencimento"])},
-                            {"situacao", std::move(c["situacao"])},
-                            {"situacao_vencimento", r.situacoes[p]},
-                            {"pode_avisar", pode_avisar(telefone, modo)},
-                            {"avisado_hoje", avisado_hoje}});
+    for (const size_t p : r.mostrados) {
+      const ClienteLista& c = (*clientes)[p];
+      linhas.push_back(Json{{"id", c.id},
+                            {"nome", c.nome},
+                            {"telefone", c.telefone},
+                            {"plano", c.plano},
+                            {"fornecedor", c.fornecedor},
+                            {"rotulo_ciclo", rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd))},
+                            {"valor", c.valor},
+                            {"custo", c.custo},
+                            {"vencimento", c.vencimento},
+                            {"situacao", c.situacao},
+                            {"situacao_vencimento", situacao_na_lista(c, dias_de_alerta(cfg), dia_hoje)},
+                            {"pode_avisar", pode_avisar(c.telefone, modo)},
+                            {"avisado_hoje", !c.ultimo_aviso.empty() && c.ultimo_aviso == hoje}});
     }
     return Json{{"linhas", std::move(linhas)},
-                {"quantidade", r.mostrados.size()},
+                {"quantidade", r.quantidade},
                 {"contagens", r.contagens},
-                {"total", clientes.size()},
+                {"total", clientes->size()},
                 {"soma_valor", r.soma_valor},
                 {"soma_lucro", r.soma_lucro},
                 {"ordem", escolhas.ordem}};

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "api/argumentos.h"
+#include "api/vista_clientes.h"
 #include "storage/banco.h"
 
 namespace vencora {
@@ -38,6 +40,7 @@ struct Contexto {
   std::function<std::filesystem::path(const std::string& sub)> pasta_documentos;  // creates it
   std::string versao;
   Sessao& sessao;
+  std::shared_ptr<VistaClientes> vista_clientes = std::make_shared<VistaClientes>();
 };
 
 using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;

@@ -1,6 +1,7 @@
 // The dashboard: the month's payments total and the summary of the clients.
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
+#include "rules/faturamento.h"
 #include "rules/painel.h"
 #include "storage/repositorios.h"
 
@@ -13,8 +14,8 @@ namespace {
 Json totais_do_mes(Banco& b, const std::string& mes) {
   return b.consultar_um(
       "SELECT COALESCE(SUM(valor),0) AS recebido, COALESCE(SUM(custo),0) AS custo, COUNT(*) AS qtd FROM pagamentos "
-      "WHERE substr(data,1,7) = $1",
-      Json::array({mes}));
+      "WHERE data >= $1 AND data < $2",
+      Json::array({mes, fim_da_chave(mes)}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "host/instancia.h"
 #include "host/linha_de_comando.h"
 #include "host/log.h"
+#include "host/memoria.h"
 #include "host/pastas.h"
 #include "host/plataforma_teste.h"
 #include "host/recursos.h"
@@ -28,6 +29,7 @@
 using namespace vencora;
 
 int main(int argc, char** argv) {
+  limitar_arenas();
   Opcoes op;
   try {
     op = ler_opcoes(std::vector<std::string>(argv + 1, argv + argc));

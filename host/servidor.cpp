@@ -1,6 +1,7 @@
 #include "host/servidor.h"
 
 #include "api/identificador.h"
+#include "host/memoria.h"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -182,8 +183,11 @@ void Servidor::iniciar(int porta) {
     }
     if (!args.is_object()) return responder_erro(res, 400, "Os argumentos devem ser um objeto JSON.");
     try {
-      const Json r = operacoes_.chamar(ctx_, nome, args);
-      res.set_content(r.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+      {
+        const Json r = operacoes_.chamar(ctx_, nome, args);
+        res.set_content(r.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+      }
+      devolver_memoria_livre();
     } catch (const ErroOperacao& e) {
       responder_erro(res, e.status(), e.what());
     } catch (const std::exception& e) {

@@ -93,16 +93,29 @@ double equivalente_mensal(double valor, const std::string& tipo, double qtd) {
 
 void to_json(Json& j, const Situacao& s) { j = Json{{"estado", s.estado}, {"dias", s.dias}, {"rotulo", s.rotulo}}; }
 
-Situacao situacao_vencimento(const Json& cliente, long long alerta, const std::string& hoje) {
-  const std::string situacao = configuracao(cliente, "situacao");
-  const long long d = dias_entre(hoje, configuracao(cliente, "vencimento"));
+const char* estado_vencimento(const std::string& situacao, long long d, long long alerta) {
+  if (situacao == "pausado") return "pausado";
+  if (situacao == "cancelado") return "cancelado";
+  if (d < 0) return "vencido";
+  if (d == 0) return "hoje";
+  if (d <= alerta) return "proximo";
+  return "em_dia";
+}
+
+Situacao situacao_com_dias(const std::string& situacao, long long d, long long alerta) {
+  const std::string estado = estado_vencimento(situacao, d, alerta);
   const auto dias = [](long long n) { return inteiro(n) + (n == 1 ? " dia" : " dias"); };
-  if (situacao == "pausado") return {"pausado", d, "Pausado"};
-  if (situacao == "cancelado") return {"cancelado", d, "Cancelado"};
-  if (d < 0) return {"vencido", d, "Vencido há " + dias(-d)};
-  if (d == 0) return {"hoje", d, "Vence hoje"};
-  if (d <= alerta) return {"proximo", d, d == 1 ? "Vence amanhã" : "Vence em " + inteiro(d) + " dias"};
-  return {"em_dia", d, "Em dia · " + dias(d)};
+  if (estado == "pausado") return {estado, d, "Pausado"};
+  if (estado == "cancelado") return {estado, d, "Cancelado"};
+  if (estado == "vencido") return {estado, d, "Vencido há " + dias(-d)};
+  if (estado == "hoje") return {estado, d, "Vence hoje"};
+  if (estado == "proximo") return {estado, d, d == 1 ? "Vence amanhã" : "Vence em " + inteiro(d) + " dias"};
+  return {estado, d, "Em dia · " + dias(d)};
+}
+
+Situacao situacao_vencimento(const Json& cliente, long long alerta, const std::string& hoje) {
+  return situacao_com_dias(configuracao(cliente, "situacao"), dias_entre(hoje, configuracao(cliente, "vencimento")),
+                           alerta);
 }
 
 bool precisa_de_atencao(const std::string& estado) {

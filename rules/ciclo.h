@@ -40,6 +40,10 @@ void to_json(Json& j, const Situacao& s);
 
 // Reads `situacao` and `vencimento` of a client row.
 Situacao situacao_vencimento(const Json& cliente, long long dias_alerta, const std::string& hoje);
+// The same from the stored `situacao` and the days from today to the due date.
+Situacao situacao_com_dias(const std::string& situacao, long long dias, long long dias_alerta);
+// Only the state of it, without the label.
+const char* estado_vencimento(const std::string& situacao, long long dias, long long dias_alerta);
 // The clients that need attention: vencido, hoje, proximo.
 bool precisa_de_atencao(const std::string& estado);
 

@@ -53,6 +53,14 @@ std::string chave_periodo(const Periodo& p) {
   return c;
 }
 
+std::string fim_da_chave(const std::string& chave) {
+  std::string fim = chave;
+  while (!fim.empty() && static_cast<unsigned char>(fim.back()) == 0xFF) fim.pop_back();
+  if (fim.empty()) return std::string(1, '\xFF');
+  fim.back() = static_cast<char>(static_cast<unsigned char>(fim.back()) + 1);
+  return fim;
+}
+
 std::string nome_periodo(const Periodo& p) {
   if (p.mes < 1 || p.mes > 12) return "Ano de " + std::to_string(p.ano);
   return std::string(nomes_meses[p.mes - 1]) + " de " + std::to_string(p.ano);
@@ -86,17 +94,22 @@ std::vector<long long> anos_oferecidos(long long ano_atual, long long ano_escolh
   return anos;
 }
 
+void somar_ao_grupo(std::vector<Grupo>& grupos, std::string_view nome, double valor, double custo) {
+  auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& g) { return g.nome == nome; });
+  if (it == grupos.end()) it = grupos.insert(grupos.end(), Grupo{std::string(nome), 0, 0, 0});
+  it->qtd += 1;
+  it->receita += valor;
+  it->custo += custo;
+}
+
+void ordenar_grupos(std::vector<Grupo>& grupos) {
+  std::stable_sort(grupos.begin(), grupos.end(), [](const Grupo& a, const Grupo& b) { return a.receita > b.receita; });
+}
+
 std::vector<Grupo> agrupar_pagamentos(const Json& linhas, const std::function<std::string(const Json&)>& chave) {
   std::vector<Grupo> grupos;
-  for (const auto& linha : linhas) {
-    const std::string k = chave(linha);
-    auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& g) { return g.nome == k; });
-    if (it == grupos.end()) it = grupos.insert(grupos.end(), Grupo{k, 0, 0, 0});
-    it->qtd += 1;
-    it->receita += numero(linha, "valor");
-    it->custo += numero(linha, "custo");
-  }
-  std::stable_sort(grupos.begin(), grupos.end(), [](const Grupo& a, const Grupo& b) { return a.receita > b.receita; });
+  for (const auto& linha : linhas) somar_ao_grupo(grupos, chave(linha), numero(linha, "valor"), numero(linha, "custo"));
+  ordenar_grupos(grupos);
   return grupos;
 }
 
@@ -117,30 +130,39 @@ long long arredondar_inteiro(double x) {
   return static_cast<long long>(x - base >= 0.5 ? base + 1 : base);
 }
 
+void Totais::somar(double valor, double custo) {
+  qtd += 1;
+  receita += valor;
+  custos += custo;
+}
+
+void Totais::fechar() {
+  lucro = receita - custos;
+  margem.reset();
+  if (receita != 0) margem = arredondar_inteiro(lucro / receita * 100);
+  ticket_medio = qtd > 0 ? receita / static_cast<double>(qtd) : 0;
+}
+
 Totais totais_do_periodo(const Json& pagamentos) {
   Totais t;
-  for (const auto& p : pagamentos) {
-    t.qtd += 1;
-    t.receita += numero(p, "valor");
-    t.custos += numero(p, "custo");
-  }
-  t.lucro = t.receita - t.custos;
-  if (t.receita != 0) t.margem = arredondar_inteiro(t.lucro / t.receita * 100);
-  t.ticket_medio = t.qtd > 0 ? t.receita / static_cast<double>(t.qtd) : 0;
+  for (const auto& p : pagamentos) t.somar(numero(p, "valor"), numero(p, "custo"));
+  t.fechar();
   return t;
 }
 
-std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos) {
+int mes_da_data(std::string_view data) {
+  if (data.size() < 7) return 0;
+  const char a = data[5], b = data[6];
+  if (a < '0' || a > '1' || b < '0' || b > '9') return 0;
+  const int mes = (a - '0') * 10 + (b - '0');
+  return mes >= 1 && mes <= 12 ? mes : 0;
+}
+
+std::array<MesDoGrafico, 12> grafico_dos_meses(const std::array<std::pair<double, double>, 12>& receita_custo) {
   std::array<MesDoGrafico, 12> meses{};
-  for (const auto& p : pagamentos) {
-    const std::string data = texto(p, "data");
-    if (data.size() < 7) continue;
-    const std::string mm = data.substr(5, 2);
-    if (mm.size() != 2 || mm[0] < '0' || mm[0] > '1' || mm[1] < '0' || mm[1] > '9') continue;
-    const int mes = (mm[0] - '0') * 10 + (mm[1] - '0');
-    if (mes < 1 || mes > 12) continue;
-    meses[mes - 1].receita += numero(p, "valor");
-    meses[mes - 1].custo += numero(p, "custo");
+  for (size_t i = 0; i < meses.size(); ++i) {
+    meses[i].receita = receita_custo[i].first;
+    meses[i].custo = receita_custo[i].second;
   }
   double escala = 1;
   for (const auto& m : meses) escala = std::max(escala, m.receita);
@@ -157,39 +179,90 @@ std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos) {
   return meses;
 }
 
+std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos) {
+  std::array<std::pair<double, double>, 12> somas{};
+  for (const auto& p : pagamentos) {
+    const int mes = mes_da_data(texto(p, "data"));
+    if (mes == 0) continue;
+    somas[mes - 1].first += numero(p, "valor");
+    somas[mes - 1].second += numero(p, "custo");
+  }
+  return grafico_dos_meses(somas);
+}
+
+void SomaFaturamento::somar(std::string_view data, double valor, double custo, std::string_view plano_nome,
+                            std::string_view fornecedor_nome, std::string_view forma) {
+  totais_.somar(valor, custo);
+  somar_ao_grupo(planos_, plano_nome.empty() ? std::string_view("Sem plano") : plano_nome, valor, custo);
+  somar_ao_grupo(fornecedores_, fornecedor_nome.empty() ? std::string_view("Sem fornecedor") : fornecedor_nome, valor,
+                 custo);
+  // The label of each key is looked up once.
+  auto r = std::find_if(rotulos_.begin(), rotulos_.end(), [&](const auto& par) { return par.first == forma; });
+  if (r == rotulos_.end()) r = rotulos_.insert(rotulos_.end(), {std::string(forma), rotulo_forma(std::string(forma))});
+  somar_ao_grupo(formas_, r->second, valor, custo);
+  if (const int mes = mes_da_data(data)) {
+    meses_[mes - 1].first += valor;
+    meses_[mes - 1].second += custo;
+  }
+}
+
+Totais SomaFaturamento::totais() const {
+  Totais t = totais_;
+  t.fechar();
+  return t;
+}
+
+namespace {
+std::vector<Grupo> ordenados(std::vector<Grupo> g) {
+  ordenar_grupos(g);
+  return g;
+}
+}  // namespace
+
+std::vector<Grupo> SomaFaturamento::por_plano() const { return ordenados(planos_); }
+std::vector<Grupo> SomaFaturamento::por_fornecedor() const { return ordenados(fornecedores_); }
+std::vector<Grupo> SomaFaturamento::por_forma() const { return ordenados(formas_); }
+std::array<MesDoGrafico, 12> SomaFaturamento::grafico() const { return grafico_dos_meses(meses_); }
+
+void somar_pendencia(Pendencias& r, double& custo_previsto, const std::string& situacao, const std::string& vencimento,
+                     const std::string& chave, const std::string& hoje, double valor, double custo) {
+  if (situacao != "ativo" || !comeca_com(vencimento, chave)) return;
+  if (vencimento >= hoje) {
+    r.qtd_previsto += 1;
+    r.previsto += valor;
+    custo_previsto += custo;
+  } else {
+    r.qtd_vencidos += 1;
+    r.vencidos += valor;
+  }
+}
+
+void fechar_pendencias(Pendencias& r, double custo_previsto, double receita) {
+  r.lucro_previsto = r.previsto - custo_previsto;
+  r.total_se_todos_pagarem = receita + r.previsto;
+}
+
 Pendencias pendencias_do_mes(const Json& clientes, const std::string& chave, const std::string& hoje, double receita) {
   Pendencias r;
   double custo_previsto = 0;
-  for (const auto& c : clientes) {
-    if (texto(c, "situacao") != "ativo") continue;
-    const std::string vencimento = texto(c, "vencimento");
-    if (!comeca_com(vencimento, chave)) continue;
-    if (vencimento >= hoje) {
-      r.qtd_previsto += 1;
-      r.previsto += numero(c, "valor");
-      custo_previsto += numero(c, "custo");
-    } else {
-      r.qtd_vencidos += 1;
-      r.vencidos += numero(c, "valor");
-    }
-  }
-  r.lucro_previsto = r.previsto - custo_previsto;
-  r.total_se_todos_pagarem = receita + r.previsto;
+  for (const auto& c : clientes)
+    somar_pendencia(r, custo_previsto, texto(c, "situacao"), texto(c, "vencimento"), chave, hoje, numero(c, "valor"),
+                    numero(c, "custo"));
+  fechar_pendencias(r, custo_previsto, receita);
   return r;
 }
 
-Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const Periodo& p, const std::string& hoje) {
+Json linha_do_relatorio(Json pg) {
+  const double lucro = numero(pg, "valor") - numero(pg, "custo");
+  pg["forma_rotulo"] = chave_forma(pg);
+  pg["lucro"] = lucro;
+  return pg;
+}
+
+Json montar_relatorio(const SomaFaturamento& soma, Json primeiros, const std::optional<Pendencias>& pendencias,
+                      const Periodo& p, const std::string& hoje) {
   const std::string chave = chave_periodo(p);
-  const Totais t = totais_do_periodo(pagamentos);
-
-  Json linhas = Json::array();
-  for (const auto& pg : pagamentos) {
-    Json l = pg;
-    l["forma_rotulo"] = chave_forma(pg);
-    l["lucro"] = numero(pg, "valor") - numero(pg, "custo");
-    linhas.push_back(std::move(l));
-  }
-
+  const Totais t = soma.totais();
   const Periodo atual = periodo_de(hoje);
   Json anos = Json::array();
   for (long long a : anos_oferecidos(atual.ano, p.ano)) anos.push_back(a);
@@ -204,7 +277,7 @@ Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const P
       {"proximo", {{"ano", depois.ano}, {"mes", depois.mes}}},
       {"anos", anos},
       {"hoje", hoje},
-      {"pagamentos", linhas},
+      {"pagamentos", std::move(primeiros)},
       {"totais",
        {{"qtd", t.qtd},
         {"receita", t.receita},
@@ -212,16 +285,16 @@ Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const P
         {"lucro", t.lucro},
         {"margem", t.margem ? Json(*t.margem) : Json(nullptr)},
         {"ticket_medio", t.ticket_medio}}},
-      {"por_plano", grupos_em_json(agrupar_pagamentos(pagamentos, chave_plano), true)},
-      {"por_fornecedor", grupos_em_json(agrupar_pagamentos(pagamentos, chave_fornecedor), true)},
-      {"por_forma", grupos_em_json(agrupar_pagamentos(pagamentos, chave_forma), false)},
+      {"por_plano", grupos_em_json(soma.por_plano(), true)},
+      {"por_fornecedor", grupos_em_json(soma.por_fornecedor(), true)},
+      {"por_forma", grupos_em_json(soma.por_forma(), false)},
       {"grafico", nullptr},
       {"pendencias", nullptr},
   };
 
   if (p.mes == 0) {
     Json meses = Json::array();
-    for (const auto& m : grafico_do_ano(pagamentos))
+    for (const auto& m : soma.grafico())
       meses.push_back({{"receita", m.receita},
                        {"custo", m.custo},
                        {"altura", m.altura},
@@ -229,17 +302,29 @@ Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const P
                        {"rotulo", m.rotulo},
                        {"dica", m.dica}});
     r["grafico"] = meses;
-  } else {
-    const Pendencias pd = pendencias_do_mes(clientes, chave, hoje, t.receita);
-    if (pd.qtd_previsto > 0 || pd.qtd_vencidos > 0)
-      r["pendencias"] = {{"qtd_previsto", pd.qtd_previsto},
-                         {"previsto", pd.previsto},
-                         {"lucro_previsto", pd.lucro_previsto},
-                         {"total_se_todos_pagarem", pd.total_se_todos_pagarem},
-                         {"qtd_vencidos", pd.qtd_vencidos},
-                         {"vencidos", pd.vencidos}};
+  } else if (pendencias && (pendencias->qtd_previsto > 0 || pendencias->qtd_vencidos > 0)) {
+    const Pendencias& pd = *pendencias;
+    r["pendencias"] = {{"qtd_previsto", pd.qtd_previsto},
+                       {"previsto", pd.previsto},
+                       {"lucro_previsto", pd.lucro_previsto},
+                       {"total_se_todos_pagarem", pd.total_se_todos_pagarem},
+                       {"qtd_vencidos", pd.qtd_vencidos},
+                       {"vencidos", pd.vencidos}};
   }
   return r;
+}
+
+Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const Periodo& p, const std::string& hoje) {
+  SomaFaturamento soma;
+  Json linhas = Json::array();
+  for (const auto& pg : pagamentos) {
+    soma.somar(texto(pg, "data"), numero(pg, "valor"), numero(pg, "custo"), texto(pg, "plano_nome"),
+               texto(pg, "fornecedor_nome"), texto(pg, "forma"));
+    linhas.push_back(linha_do_relatorio(pg));
+  }
+  std::optional<Pendencias> pendencias;
+  if (p.mes != 0) pendencias = pendencias_do_mes(clientes, chave_periodo(p), hoje, soma.totais().receita);
+  return montar_relatorio(soma, std::move(linhas), pendencias, p, hoje);
 }
 
 }  // namespace vencora

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vencora {
@@ -22,6 +24,9 @@ struct Periodo {
 
 // "2025-03" for a month, "2025" for a year: the beginning of the payments' `data`.
 std::string chave_periodo(const Periodo& p);
+// The first text after every text that begins with `chave`: payments of the period
+// are those with chave <= data < fim_da_chave(chave), a range the date index serves.
+std::string fim_da_chave(const std::string& chave);
 // "Março de 2025", "Ano de 2025".
 std::string nome_periodo(const Periodo& p);
 // The arrows: whole years with the whole year chosen, months otherwise.
@@ -47,6 +52,11 @@ std::string chave_plano(const Json& pagamento);       // plano_nome, or "Sem pla
 std::string chave_fornecedor(const Json& pagamento);  // fornecedor_nome, or "Sem fornecedor"
 std::string chave_forma(const Json& pagamento);       // the method's label, or the key itself
 
+// Adds one payment to the group named `nome`, made at its first appearance.
+void somar_ao_grupo(std::vector<Grupo>& grupos, std::string_view nome, double valor, double custo);
+// Largest revenue first; equal revenues keep their first appearance's order.
+void ordenar_grupos(std::vector<Grupo>& grupos);
+
 struct Totais {
   long long qtd = 0;
   double receita = 0;
@@ -54,6 +64,9 @@ struct Totais {
   double lucro = 0;
   std::optional<long long> margem;  // whole percent; nothing when the revenue is 0
   double ticket_medio = 0;
+
+  void somar(double valor, double custo);
+  void fechar();  // profit, margin and ticket of what was added
 };
 Totais totais_do_periodo(const Json& pagamentos);
 // x brought to the nearest whole number, halves upward.
@@ -69,6 +82,30 @@ struct MesDoGrafico {
 };
 // Twelve months, January first, from the year's payments.
 std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos);
+// The month 1–12 of a payment's date, 0 when it has none.
+int mes_da_data(std::string_view data);
+// The bars, labels and hints from the months' revenue and cost.
+std::array<MesDoGrafico, 12> grafico_dos_meses(const std::array<std::pair<double, double>, 12>& receita_custo);
+
+// Every figure of the report, taken one payment at a time in the report's order
+// (newest first), so a period of any size is read once and never held.
+class SomaFaturamento {
+ public:
+  // `forma` is the stored key; its label names the group.
+  void somar(std::string_view data, double valor, double custo, std::string_view plano_nome,
+             std::string_view fornecedor_nome, std::string_view forma);
+  Totais totais() const;
+  std::vector<Grupo> por_plano() const;
+  std::vector<Grupo> por_fornecedor() const;
+  std::vector<Grupo> por_forma() const;
+  std::array<MesDoGrafico, 12> grafico() const;
+
+ private:
+  Totais totais_;
+  std::vector<Grupo> planos_, fornecedores_, formas_;
+  std::vector<std::pair<std::string, std::string>> rotulos_;  // key → label, as met
+  std::array<std::pair<double, double>, 12> meses_{};
+};
 
 // What the active clients due in the month still owe (due today or later) and what
 // fell due unpaid (before today), each client once at its current due date.
@@ -82,7 +119,22 @@ struct Pendencias {
 };
 Pendencias pendencias_do_mes(const Json& clientes, const std::string& chave, const std::string& hoje, double receita);
 
-// The whole report of a period as the page shows it.
+// Adds one client row to the month's figures (only active clients due in the month count).
+void somar_pendencia(Pendencias& r, double& custo_previsto, const std::string& situacao, const std::string& vencimento,
+                     const std::string& chave, const std::string& hoje, double valor, double custo);
+void fechar_pendencias(Pendencias& r, double custo_previsto, double receita);
+
+// A payment row as the report's table shows it: the stored columns, the method's
+// label and the profit.
+Json linha_do_relatorio(Json pagamento);
+
+// The whole report of a period as the page shows it: the figures of `soma`, the
+// table's first rows (`primeiros`, already through linha_do_relatorio), and for a
+// month the expected and overdue cards.
+Json montar_relatorio(const SomaFaturamento& soma, Json primeiros, const std::optional<Pendencias>& pendencias,
+                      const Periodo& p, const std::string& hoje);
+
+// The same from every row of the period and the clients at once.
 Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const Periodo& p, const std::string& hoje);
 
 }  // namespace vencora

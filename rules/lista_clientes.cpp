@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "rules/ciclo.h"
@@ -66,54 +67,72 @@ long long numero_da_data(const std::string& t) {
   return n;
 }
 
-struct Item {
-  size_t pos;
-  long long id;
-  double valor;
-  long long data;
-  const std::string* vencimento;
-  std::string nome;   // collation key
-  std::string plano;  // collation key
-};
-
-int por_nome(const Item& a, const Item& b) { return a.nome.compare(b.nome); }
-int por_vencimento(const Item& a, const Item& b) {
+int por_nome(const ClienteLista& a, const ClienteLista& b) { return a.chave_nome.compare(b.chave_nome); }
+int por_vencimento(const ClienteLista& a, const ClienteLista& b) {
   if (a.data >= 0 && b.data >= 0) return a.data < b.data ? -1 : a.data > b.data ? 1 : 0;
-  return comparar_textos(*a.vencimento, *b.vencimento);
+  return comparar_textos(a.vencimento, b.vencimento);
 }
 
-template <class Menor>
-void ordenar(std::vector<Item>& itens, Menor menor) {
-  std::stable_sort(itens.begin(), itens.end(), menor);
-}
-
-void ordenar_itens(std::vector<Item>& itens, const std::string& ordem) {
+// A strict order over positions: the order's keys, then the input's order, so that a
+// partial sort gives the same first rows as a stable sort of all of them.
+std::function<bool(size_t, size_t)> comparador(const std::vector<ClienteLista>& c, const std::string& ordem) {
+  const auto com_posicao = [&c](auto chave) {
+    return [&c, chave](size_t a, size_t b) {
+      const int r = chave(c[a], c[b]);
+      return r != 0 ? r < 0 : a < b;
+    };
+  };
+  const auto tres = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
   if (ordem == "vencimento_desc")
-    return ordenar(itens, [](const Item& a, const Item& b) {
+    return com_posicao([](const ClienteLista& a, const ClienteLista& b) {
       const int v = por_vencimento(a, b);
-      return v != 0 ? v > 0 : por_nome(a, b) < 0;
+      return v != 0 ? -v : por_nome(a, b);
     });
-  if (ordem == "nome_asc") return ordenar(itens, [](const Item& a, const Item& b) { return por_nome(a, b) < 0; });
-  if (ordem == "nome_desc") return ordenar(itens, [](const Item& a, const Item& b) { return por_nome(a, b) > 0; });
+  if (ordem == "nome_asc") return com_posicao(por_nome);
+  if (ordem == "nome_desc") return com_posicao([](const ClienteLista& a, const ClienteLista& b) { return por_nome(b, a); });
   if (ordem == "valor_desc")
-    return ordenar(itens, [](const Item& a, const Item& b) {
-      return a.valor != b.valor ? a.valor > b.valor : por_nome(a, b) < 0;
+    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) {
+      const int v = tres(b.numero_valor, a.numero_valor);
+      return v != 0 ? v : por_nome(a, b);
     });
   if (ordem == "valor_asc")
-    return ordenar(itens, [](const Item& a, const Item& b) {
-      return a.valor != b.valor ? a.valor < b.valor : por_nome(a, b) < 0;
+    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) {
+      const int v = tres(a.numero_valor, b.numero_valor);
+      return v != 0 ? v : por_nome(a, b);
     });
   if (ordem == "plano_asc")
-    return ordenar(itens, [](const Item& a, const Item& b) {
-      const int p = a.plano.compare(b.plano);
-      return p != 0 ? p < 0 : por_vencimento(a, b) < 0;
+    return com_posicao([](const ClienteLista& a, const ClienteLista& b) {
+      const int p = a.chave_plano.compare(b.chave_plano);
+      return p != 0 ? p : por_vencimento(a, b);
     });
-  if (ordem == "cadastro_desc") return ordenar(itens, [](const Item& a, const Item& b) { return a.id > b.id; });
-  if (ordem == "cadastro_asc") return ordenar(itens, [](const Item& a, const Item& b) { return a.id < b.id; });
-  ordenar(itens, [](const Item& a, const Item& b) {
+  if (ordem == "cadastro_desc")
+    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) { return tres(b.numero_id, a.numero_id); });
+  if (ordem == "cadastro_asc")
+    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) { return tres(a.numero_id, b.numero_id); });
+  return com_posicao([](const ClienteLista& a, const ClienteLista& b) {
     const int v = por_vencimento(a, b);
-    return v != 0 ? v < 0 : por_nome(a, b) < 0;
+    return v != 0 ? v : por_nome(a, b);
   });
+}
+
+// Only the first `limite` positions end up in order.
+void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& posicoes, const std::string& ordem,
+                      size_t limite) {
+  const auto menor = comparador(c, ordem);
+  if (limite < posicoes.size()) {
+    std::partial_sort(posicoes.begin(), posicoes.begin() + static_cast<std::ptrdiff_t>(limite), posicoes.end(), menor);
+    posicoes.resize(limite);
+  } else {
+    std::sort(posicoes.begin(), posicoes.end(), menor);
+  }
+}
+
+bool busca_acha(const ClienteLista& c, const Busca& b) {
+  if (b.texto.empty()) return true;
+  if (c.nome_min.find(b.texto) != std::string::npos || c.email_min.find(b.texto) != std::string::npos ||
+      c.observacao_min.find(b.texto) != std::string::npos)
+    return true;
+  return b.digitos.size() >= 3 && c.digitos.find(b.digitos) != std::string::npos;
 }
 
 // The states of situacao_vencimento; the last index stands for any other text.
@@ -166,6 +185,44 @@ Busca preparar_busca(const std::string& digitada) {
   return b;
 }
 
+ClienteLista cliente_da_lista(const Json& c) {
+  ClienteLista r;
+  const auto campo = [&](const char* nome) {
+    const auto it = c.find(nome);
+    return it == c.end() ? Json() : *it;
+  };
+  r.id = campo("id");
+  r.valor = campo("valor");
+  r.custo = campo("custo");
+  r.ciclo_qtd = campo("ciclo_qtd");
+  r.plano = campo("plano");
+  r.fornecedor = campo("fornecedor");
+  r.nome = texto_de(c, "nome");
+  r.telefone = texto_de(c, "telefone");
+  r.vencimento = texto_de(c, "vencimento");
+  r.situacao = texto_de(c, "situacao");
+  r.ciclo_tipo = texto_de(c, "ciclo_tipo");
+  r.ultimo_aviso = texto_de(c, "ultimo_aviso");
+  r.numero_id = id_de(c, "id").value_or(0);
+  r.plano_id = id_de(c, "plano_id");
+  r.fornecedor_id = id_de(c, "fornecedor_id");
+  r.numero_valor = ler_valor(c.value("valor", Json(0)));
+  r.numero_custo = ler_valor(c.value("custo", Json(0)));
+  r.nome_min = minusculas(r.nome);
+  r.email_min = minusculas(texto_de(c, "email"));
+  r.observacao_min = minusculas(texto_de(c, "observacao"));
+  r.digitos = so_digitos(r.telefone);
+  r.data = numero_da_data(r.vencimento);
+  if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);
+  r.chave_nome = chave_de_colacao(r.nome);
+  r.chave_plano = chave_de_colacao(r.plano.is_string() ? r.plano.get_ref<const std::string&>() : kSemPlano);
+  return r;
+}
+
+Situacao situacao_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {
+  return situacao_com_dias(c.situacao, c.dia && dia_hoje ? *c.dia - *dia_hoje : 0, dias_alerta);
+}
+
 bool passa_busca(const Json& c, const Busca& b) {
   if (b.texto.empty()) return true;
   if (contem_texto(texto_de(c, "nome"), b.texto) || contem_texto(texto_de(c, "email"), b.texto) ||
@@ -174,33 +231,29 @@ bool passa_busca(const Json& c, const Busca& b) {
   return b.digitos.size() >= 3 && digitos_do_telefone(texto_de(c, "telefone")).find(b.digitos) != std::string::npos;
 }
 
-void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const std::string& ordem) {
-  const bool por_cadastro = ordem == "cadastro_desc" || ordem == "cadastro_asc";
-  std::vector<Item> itens;
-  itens.reserve(posicoes.size());
-  for (size_t p : posicoes) {
-    const Json& c = clientes[p];
-    const std::string& vencimento = texto_de(c, "vencimento");
-    Item item{p, id_de(c, "id").value_or(0), ler_valor(c.value("valor", Json(0))), numero_da_data(vencimento),
-              &vencimento, {}, {}};
-    if (!por_cadastro) item.nome = chave_de_colacao(texto_de(c, "nome"));
-    if (ordem == "plano_asc") {
-      const auto plano = c.find("plano");
-      item.plano = chave_de_colacao(plano != c.end() && plano->is_string() ? plano->get_ref<const std::string&>()
-                                                                            : kSemPlano);
-    }
-    itens.push_back(std::move(item));
-  }
-  ordenar_itens(itens, ordem);
-  for (size_t i = 0; i < itens.size(); ++i) posicoes[i] = itens[i].pos;
+std::optional<long long> numero_do_dia_de(const std::string& data) {
+  const auto d = ler_data(data);
+  return d ? std::optional<long long>(numero_do_dia(*d)) : std::nullopt;
 }
 
-ResultadoLista montar_lista(const Json& clientes, const EscolhasLista& e, long long dias_alerta,
-                            const std::string& hoje) {
-  ResultadoLista r;
-  r.contagens = Json::object();
-  for (const char* f : filtros_clientes) r.contagens[f] = 0;
+namespace {
+std::vector<ClienteLista> da_lista(const Json& clientes) {
+  std::vector<ClienteLista> r;
   if (!clientes.is_array()) return r;
+  r.reserve(clientes.size());
+  for (const auto& c : clientes) r.push_back(cliente_da_lista(c));
+  return r;
+}
+}  // namespace
+
+void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const std::string& ordem) {
+  ordenar_posicoes(da_lista(clientes), posicoes, ordem, posicoes.size());
+}
+
+ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,
+                          const std::string& hoje, size_t limite) {
+  ListaMontada r;
+  r.contagens = Json::object();
 
   // Which filters each state passes, worked out once.
   std::array<std::array<bool, filtros_clientes.size()>, kEstados.size() + 1> passa{};
@@ -211,31 +264,42 @@ ResultadoLista montar_lista(const Json& clientes, const EscolhasLista& e, long l
     escolhido[s] = passa_filtro(e.filtro, estado);
   }
 
+  const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
   std::vector<long long> contagens(filtros_clientes.size(), 0);
   const Busca busca = preparar_busca(e.busca);
-  r.situacoes.reserve(clientes.size());
+  double valor = 0, lucro = 0;
   for (size_t i = 0; i < clientes.size(); ++i) {
-    const Json& c = clientes[i];
-    const size_t s = indice_estado(r.situacoes.emplace_back(situacao_vencimento(c, dias_alerta, hoje)).estado);
+    const ClienteLista& c = clientes[i];
+    const long long dias = c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
+    const size_t s = indice_estado(estado_vencimento(c.situacao, dias, dias_alerta));
     for (size_t f = 0; f < filtros_clientes.size(); ++f) contagens[f] += passa[s][f];
 
     if (!escolhido[s]) continue;
-    if (e.plano_id && id_de(c, "plano_id") != e.plano_id) continue;
-    if (e.fornecedor_id && id_de(c, "fornecedor_id") != e.fornecedor_id) continue;
-    if (!passa_busca(c, busca)) continue;
+    if (e.plano_id && c.plano_id != e.plano_id) continue;
+    if (e.fornecedor_id && c.fornecedor_id != e.fornecedor_id) continue;
+    if (!busca_acha(c, busca)) continue;
     r.mostrados.push_back(i);
+    valor += c.numero_valor;
+    lucro += c.numero_valor - c.numero_custo;
   }
   for (size_t f = 0; f < filtros_clientes.size(); ++f) r.contagens[filtros_clientes[f]] = contagens[f];
-
-  ordenar_clientes(clientes, r.mostrados, e.ordem);
-  double valor = 0, lucro = 0;
-  for (size_t p : r.mostrados) {
-    const double v = ler_valor(clientes[p].value("valor", Json(0)));
-    valor += v;
-    lucro += v - ler_valor(clientes[p].value("custo", Json(0)));
-  }
+  r.quantidade = r.mostrados.size();
   r.soma_valor = arredondar(valor);
   r.soma_lucro = arredondar(lucro);
+  ordenar_posicoes(clientes, r.mostrados, e.ordem, limite);
+  return r;
+}
+
+ResultadoLista montar_lista(const Json& clientes, const EscolhasLista& e, long long dias_alerta,
+                            const std::string& hoje) {
+  const std::vector<ClienteLista> lista = da_lista(clientes);
+  ListaMontada m = montar_lista(lista, e, dias_alerta, hoje, lista.size());
+  ResultadoLista r;
+  r.contagens = std::move(m.contagens);
+  r.mostrados = std::move(m.mostrados);
+  r.soma_valor = m.soma_valor;
+  r.soma_lucro = m.soma_lucro;
+  for (const auto& c : lista) r.situacoes.push_back(situacao_na_lista(c, dias_alerta, numero_do_dia_de(hoje)));
   return r;
 }
 

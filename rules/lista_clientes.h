@@ -45,6 +45,38 @@ struct EscolhasLista {
   std::string ordem = "vencimento_asc";
 };
 
+// A client row as the list works on it: what a row shows, as stored, and what the
+// filters and orders need, worked out once (lower-cased texts, phone digits, the
+// due date's day, pt-BR collation keys). Kept until the data changes.
+struct ClienteLista {
+  nlohmann::json id, valor, custo, ciclo_qtd, plano, fornecedor;  // as stored
+  std::string nome, telefone, vencimento, situacao, ciclo_tipo, ultimo_aviso;
+  long long numero_id = 0;
+  std::optional<long long> plano_id, fornecedor_id;
+  double numero_valor = 0, numero_custo = 0;
+  std::string nome_min, email_min, observacao_min, digitos;
+  long long data = -1;             // AAAAMMDD of a plain due date, else -1
+  std::optional<long long> dia;    // day number of the due date, when it reads as one
+  std::string chave_nome, chave_plano;
+};
+ClienteLista cliente_da_lista(const nlohmann::json& linha);
+
+// The list over the kept rows. `mostrados` holds only the first `limite` positions in
+// the chosen order (the rest are counted, summed, never sorted).
+struct ListaMontada {
+  std::vector<size_t> mostrados;
+  size_t quantidade = 0;       // rows passing every choice
+  nlohmann::json contagens;  // filter id → clients passing it, before the other choices
+  double soma_valor = 0;       // of every row passing
+  double soma_lucro = 0;
+};
+ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& escolhas,
+                          long long dias_alerta, const std::string& hoje, size_t limite);
+// The day number of a date text, when it reads as one.
+std::optional<long long> numero_do_dia_de(const std::string& data);
+// The status of a kept row for today.
+Situacao situacao_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje);
+
 struct ResultadoLista {
   std::vector<Situacao> situacoes;  // of every client, in the input's order
   std::vector<size_t> mostrados;    // positions in the input, in the chosen order

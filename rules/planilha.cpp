@@ -52,31 +52,44 @@ std::string campo_planilha(const std::string& t) { return entre_aspas(parece_for
 
 std::string campo_valor_planilha(double valor) { return entre_aspas(formatar_numero(valor)); }
 
+std::string PlanilhaFaturamento::inicio() const {
+  return "\xEF\xBB\xBF"
+         "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento";
+}
+
+std::string PlanilhaFaturamento::linha(const PagamentoPlanilha& p) {
+  receita_ += p.valor;
+  custos_ += p.custo;
+  return kFimDeLinha + vencora::linha({
+                           campo_planilha(formatar_data(std::string(p.data))),
+                           campo_planilha(std::string(p.cliente_nome)),
+                           campo_planilha(std::string(p.plano_nome)),
+                           campo_planilha(std::string(p.fornecedor_nome)),
+                           campo_planilha(rotulo_forma(std::string(p.forma))),
+                           campo_valor_planilha(p.valor),
+                           campo_valor_planilha(p.custo),
+                           campo_valor_planilha(p.valor - p.custo),
+                           campo_planilha(formatar_data(std::string(p.vencimento_anterior))),
+                           campo_planilha(formatar_data(std::string(p.vencimento_novo))),
+                       });
+}
+
+std::string PlanilhaFaturamento::fim() const {
+  return std::string(kFimDeLinha) + ";;;;Total;" + formatar_numero(receita_) + ";" + formatar_numero(custos_) + ";" +
+         formatar_numero(receita_ - custos_) + ";;";
+}
+
 std::string planilha_faturamento(const nlohmann::json& pagamentos) {
-  std::string r = "\xEF\xBB\xBF";
-  r += "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento";
+  PlanilhaFaturamento planilha;
+  std::string r = planilha.inicio();
   for (const auto& p : pagamentos) {
     if (!p.is_object()) continue;
-    const double valor = numero(p, "valor"), custo = numero(p, "custo");
-    r += kFimDeLinha;
-    r += linha({
-        campo_planilha(formatar_data(texto(p, "data"))),
-        campo_planilha(texto(p, "cliente_nome")),
-        campo_planilha(texto(p, "plano_nome")),
-        campo_planilha(texto(p, "fornecedor_nome")),
-        campo_planilha(chave_forma(p)),
-        campo_valor_planilha(valor),
-        campo_valor_planilha(custo),
-        campo_valor_planilha(valor - custo),
-        campo_planilha(formatar_data(texto(p, "vencimento_anterior"))),
-        campo_planilha(formatar_data(texto(p, "vencimento_novo"))),
-    });
+    const std::string data = texto(p, "data"), cliente = texto(p, "cliente_nome"), plano = texto(p, "plano_nome"),
+                      fornecedor = texto(p, "fornecedor_nome"), forma = texto(p, "forma"),
+                      anterior = texto(p, "vencimento_anterior"), novo = texto(p, "vencimento_novo");
+    r += planilha.linha({data, cliente, plano, fornecedor, forma, numero(p, "valor"), numero(p, "custo"), anterior, novo});
   }
-  const Totais t = totais_do_periodo(pagamentos);
-  r += kFimDeLinha;
-  r += ";;;;Total;" + formatar_numero(t.receita) + ";" + formatar_numero(t.custos) + ";" + formatar_numero(t.lucro) +
-       ";;";
-  return r;
+  return r + planilha.fim();
 }
 
 std::string nome_da_planilha(const std::string& chave_periodo) { return "faturamento_" + chave_periodo + ".csv"; }

@@ -4,6 +4,7 @@
 // lines ended by CR LF, every field of a data line in double quotes.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vencora {
@@ -17,6 +18,25 @@ std::string campo_valor_planilha(double valor);
 
 // Whether a spreadsheet would take this text for a formula.
 bool parece_formula(const std::string& texto);
+
+// One payment as the spreadsheet takes it (texts as stored, `forma` the key).
+struct PagamentoPlanilha {
+  std::string_view data, cliente_nome, plano_nome, fornecedor_nome, forma;
+  double valor = 0, custo = 0;
+  std::string_view vencimento_anterior, vencimento_novo;
+};
+
+// The file written as the payments come, so a period of any size is never held:
+// inicio(), then linha() for each payment in order, then fim().
+class PlanilhaFaturamento {
+ public:
+  std::string inicio() const;
+  std::string linha(const PagamentoPlanilha& p);
+  std::string fim() const;  // the unquoted totals line, with no line break after it
+
+ private:
+  double receita_ = 0, custos_ = 0;
+};
 
 // The file's bytes: header, one line per payment in the given order, and the
 // unquoted totals line, with no line break after it.

@@ -46,25 +46,49 @@ void tornar_privado(const fs::path& arquivo) {
 
 namespace {
 std::error_code erro_atual() { return std::error_code(errno, std::generic_category()); }
+
+ErroArquivo falha_ao_salvar(const std::error_code& ec) {
+  return ErroArquivo("Não foi possível salvar o arquivo: " + descricao_do_erro(ec) + ".");
+}
 }  // namespace
 
-void salvar_binario(const std::filesystem::path& caminho, std::string_view dados) {
-  const auto falha = [](const std::error_code& ec) {
-    return ErroArquivo("Não foi possível salvar o arquivo: " + descricao_do_erro(ec) + ".");
-  };
+ArquivoEmEscrita::ArquivoEmEscrita(const std::filesystem::path& caminho) {
   std::error_code ec;
   const auto pai = caminho.parent_path();
   if (!pai.empty()) {
     std::filesystem::create_directories(pai, ec);
-    if (ec) throw falha(ec);
+    if (ec) throw falha_ao_salvar(ec);
   }
-  std::FILE* f = std::fopen(caminho.c_str(), "wb");
-  if (!f) throw falha(erro_atual());
-  const bool escrito = dados.empty() || std::fwrite(dados.data(), 1, dados.size(), f) == dados.size();
-  const auto erro_escrita = erro_atual();
-  const bool fechado = std::fclose(f) == 0;
-  if (!escrito) throw falha(erro_escrita);
-  if (!fechado) throw falha(erro_atual());
+  f_ = std::fopen(caminho.c_str(), "wb");
+  if (!f_) throw falha_ao_salvar(erro_atual());
+}
+
+ArquivoEmEscrita::~ArquivoEmEscrita() {
+  if (f_) std::fclose(f_);
+}
+
+void ArquivoEmEscrita::escrever(std::string_view dados) {
+  if (dados.empty()) return;
+  if (std::fwrite(dados.data(), 1, dados.size(), f_) != dados.size()) throw falha_ao_salvar(erro_atual());
+}
+
+void ArquivoEmEscrita::fechar() {
+  std::FILE* f = f_;
+  f_ = nullptr;
+  if (std::fclose(f) != 0) throw falha_ao_salvar(erro_atual());
+}
+
+void ArquivoEmEscrita::descartar(const std::filesystem::path& caminho) {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+  std::error_code ec;
+  std::filesystem::remove(caminho, ec);
+}
+
+void salvar_binario(const std::filesystem::path& caminho, std::string_view dados) {
+  ArquivoEmEscrita arquivo(caminho);
+  arquivo.escrever(dados);
+  arquivo.fechar();
 }
 
 std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, const std::string& sub) {

@@ -1,5 +1,6 @@
 #pragma once
 // File and folder work the core does for the page, always on paths the host chose.
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,23 @@ void tornar_privado(const std::filesystem::path& arquivo);     // a failure is i
 
 // Writes `dados` as the whole content of `caminho`, creating missing folders.
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados);
+
+// A file written in pieces (missing folders created); fechar() reports a failed
+// write or close with the system's text. Failures throw ErroArquivo.
+class ArquivoEmEscrita {
+ public:
+  explicit ArquivoEmEscrita(const std::filesystem::path& caminho);
+  ~ArquivoEmEscrita();
+  ArquivoEmEscrita(const ArquivoEmEscrita&) = delete;
+  ArquivoEmEscrita& operator=(const ArquivoEmEscrita&) = delete;
+  void escrever(std::string_view dados);
+  void fechar();
+  // After a failure: closes without a word and removes what was written at `caminho`.
+  void descartar(const std::filesystem::path& caminho);
+
+ private:
+  std::FILE* f_ = nullptr;
+};
 
 // Documents + "Vencora Pro" + sub, created with every missing folder; its path.
 std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, const std::string& sub);

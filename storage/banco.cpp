@@ -146,9 +146,12 @@ sqlite3* abrir_conexao(const std::string& nome, int flags) {
     sqlite3_close_v2(db);
     throw ErroBanco(texto);
   }
+  sqlite3_extended_result_codes(db, 0);
+  sqlite3_busy_timeout(db, 5000);
   try {
     if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db));
     exec_simples(db, "PRAGMA trusted_schema = OFF");
+    exec_simples(db, "PRAGMA foreign_keys = ON");
   } catch (...) {
     sqlite3_close_v2(db);
     throw;
@@ -159,6 +162,8 @@ sqlite3* abrir_conexao(const std::string& nome, int flags) {
 Banco::Banco(std::filesystem::path arquivo, Registrador log) : arquivo_(std::move(arquivo)), log_(std::move(log)) {}
 
 Banco::~Banco() {
+  for (sqlite3* l : leitores_livres_) sqlite3_close_v2(l);
+  if (sentinela_) sqlite3_close_v2(sentinela_);
   if (db_) sqlite3_close_v2(db_);
 }
 
@@ -175,9 +180,6 @@ void Banco::abrir_sem_trava() {
     db = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
     // The engine makes its -wal and -shm files with the database file's permissions.
     tornar_privado(arquivo_);
-    sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 5000);
-    exec_simples(db, "PRAGMA foreign_keys = ON");
     // The foreign-file check inside comes before anything that writes to the file.
     aplicar_migracoes(db);
     exec_simples(db, "PRAGMA journal_mode = WAL");
@@ -188,6 +190,7 @@ void Banco::abrir_sem_trava() {
     const auto clientes = sqlite3_column_int64(c.get(), 0);
     const auto versao = sqlite3_column_int64(c.get(), 1);
     db_ = db;
+    aberto_ = true;
     log_("banco aberto: migração " + std::to_string(versao) + ", " + std::to_string(clientes) + " clientes");
   } catch (const std::exception& e) {
     if (db) sqlite3_close_v2(db);
@@ -198,18 +201,103 @@ void Banco::abrir_sem_trava() {
   }
 }
 
-Json Banco::consultar_sem_log(const std::string& sql, const Json& valores) {
-  Comando c(db_, sql, valores);
-  Json linhas = Json::array();
-  const int n = sqlite3_column_count(c.get());
+bool Linha::nulo(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+
+std::string_view Linha::texto(int i) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+  return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, i))) : std::string_view();
+}
+
+Json Linha::valor(int i) const { return coluna(st_, i); }
+
+Json Linha::objeto() const {
+  Json linha = Json::object();
+  const int n = sqlite3_column_count(st_);
+  for (int i = 0; i < n; ++i) linha[sqlite3_column_name(st_, i)] = coluna(st_, i);
+  return linha;
+}
+
+void Banco::percorrer_em(sqlite3* db, const std::string& sql, const Json& valores,
+                         const std::function<void(const Linha&)>& f) {
+  Comando c(db, sql, valores);
+  const Linha linha(c.get());
   int rc;
-  while ((rc = sqlite3_step(c.get())) == SQLITE_ROW) {
-    Json linha = Json::object();
-    for (int i = 0; i < n; ++i) linha[sqlite3_column_name(c.get(), i)] = coluna(c.get(), i);
-    linhas.push_back(std::move(linha));
+  while ((rc = sqlite3_step(c.get())) == SQLITE_ROW) f(linha);
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
+}
+
+sqlite3* Banco::pegar_leitor() {
+  std::unique_lock trava(leitores_m_);
+  leitor_livre_.wait(trava, [&] { return !leitores_livres_.empty() || leitores_abertos_ < kLeitores; });
+  if (!leitores_livres_.empty()) {
+    sqlite3* l = leitores_livres_.back();
+    leitores_livres_.pop_back();
+    return l;
   }
-  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db_));
-  return linhas;
+  ++leitores_abertos_;
+  trava.unlock();
+  try {
+    sqlite3* l = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    try {
+      exec_simples(l, "PRAGMA query_only = ON");
+    } catch (...) {
+      sqlite3_close_v2(l);
+      throw;
+    }
+    return l;
+  } catch (...) {
+    std::lock_guard de_novo(leitores_m_);
+    --leitores_abertos_;
+    leitor_livre_.notify_one();
+    throw;
+  }
+}
+
+void Banco::devolver_leitor(sqlite3* l) {
+  {
+    std::lock_guard trava(leitores_m_);
+    leitores_livres_.push_back(l);
+  }
+  leitor_livre_.notify_one();
+}
+
+void Banco::percorrer(const std::string& sql, const Json& valores, const std::function<void(const Linha&)>& f) {
+  // A failure inside `f` is the caller's own, not a failed read: it passes as it is.
+  bool em_f = false;
+  const auto chamar_f = [&](const Linha& l) {
+    em_f = true;
+    f(l);
+    em_f = false;
+  };
+  try {
+    if (!aberto_) abrir();
+    // Inside this thread's own transaction a read must see its writes: same connection.
+    if (dono_transacao_.load() == std::this_thread::get_id()) {
+      std::lock_guard trava(mutex_);
+      return percorrer_em(db_, sql, valores, chamar_f);
+    }
+    sqlite3* l = pegar_leitor();
+    try {
+      percorrer_em(l, sql, valores, chamar_f);
+    } catch (...) {
+      devolver_leitor(l);
+      throw;
+    }
+    devolver_leitor(l);
+  } catch (const std::exception& e) {
+    if (em_f) throw;
+    log_("ERRO na leitura (" + resumo_sql(sql) + "): " + e.what());
+    throw ErroBanco(falha_para_usuario("Não foi possível ler os dados: ", e.what()));
+  }
+}
+
+uint64_t Banco::versao_dos_dados() {
+  if (!aberto_) abrir();
+  std::lock_guard trava(sentinela_m_);
+  if (!sentinela_) sentinela_ = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  Comando c(sentinela_, "PRAGMA data_version", Json::array());
+  if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(sentinela_));
+  return static_cast<uint64_t>(sqlite3_column_int64(c.get(), 0));
 }
 
 ResultadoExecucao Banco::executar_sem_log(const std::string& sql, const Json& valores) {
@@ -225,14 +313,9 @@ ResultadoExecucao Banco::executar_sem_log(const std::string& sql, const Json& va
 }
 
 Json Banco::consultar(const std::string& sql, const Json& valores) {
-  std::lock_guard trava(mutex_);
-  try {
-    abrir_sem_trava();
-    return consultar_sem_log(sql, valores);
-  } catch (const std::exception& e) {
-    log_("ERRO na leitura (" + resumo_sql(sql) + "): " + e.what());
-    throw ErroBanco(falha_para_usuario("Não foi possível ler os dados: ", e.what()));
-  }
+  Json linhas = Json::array();
+  percorrer(sql, valores, [&](const Linha& l) { linhas.push_back(l.objeto()); });
+  return linhas;
 }
 
 Json Banco::consultar_um(const std::string& sql, const Json& valores) {
@@ -271,11 +354,13 @@ void Banco::comecar() {
       log_(std::string("ERRO na gravação (BEGIN IMMEDIATE): ") + e.what());
       throw ErroBanco(falha_para_usuario("Não foi possível gravar os dados: ", e.what()));
     }
+    dono_transacao_ = std::this_thread::get_id();
   }
 }
 
 void Banco::confirmar() {
   if (--nivel_transacao_ == 0) {
+    dono_transacao_ = std::thread::id();
     try {
       exec_simples(db_, "COMMIT");
     } catch (const std::exception& e) {
@@ -292,6 +377,7 @@ void Banco::confirmar() {
 
 void Banco::desfazer() {
   if (--nivel_transacao_ == 0) {
+    dono_transacao_ = std::thread::id();
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     gravacoes_pendentes_.clear();
   }

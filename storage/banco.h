@@ -2,6 +2,8 @@
 // The one database connection: opened on first use, migrated, shared by every
 // operation. Statements take `$n` values, rows come back as JSON objects, and every
 // write and failure reaches the diagnostic log.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,9 +12,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vencora {
 
@@ -36,8 +41,23 @@ std::string resumo_sql(const std::string& sql);
 // Every connection of the program is opened here (sqlite3_open_v2's `nome` and
 // `flags`): defensive mode and an untrusted schema, so a crafted file can neither
 // write to its own schema tables nor run side-effect functions from its views or
-// triggers. Throws ErroBanco with the engine's text.
+// triggers; plus the settings all our connections share (busy timeout, foreign
+// keys). Throws ErroBanco with the engine's text.
 sqlite3* abrir_conexao(const std::string& nome, int flags);
+
+// One row of a statement being read, by column position; valid only inside the
+// callback of Banco::percorrer. Lets long reads skip building a JSON row each.
+class Linha {
+ public:
+  explicit Linha(sqlite3_stmt* st) : st_(st) {}
+  bool nulo(int i) const;
+  std::string_view texto(int i) const;  // "" for NULL
+  Json valor(int i) const;              // as in the rows of consultar
+  Json objeto() const;                  // the whole row as consultar gives it
+
+ private:
+  sqlite3_stmt* st_;
+};
 
 class Banco {
  public:
@@ -54,6 +74,11 @@ class Banco {
   Json consultar(const std::string& sql, const Json& valores = Json::array());
   Json consultar_um(const std::string& sql, const Json& valores = Json::array());  // null when no row
   ResultadoExecucao executar(const std::string& sql, const Json& valores = Json::array());
+  // Reads row by row without keeping them: `f` sees each row in turn.
+  void percorrer(const std::string& sql, const Json& valores, const std::function<void(const Linha&)>& f);
+
+  // Changes whenever anything (this process or another) committed a change to the file.
+  uint64_t versao_dos_dados();
 
   // Runs `f` inside one transaction: all its statements land, or none does.
   // The connection is held for the whole call, so no other thread interleaves.
@@ -82,16 +107,31 @@ class Banco {
   void comecar();
   void confirmar();
   void desfazer();
-  Json consultar_sem_log(const std::string& sql, const Json& valores);
+  static void percorrer_em(sqlite3* db, const std::string& sql, const Json& valores,
+                          const std::function<void(const Linha&)>& f);
+  sqlite3* pegar_leitor();
+  void devolver_leitor(sqlite3* l);
   ResultadoExecucao executar_sem_log(const std::string& sql, const Json& valores);
 
   std::filesystem::path arquivo_;
   Registrador log_;
   std::recursive_mutex mutex_;
-  sqlite3* db_ = nullptr;
+  sqlite3* db_ = nullptr;  // every write, and the reads of a transaction
   int nivel_transacao_ = 0;
   // Write lines of the open transaction: logged only once it commits.
   std::vector<std::string> gravacoes_pendentes_;
+  std::atomic<bool> aberto_{false};
+  std::atomic<std::thread::id> dono_transacao_{};
+
+  // Reads run on their own connections beside the writer (WAL), a few at a time.
+  static constexpr int kLeitores = 4;
+  std::mutex leitores_m_;
+  std::condition_variable leitor_livre_;
+  std::vector<sqlite3*> leitores_livres_;
+  int leitores_abertos_ = 0;
+
+  std::mutex sentinela_m_;
+  sqlite3* sentinela_ = nullptr;  // only asks whether the data changed
 };
 
 }  // namespace vencora

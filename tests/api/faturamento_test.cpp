@@ -5,6 +5,7 @@
 
 #include "api/operacoes.h"
 #include "host/plataforma_teste.h"
+#include "rules/planilha.h"
 #include "ambiente_operacoes.h"
 
 using namespace vencora;
@@ -191,4 +192,61 @@ TEST_F(Faturamento, FalhaAoGravarChegaComOTextoDoSistema) {
   std::filesystem::create_directory(pasta / "uma_pasta");
   plataforma.responder(pasta / "uma_pasta");
   EXPECT_EQ(erro("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}), "Não foi possível salvar o arquivo: existe uma pasta com esse nome.");
+}
+
+TEST_F(Faturamento, TabelaEmPartesComTotaisDoPeriodoInteiro) {
+  // 250 payments over three dates, so parts end inside a run of equal dates.
+  std::vector<std::string> todas;
+  for (int i = 0; i < 250; ++i) pagamento(i % 3 == 0 ? "2025-03-10" : i % 3 == 1 ? "2025-03-20" : "2025-03-05", 10, 4);
+  pagamento("2025-04-01", 99, 0);
+  const Json tudo = banco->consultar(
+      "SELECT data, id FROM pagamentos WHERE data LIKE '2025-03%' ORDER BY data DESC, id DESC");
+  for (const auto& p : tudo) todas.push_back(p["data"].get<std::string>() + "#" + std::to_string(p["id"].get<long long>()));
+
+  const Json r = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}});
+  // The first part only; the figures and the count cover every row.
+  EXPECT_EQ(r["pagamentos"].size(), 100u);
+  EXPECT_EQ(r["totais"]["qtd"], 250);
+  EXPECT_EQ(r["totais"]["receita"], 2500.0);
+  EXPECT_EQ(r["por_plano"][0]["qtd"], 250);
+
+  std::vector<std::string> lidas = datas(r);
+  while (lidas.size() < todas.size()) {
+    const Json parte = chamar("pagamentos_do_periodo", {{"ano", 2025},
+                                                        {"mes", 3},
+                                                        {"depois_data", lidas.back().substr(0, 10)},
+                                                        {"depois_id", std::stoll(lidas.back().substr(11))},
+                                                        {"limite", 70}});
+    ASSERT_FALSE(parte["pagamentos"].empty());
+    ASSERT_LE(parte["pagamentos"].size(), 70u);
+    EXPECT_EQ(parte["pagamentos"][0]["forma_rotulo"], "Pix");
+    EXPECT_EQ(parte["pagamentos"][0]["lucro"], 6.0);
+    for (const auto& s : datas(parte)) lidas.push_back(s);
+  }
+  EXPECT_EQ(lidas, todas);
+  // After the last row nothing is left.
+  EXPECT_TRUE(chamar("pagamentos_do_periodo", {{"ano", 2025},
+                                               {"mes", 3},
+                                               {"depois_data", lidas.back().substr(0, 10)},
+                                               {"depois_id", std::stoll(lidas.back().substr(11))}})["pagamentos"]
+                  .empty());
+
+  EXPECT_EQ(chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}, {"limite", 7}})["pagamentos"].size(), 7u);
+  EXPECT_EQ(erro("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}, {"limite", 0}}),
+            "O limite de linhas da tabela deve ser pelo menos 1.");
+  EXPECT_EQ(erro("pagamentos_do_periodo", {{"depois_data", "2025-03-10"}, {"depois_id", 1}}),
+            "Informe o período da tabela.");
+}
+
+TEST_F(Faturamento, PlanilhaGrandeSaiComOsMesmosBytesDaRegra) {
+  // More than one written block; names with quotes and accents.
+  for (int i = 0; i < 1500; ++i)
+    pagamento("2025-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10), 10.25 + i, i % 7,
+              "Cliente \"" + std::to_string(i) + "\" Conceição", i % 2 ? "Plano Ágil" : "", i % 3 ? "pix" : "boleto");
+  plataforma.responder(pasta / "ano.csv");
+  chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 0}});
+  const std::string esperado =
+      planilha_faturamento(banco->consultar("SELECT * FROM pagamentos ORDER BY data DESC, id DESC"));
+  EXPECT_GT(esperado.size(), 200000u);
+  EXPECT_EQ(ler_arquivo(pasta / "ano.csv"), esperado);
 }

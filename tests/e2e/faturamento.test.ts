@@ -352,4 +352,29 @@ describe('faturamento', () => {
     await expect.poll(() => linha('Bruno Reis').getByRole('button', { name: 'Recibo em PDF' }).count()).toBe(0);
     await expect.poll(() => linha('Bruno Reis').getByRole('button', { name: 'Excluir renovação' }).count()).toBe(1);
   });
+  it('desenha a tabela de renovações em partes conforme o fim se aproxima; o total cobre todas', async () => {
+    const p = await abrir();
+    // 230 more renewals in March: the first part shows 100 rows, the rest comes while scrolling.
+    const id = await cliente('Fábio Conceição', '2025-03-01');
+    for (let i = 0; i < 230; i++) await renovar(id, '2025-03-0' + (1 + (i % 9)), '2025-04-01', 10, 4);
+    await p.locator('aside').getByRole('button', { name: 'Painel', exact: true }).click();
+    await p.locator('aside').getByRole('button', { name: 'Faturamento', exact: true }).click();
+    const pagamentos = renovacoes(p).locator('tbody tr[data-pagamento]');
+    await expect.poll(() => pagamentos.count()).toBe(100);
+    expect(await renovacoes(p).locator('[data-total]').textContent()).toContain(reais('2.425,00'));
+    await expect
+      .poll(async () => {
+        await p.evaluate(() => {
+          const c = document.getElementById('conteudo')!;
+          c.scrollTop = c.scrollHeight;
+        });
+        return pagamentos.count();
+      })
+      .toBe(232);
+    // Newest first across the parts, each renewal once.
+    const ids = await pagamentos.evaluateAll((l) => l.map((e) => Number(e.getAttribute('data-pagamento'))));
+    expect(new Set(ids).size).toBe(232);
+    const datas = (await linhas(p)).map((l) => l[0].split('/').reverse().join('-'));
+    expect(datas).toEqual([...datas].sort().reverse());
+  });
 });

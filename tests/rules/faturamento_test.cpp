@@ -53,6 +53,15 @@ TEST(FaturamentoPeriodo, ChaveNomeESetas) {
     EXPECT_EQ(periodo_seguinte(c.p), c.seguinte) << c.chave;
   }
   EXPECT_EQ(periodo_de("2025-03-10"), (Periodo{2025, 3}));
+  // The end of a period's range: every date that begins with the key sorts before it.
+  EXPECT_EQ(fim_da_chave("2025-03"), "2025-04");
+  EXPECT_EQ(fim_da_chave("2025-09"), "2025-0:");
+  EXPECT_EQ(fim_da_chave("2029"), "202:");
+  for (const std::string data : {"2025-09-30", "2025-09", "2025-09-31x"}) {
+    EXPECT_GE(data, "2025-09");
+    EXPECT_LT(data, fim_da_chave("2025-09"));
+  }
+  EXPECT_GE(std::string("2025-10-01"), fim_da_chave("2025-09"));
   EXPECT_EQ(nome_da_planilha("2025-03"), "faturamento_2025-03.csv");
   EXPECT_EQ(nome_da_planilha("2025"), "faturamento_2025.csv");
 }

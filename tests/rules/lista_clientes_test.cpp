@@ -2,6 +2,8 @@
 // and the operation that serves the page, with its time over 5,000 clients.
 #include "rules/lista_clientes.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -396,4 +398,29 @@ TEST_F(OperacaoLista, CincoMilClientesRapido) {
     RecordProperty("mediana_ms_" + std::to_string(k), std::to_string(ms));
     EXPECT_LT(ms, 400.0) << nome;
   }
+}
+
+TEST_F(OperacaoLista, ClientesLidosUmaVezAteOsDadosMudarem) {
+  novo_cliente("Ana", "2025-03-15");
+  const auto leituras = [&] { return ctx_->vista_clientes->leituras(); };
+  chamar();
+  chamar({{"busca", "an"}});
+  chamar({{"ordem", "nome_desc"}, {"filtro", "todos"}});
+  EXPECT_EQ(leituras(), 1);
+
+  // Our own write is seen at the next call.
+  novo_cliente("Bia", "2025-03-16");
+  EXPECT_EQ(nomes(chamar()["linhas"]), (std::vector<std::string>{"Ana", "Bia"}));
+  EXPECT_EQ(leituras(), 2);
+
+  // So is another program's, through its own connection to the file.
+  sqlite3* outro = nullptr;
+  ASSERT_EQ(sqlite3_open((pasta_ / "vencora.db").string().c_str(), &outro), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outro, "UPDATE clientes SET nome = 'Ana Maria' WHERE nome = 'Ana'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(outro);
+  EXPECT_EQ(nomes(chamar()["linhas"]), (std::vector<std::string>{"Ana Maria", "Bia"}));
+  EXPECT_EQ(leituras(), 3);
+  chamar();
+  EXPECT_EQ(leituras(), 3);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -339,4 +341,56 @@ TEST_F(Fixture, Repositorios) {
   EXPECT_TRUE(buscar_cliente(b, 99).is_null());
   registrar_aviso(b, 1, "2025-03-01");
   EXPECT_EQ(buscar_cliente(b, 1)["ultimo_aviso"], "2025-03-01");
+}
+
+TEST_F(Fixture, LeiturasSeguemDuranteUmaTransacaoEEnxergamSoOQueFoiConfirmado) {
+  Banco b(arquivo(), log);
+  b.executar("INSERT INTO fornecedores (nome) VALUES ('A')");
+  std::promise<void> gravou, pode_confirmar;
+  long long dentro = -1;
+  std::thread escritor([&] {
+    b.transacao([&] {
+      b.executar("INSERT INTO fornecedores (nome) VALUES ('B')");
+      // The transaction's own reads see its writes.
+      dentro = contar(b, "SELECT COUNT(*) AS n FROM fornecedores");
+      gravou.set_value();
+      pode_confirmar.get_future().wait();
+    });
+  });
+  gravou.get_future().wait();
+  // Another thread reads beside the open transaction (it would wait forever on one
+  // shared connection) and sees the data as last committed.
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM fornecedores"), 1);
+  pode_confirmar.set_value();
+  escritor.join();
+  EXPECT_EQ(dentro, 2);
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM fornecedores"), 2);
+}
+
+TEST_F(Fixture, VersaoDosDadosMudaComGravacoesDeQualquerConexao) {
+  Banco b(arquivo(), log);
+  const uint64_t v0 = b.versao_dos_dados();
+  EXPECT_EQ(b.versao_dos_dados(), v0);
+  contar(b, "SELECT COUNT(*) AS n FROM clientes");
+  EXPECT_EQ(b.versao_dos_dados(), v0);  // reading changes nothing
+  b.executar("INSERT INTO fornecedores (nome) VALUES ('A')");
+  const uint64_t v1 = b.versao_dos_dados();
+  EXPECT_NE(v1, v0);
+  sqlite3* outro = nullptr;
+  ASSERT_EQ(sqlite3_open(arquivo().string().c_str(), &outro), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outro, "DELETE FROM fornecedores", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(outro);
+  EXPECT_NE(b.versao_dos_dados(), v1);
+}
+
+TEST_F(Fixture, LeituraQueFalhaVaiAoLogEDevolveAConexao) {
+  Banco b(arquivo(), log);
+  // More failures than connections in the pool: each one gives its connection back.
+  for (int i = 0; i < 10; ++i) EXPECT_THROW(b.consultar("SELECT * FROM nao_existe"), ErroBanco);
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM clientes"), 0);
+  EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(),
+                          [](const std::string& l) { return l.rfind("ERRO na leitura (SELECT * FROM nao_existe)", 0) == 0; }),
+            10);
+  // A read connection never writes.
+  EXPECT_THROW(b.consultar("DELETE FROM clientes"), ErroBanco);
 }

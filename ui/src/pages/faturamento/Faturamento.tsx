@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download } from 'lucide-react';
 import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, QUANTIA } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
@@ -16,6 +16,9 @@ export function Faturamento() {
   // Nothing until the core says which month today is.
   const [periodo, setPeriodo] = useState<Periodo | null>(null);
   const [relatorio, setRelatorio] = useState<Relatorio | null>(null);
+  // The table's rows after the report's first part, asked for as the end nears.
+  const [mais, setMais] = useState<Pagamento[]>([]);
+  const [esgotado, setEsgotado] = useState(false);
   const lido = useRef('');
 
   useEffect(() => {
@@ -27,6 +30,8 @@ export function Faturamento() {
         if (!atual) return;
         lido.current = `${r.ano}-${r.mes}-${versao}`;
         setRelatorio(r);
+        setMais([]);
+        setEsgotado(false);
         if (!periodo) setPeriodo({ ano: r.ano, mes: r.mes });
       })
       .catch(erro_nao_tratado);
@@ -34,6 +39,47 @@ export function Faturamento() {
       atual = false;
     };
   }, [periodo, versao, erro_nao_tratado]);
+
+  const linhas = useMemo(
+    () => (relatorio ? (mais.length ? relatorio.pagamentos.concat(mais) : relatorio.pagamentos) : []),
+    [relatorio, mais],
+  );
+  const faltamLinhas = relatorio != null && !esgotado && linhas.length > 0 && linhas.length < relatorio.totais.qtd;
+  const fimDasLinhas = useRef<HTMLTableRowElement>(null);
+  const pedindo = useRef(false);
+  const vigente = useRef(relatorio);
+  vigente.current = relatorio;
+  useEffect(() => {
+    const fim = fimDasLinhas.current;
+    if (!faltamLinhas || !fim || !relatorio) return;
+    const ultima = linhas[linhas.length - 1];
+    const observador = new IntersectionObserver(
+      (entradas) => {
+        if (!entradas.some((e) => e.isIntersecting) || pedindo.current) return;
+        pedindo.current = true;
+        invocar<{ pagamentos: Pagamento[] }>('pagamentos_do_periodo', {
+          ano: relatorio.ano,
+          mes: relatorio.mes,
+          depois_data: ultima.data,
+          depois_id: ultima.id,
+        })
+          .then((parte) => {
+            // A part of a report no longer shown is dropped.
+            if (vigente.current !== relatorio) return;
+            // Rows deleted meanwhile: the table ends where the data ends.
+            if (parte.pagamentos.length === 0) setEsgotado(true);
+            else setMais((m) => m.concat(parte.pagamentos));
+          })
+          .catch(erro_nao_tratado)
+          .finally(() => {
+            pedindo.current = false;
+          });
+      },
+      { root: document.getElementById('conteudo'), rootMargin: '800px 0px' },
+    );
+    observador.observe(fim);
+    return () => observador.disconnect();
+  }, [faltamLinhas, relatorio, linhas, erro_nao_tratado]);
 
   const exportar = async () => {
     if (!periodo) return;
@@ -217,7 +263,7 @@ export function Faturamento() {
                   </tr>
                 </thead>
                 <tbody>
-                  {r.pagamentos.map((p) => (
+                  {linhas.map((p) => (
                     <tr key={p.id} data-pagamento={p.id}>
                       <td className="whitespace-nowrap tabular-nums">{formatar_data(p.data)}</td>
                       <td className="max-w-0">
@@ -251,6 +297,11 @@ export function Faturamento() {
                       </td>
                     </tr>
                   ))}
+                  {faltamLinhas && (
+                    <tr ref={fimDasLinhas} aria-hidden="true">
+                      <td colSpan={9} className="py-6" />
+                    </tr>
+                  )}
                 </tbody>
                 <tfoot>
                   <tr className="border-t border-slate-200 bg-slate-50 font-semibold text-slate-900" data-total>

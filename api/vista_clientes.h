@@ -1,0 +1,30 @@
+#pragma once
+// The clients as the list works on them, read once and kept until the data changes
+// (our own writes or another program's: the file's data version tells).
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "rules/lista_clientes.h"
+#include "storage/banco.h"
+
+namespace vencora {
+
+class VistaClientes {
+ public:
+  using Linhas = std::vector<ClienteLista>;
+  // The kept rows, in listar_clientes' order; read again when the data changed.
+  std::shared_ptr<const Linhas> atual(Banco& b);
+  // How many times the rows were read (for tests of the work done).
+  int leituras() const { return leituras_; }
+
+ private:
+  std::mutex m_;
+  std::optional<uint64_t> versao_;
+  std::shared_ptr<const Linhas> linhas_;
+  int leituras_ = 0;
+};
+
+}  // namespace vencora
