@@ -51,7 +51,7 @@ class Ponte:
         # The bridge closes a kept-open connection after 2 s idle: open another then.
         try:
             return self._chamar(op, args, con or self.con)
-        except (BrokenPipeError, ConnectionResetError, http.client.RemoteDisconnected):
+        except (OSError, http.client.HTTPException):
             nova = self.nova_conexao()
             if con is None:
                 self.con = nova
@@ -177,16 +177,19 @@ def main():
         intercalar("exportar_faturamento ano", exportar, exportar_piso, max(3, a.repeticoes // 2), linhas)
 
         # Many pages at once on the client list.
-        def uma_vez(con):
-            t, _ = cronometrar(lambda: ponte.chamar("lista_clientes", {"limite": 100, "busca": "ma"}, con))
+        def uma_vez(_=None):
+            con = ponte.nova_conexao()
+            try:
+                t, _ = cronometrar(lambda: ponte.chamar("lista_clientes", {"limite": 100, "busca": "ma"}, con))
+            finally:
+                con.close()
             return t
 
-        so = [uma_vez(ponte.con) for _ in range(a.repeticoes)]
-        cons = [ponte.nova_conexao() for _ in range(a.simultaneos)]
+        so = [uma_vez() for _ in range(a.repeticoes)]
         tempos = []
         with concurrent.futures.ThreadPoolExecutor(a.simultaneos) as ex:
             for _ in range(3):
-                tempos += list(ex.map(uma_vez, cons))
+                tempos += list(ex.map(uma_vez, range(a.simultaneos)))
         p50_um, p50_todos = statistics.median(so), statistics.median(tempos)
         linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p50)", p50_todos, min(tempos), p50_um, min(so),
                        p50_todos / p50_um, 0))
