@@ -199,7 +199,7 @@ TEST_F(Faturamento, TabelaEmPartesComTotaisDoPeriodoInteiro) {
   std::vector<std::string> todas;
   for (int i = 0; i < 250; ++i) pagamento(i % 3 == 0 ? "2025-03-10" : i % 3 == 1 ? "2025-03-20" : "2025-03-05", 10, 4);
   pagamento("2025-04-01", 99, 0);
-  const Json tudo = banco->consultar(
+  const Json tudo = banco.consultar(
       "SELECT data, id FROM pagamentos WHERE data LIKE '2025-03%' ORDER BY data DESC, id DESC");
   for (const auto& p : tudo) todas.push_back(p["data"].get<std::string>() + "#" + std::to_string(p["id"].get<long long>()));
 
@@ -246,7 +246,7 @@ TEST_F(Faturamento, PlanilhaGrandeSaiComOsMesmosBytesDaRegra) {
   plataforma.responder(pasta / "ano.csv");
   chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 0}});
   const std::string esperado =
-      planilha_faturamento(banco->consultar("SELECT * FROM pagamentos ORDER BY data DESC, id DESC"));
-  EXPECT_GT(esperado.size(), 200000u);
+      planilha_faturamento(banco.consultar("SELECT * FROM pagamentos ORDER BY data DESC, id DESC"));
+  EXPECT_GT(esperado.size(), 2u * 64 * 1024);  // several written blocks
   EXPECT_EQ(ler_arquivo(pasta / "ano.csv"), esperado);
 }
