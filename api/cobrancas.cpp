@@ -1,5 +1,6 @@
 // The billing queue: who needs a reminder now, and who was reminded today.
 #include "api/regras_comum.h"
+#include "api/vista_clientes.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
 #include "storage/repositorios.h"
@@ -7,27 +8,34 @@
 namespace vencora {
 
 void registrar_cobrancas(Operacoes& ops) {
-  // → the two tabs, their sums, the "Sem telefone" count and the queue ids, plus
-  // every client (the reminder queue looks its clients up there while it runs).
-  ops.registrar("listar_cobrancas", [](Contexto& ctx, const Argumentos&) -> Json {
+  // {limite?} → the two tabs (the first `limite` rows of each, 100 by default; the page
+  // asks for more as the end of the table nears), their lengths and sums, the "Sem
+  // telefone" count and the ids of the whole reminder queue.
+  ops.registrar("listar_cobrancas", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const size_t limite = limite_da_lista(a, kParteDaLista);
     const std::string hoje = hoje_de(ctx);
     const Json cfg = ler_configuracoes(ctx.banco);
     const long long alerta = dias_de_alerta(cfg);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
-    Json clientes = listar_clientes(ctx.banco);
-    for (auto& c : clientes) c = cliente_com_situacao(std::move(c), cfg, hoje);
-    SelecaoCobrancas s = selecionar_cobrancas(clientes, alerta, hoje, modo);
+    const auto clientes = ctx.vista_clientes->atual(ctx.banco);
+    SelecaoVista s = selecionar_vista(*clientes, alerta, hoje, modo);
+    const auto linhas = [&](const std::vector<size_t>& posicoes) {
+      Json r = linhas_completas(ctx.banco, *clientes, posicoes, limite, cfg, hoje);
+      for (auto& c : r) c = linha_de_cobranca(std::move(c), hoje);
+      return r;
+    };
     return Json{
         {"hoje", hoje},
         {"dias_alerta", alerta},
         {"copiar", modo == "copiar"},
-        {"a_avisar", std::move(s.a_avisar)},
-        {"avisados_hoje", std::move(s.avisados_hoje)},
+        {"a_avisar", linhas(s.a_avisar)},
+        {"avisados_hoje", linhas(s.avisados_hoje)},
+        {"qtd_a_avisar", s.a_avisar.size()},
+        {"qtd_avisados_hoje", s.avisados_hoje.size()},
         {"valor_a_avisar", s.valor_a_avisar},
         {"valor_avisados", s.valor_avisados},
         {"sem_telefone", s.sem_telefone},
         {"fila", std::move(s.fila)},
-        {"clientes", std::move(clientes)},
     };
   });
 }

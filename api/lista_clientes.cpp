@@ -41,12 +41,9 @@ void registrar_lista_clientes(Operacoes& ops) {
     const EscolhasLista escolhas = ler_escolhas(a, cfg);
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
-    const auto limite = a.inteiro_opcional("limite");
-    if (limite && *limite < 1) throw ErroOperacao("O limite de linhas da lista deve ser pelo menos 1.");
-
     const auto clientes = ctx.vista_clientes->atual(ctx.banco);
-    const ListaMontada r = montar_lista(*clientes, escolhas, dias_de_alerta(cfg), hoje,
-                                        limite ? static_cast<size_t>(*limite) : clientes->size());
+    const ListaMontada r =
+        montar_lista(*clientes, escolhas, dias_de_alerta(cfg), hoje, limite_da_lista(a, clientes->size()));
 
     // Only what a row shows and its actions need: the page asks again at every keystroke.
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);

@@ -1,5 +1,6 @@
 // The dashboard: the month's payments total and the summary of the clients.
 #include "api/regras_comum.h"
+#include "api/vista_clientes.h"
 #include "rules/ciclo.h"
 #include "rules/faturamento.h"
 #include "rules/painel.h"
@@ -21,16 +22,22 @@ Json totais_do_mes(Banco& b, const std::string& mes) {
 }  // namespace
 
 void registrar_painel(Operacoes& ops) {
-  // {hora} (0–23, the page's local clock, for the greeting) → the dashboard.
+  // {hora, limite?} (hora 0–23, the page's local clock, for the greeting) → the dashboard.
+  // `vencidos` and `proximos` hold the first `limite` rows of each list (100 by default;
+  // the page asks for more as the end of a list nears); `qtd_vencidos`, `qtd_proximos`
+  // and every figure cover all of them.
   ops.registrar("resumo_painel", [](Contexto& ctx, const Argumentos& a) -> Json {
     const long long hora = a.inteiro("hora");
     if (hora < 0 || hora > 23) throw ErroOperacao("Hora inválida: " + std::to_string(hora) + ". Use de 0 a 23.");
+    const size_t limite = limite_da_lista(a, kParteDaLista);
     const std::string hoje = hoje_de(ctx);
     const Json cfg = ler_configuracoes(ctx.banco);
     const long long alerta = dias_de_alerta(cfg);
-    Json clientes = listar_clientes(ctx.banco);
-    for (auto& c : clientes) c = cliente_com_situacao(std::move(c), cfg, hoje);
-    return resumo_painel(clientes, totais_do_mes(ctx.banco, hoje.substr(0, 7)), alerta, hoje, hora);
+    const auto clientes = ctx.vista_clientes->atual(ctx.banco);
+    const ResumoVista v = resumir_vista(*clientes, alerta, hoje);
+    ResumoClientes r = com_linhas(v, linhas_completas(ctx.banco, *clientes, v.vencidos, limite, cfg, hoje),
+                                  linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));
+    return resumo_painel(r, totais_do_mes(ctx.banco, hoje.substr(0, 7)), alerta, hoje, hora);
   });
 }
 

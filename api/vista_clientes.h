@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "api/argumentos.h"
 #include "rules/lista_clientes.h"
 #include "storage/banco.h"
 
@@ -26,5 +27,15 @@ class VistaClientes {
   std::shared_ptr<const Linhas> linhas_;
   int leituras_ = 0;
 };
+
+// Long lists go to the page in parts: `limite` rows at most (`padrao` without it).
+constexpr size_t kParteDaLista = 100;
+size_t limite_da_lista(const Argumentos& a, size_t padrao);
+
+// The whole rows (as buscar_cliente gives them, with their status for today) of the
+// first `limite` kept rows at `posicoes`, in that order. A client deleted since the
+// rows were kept is left out.
+Json linhas_completas(Banco& b, const VistaClientes::Linhas& clientes, const std::vector<size_t>& posicoes,
+                      size_t limite, const Json& configuracoes, const std::string& hoje);
 
 }  // namespace vencora

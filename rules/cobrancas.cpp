@@ -18,12 +18,6 @@ std::string texto(const Json& linha, const char* campo) {
   return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-double numero(const Json& linha, const char* campo) {
-  if (!linha.is_object()) return 0;
-  const auto it = linha.find(campo);
-  return it == linha.end() ? 0 : ler_valor(*it);
-}
-
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>> rotulos_aviso = {
@@ -38,42 +32,59 @@ std::string rotulo_aviso(const std::string& tipo) {
   return "";
 }
 
+SelecaoVista selecionar_vista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
+                              const std::string& hoje, const std::string& modo) {
+  SelecaoVista s;
+  const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
+  std::vector<size_t> candidatos;
+  for (size_t i = 0; i < clientes.size(); ++i) {
+    const ClienteLista& c = clientes[i];
+    const long long dias = c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
+    // Paused and cancelled clients have states of their own, never one of these.
+    if (precisa_de_atencao(estado_vencimento(c.situacao, dias, dias_alerta))) candidatos.push_back(i);
+  }
+  // The rows come by due date; clients due on the same day go by name, so the
+  // queue keeps one order from one reading to the next.
+  std::stable_sort(candidatos.begin(), candidatos.end(), [&](size_t a, size_t b) {
+    const ClienteLista &ca = clientes[a], &cb = clientes[b];
+    if (ca.vencimento != cb.vencimento) return ca.vencimento < cb.vencimento;
+    return ca.chave_nome < cb.chave_nome;
+  });
+
+  for (const size_t i : candidatos) {
+    const ClienteLista& c = clientes[i];
+    if (c.ultimo_aviso == hoje) {
+      s.valor_avisados += c.numero_valor;
+      s.avisados_hoje.push_back(i);
+      continue;
+    }
+    s.valor_a_avisar += c.numero_valor;
+    if (pode_avisar(c.telefone, modo)) {
+      s.fila.push_back(c.id);
+    } else {
+      s.sem_telefone += 1;
+    }
+    s.a_avisar.push_back(i);
+  }
+  return s;
+}
+
+Json linha_de_cobranca(Json cliente, const std::string& hoje) {
+  cliente["rotulo_aviso"] = rotulo_aviso(tipo_de_aviso(texto(cliente, "vencimento"), hoje));
+  return cliente;
+}
+
 SelecaoCobrancas selecionar_cobrancas(const Json& clientes, long long dias_alerta, const std::string& hoje,
                                       const std::string& modo) {
   SelecaoCobrancas s;
   if (!clientes.is_array()) return s;
-
-  std::vector<Json> candidatos;
-  for (const auto& c : clientes) {
-    // Paused and cancelled clients have states of their own, never one of these.
-    if (!precisa_de_atencao(situacao_vencimento(c, dias_alerta, hoje).estado)) continue;
-    Json linha = c;
-    linha["rotulo_aviso"] = rotulo_aviso(tipo_de_aviso(texto(c, "vencimento"), hoje));
-    candidatos.push_back(std::move(linha));
-  }
-  // The rows come by due date; clients due on the same day go by name, so the
-  // queue keeps one order from one reading to the next.
-  std::stable_sort(candidatos.begin(), candidatos.end(), [](const Json& a, const Json& b) {
-    const std::string va = texto(a, "vencimento"), vb = texto(b, "vencimento");
-    if (va != vb) return va < vb;
-    return comparar_textos(texto(a, "nome"), texto(b, "nome")) < 0;
-  });
-
-  for (auto& c : candidatos) {
-    const double valor = numero(c, "valor");
-    if (texto(c, "ultimo_aviso") == hoje) {
-      s.valor_avisados += valor;
-      s.avisados_hoje.push_back(std::move(c));
-      continue;
-    }
-    s.valor_a_avisar += valor;
-    if (pode_avisar(texto(c, "telefone"), modo)) {
-      s.fila.push_back(c.value("id", Json(nullptr)));
-    } else {
-      s.sem_telefone += 1;
-    }
-    s.a_avisar.push_back(std::move(c));
-  }
+  SelecaoVista v = selecionar_vista(clientes_da_lista(clientes), dias_alerta, hoje, modo);
+  for (const size_t i : v.a_avisar) s.a_avisar.push_back(linha_de_cobranca(clientes[i], hoje));
+  for (const size_t i : v.avisados_hoje) s.avisados_hoje.push_back(linha_de_cobranca(clientes[i], hoje));
+  s.valor_a_avisar = v.valor_a_avisar;
+  s.valor_avisados = v.valor_avisados;
+  s.sem_telefone = v.sem_telefone;
+  s.fila = std::move(v.fila);
   return s;
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "rules/lista_clientes.h"
+
 namespace vencora {
 
 using Json = nlohmann::json;
@@ -25,9 +27,25 @@ struct SelecaoCobrancas {
   Json fila = Json::array();   // ids of the "A avisar" rows that can be reminded
 };
 
+// The same over the kept rows: positions in the queue's order instead of rows.
+struct SelecaoVista {
+  std::vector<size_t> a_avisar;
+  std::vector<size_t> avisados_hoje;
+  double valor_a_avisar = 0;
+  double valor_avisados = 0;
+  long long sem_telefone = 0;
+  Json fila = Json::array();
+};
+
 // The candidates are the active clients that are overdue, due today or within the
-// alert window; earliest due date first, equal dates by name (pt-BR). Each row
-// gets `rotulo_aviso`.
+// alert window; earliest due date first, equal dates by name (pt-BR).
+SelecaoVista selecionar_vista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
+                              const std::string& hoje, const std::string& modo);
+
+// A candidate row with its `rotulo_aviso`.
+Json linha_de_cobranca(Json cliente, const std::string& hoje);
+
+// selecionar_vista over JSON rows; each row gets `rotulo_aviso`.
 SelecaoCobrancas selecionar_cobrancas(const Json& clientes, long long dias_alerta, const std::string& hoje,
                                       const std::string& modo);
 

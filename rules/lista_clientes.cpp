@@ -236,18 +236,16 @@ std::optional<long long> numero_do_dia_de(const std::string& data) {
   return d ? std::optional<long long>(numero_do_dia(*d)) : std::nullopt;
 }
 
-namespace {
-std::vector<ClienteLista> da_lista(const Json& clientes) {
+std::vector<ClienteLista> clientes_da_lista(const Json& clientes) {
   std::vector<ClienteLista> r;
   if (!clientes.is_array()) return r;
   r.reserve(clientes.size());
   for (const auto& c : clientes) r.push_back(cliente_da_lista(c));
   return r;
 }
-}  // namespace
 
 void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const std::string& ordem) {
-  ordenar_posicoes(da_lista(clientes), posicoes, ordem, posicoes.size());
+  ordenar_posicoes(clientes_da_lista(clientes), posicoes, ordem, posicoes.size());
 }
 
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,
@@ -292,7 +290,7 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
 
 ResultadoLista montar_lista(const Json& clientes, const EscolhasLista& e, long long dias_alerta,
                             const std::string& hoje) {
-  const std::vector<ClienteLista> lista = da_lista(clientes);
+  const std::vector<ClienteLista> lista = clientes_da_lista(clientes);
   ListaMontada m = montar_lista(lista, e, dias_alerta, hoje, lista.size());
   ResultadoLista r;
   r.contagens = std::move(m.contagens);

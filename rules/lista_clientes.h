@@ -60,6 +60,7 @@ struct ClienteLista {
   std::string chave_nome, chave_plano;
 };
 ClienteLista cliente_da_lista(const nlohmann::json& linha);
+std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 
 // The list over the kept rows. `mostrados` holds only the first `limite` positions in
 // the chosen order (the rest are counted, summed, never sorted).

@@ -12,25 +12,13 @@ namespace vencora {
 
 namespace {
 
-std::string texto(const Json& linha, const char* campo) {
-  if (!linha.is_object()) return "";
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 double numero(const Json& linha, const char* campo) {
   if (!linha.is_object()) return 0;
   const auto it = linha.find(campo);
   return it == linha.end() ? 0 : ler_valor(*it);
 }
 
-double quantidade(const Json& linha) {
-  if (!linha.is_object()) return NAN;
-  const auto it = linha.find("ciclo_qtd");
-  return it == linha.end() ? NAN : quantidade_de(*it);
-}
-
-std::string minusculas(const std::string& t) {
+std::string minusculas_do_mes(const std::string& t) {
   std::string r;
   icu::UnicodeString::fromUTF8(t).toLower(icu::Locale("pt", "BR")).toUTF8String(r);
   return r;
@@ -47,41 +35,65 @@ std::string saudacao(long long hora) {
 std::string mes_em_minusculas(const std::string& hoje) {
   const auto d = ler_data(hoje);
   if (!d || d->mes < 1 || d->mes > 12) return "";
-  return minusculas(nomes_meses[d->mes - 1]);
+  return minusculas_do_mes(nomes_meses[d->mes - 1]);
 }
 
-ResumoClientes resumir_clientes(const Json& clientes, long long dias_alerta, const std::string& hoje) {
-  ResumoClientes r;
-  if (!clientes.is_array()) return r;
+ResumoVista resumir_vista(const std::vector<ClienteLista>& clientes, long long dias_alerta, const std::string& hoje) {
+  ResumoVista r;
   const std::string mes = hoje.substr(0, 7);
-  for (const auto& c : clientes) {
-    const std::string situacao = texto(c, "situacao");
-    if (situacao == "pausado") r.pausados += 1;
-    if (situacao != "ativo") continue;
+  const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
+  for (size_t i = 0; i < clientes.size(); ++i) {
+    const ClienteLista& c = clientes[i];
+    if (c.situacao == "pausado") r.pausados += 1;
+    if (c.situacao != "ativo") continue;
     r.ativos += 1;
 
-    const double valor = numero(c, "valor");
-    const std::string tipo = texto(c, "ciclo_tipo");
-    r.recorrente += equivalente_mensal(valor, tipo, quantidade(c));
-    r.lucro_recorrente += equivalente_mensal(valor - numero(c, "custo"), tipo, quantidade(c));
+    const double valor = c.numero_valor;
+    const double qtd = quantidade_de(c.ciclo_qtd);
+    r.recorrente += equivalente_mensal(valor, c.ciclo_tipo, qtd);
+    r.lucro_recorrente += equivalente_mensal(valor - c.numero_custo, c.ciclo_tipo, qtd);
 
-    const std::string vencimento = texto(c, "vencimento");
+    const std::string& vencimento = c.vencimento;
     if (vencimento.size() >= 7 && vencimento.compare(0, 7, mes) == 0 && vencimento >= hoje) r.a_receber_mes += valor;
 
-    const std::string estado = situacao_vencimento(c, dias_alerta, hoje).estado;
+    const long long dias = c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
+    const std::string estado = estado_vencimento(c.situacao, dias, dias_alerta);
     if (estado == "vencido") {
-      r.vencidos.push_back(c);
+      r.vencidos.push_back(i);
       r.valor_vencido += valor;
     } else if (estado == "hoje" || estado == "proximo") {
-      r.proximos.push_back(c);
+      r.proximos.push_back(i);
     }
   }
   return r;
 }
 
-Json resumo_painel(const Json& clientes, const Json& totais_mes, long long dias_alerta, const std::string& hoje,
+ResumoClientes com_linhas(const ResumoVista& v, Json vencidos, Json proximos) {
+  ResumoClientes r;
+  r.ativos = v.ativos;
+  r.pausados = v.pausados;
+  r.vencidos = std::move(vencidos);
+  r.proximos = std::move(proximos);
+  r.qtd_vencidos = v.vencidos.size();
+  r.qtd_proximos = v.proximos.size();
+  r.recorrente = v.recorrente;
+  r.lucro_recorrente = v.lucro_recorrente;
+  r.a_receber_mes = v.a_receber_mes;
+  r.valor_vencido = v.valor_vencido;
+  return r;
+}
+
+ResumoClientes resumir_clientes(const Json& clientes, long long dias_alerta, const std::string& hoje) {
+  if (!clientes.is_array()) return ResumoClientes{};
+  const ResumoVista v = resumir_vista(clientes_da_lista(clientes), dias_alerta, hoje);
+  Json vencidos = Json::array(), proximos = Json::array();
+  for (const size_t i : v.vencidos) vencidos.push_back(clientes[i]);
+  for (const size_t i : v.proximos) proximos.push_back(clientes[i]);
+  return com_linhas(v, std::move(vencidos), std::move(proximos));
+}
+
+Json resumo_painel(const ResumoClientes& r, const Json& totais_mes, long long dias_alerta, const std::string& hoje,
                    long long hora) {
-  const ResumoClientes r = resumir_clientes(clientes, dias_alerta, hoje);
   const double recebido = numero(totais_mes, "recebido");
   const double custo = numero(totais_mes, "custo");
   return Json{
@@ -101,7 +113,14 @@ Json resumo_painel(const Json& clientes, const Json& totais_mes, long long dias_
       {"valor_vencido", r.valor_vencido},
       {"vencidos", r.vencidos},
       {"proximos", r.proximos},
+      {"qtd_vencidos", r.qtd_vencidos},
+      {"qtd_proximos", r.qtd_proximos},
   };
+}
+
+Json resumo_painel(const Json& clientes, const Json& totais_mes, long long dias_alerta, const std::string& hoje,
+                   long long hora) {
+  return resumo_painel(resumir_clientes(clientes, dias_alerta, hoje), totais_mes, dias_alerta, hoje, hora);
 }
 
 }  // namespace vencora

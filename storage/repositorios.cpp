@@ -59,6 +59,11 @@ Json buscar_cliente(Banco& b, long long id) {
   return b.consultar_um(std::string(kJuncaoClientes) + " WHERE c.id = $1", Json::array({id}));
 }
 
+Json buscar_clientes(Banco& b, const Json& ids) {
+  return b.consultar(std::string(kJuncaoClientes) + " WHERE c.id IN (SELECT value FROM json_each($1))",
+                     Json::array({ids.dump()}));
+}
+
 void registrar_aviso(Banco& b, long long id, const std::string& data) {
   b.executar("UPDATE clientes SET ultimo_aviso = $1 WHERE id = $2", Json::array({data, id}));
 }

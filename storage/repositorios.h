@@ -17,6 +17,7 @@ Json listar_planos(Banco& b);
 Json listar_fornecedores(Banco& b);
 Json listar_clientes(Banco& b);                // client rows with `plano` and `fornecedor`
 Json buscar_cliente(Banco& b, long long id);   // row or null
+Json buscar_clientes(Banco& b, const Json& ids);  // rows of those ids, any order
 void registrar_aviso(Banco& b, long long id, const std::string& data);
 Json listar_pagamentos_do_cliente(Banco& b, long long id);
 Json buscar_pagamento(Banco& b, long long id);  // row or null

@@ -130,7 +130,8 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   EXPECT_EQ(r["sem_telefone"], 1);
   EXPECT_EQ(r["fila"].size(), 2u);
   EXPECT_EQ(r["fila"][0], ana);
-  EXPECT_EQ(r["clientes"].size(), 6u);
+  EXPECT_EQ(r["qtd_a_avisar"], 3);
+  EXPECT_EQ(r["qtd_avisados_hoje"], 0);
 
   // Reminded today: only under "Avisados hoje", and out of a new queue.
   chamar("enviar_aviso", {{"id", ana}});
@@ -153,4 +154,49 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   EXPECT_EQ(r["sem_telefone"], 0);
   EXPECT_EQ(r["fila"].size(), 4u);
   EXPECT_EQ(r["fila"][1], bia);
+}
+
+TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
+  // 250 overdue and 130 due within the window, in several equal due dates.
+  for (int i = 0; i < 250; ++i) cliente("Vencido " + std::to_string(i), i % 2 ? "2025-03-01" : "2025-02-20");
+  for (int i = 0; i < 130; ++i) cliente("Próximo " + std::to_string(i), "2025-03-12", "ativo", i % 5 ? "(44) 99999-0000" : "");
+  cliente("Em dia", "2025-04-20");
+
+  const Json r = painel();
+  EXPECT_EQ(r["vencidos"].size(), 100u);
+  EXPECT_EQ(r["proximos"].size(), 100u);
+  EXPECT_EQ(r["qtd_vencidos"], 250);
+  EXPECT_EQ(r["qtd_proximos"], 130);
+  EXPECT_EQ(r["valor_vencido"], 250 * 35.0);
+  EXPECT_EQ(r["ativos"], 381);
+  // A longer part starts with the same rows and reaches the end of each list.
+  const Json tudo = chamar("resumo_painel", {{"hora", 9}, {"limite", 1000}});
+  EXPECT_EQ(tudo["vencidos"].size(), 250u);
+  EXPECT_EQ(tudo["proximos"].size(), 130u);
+  for (size_t i = 0; i < 100; ++i) EXPECT_EQ(tudo["vencidos"][i], r["vencidos"][i]) << i;
+  EXPECT_EQ(tudo["vencidos"][0]["vencimento"], "2025-02-20");
+  EXPECT_EQ(tudo["vencidos"][249]["vencimento"], "2025-03-01");
+  EXPECT_EQ(tudo["proximos"][0]["situacao_vencimento"]["rotulo"], r["proximos"][0]["situacao_vencimento"]["rotulo"]);
+
+  const Json c = chamar("listar_cobrancas");
+  EXPECT_EQ(c["a_avisar"].size(), 100u);
+  EXPECT_EQ(c["qtd_a_avisar"], 380);
+  EXPECT_EQ(c["valor_a_avisar"], 380 * 35.0);
+  EXPECT_EQ(c["sem_telefone"], 26);
+  EXPECT_EQ(c["fila"].size(), 354u);  // the whole queue, ids only
+  const Json todas = chamar("listar_cobrancas", {{"limite", 380}});
+  ASSERT_EQ(todas["a_avisar"].size(), 380u);
+  // Due date first, then the name; the queue follows the rows that can be reminded.
+  Json fila = Json::array();
+  for (const auto& l : todas["a_avisar"]) {
+    if (l["pode_avisar"] == true) fila.push_back(l["id"]);
+    EXPECT_FALSE(l["rotulo_aviso"].get<std::string>().empty());
+  }
+  EXPECT_EQ(fila, c["fila"]);
+  EXPECT_EQ(todas["a_avisar"][0]["nome"], "Vencido 0");
+  EXPECT_EQ(todas["a_avisar"][1]["nome"], "Vencido 10");  // pt-BR order of the names, not the numbers
+  for (size_t i = 0; i < 100; ++i) EXPECT_EQ(todas["a_avisar"][i], c["a_avisar"][i]) << i;
+
+  EXPECT_EQ(erro("listar_cobrancas", {{"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
+  EXPECT_EQ(erro("resumo_painel", {{"hora", 9}, {"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
 }

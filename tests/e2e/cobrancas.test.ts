@@ -284,4 +284,29 @@ describe('cobranças', () => {
     await conteudo(p).getByText('Ninguém foi avisado hoje ainda.').waitFor();
     await tela(p, 'cobrancas-vazio');
   });
+
+  it('muitos para avisar: a tabela chega em partes ao rolar; abas, cartões e fila contam todos', async () => {
+    const p = await abrir('2025-03-10', async () => {
+      for (let i = 0; i < 130; i++)
+        await cadastrar(`Cliente ${String(i + 1).padStart(3, '0')}`, `2025-02-${String(1 + (i % 28)).padStart(2, '0')}`, {
+          telefone: i % 10 ? '(44) 99999-0000' : '',
+        });
+    });
+    const desenhadas = () => conteudo(p).locator('tbody tr:not([aria-hidden])').count();
+    await expect.poll(() => p.getByRole('tab').allInnerTexts()).toEqual(['A avisar (130)', 'Avisados hoje (0)']);
+    await expect.poll(() => textos(cartoes(p))).toEqual([
+      `A avisar hoje | 130 | ${R}4.550,00 em mensalidades`,
+      `Já avisados hoje | 0 | ${R}0,00`,
+      'Sem telefone | 13 | Complete o cadastro para avisar',
+    ]);
+    await expect.poll(desenhadas).toBe(100);
+    await conteudo(p).evaluate((c) => c.scrollTo(0, c.scrollHeight));
+    await expect.poll(desenhadas).toBe(130);
+    await expect.poll(() => linhas(p).count()).toBe(130);
+    // The queue holds every client that can be reminded, not only the rows drawn.
+    await iniciarFila(p).click();
+    await fila(p).getByRole('heading', { name: 'Aviso 1 de 117' }).waitFor();
+    // Earliest due date first, then the name; Cliente 001 has no phone.
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Cliente 029');
+  });
 });

@@ -226,4 +226,30 @@ describe('painel', () => {
     await cartoes(p).nth(3).getByText(`${R}75,00 ainda a vencer em março`).waitFor();
     await tela(p, 'painel-vazio');
   });
+
+  it('listas longas desenhadas em partes ao rolar; contagens e somas de todos', async () => {
+    const p = await abrir('2025-03-10', '09:00', async () => {
+      for (let i = 0; i < 130; i++)
+        await cadastrar(`Cliente ${String(i + 1).padStart(3, '0')}`, `2025-02-${String(1 + (i % 28)).padStart(2, '0')}`);
+      await cadastrar('Zeca Hoje', '2025-03-10');
+    });
+    const vencidos = lista(p, 'Vencidos');
+    const desenhadas = () => vencidos.locator('li:not([aria-hidden])').count();
+    await expect.poll(() => vencidos.locator('header').innerText()).toMatch(/Vencidos\s*130\s*Ver todos/);
+    await expect.poll(async () => (await conteudo(p).locator('[data-faixa-vencidos]').innerText()).replace(/\s*\n\s*/g, ' ')).toBe(
+      `130 cliente(s) vencido(s), somando ${R}4.550,00. Ver vencidos →`,
+    );
+    await expect.poll(desenhadas).toBe(100);
+    await vencidos.locator('ul').evaluate((ul) => ul.scrollTo(0, ul.scrollHeight));
+    await expect.poll(desenhadas).toBe(130);
+    await expect.poll(() => vencidos.locator('li').count()).toBe(130);
+    // Oldest due date first, each client once.
+    const itens = await vencidos.locator('li').allInnerTexts();
+    expect(new Set(itens.map((t) => t.split('\n')[0])).size).toBe(130);
+    expect(itens[0]).toContain('01/02/2025');
+    expect(itens[129]).toContain('28/02/2025');
+    await expect.poll(() => textos(linhas(lista(p, 'Vencem hoje e nos próximos 5 dias')))).toEqual([
+      `Zeca Hoje | 10/03/2025 · ${R}35,00 | Vence hoje`,
+    ]);
+  });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
 import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, QUANTIA, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
@@ -12,6 +12,9 @@ import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
 
 type Aba = 'a_avisar' | 'avisados_hoje';
 
+// Rows of each tab asked of the core at a time.
+const LOTE = 100;
+
 export function Cobrancas() {
   const { versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
@@ -19,10 +22,12 @@ export function Cobrancas() {
   const [dados, setDados] = useState<DadosCobrancas | null>(null);
   const [aba, setAba] = useState<Aba>('a_avisar');
   const [fila, setFila] = useState<number[] | null>(null);
+  // Rows of each tab asked of the core; grows as the end of the table nears.
+  const [limite, setLimite] = useState(LOTE);
 
   useEffect(() => {
     let atual = true;
-    invocar<DadosCobrancas>('listar_cobrancas')
+    invocar<DadosCobrancas>('listar_cobrancas', { limite })
       .then((d) => {
         if (atual) setDados(d);
       })
@@ -30,10 +35,28 @@ export function Cobrancas() {
     return () => {
       atual = false;
     };
-  }, [versao, erro_nao_tratado]);
+  }, [versao, limite, erro_nao_tratado]);
 
   const d = dados;
   const linhas: ClienteCobranca[] = d ? d[aba] : [];
+  const quantidade = d ? (aba === 'a_avisar' ? d.qtd_a_avisar : d.qtd_avisados_hoje) : 0;
+
+  // The next part is asked for when the end of the drawn rows comes near the screen.
+  const fimDasLinhas = useRef<HTMLTableRowElement>(null);
+  const faltamLinhas = linhas.length < quantidade;
+  useEffect(() => {
+    const fim = fimDasLinhas.current;
+    if (!faltamLinhas || !fim) return;
+    const desenhadas = linhas.length;
+    const observador = new IntersectionObserver(
+      (entradas) => {
+        if (entradas.some((e) => e.isIntersecting)) setLimite((l) => Math.max(l, desenhadas + LOTE));
+      },
+      { root: document.getElementById('conteudo'), rootMargin: '800px 0px' },
+    );
+    observador.observe(fim);
+    return () => observador.disconnect();
+  }, [faltamLinhas, linhas.length]);
 
   return (
     <>
@@ -62,12 +85,12 @@ export function Cobrancas() {
           <div className="grid grid-cols-3 gap-4" data-cartoes>
             <CartaoNumero
               rotulo="A avisar hoje"
-              valor={d.a_avisar.length}
+              valor={d.qtd_a_avisar}
               detalhe={formatar_moeda(d.valor_a_avisar) + ' em mensalidades'}
             />
             <CartaoNumero
               rotulo="Já avisados hoje"
-              valor={d.avisados_hoje.length}
+              valor={d.qtd_avisados_hoje}
               detalhe={formatar_moeda(d.valor_avisados)}
             />
             <CartaoNumero
@@ -81,8 +104,8 @@ export function Cobrancas() {
             <div className="flex gap-1 border-b border-slate-200" role="tablist">
               {(
                 [
-                  ['a_avisar', 'A avisar (' + d.a_avisar.length + ')'],
-                  ['avisados_hoje', 'Avisados hoje (' + d.avisados_hoje.length + ')'],
+                  ['a_avisar', 'A avisar (' + d.qtd_a_avisar + ')'],
+                  ['avisados_hoje', 'Avisados hoje (' + d.qtd_avisados_hoje + ')'],
                 ] as const
               ).map(([id, texto]) => (
                 <button
@@ -104,7 +127,7 @@ export function Cobrancas() {
             </div>
 
             <div className="cartao @container mt-4 overflow-hidden">
-              {linhas.length === 0 ? (
+              {quantidade === 0 ? (
                 aba === 'a_avisar' ? (
                   <EstadoVazio icone={CircleCheck} texto="Tudo em dia! Nenhum cliente para avisar agora." />
                 ) : (
@@ -165,6 +188,11 @@ export function Cobrancas() {
                         </td>
                       </tr>
                     ))}
+                    {faltamLinhas && (
+                      <tr ref={fimDasLinhas} aria-hidden="true">
+                        <td colSpan={6} className="py-6" />
+                      </tr>
+                    )}
                   </tbody>
                 </table>
               )}
@@ -172,7 +200,7 @@ export function Cobrancas() {
           </div>
         </div>
       )}
-      {fila && d && <FilaAvisos ids={fila} clientes={d.clientes} copiar={d.copiar} aoFechar={() => setFila(null)} />}
+      {fila && d && <FilaAvisos ids={fila} copiar={d.copiar} aoFechar={() => setFila(null)} />}
     </>
   );
 }

@@ -6,30 +6,49 @@ import { BotaoPix } from '../../clientes/Pix';
 import type { Cliente } from '../../clientes/tipos';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
+import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
 
 export interface PropsFilaAvisos {
   ids: number[]; // fixed when the queue starts
-  clientes: Cliente[]; // the page's current list
   copiar: boolean;
   aoFechar: () => void;
 }
 
 // The reminder queue: each client's finished message in turn, handed to WhatsApp
-// with one click. The ids never change while it runs; the rows are the page's
-// latest reading, so a client that was deleted meanwhile ends the queue.
-export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos) {
+// with one click. The ids never change while it runs; each client is read anew when
+// its turn comes and whenever the data changes, so a client that was deleted
+// meanwhile ends the queue.
+export function FilaAvisos({ ids, copiar, aoFechar }: PropsFilaAvisos) {
   const acoes = useClientes();
+  const { versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
   const [enviando, setEnviando] = useState(false);
   const [mensagem, setMensagem] = useState<{ id: number; texto: string } | null>(null);
+  const [lido, setLido] = useState<{ id: number; cliente: Cliente | null } | null>(null);
   const botao = useRef<HTMLButtonElement>(null);
 
   const total = ids.length;
-  const atual = posicao < total ? clientes.find((c) => c.id === ids[posicao]) : undefined;
-  const idAtual = atual?.id;
+  const idDaVez = posicao < total ? ids[posicao] : undefined;
+  useEffect(() => {
+    if (idDaVez == null) return;
+    let vale = true;
+    invocar<Cliente | null>('buscar_cliente', { id: idDaVez })
+      .then((c) => {
+        if (vale) setLido({ id: idDaVez, cliente: c });
+      })
+      .catch(erro_nao_tratado);
+    return () => {
+      vale = false;
+    };
+  }, [idDaVez, versao, erro_nao_tratado]);
+
+  // Until the client of this turn is read, the last one stays in sight with the buttons off.
+  const lendo = idDaVez != null && lido?.id !== idDaVez;
+  const atual = idDaVez == null ? undefined : (lido?.cliente ?? undefined);
+  const idAtual = lendo ? undefined : atual?.id;
 
   useEffect(() => {
     if (idAtual == null) return;
@@ -50,7 +69,7 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
   }, [posicao, idAtual]);
 
   const enviar = async () => {
-    if (!atual || enviando) return;
+    if (!atual || lendo || enviando) return;
     setEnviando(true);
     const ok = await acoes.whatsapp(atual);
     if (ok) setEntregues((n) => n + 1);
@@ -58,6 +77,7 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
     setEnviando(false);
   };
 
+  if (lendo && !atual) return null;
   if (!atual) {
     return (
       <Modal titulo="Fila concluída" aoFechar={aoFechar} largura="28rem">
@@ -109,7 +129,7 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
             <button
               type="button"
               className="btn-secundario"
-              disabled={enviando}
+              disabled={enviando || lendo}
               onClick={() => setPosicao((p) => p + 1)}
             >
               <SkipForward size={16} />
@@ -117,7 +137,7 @@ export function FilaAvisos({ ids, clientes, copiar, aoFechar }: PropsFilaAvisos)
             </button>
             <BotaoPix key={atual.id} cliente={atual} />
           </div>
-          <button type="button" ref={botao} className="btn-whats" disabled={enviando} onClick={enviar}>
+          <button type="button" ref={botao} className="btn-whats" disabled={enviando || lendo} onClick={enviar}>
             {copiar ? <Copy size={16} /> : <Send size={16} />}
             {copiar ? 'Copiar e ir para o próximo' : 'Enviar e ir para o próximo'}
           </button>

@@ -4,16 +4,18 @@ export interface ClienteCobranca extends Cliente {
   rotulo_aviso: string; // "Lembrete", "Vence hoje", "Cobrança de atraso"
 }
 
-// What `listar_cobrancas` answers.
+// What `listar_cobrancas` answers: the first part of each tab, with the length and
+// the sum of the whole tab.
 export interface Cobrancas {
   hoje: string;
   dias_alerta: number;
   copiar: boolean;
   a_avisar: ClienteCobranca[];
   avisados_hoje: ClienteCobranca[];
+  qtd_a_avisar: number;
+  qtd_avisados_hoje: number;
   valor_a_avisar: number;
   valor_avisados: number;
   sem_telefone: number;
   fila: number[]; // ids of the "A avisar" clients that can be reminded, in order
-  clientes: Cliente[]; // every client, where the running queue finds its clients
 }

@@ -1,4 +1,4 @@
-import type { ComponentType, ReactNode } from 'react';
+import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
 import { MessageCircle, RotateCw } from 'lucide-react';
 import { Cortado, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
@@ -9,14 +9,41 @@ export interface PropsListaPainel {
   titulo: ReactNode;
   icone: ComponentType<{ size?: number; className?: string }>;
   corIcone: string;
-  clientes: Cliente[];
+  clientes: Cliente[]; // the rows drawn so far
+  quantidade: number; // of the whole list
+  aoChegarAoFim: (desenhadas: number) => void; // asks for the next part
   vazio: string;
   aoVerTodos: () => void;
 }
 
-// One of the dashboard's two lists: every client in it, with its quick actions.
-export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, aoVerTodos }: PropsListaPainel) {
+// One of the dashboard's two lists: every client in it, with its quick actions. Long
+// lists arrive in parts; the next one is asked for as the end of the drawn rows nears.
+export function ListaPainel({
+  titulo,
+  icone: Icone,
+  corIcone,
+  clientes,
+  quantidade,
+  aoChegarAoFim,
+  vazio,
+  aoVerTodos,
+}: PropsListaPainel) {
   const acoes = useClientes();
+  const caixa = useRef<HTMLUListElement>(null);
+  const fim = useRef<HTMLLIElement>(null);
+  const desenhadas = clientes.length;
+  const faltam = desenhadas < quantidade;
+  useEffect(() => {
+    if (!faltam || !fim.current) return;
+    const observador = new IntersectionObserver(
+      (entradas) => {
+        if (entradas.some((e) => e.isIntersecting)) aoChegarAoFim(desenhadas);
+      },
+      { root: caixa.current, rootMargin: '400px 0px' },
+    );
+    observador.observe(fim.current);
+    return () => observador.disconnect();
+  }, [faltam, desenhadas, aoChegarAoFim]);
   return (
     <section className="cartao flex min-w-0 flex-col">
       <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3">
@@ -24,7 +51,7 @@ export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, a
         <h2 className="truncate font-semibold text-slate-900" title={typeof titulo === 'string' ? titulo : undefined}>
           {titulo}
         </h2>
-        <span className="text-slate-400 tabular-nums">{clientes.length}</span>
+        <span className="text-slate-400 tabular-nums">{quantidade}</span>
         <button
           type="button"
           className="ml-auto shrink-0 text-xs font-medium text-marca-600 hover:underline"
@@ -33,10 +60,10 @@ export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, a
           Ver todos
         </button>
       </header>
-      {clientes.length === 0 ? (
+      {quantidade === 0 ? (
         <p className="py-10 text-center text-slate-500">{vazio}</p>
       ) : (
-        <ul className="max-h-[420px] divide-y divide-slate-100 overflow-y-auto">
+        <ul ref={caixa} className="max-h-[420px] divide-y divide-slate-100 overflow-y-auto">
           {clientes.map((c) => (
             <li key={c.id} className="flex items-center gap-2 px-4 py-2.5 hover:bg-slate-50">
               <button type="button" className="min-w-0 flex-1 text-left" onClick={() => acoes.historico(c.id)}>
@@ -68,6 +95,7 @@ export function ListaPainel({ titulo, icone: Icone, corIcone, clientes, vazio, a
               </button>
             </li>
           ))}
+          {faltam && <li ref={fim} className="py-3" aria-hidden="true" />}
         </ul>
       )}
     </section>

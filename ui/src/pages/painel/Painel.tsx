@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { Bell, CalendarClock, Plus, Repeat, TrendingUp, TriangleAlert, Users, Wallet } from 'lucide-react';
 import { CartaoNumero } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
@@ -9,6 +9,9 @@ import { opcao_ligada } from '../../shell/opcoes';
 import { useRetorno } from '../../shell/retorno';
 import { ListaPainel } from './ListaPainel';
 import { RESUMO_VAZIO, type ResumoPainel } from './tipos';
+
+// Rows of each list asked of the core at a time.
+const LOTE = 100;
 
 // The hour of the local clock, followed while the page is open so the greeting
 // (and, past midnight, the day and the month) are read anew.
@@ -27,10 +30,12 @@ export function Painel() {
   const acoes = useClientes();
   const hora = useHora();
   const [r, setResumo] = useState<ResumoPainel>(RESUMO_VAZIO);
+  // Rows of each list asked of the core; grows as the end of a list nears.
+  const [limite, setLimite] = useState(LOTE);
 
   useEffect(() => {
     let atual = true;
-    invocar<ResumoPainel>('resumo_painel', { hora })
+    invocar<ResumoPainel>('resumo_painel', { hora, limite })
       .then((novo) => {
         if (atual) setResumo(novo);
       })
@@ -38,7 +43,12 @@ export function Painel() {
     return () => {
       atual = false;
     };
-  }, [versao, hora, erro_nao_tratado]);
+  }, [versao, hora, limite, erro_nao_tratado]);
+
+  const maisLinhas = useCallback(
+    (desenhadas: number) => setLimite((l) => Math.max(l, desenhadas + LOTE)),
+    [],
+  );
 
   const verClientes = (filtro: string) => navegar({ pagina: 'clientes', filtro });
 
@@ -95,7 +105,7 @@ export function Painel() {
         />
       </div>
 
-      {r.vencidos.length > 0 && (
+      {r.qtd_vencidos > 0 && (
         <button
           type="button"
           className="flex w-full items-center gap-3 rounded-lg border border-red-200 bg-red-50 px-4 py-3 text-left hover:bg-red-100"
@@ -104,7 +114,7 @@ export function Painel() {
         >
           <TriangleAlert size={18} className="shrink-0 text-red-600" />
           <span className="text-red-900">
-            <strong>{r.vencidos.length}</strong>
+            <strong>{r.qtd_vencidos}</strong>
             {' cliente(s) vencido(s), somando '}
             <strong>{formatar_moeda(r.valor_vencido)}</strong>.
           </span>
@@ -118,6 +128,8 @@ export function Painel() {
           icone={TriangleAlert}
           corIcone="text-red-600"
           clientes={r.vencidos}
+          quantidade={r.qtd_vencidos}
+          aoChegarAoFim={maisLinhas}
           vazio="Nenhum cliente vencido. 👍"
           aoVerTodos={() => verClientes('vencido')}
         />
@@ -126,6 +138,8 @@ export function Painel() {
           icone={CalendarClock}
           corIcone="text-amber-600"
           clientes={r.proximos}
+          quantidade={r.qtd_proximos}
+          aoChegarAoFim={maisLinhas}
           vazio="Nada vencendo nos próximos dias."
           aoVerTodos={() => verClientes('atencao')}
         />

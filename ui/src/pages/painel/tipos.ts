@@ -1,7 +1,8 @@
 import type { Cliente } from '../../clientes/tipos';
 
 // What `resumo_painel` answers: the month's payments, the client figures and the
-// two lists, with the greeting and the month word.
+// first part of the two lists (with the length of each whole list), with the
+// greeting and the month word.
 export interface ResumoPainel {
   hoje: string;
   saudacao: string;
@@ -19,6 +20,8 @@ export interface ResumoPainel {
   valor_vencido: number;
   vencidos: Cliente[];
   proximos: Cliente[];
+  qtd_vencidos: number;
+  qtd_proximos: number;
 }
 
 // Zeros and empty lists until the first answer arrives.
@@ -39,4 +42,6 @@ export const RESUMO_VAZIO: ResumoPainel = {
   valor_vencido: 0,
   vencidos: [],
   proximos: [],
+  qtd_vencidos: 0,
+  qtd_proximos: 0,
 };
