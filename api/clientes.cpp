@@ -1,5 +1,6 @@
 // Client reads with their status, and the changes of a client's situation.
 #include "api/regras_comum.h"
+#include "api/vista_clientes.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
 #include "storage/repositorios.h"
@@ -30,24 +31,30 @@ void registrar_regras_clientes(Operacoes& ops) {
     return listar_pagamentos_do_cliente(ctx.banco, a.inteiro("id"));
   });
 
-  // The client panel: the client with its status, its payments newest first and
-  // the figures over them. Null when the client no longer exists.
+  // {id, limite?} → the client panel: the client with its status, its first `limite`
+  // payments newest first (50 by default; the page asks for more as the end of the
+  // history nears) and the count and figures over all of them. Null when the client no
+  // longer exists.
   ops.registrar("painel_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
     const long long id = a.inteiro("id");
+    const size_t limite = limite_da_lista(a, kParteDaLista);
     Json cliente = buscar_cliente(ctx.banco, id);
     if (cliente.is_null()) return nullptr;
-    const Json pagamentos = listar_pagamentos_do_cliente(ctx.banco, id);
     double total = 0, lucro = 0;
-    for (const auto& p : pagamentos) {
-      const double valor = ler_valor(p.value("valor", Json(0)));
-      total += valor;
-      lucro += valor - ler_valor(p.value("custo", Json(0)));
-    }
+    long long quantidade = 0;
+    // Summed in the history's order, as the rows are shown.
+    ctx.banco.percorrer("SELECT valor, custo FROM pagamentos WHERE cliente_id = $1 ORDER BY data DESC, id DESC",
+                        Json::array({id}), [&](const Linha& l) {
+                          const double valor = ler_valor(l.valor(0));
+                          total += valor;
+                          lucro += valor - ler_valor(l.valor(1));
+                          ++quantidade;
+                        });
     return Json{{"cliente", cliente_com_situacao(std::move(cliente), ler_configuracoes(ctx.banco), hoje_de(ctx))},
-                {"pagamentos", pagamentos},
+                {"pagamentos", listar_pagamentos_do_cliente(ctx.banco, id, static_cast<long long>(limite))},
                 {"total_pago", arredondar(total)},
                 {"lucro_gerado", arredondar(lucro)},
-                {"quantidade", pagamentos.size()}};
+                {"quantidade", quantidade}};
   });
 
   ops.registrar("buscar_pagamento",

@@ -8,7 +8,7 @@
 namespace vencora {
 
 void registrar_cobrancas(Operacoes& ops) {
-  // {limite?} → the two tabs (the first `limite` rows of each, 100 by default; the page
+  // {limite?} → the two tabs (the first `limite` rows of each, 50 by default; the page
   // asks for more as the end of the table nears), their lengths and sums, the "Sem
   // telefone" count and the ids of the whole reminder queue.
   ops.registrar("listar_cobrancas", [](Contexto& ctx, const Argumentos& a) -> Json {

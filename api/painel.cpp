@@ -23,7 +23,7 @@ Json totais_do_mes(Banco& b, const std::string& mes) {
 
 void registrar_painel(Operacoes& ops) {
   // {hora, limite?} (hora 0–23, the page's local clock, for the greeting) → the dashboard.
-  // `vencidos` and `proximos` hold the first `limite` rows of each list (100 by default;
+  // `vencidos` and `proximos` hold the first `limite` rows of each list (50 by default;
   // the page asks for more as the end of a list nears); `qtd_vencidos`, `qtd_proximos`
   // and every figure cover all of them.
   ops.registrar("resumo_painel", [](Contexto& ctx, const Argumentos& a) -> Json {

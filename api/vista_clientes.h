@@ -29,7 +29,7 @@ class VistaClientes {
 };
 
 // Long lists go to the page in parts: `limite` rows at most (`padrao` without it).
-constexpr size_t kParteDaLista = 100;
+constexpr size_t kParteDaLista = 50;
 size_t limite_da_lista(const Argumentos& a, size_t padrao);
 
 // The whole rows (as buscar_cliente gives them, with their status for today) of the

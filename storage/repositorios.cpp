@@ -68,8 +68,9 @@ void registrar_aviso(Banco& b, long long id, const std::string& data) {
   b.executar("UPDATE clientes SET ultimo_aviso = $1 WHERE id = $2", Json::array({data, id}));
 }
 
-Json listar_pagamentos_do_cliente(Banco& b, long long id) {
-  return b.consultar("SELECT * FROM pagamentos WHERE cliente_id = $1 ORDER BY data DESC, id DESC", Json::array({id}));
+Json listar_pagamentos_do_cliente(Banco& b, long long id, long long limite) {
+  return b.consultar("SELECT * FROM pagamentos WHERE cliente_id = $1 ORDER BY data DESC, id DESC LIMIT $2",
+                     Json::array({id, limite}));
 }
 
 Json buscar_pagamento(Banco& b, long long id) {

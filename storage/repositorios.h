@@ -19,7 +19,8 @@ Json listar_clientes(Banco& b);                // client rows with `plano` and `
 Json buscar_cliente(Banco& b, long long id);   // row or null
 Json buscar_clientes(Banco& b, const Json& ids);  // rows of those ids, any order
 void registrar_aviso(Banco& b, long long id, const std::string& data);
-Json listar_pagamentos_do_cliente(Banco& b, long long id);
+// Newest payment date first; within a date, the last recorded first. At most `limite` (-1: all).
+Json listar_pagamentos_do_cliente(Banco& b, long long id, long long limite = -1);
 Json buscar_pagamento(Banco& b, long long id);  // row or null
 
 }  // namespace vencora

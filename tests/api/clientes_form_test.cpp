@@ -287,3 +287,22 @@ TEST_F(FormCliente, PainelSomaOsPagamentosDoCliente) {
   chamar("excluir_cliente", {{"id", id}});
   EXPECT_TRUE(chamar("painel_cliente", {{"id", id}}).is_null());
 }
+
+TEST_F(FormCliente, HistoricoLongoEmPartesComASomaDeTodos) {
+  const long long id = cadastrar();
+  for (int i = 0; i < 250; ++i)
+    inserir("INSERT INTO pagamentos (cliente_id, cliente_nome, data, valor, custo, forma, vencimento_anterior, "
+            "vencimento_novo) VALUES ($1, 'Ana Lima', $2, 10.1, 0.3, 'pix', '2025-01-01', '2025-02-01')",
+            Json::array({id, i % 2 ? "2024-05-01" : "2025-01-02"}));
+  const Json parte = chamar("painel_cliente", {{"id", id}});
+  EXPECT_EQ(parte["pagamentos"].size(), 50u);
+  EXPECT_EQ(parte["quantidade"], 250);
+  EXPECT_EQ(parte["total_pago"], 2525);
+  EXPECT_EQ(parte["lucro_gerado"], 2450);
+  const Json tudo = chamar("painel_cliente", {{"id", id}, {"limite", 1000}});
+  ASSERT_EQ(tudo["pagamentos"].size(), 250u);
+  for (size_t i = 0; i < 50; ++i) EXPECT_EQ(tudo["pagamentos"][i], parte["pagamentos"][i]) << i;
+  EXPECT_EQ(tudo["pagamentos"][124]["data"], "2025-01-02");
+  EXPECT_EQ(tudo["pagamentos"][125]["data"], "2024-05-01");
+  EXPECT_EQ(erro("painel_cliente", {{"id", id}, {"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
+}

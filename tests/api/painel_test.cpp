@@ -163,8 +163,8 @@ TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
   cliente("Em dia", "2025-04-20");
 
   const Json r = painel();
-  EXPECT_EQ(r["vencidos"].size(), 100u);
-  EXPECT_EQ(r["proximos"].size(), 100u);
+  EXPECT_EQ(r["vencidos"].size(), 50u);
+  EXPECT_EQ(r["proximos"].size(), 50u);
   EXPECT_EQ(r["qtd_vencidos"], 250);
   EXPECT_EQ(r["qtd_proximos"], 130);
   EXPECT_EQ(r["valor_vencido"], 250 * 35.0);
@@ -173,13 +173,13 @@ TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
   const Json tudo = chamar("resumo_painel", {{"hora", 9}, {"limite", 1000}});
   EXPECT_EQ(tudo["vencidos"].size(), 250u);
   EXPECT_EQ(tudo["proximos"].size(), 130u);
-  for (size_t i = 0; i < 100; ++i) EXPECT_EQ(tudo["vencidos"][i], r["vencidos"][i]) << i;
+  for (size_t i = 0; i < 50; ++i) EXPECT_EQ(tudo["vencidos"][i], r["vencidos"][i]) << i;
   EXPECT_EQ(tudo["vencidos"][0]["vencimento"], "2025-02-20");
   EXPECT_EQ(tudo["vencidos"][249]["vencimento"], "2025-03-01");
   EXPECT_EQ(tudo["proximos"][0]["situacao_vencimento"]["rotulo"], r["proximos"][0]["situacao_vencimento"]["rotulo"]);
 
   const Json c = chamar("listar_cobrancas");
-  EXPECT_EQ(c["a_avisar"].size(), 100u);
+  EXPECT_EQ(c["a_avisar"].size(), 50u);
   EXPECT_EQ(c["qtd_a_avisar"], 380);
   EXPECT_EQ(c["valor_a_avisar"], 380 * 35.0);
   EXPECT_EQ(c["sem_telefone"], 26);
@@ -195,7 +195,7 @@ TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
   EXPECT_EQ(fila, c["fila"]);
   EXPECT_EQ(todas["a_avisar"][0]["nome"], "Vencido 0");
   EXPECT_EQ(todas["a_avisar"][1]["nome"], "Vencido 10");  // pt-BR order of the names, not the numbers
-  for (size_t i = 0; i < 100; ++i) EXPECT_EQ(todas["a_avisar"][i], c["a_avisar"][i]) << i;
+  for (size_t i = 0; i < 50; ++i) EXPECT_EQ(todas["a_avisar"][i], c["a_avisar"][i]) << i;
 
   EXPECT_EQ(erro("listar_cobrancas", {{"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
   EXPECT_EQ(erro("resumo_painel", {{"hora", 9}, {"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");

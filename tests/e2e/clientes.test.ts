@@ -709,4 +709,34 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await linha(p, 'Bia').click();
     await dialogo(p, 'Bia').getByText('Último aviso por WhatsApp: 25/03/2025').waitFor();
   });
+
+  it('um histórico longo chega em partes ao rolar; a contagem e o total cobrem todos', async () => {
+    let id = 0;
+    const p = await abrir('2025-03-25', async () => {
+      id = await cadastrar();
+      for (let i = 0; i < 70; i++)
+        await chamar('registrar_renovacao', {
+          cliente: id,
+          valor: 35,
+          custo: 10,
+          forma: 'pix',
+          vencimentoNovo: '2025-04-10',
+          data: `2025-0${1 + (i % 3)}-${String(1 + (i % 28)).padStart(2, '0')}`,
+        });
+    });
+    await linha(p, 'Ana Lima').click();
+    const painel = dialogo(p, 'Ana Lima');
+    await painel.getByText('70 pagamento(s)').waitFor();
+    await painel.getByText('R$\u00a02.450,00', { exact: true }).waitFor();
+    const desenhados = () => painel.locator('tbody tr:not([aria-hidden])').count();
+    await expect.poll(desenhados).toBe(50);
+    await expect
+      .poll(async () => {
+        await painel.locator('table').evaluate((t) => t.parentElement!.scrollTo(0, t.parentElement!.scrollHeight));
+        return desenhados();
+      })
+      .toBe(70);
+    await expect.poll(() => painel.locator('tbody tr').count()).toBe(70);
+  });
 });
+

@@ -299,9 +299,14 @@ describe('cobranças', () => {
       `Já avisados hoje | 0 | ${R}0,00`,
       'Sem telefone | 13 | Complete o cadastro para avisar',
     ]);
-    await expect.poll(desenhadas).toBe(100);
-    await conteudo(p).evaluate((c) => c.scrollTo(0, c.scrollHeight));
-    await expect.poll(desenhadas).toBe(130);
+    await expect.poll(desenhadas).toBe(50);
+    // Each part is asked for as the end of the drawn rows comes near.
+    await expect
+      .poll(async () => {
+        await conteudo(p).evaluate((c) => c.scrollTo(0, c.scrollHeight));
+        return desenhadas();
+      })
+      .toBe(130);
     await expect.poll(() => linhas(p).count()).toBe(130);
     // The queue holds every client that can be reminded, not only the rows drawn.
     await iniciarFila(p).click();

@@ -239,9 +239,14 @@ describe('painel', () => {
     await expect.poll(async () => (await conteudo(p).locator('[data-faixa-vencidos]').innerText()).replace(/\s*\n\s*/g, ' ')).toBe(
       `130 cliente(s) vencido(s), somando ${R}4.550,00. Ver vencidos →`,
     );
-    await expect.poll(desenhadas).toBe(100);
-    await vencidos.locator('ul').evaluate((ul) => ul.scrollTo(0, ul.scrollHeight));
-    await expect.poll(desenhadas).toBe(130);
+    await expect.poll(desenhadas).toBe(50);
+    // Each part is asked for as the end of the drawn rows comes near.
+    await expect
+      .poll(async () => {
+        await vencidos.locator('ul').evaluate((ul) => ul.scrollTo(0, ul.scrollHeight));
+        return desenhadas();
+      })
+      .toBe(130);
     await expect.poll(() => vencidos.locator('li').count()).toBe(130);
     // Oldest due date first, each client once.
     const itens = await vencidos.locator('li').allInnerTexts();

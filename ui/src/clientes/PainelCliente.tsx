@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { Pause, Play, RotateCw } from 'lucide-react';
 import { AcoesPagamento, Cortado, Modal, QUANTIA, SeloSituacao } from '../componentes';
 import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
@@ -13,11 +13,14 @@ import type { Cliente, Pagamento } from './tipos';
 
 interface DadosPainel {
   cliente: Cliente;
-  pagamentos: Pagamento[]; // newest payment date first; within a date, the last recorded first
+  pagamentos: Pagamento[]; // the first part: newest payment date first; within a date, the last recorded first
   total_pago: number;
   lucro_gerado: number;
-  quantidade: number;
+  quantidade: number; // of every payment
 }
+
+// Payments of the history asked of the core at a time.
+const LOTE = 50;
 
 function CartaoFato({ rotulo, valor, detalhe }: { rotulo: string; valor: string; detalhe: ReactNode }) {
   return (
@@ -49,11 +52,13 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
   // the front (the client may have been changed or deleted from another window).
   const [conferencia, setConferencia] = useState(0);
   const conferir = () => setConferencia((n) => n + 1);
+  // Payments asked of the core; grows as the end of the history nears.
+  const [limite, setLimite] = useState(LOTE);
 
   // Follows every reload, so a change made from a confirmation above shows at once.
   useEffect(() => {
     let vivo = true;
-    invocar<DadosPainel | null>('painel_cliente', { id }).then((d) => {
+    invocar<DadosPainel | null>('painel_cliente', { id, limite }).then((d) => {
       if (!vivo) return;
       if (d) setDados(d);
       else {
@@ -66,12 +71,29 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
       vivo = false;
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id, versao, conferencia]);
+  }, [id, versao, conferencia, limite]);
 
   useEffect(() => {
     window.addEventListener('focus', conferir);
     return () => window.removeEventListener('focus', conferir);
   }, []);
+
+  // The next part is asked for when the end of the drawn history comes near.
+  const caixa = useRef<HTMLDivElement>(null);
+  const fimDoHistorico = useRef<HTMLTableRowElement>(null);
+  const desenhados = dados?.pagamentos.length ?? 0;
+  const faltam = dados != null && desenhados < dados.quantidade;
+  const pedirMais = useCallback(() => setLimite((l) => Math.max(l, desenhados + LOTE)), [desenhados]);
+  useEffect(() => {
+    const fim = fimDoHistorico.current;
+    if (!faltam || !fim) return;
+    const observador = new IntersectionObserver((e) => e.some((x) => x.isIntersecting) && pedirMais(), {
+      root: caixa.current,
+      rootMargin: '300px 0px',
+    });
+    observador.observe(fim);
+    return () => observador.disconnect();
+  }, [faltam, pedirMais]);
 
   if (!dados) return null;
   const { cliente: c, pagamentos } = dados;
@@ -158,12 +180,12 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
       </div>
 
       <div className="titulo-secao mt-6 mb-2">Histórico de pagamentos</div>
-      {pagamentos.length === 0 ? (
+      {dados.quantidade === 0 ? (
         <div className="rounded-lg border border-dashed border-slate-300 py-6 text-center text-slate-500">
           Nenhum pagamento registrado.
         </div>
       ) : (
-        <div className="@container max-h-80 overflow-y-auto rounded-lg border border-slate-200">
+        <div ref={caixa} className="@container max-h-80 overflow-y-auto rounded-lg border border-slate-200">
           <table className="tabela tabela-compacta">
             <thead>
               <tr>
@@ -199,6 +221,11 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
                   </td>
                 </tr>
               ))}
+              {faltam && (
+                <tr ref={fimDoHistorico} aria-hidden="true">
+                  <td colSpan={6} className="py-3" />
+                </tr>
+              )}
             </tbody>
           </table>
         </div>

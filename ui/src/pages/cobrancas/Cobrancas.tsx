@@ -13,7 +13,7 @@ import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
 type Aba = 'a_avisar' | 'avisados_hoje';
 
 // Rows of each tab asked of the core at a time.
-const LOTE = 100;
+const LOTE = 50;
 
 export function Cobrancas() {
   const { versao } = useAplicacao();

@@ -11,7 +11,7 @@ import { ListaPainel } from './ListaPainel';
 import { RESUMO_VAZIO, type ResumoPainel } from './tipos';
 
 // Rows of each list asked of the core at a time.
-const LOTE = 100;
+const LOTE = 50;
 
 // The hour of the local clock, followed while the page is open so the greeting
 // (and, past midnight, the day and the month) are read anew.
