@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: C++ (CTest), page helpers (Vitest),
-# browser tests (Chromium against vencora --servidor), the real window under Xvfb
-# and the Debian package.
+# browser tests (Chromium against vencora --servidor), the real window under Xvfb,
+# the Debian package, and the C++ tests again built with AddressSanitizer and UBSan.
+#   scripts/testar.sh                  every stage
+#   scripts/testar.sh --sanitizadores  only the sanitizer stage
 set -uo pipefail
 cd "$(dirname "$0")/.."
+
+so_sanitizadores=0
+case "${1:-}" in
+  "") ;;
+  --sanitizadores) so_sanitizadores=1 ;;
+  *) echo "uso: scripts/testar.sh [--sanitizadores]"; exit 2 ;;
+esac
 
 scripts/preparar.sh || { echo "FALHOU: preparação/compilação"; exit 1; }
 
@@ -15,12 +24,28 @@ etapa() {
   nomes+=("$nome")
 }
 
+# A separate build folder, so the ordinary build stays as it is.
+sanitizadores() {
+  local bandeiras="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  local lancador=()
+  command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-sanitizadores -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lancador[@]}" \
+    -DCMAKE_CXX_FLAGS="$bandeiras" -DCMAKE_EXE_LINKER_FLAGS="$bandeiras" >/dev/null &&
+    cmake --build build-sanitizadores -j"$(nproc)" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-sanitizadores --output-on-failure -j2
+}
+
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-etapa "C++ (CTest)" ctest --test-dir build --output-on-failure -j2
-etapa "Página (Vitest)" bash -c "cd ui && npx vitest run"
-etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"
-etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
-etapa "Pacote Debian" tests/pacote/testar_pacote.sh
+if [ "$so_sanitizadores" -eq 0 ]; then
+  etapa "C++ (CTest)" ctest --test-dir build --output-on-failure -j2
+  etapa "Página (Vitest)" bash -c "cd ui && npx vitest run"
+  etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"
+  etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
+  etapa "Pacote Debian" tests/pacote/testar_pacote.sh
+fi
+etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores
 
 echo; echo "======== resumo"
 falhas=0

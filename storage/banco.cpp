@@ -57,6 +57,23 @@ class Comando {
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &resto) != SQLITE_OK)
       throw ErroBanco(sqlite3_errmsg(db));
     if (!st_) throw ErroBanco("comando SQL vazio.");
+    // A throwing constructor runs no destructor: finalize here, or the statement
+    // and with it the whole connection would never be freed.
+    try {
+      ligar_valores(valores);
+    } catch (...) {
+      sqlite3_finalize(st_);
+      throw;
+    }
+  }
+  ~Comando() { sqlite3_finalize(st_); }
+  Comando(const Comando&) = delete;
+  Comando& operator=(const Comando&) = delete;
+
+  sqlite3_stmt* get() { return st_; }
+
+ private:
+  void ligar_valores(const Json& valores) {
     if (!valores.is_array() && !valores.is_null()) throw ErroBanco("os valores do comando devem ser uma lista.");
     // `$n` takes the n-th value wherever it stands; SQLite numbers named parameters
     // by first appearance, so bind by name.
@@ -75,13 +92,7 @@ class Comando {
       ligar(i, valores[n - 1]);
     }
   }
-  ~Comando() { sqlite3_finalize(st_); }
-  Comando(const Comando&) = delete;
-  Comando& operator=(const Comando&) = delete;
 
-  sqlite3_stmt* get() { return st_; }
-
- private:
   void ligar(int i, const Json& v) {
     int rc;
     if (v.is_null())
