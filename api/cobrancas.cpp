@@ -7,18 +7,24 @@
 
 namespace vencora {
 
+namespace {
+SelecaoVista selecao(Contexto& ctx, const Json& cfg, const std::string& hoje,
+                     std::shared_ptr<const VistaClientes::Linhas>& clientes) {
+  clientes = ctx.vista_clientes->atual(ctx.banco);
+  return selecionar_vista(*clientes, dias_de_alerta(cfg), hoje, configuracao(cfg, "whatsapp_modo", "web"));
+}
+}  // namespace
+
 void registrar_cobrancas(Operacoes& ops) {
   // {limite?} → the two tabs (the first `limite` rows of each, 50 by default; the page
   // asks for more as the end of the table nears), their lengths and sums, the "Sem
-  // telefone" count and the ids of the whole reminder queue.
+  // telefone" count and the length of the reminder queue.
   ops.registrar("listar_cobrancas", [](Contexto& ctx, const Argumentos& a) -> Json {
     const size_t limite = limite_da_lista(a, kParteDaLista);
     const std::string hoje = hoje_de(ctx);
     const Json cfg = ler_configuracoes(ctx.banco);
-    const long long alerta = dias_de_alerta(cfg);
-    const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
-    const auto clientes = ctx.vista_clientes->atual(ctx.banco);
-    SelecaoVista s = selecionar_vista(*clientes, alerta, hoje, modo);
+    std::shared_ptr<const VistaClientes::Linhas> clientes;
+    const SelecaoVista s = selecao(ctx, cfg, hoje, clientes);
     const auto linhas = [&](const std::vector<size_t>& posicoes) {
       Json r = linhas_completas(ctx.banco, *clientes, posicoes, limite, cfg, hoje);
       for (auto& c : r) c = linha_de_cobranca(std::move(c), hoje);
@@ -26,8 +32,8 @@ void registrar_cobrancas(Operacoes& ops) {
     };
     return Json{
         {"hoje", hoje},
-        {"dias_alerta", alerta},
-        {"copiar", modo == "copiar"},
+        {"dias_alerta", dias_de_alerta(cfg)},
+        {"copiar", configuracao(cfg, "whatsapp_modo", "web") == "copiar"},
         {"a_avisar", linhas(s.a_avisar)},
         {"avisados_hoje", linhas(s.avisados_hoje)},
         {"qtd_a_avisar", s.a_avisar.size()},
@@ -35,8 +41,16 @@ void registrar_cobrancas(Operacoes& ops) {
         {"valor_a_avisar", s.valor_a_avisar},
         {"valor_avisados", s.valor_avisados},
         {"sem_telefone", s.sem_telefone},
-        {"fila", std::move(s.fila)},
+        {"qtd_fila", s.fila.size()},
     };
+  });
+
+  // → {fila}: the ids of the "A avisar" clients that can be reminded, in the table's
+  // order; asked for when the reminder queue starts.
+  ops.registrar("fila_cobrancas", [](Contexto& ctx, const Argumentos&) -> Json {
+    std::shared_ptr<const VistaClientes::Linhas> clientes;
+    SelecaoVista s = selecao(ctx, ler_configuracoes(ctx.banco), hoje_de(ctx), clientes);
+    return Json{{"fila", std::move(s.fila)}};
   });
 }
 

@@ -112,7 +112,7 @@ TEST_F(PainelCobrancas, HoraDaSaudacaoObrigatoria) {
 TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   const long long ana = cliente("Ana", "2025-03-01");
   const long long bia = cliente("Bia", "2025-03-10", "ativo", "", 20);
-  cliente("Caio", "2025-03-14");
+  const long long caio = cliente("Caio", "2025-03-14");
   cliente("Davi", "2025-03-16");                // past the window
   cliente("Eva", "2025-02-01", "pausado");      // paused, overdue
   cliente("Fábio", "2025-03-10", "cancelado");  // cancelled, due today
@@ -128,8 +128,8 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   EXPECT_EQ(r["a_avisar"][1]["pode_avisar"], false);
   EXPECT_EQ(r["valor_a_avisar"], 90);
   EXPECT_EQ(r["sem_telefone"], 1);
-  EXPECT_EQ(r["fila"].size(), 2u);
-  EXPECT_EQ(r["fila"][0], ana);
+  EXPECT_EQ(r["qtd_fila"], 2);
+  EXPECT_EQ(chamar("fila_cobrancas")["fila"], Json::array({ana, caio}));
   EXPECT_EQ(r["qtd_a_avisar"], 3);
   EXPECT_EQ(r["qtd_avisados_hoje"], 0);
 
@@ -139,7 +139,7 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Bia", "Caio"}));
   EXPECT_EQ(nomes(r["avisados_hoje"]), std::vector<std::string>{"Ana"});
   EXPECT_EQ(r["valor_avisados"], 35);
-  EXPECT_EQ(r["fila"].size(), 1u);
+  EXPECT_EQ(r["qtd_fila"], 1);
 
   // The next day yesterday's reminder no longer counts, and the window has moved.
   plataforma.fixar_hoje("2025-03-11");
@@ -152,8 +152,8 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   r = chamar("listar_cobrancas");
   EXPECT_EQ(r["copiar"], true);
   EXPECT_EQ(r["sem_telefone"], 0);
-  EXPECT_EQ(r["fila"].size(), 4u);
-  EXPECT_EQ(r["fila"][1], bia);
+  EXPECT_EQ(r["qtd_fila"], 4);
+  EXPECT_EQ(chamar("fila_cobrancas")["fila"][1], bia);
 }
 
 TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
@@ -183,7 +183,7 @@ TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
   EXPECT_EQ(c["qtd_a_avisar"], 380);
   EXPECT_EQ(c["valor_a_avisar"], 380 * 35.0);
   EXPECT_EQ(c["sem_telefone"], 26);
-  EXPECT_EQ(c["fila"].size(), 354u);  // the whole queue, ids only
+  EXPECT_EQ(c["qtd_fila"], 354);
   const Json todas = chamar("listar_cobrancas", {{"limite", 380}});
   ASSERT_EQ(todas["a_avisar"].size(), 380u);
   // Due date first, then the name; the queue follows the rows that can be reminded.
@@ -192,7 +192,7 @@ TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
     if (l["pode_avisar"] == true) fila.push_back(l["id"]);
     EXPECT_FALSE(l["rotulo_aviso"].get<std::string>().empty());
   }
-  EXPECT_EQ(fila, c["fila"]);
+  EXPECT_EQ(fila, chamar("fila_cobrancas")["fila"]);
   EXPECT_EQ(todas["a_avisar"][0]["nome"], "Vencido 0");
   EXPECT_EQ(todas["a_avisar"][1]["nome"], "Vencido 10");  // pt-BR order of the names, not the numbers
   for (size_t i = 0; i < 50; ++i) EXPECT_EQ(todas["a_avisar"][i], c["a_avisar"][i]) << i;

@@ -72,8 +72,10 @@ export function Cobrancas() {
           <button
             type="button"
             className="btn-whats"
-            disabled={!d || d.fila.length === 0}
-            onClick={() => d && setFila(d.fila)}
+            disabled={!d || d.qtd_fila === 0}
+            onClick={() =>
+              invocar<{ fila: number[] }>('fila_cobrancas').then((r) => setFila(r.fila), erro_nao_tratado)
+            }
           >
             <Play size={16} />
             Iniciar fila de avisos

@@ -17,5 +17,5 @@ export interface Cobrancas {
   valor_a_avisar: number;
   valor_avisados: number;
   sem_telefone: number;
-  fila: number[]; // ids of the "A avisar" clients that can be reminded, in order
+  qtd_fila: number; // "A avisar" clients that can be reminded (`fila_cobrancas` gives their ids)
 }
