@@ -1,0 +1,84 @@
+#!/usr/bin/env node
+// Keystroke to painted row on the client list, in Chromium against `vencora --servidor`
+// on a data folder made by scripts/medir.sh. Run by hand only:
+//   node tools/medir_tela.mjs --vencora build/vencora --dados ~/.cache/vencora-medicao/10000 [--repeticoes 7]
+// For each prefix of "maria" typed into the search box, the time from the input event
+// to the first animation frame after the table changed; median and minimum.
+import { createRequire } from 'node:module';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+
+const raiz = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const { chromium } = createRequire(path.join(raiz, 'ui', 'package.json'))('playwright-core');
+
+const arg = (nome, padrao) => {
+  const i = process.argv.indexOf('--' + nome);
+  return i > 0 ? process.argv[i + 1] : padrao;
+};
+const vencora = arg('vencora', path.join(raiz, 'build', 'vencora'));
+const dados = arg('dados');
+const repeticoes = Number(arg('repeticoes', '7'));
+if (!dados) {
+  console.error('uso: node tools/medir_tela.mjs --dados PASTA [--vencora build/vencora] [--repeticoes 7]');
+  process.exit(2);
+}
+
+const documentos = mkdtempSync(path.join(tmpdir(), 'medir-tela-'));
+const nucleo = spawn(vencora, ['--servidor', '--dados', dados, '--documentos', documentos, '--plataforma', 'teste', '--hoje', '2026-06-15'], {
+  stdio: ['ignore', 'pipe', 'ignore'],
+});
+const endereco = await new Promise((ok) => readline.createInterface({ input: nucleo.stdout }).once('line', ok));
+
+const navegador = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run'],
+  headless: true,
+});
+try {
+  const p = await navegador.newPage({ viewport: { width: 1366, height: 820 } });
+  await p.goto(endereco.trim());
+  await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+  await p.locator('#conteudo tbody tr[data-cliente]').first().waitFor();
+  const busca = p.getByPlaceholder('Buscar por nome, telefone, e-mail ou observação');
+  const medidas = {};
+  for (let r = 0; r < repeticoes; r++) {
+    await busca.fill('');
+    await p.waitForFunction(() => !document.querySelector('#conteudo input')?.value);
+    await p.waitForTimeout(300);
+    for (const letra of 'maria') {
+      const prefixo = (await busca.inputValue()) + letra;
+      // The next paint after the table changes, timed from the input event.
+      const espera = p.evaluate(
+        () =>
+          new Promise((ok) => {
+            const campo = document.querySelector('input[placeholder^="Buscar"]');
+            let inicio = 0;
+            campo.addEventListener('input', () => (inicio = performance.now()), { once: true });
+            const tabela = document.querySelector('#conteudo table') ?? document.getElementById('conteudo');
+            const obs = new MutationObserver(() => {
+              if (!inicio) return;
+              obs.disconnect();
+              requestAnimationFrame(() => ok(performance.now() - inicio));
+            });
+            obs.observe(tabela, { childList: true, subtree: true, characterData: true });
+          }),
+      );
+      await p.waitForTimeout(50);
+      await busca.press(letra === letra.toUpperCase() ? letra : letra);
+      const ms = await espera;
+      (medidas[prefixo] ??= []).push(ms);
+      await p.waitForTimeout(200);
+    }
+  }
+  const mediana = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  console.log('| Busca | mediana ms | mín ms |\n|---|---|---|');
+  for (const [prefixo, v] of Object.entries(medidas))
+    console.log(`| "${prefixo}" | ${mediana(v).toFixed(1)} | ${Math.min(...v).toFixed(1)} |`);
+} finally {
+  await navegador.close();
+  nucleo.kill();
+  rmSync(documentos, { recursive: true, force: true });
+}
