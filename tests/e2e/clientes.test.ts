@@ -737,6 +737,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       })
       .toBe(70);
     await expect.poll(() => painel.locator('tbody tr').count()).toBe(70);
+    await tela(p, 'cliente-historico-longo');
   });
 });
 

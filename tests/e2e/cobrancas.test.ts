@@ -308,6 +308,7 @@ describe('cobranças', () => {
       })
       .toBe(130);
     await expect.poll(() => linhas(p).count()).toBe(130);
+    await tela(p, 'cobrancas-muitos');
     // The queue holds every client that can be reminded, not only the rows drawn.
     await iniciarFila(p).click();
     await fila(p).getByRole('heading', { name: 'Aviso 1 de 117' }).waitFor();

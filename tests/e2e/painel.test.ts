@@ -248,6 +248,7 @@ describe('painel', () => {
       })
       .toBe(130);
     await expect.poll(() => vencidos.locator('li').count()).toBe(130);
+    await tela(p, 'painel-muitos');
     // Oldest due date first, each client once.
     const itens = await vencidos.locator('li').allInnerTexts();
     expect(new Set(itens.map((t) => t.split('\n')[0])).size).toBe(130);
