@@ -11,8 +11,7 @@ if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/
   (cd ui && npm ci --no-audit --no-fund)
 fi
 
-lancador=()
-command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+source scripts/lancador.sh
 # No -g: the package carries no debug symbols.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
@@ -20,7 +19,7 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 
 echo "== compilando o pacote em $PASTA"
 cmake -S . -B "$PASTA" -DCMAKE_BUILD_TYPE=Release -DVENCORA_TESTES=OFF -DVENCORA_PACOTE=ON \
-  -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" "${lancador[@]}" >/dev/null
+  -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" "${LANCADOR[@]}" >/dev/null
 cmake --build "$PASTA" -j"$(nproc)"
 
 echo "== empacotando"

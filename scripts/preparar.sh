@@ -33,5 +33,6 @@ if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/
 fi
 
 echo "== compilando"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source scripts/lancador.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -27,9 +27,8 @@ etapa() {
 # A separate build folder, so the ordinary build stays as it is.
 sanitizadores() {
   local bandeiras="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-  local lancador=()
-  command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B build-sanitizadores -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lancador[@]}" \
+  source scripts/lancador.sh
+  cmake -S . -B build-sanitizadores -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" \
     -DCMAKE_CXX_FLAGS="$bandeiras" -DCMAKE_EXE_LINKER_FLAGS="$bandeiras" >/dev/null &&
     cmake --build build-sanitizadores -j"$(nproc)" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
