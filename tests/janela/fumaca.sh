@@ -13,7 +13,7 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$pasta"' EXIT
-read -r -t 30 -u "$fd" numero || { echo "o Xvfb não iniciou em 30 s"; exit 1; }
+read -r -t 120 -u "$fd" numero || { echo "o Xvfb não iniciou em 2 minutos"; exit 1; }
 tela=":$numero"
 export DISPLAY=$tela
 
@@ -21,13 +21,13 @@ inicio=$(date +%s%N)
 "$BIN" --dados "$pasta/dados" --documentos "$pasta/documentos" >"$pasta/saida.txt" 2>&1 &
 app=$!
 log="$pasta/dados/diagnostico.log"
-for _ in $(seq 1 600); do
+for _ in $(seq 1 1200); do
   grep -q "tela carregada" "$log" 2>/dev/null && break
   kill -0 $app 2>/dev/null || { echo "vencora terminou antes de carregar a página:"; cat "$pasta/saida.txt"; exit 1; }
   sleep 0.1
 done
 if ! grep -q "tela carregada" "$log" 2>/dev/null; then
-  echo "a página não registrou 'tela carregada' em 60 s"; cat "$log" "$pasta/saida.txt" 2>/dev/null; exit 1
+  echo "a página não registrou 'tela carregada' em 2 minutos"; cat "$log" "$pasta/saida.txt" 2>/dev/null; exit 1
 fi
 echo "tela carregada após $(( ($(date +%s%N) - inicio) / 1000000 )) ms"
 

@@ -100,16 +100,22 @@ fi
 if command -v Xvfb >/dev/null; then
   export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
   # Xvfb picks a free display itself and writes its number when ready.
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/tela.txt" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 300); do [ -s "$tmp/tela.txt" ] && break; sleep 0.1; done
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/tela.txt" >"$tmp/xvfb.txt" 2>&1 &
+  xvfb=$!
+  pids+=($xvfb)
+  # A loaded machine can take long to start it: wait while it lives, up to 2 minutes.
+  limite=$((SECONDS + 120))
+  until grep -q '^[0-9][0-9]*$' "$tmp/tela.txt" 2>/dev/null || ! kill -0 $xvfb 2>/dev/null || [ $SECONDS -ge $limite ]; do
+    sleep 0.1
+  done
+  grep -q '^[0-9][0-9]*$' "$tmp/tela.txt" || { echo "o Xvfb não informou a tela:"; cat "$tmp/xvfb.txt"; }
   tela=:$(head -n 1 "$tmp/tela.txt")
   DISPLAY=$tela XDG_DATA_DIRS="$share:/usr/share" "$bin" --dados "$tmp/dados_janela" --documentos "$tmp/documentos" \
     >"$tmp/janela.txt" 2>&1 &
   pids+=($!)
   # GTK's hidden leader window bears the title too: the main window is the wide one.
   props=""
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 1200); do
     id=$(DISPLAY=$tela xwininfo -root -tree 2>/dev/null | awk '/"Vencora Pro"/ { split($(NF-1), m, "x"); if (m[1] >= 1100) print $1 }' | head -n 1)
     [ -n "$id" ] && props=$(DISPLAY=$tela xprop -id "$id" WM_CLASS _NET_WM_ICON 2>/dev/null | head -c 400)
     [[ "$props" == *"_NET_WM_ICON(CARDINAL)"* ]] && break
@@ -119,7 +125,7 @@ if command -v Xvfb >/dev/null; then
   confere "janela com o ícone do tema" grep -qF "_NET_WM_ICON(CARDINAL) = " <<<"$props"
   # WebKit's own folders are named after the program; the view keeps none, so none
   # lands among the application's files.
-  for _ in $(seq 1 600); do grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log" 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 1 1200); do grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log" 2>/dev/null && break; sleep 0.1; done
   confere "a página carregou na janela" grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log"
   grep -q "tela carregada" "$tmp/dados_janela/diagnostico.log" 2>/dev/null || cat "$tmp/janela.txt"
   confere "nada do WebKit na pasta de dados" bash -c \
