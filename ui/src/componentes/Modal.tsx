@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { X } from 'lucide-react';
 
@@ -21,7 +21,8 @@ export function Modal({ titulo, aoFechar, largura = '42rem', children, rodape }:
   const fechar = useRef(aoFechar);
   fechar.current = aoFechar;
 
-  useEffect(() => {
+  // Before the window is painted: a key pressed the moment it appears already reaches it.
+  useLayoutEffect(() => {
     const id = Symbol('modal');
     pilha.push(id);
     const aoTeclar = (e: KeyboardEvent) => {
