@@ -2,7 +2,7 @@
 // the table's actions, and the reminder queue in web mode and in copy mode.
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { empresa, salvarTela, sessaoDeTeste, type Instancia, dadosDeCliente } from './servidor';
 
 const EMPRESA = empresa({ pix: 'chave-pix' });
 const R = 'R$\u00a0';
@@ -33,23 +33,7 @@ describe('cobranças', () => {
     (await chamar<{ texto: string }>('mensagem_aviso', { id: ids[nome] })).texto;
   const cadastrar = async (nome: string, vencimento: string, extra: Record<string, unknown> = {}) => {
     ids[nome] = (
-      await chamar<{ id: number }>('cadastrar_cliente', {
-        nome,
-        telefone: '(44) 99999-0000',
-        email: '',
-        cpf_cnpj: '',
-        plano_id: null,
-        fornecedor_id: null,
-        valor: 35,
-        custo: 10,
-        ciclo_tipo: 'mensal',
-        ciclo_qtd: 1,
-        vencimento,
-        observacao: '',
-        primeiro_pagamento: false,
-        forma: 'pix',
-        ...extra,
-      })
+      await chamar<{ id: number }>('cadastrar_cliente', dadosDeCliente(nome, vencimento, extra))
     ).id;
   };
 

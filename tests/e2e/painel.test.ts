@@ -2,7 +2,7 @@
 // cards, overdue banner, the two lists with their quick actions and their links.
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia, dadosDeCliente } from './servidor';
 
 const R = 'R$\u00a0';
 
@@ -22,23 +22,7 @@ describe('painel', () => {
     (await chamar<{ id: number; nome: string }[]>('listar_clientes')).find((c) => c.nome === nome)!.id;
   const cadastrar = async (nome: string, vencimento: string, extra: Record<string, unknown> = {}) =>
     (
-      await chamar<{ id: number }>('cadastrar_cliente', {
-        nome,
-        telefone: '(44) 99999-0000',
-        email: '',
-        cpf_cnpj: '',
-        plano_id: null,
-        fornecedor_id: null,
-        valor: 35,
-        custo: 10,
-        ciclo_tipo: 'mensal',
-        ciclo_qtd: 1,
-        vencimento,
-        observacao: '',
-        primeiro_pagamento: false,
-        forma: 'pix',
-        ...extra,
-      })
+      await chamar<{ id: number }>('cadastrar_cliente', dadosDeCliente(nome, vencimento, extra))
     ).id;
   const renovar = (cliente: number, data: string, valor: number, custo: number, vencimentoNovo: string) =>
     chamar('registrar_renovacao', { cliente, valor, custo, forma: 'pix', vencimentoNovo, data });

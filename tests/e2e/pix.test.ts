@@ -3,7 +3,7 @@
 // settings; and the reminder carrying the code once the preference is on.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { empresa, JANELA_MINIMA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { empresa, JANELA_MINIMA, salvarTela, sessaoDeTeste, type Instancia, dadosDeCliente } from './servidor';
 
 const EMPRESA = empresa({
   nome: 'Padaria São João & Filhos Ltda',
@@ -18,25 +18,10 @@ describe('pix', () => {
 
   const v = () => vencora!;
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => v().chamar<T>(op, args);
-  const cadastrar = async (nome: string, valor: number, vencimento: string) =>
-    (
-      await chamar<{ id: number }>('cadastrar_cliente', {
-        nome,
-        telefone: '(44) 98888-1111',
-        email: '',
-        cpf_cnpj: '',
-        plano_id: null,
-        fornecedor_id: null,
-        valor,
-        custo: 10,
-        ciclo_tipo: 'mensal',
-        ciclo_qtd: 1,
-        vencimento,
-        observacao: '',
-        primeiro_pagamento: false,
-        forma: 'pix',
-      })
-    ).id;
+  const cadastrar = async (nome: string, valor: number, vencimento: string) => {
+    const dados = dadosDeCliente(nome, vencimento, { telefone: '(44) 98888-1111', valor });
+    return (await chamar<{ id: number }>('cadastrar_cliente', dados)).id;
+  };
   const codigo = async (id: number) => (await chamar<{ codigo: string }>('pix_cliente', { id })).codigo;
 
   // At the smallest window, where the dialog has least room.

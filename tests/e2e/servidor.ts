@@ -112,6 +112,25 @@ export const EMPRESA = {
 };
 export const empresa = (campos: Partial<typeof EMPRESA> = {}) => ({ ...EMPRESA, ...campos });
 
+// A new client as the form sends it (monthly, R$ 35,00, paid by Pix); `campos` change any field.
+export const dadosDeCliente = (nome: string, vencimento: string, campos: Record<string, unknown> = {}) => ({
+  nome,
+  telefone: '(44) 99999-0000',
+  email: '',
+  cpf_cnpj: '',
+  plano_id: null,
+  fornecedor_id: null,
+  valor: 35,
+  custo: 10,
+  ciclo_tipo: 'mensal',
+  ciclo_qtd: 1,
+  vencimento,
+  observacao: '',
+  primeiro_pagamento: false,
+  forma: 'pix',
+  ...campos,
+});
+
 export interface OpcoesPagina {
   largura?: number;
   altura?: number;
