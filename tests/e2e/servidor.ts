@@ -228,7 +228,10 @@ export async function esperarNoLog(instancia: Instancia, texto: string, ms = 100
 // may have left it: the bridge refuses values outside each setting's catalogue.
 export function configuracaoNoArquivo(instancia: Instancia, chave: string, valor: string): void {
   const texto = (t: string) => `'${t.replaceAll("'", "''")}'`;
+  // The running core may hold the write lock for a moment: wait for it as the core does.
   execFileSync('sqlite3', [
+    '-cmd',
+    '.timeout 5000',
     path.join(instancia.dados, 'vencora.db'),
     `INSERT INTO configuracoes (chave, valor) VALUES (${texto(chave)}, ${texto(valor)}) ON CONFLICT(chave) DO UPDATE SET valor = excluded.valor;`,
   ]);
