@@ -7,7 +7,8 @@ namespace vencora {
 // Few arenas for the bridge's many threads (call before any thread starts).
 void limitar_arenas();
 
-// Hands the freed memory back to the system once enough of it is held.
+// Called after each answer: once the answers pause, hands the freed memory back to the
+// system if enough of it is held.
 void devolver_memoria_livre();
 
 }  // namespace vencora

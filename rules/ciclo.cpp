@@ -93,13 +93,22 @@ double equivalente_mensal(double valor, const std::string& tipo, double qtd) {
 
 void to_json(Json& j, const Situacao& s) { j = Json{{"estado", s.estado}, {"dias", s.dias}, {"rotulo", s.rotulo}}; }
 
+Estado estado_de(bool pausado, bool cancelado, long long d, long long alerta) {
+  if (pausado) return Estado::pausado;
+  if (cancelado) return Estado::cancelado;
+  if (d < 0) return Estado::vencido;
+  if (d == 0) return Estado::hoje;
+  if (d <= alerta) return Estado::proximo;
+  return Estado::em_dia;
+}
+
+const char* nome_do_estado(Estado e) {
+  static const char* const nomes[] = {"vencido", "hoje", "proximo", "em_dia", "pausado", "cancelado"};
+  return nomes[static_cast<int>(e)];
+}
+
 const char* estado_vencimento(const std::string& situacao, long long d, long long alerta) {
-  if (situacao == "pausado") return "pausado";
-  if (situacao == "cancelado") return "cancelado";
-  if (d < 0) return "vencido";
-  if (d == 0) return "hoje";
-  if (d <= alerta) return "proximo";
-  return "em_dia";
+  return nome_do_estado(estado_de(situacao == "pausado", situacao == "cancelado", d, alerta));
 }
 
 Situacao situacao_com_dias(const std::string& situacao, long long d, long long alerta) {

@@ -44,6 +44,10 @@ Situacao situacao_vencimento(const Json& cliente, long long dias_alerta, const s
 Situacao situacao_com_dias(const std::string& situacao, long long dias, long long dias_alerta);
 // Only the state of it, without the label.
 const char* estado_vencimento(const std::string& situacao, long long dias, long long dias_alerta);
+// The same as a number, for loops over every client (in the order of the names above).
+enum class Estado { vencido, hoje, proximo, em_dia, pausado, cancelado };
+Estado estado_de(bool pausado, bool cancelado, long long dias, long long dias_alerta);
+const char* nome_do_estado(Estado e);
 // The clients that need attention: vencido, hoje, proximo.
 bool precisa_de_atencao(const std::string& estado);
 

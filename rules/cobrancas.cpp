@@ -38,10 +38,9 @@ SelecaoVista selecionar_vista(const std::vector<ClienteLista>& clientes, long lo
   const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
   std::vector<size_t> candidatos;
   for (size_t i = 0; i < clientes.size(); ++i) {
-    const ClienteLista& c = clientes[i];
-    const long long dias = c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
     // Paused and cancelled clients have states of their own, never one of these.
-    if (precisa_de_atencao(estado_vencimento(c.situacao, dias, dias_alerta))) candidatos.push_back(i);
+    const Estado e = estado_na_lista(clientes[i], dias_alerta, dia_hoje);
+    if (e == Estado::vencido || e == Estado::hoje || e == Estado::proximo) candidatos.push_back(i);
   }
   // The rows come by due date; clients due on the same day go by name, so the
   // queue keeps one order from one reading to the next.

@@ -135,13 +135,7 @@ bool busca_acha(const ClienteLista& c, const Busca& b) {
   return b.digitos.size() >= 3 && c.digitos.find(b.digitos) != std::string::npos;
 }
 
-// The states of situacao_vencimento; the last index stands for any other text.
-const std::array<const char*, 6> kEstados = {"vencido", "hoje", "proximo", "em_dia", "pausado", "cancelado"};
-size_t indice_estado(const std::string& estado) {
-  for (size_t i = 0; i < kEstados.size(); ++i)
-    if (estado == kEstados[i]) return i;
-  return kEstados.size();
-}
+constexpr size_t kEstados = 6;  // of Estado
 }  // namespace
 
 bool filtro_conhecido(const std::string& filtro) { return contem(filtros_clientes, filtro); }
@@ -216,7 +210,13 @@ ClienteLista cliente_da_lista(const Json& c) {
   if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);
   r.chave_nome = chave_de_colacao(r.nome);
   r.chave_plano = chave_de_colacao(r.plano.is_string() ? r.plano.get_ref<const std::string&>() : kSemPlano);
+  r.pausado = r.situacao == "pausado";
+  r.cancelado = r.situacao == "cancelado";
   return r;
+}
+
+Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {
+  return estado_de(c.pausado, c.cancelado, c.dia && dia_hoje ? *c.dia - *dia_hoje : 0, dias_alerta);
 }
 
 Situacao situacao_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {
@@ -254,10 +254,10 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
   r.contagens = Json::object();
 
   // Which filters each state passes, worked out once.
-  std::array<std::array<bool, filtros_clientes.size()>, kEstados.size() + 1> passa{};
-  std::array<bool, kEstados.size() + 1> escolhido{};
-  for (size_t s = 0; s <= kEstados.size(); ++s) {
-    const std::string estado = s < kEstados.size() ? kEstados[s] : "";
+  std::array<std::array<bool, filtros_clientes.size()>, kEstados> passa{};
+  std::array<bool, kEstados> escolhido{};
+  for (size_t s = 0; s < kEstados; ++s) {
+    const std::string estado = nome_do_estado(static_cast<Estado>(s));
     for (size_t f = 0; f < filtros_clientes.size(); ++f) passa[s][f] = passa_filtro(filtros_clientes[f], estado);
     escolhido[s] = passa_filtro(e.filtro, estado);
   }
@@ -268,8 +268,7 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
   double valor = 0, lucro = 0;
   for (size_t i = 0; i < clientes.size(); ++i) {
     const ClienteLista& c = clientes[i];
-    const long long dias = c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
-    const size_t s = indice_estado(estado_vencimento(c.situacao, dias, dias_alerta));
+    const auto s = static_cast<size_t>(estado_na_lista(c, dias_alerta, dia_hoje));
     for (size_t f = 0; f < filtros_clientes.size(); ++f) contagens[f] += passa[s][f];
 
     if (!escolhido[s]) continue;

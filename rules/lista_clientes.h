@@ -58,7 +58,10 @@ struct ClienteLista {
   long long data = -1;             // AAAAMMDD of a plain due date, else -1
   std::optional<long long> dia;    // day number of the due date, when it reads as one
   std::string chave_nome, chave_plano;
+  bool pausado = false, cancelado = false;  // of `situacao`
 };
+// The state of a kept row for a day (`dia_hoje`: its day number, when `hoje` reads as one).
+Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje);
 ClienteLista cliente_da_lista(const nlohmann::json& linha);
 std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 

@@ -44,7 +44,7 @@ ResumoVista resumir_vista(const std::vector<ClienteLista>& clientes, long long d
   const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
   for (size_t i = 0; i < clientes.size(); ++i) {
     const ClienteLista& c = clientes[i];
-    if (c.situacao == "pausado") r.pausados += 1;
+    if (c.pausado) r.pausados += 1;
     if (c.situacao != "ativo") continue;
     r.ativos += 1;
 
@@ -56,12 +56,11 @@ ResumoVista resumir_vista(const std::vector<ClienteLista>& clientes, long long d
     const std::string& vencimento = c.vencimento;
     if (vencimento.size() >= 7 && vencimento.compare(0, 7, mes) == 0 && vencimento >= hoje) r.a_receber_mes += valor;
 
-    const long long dias = c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
-    const std::string estado = estado_vencimento(c.situacao, dias, dias_alerta);
-    if (estado == "vencido") {
+    const Estado estado = estado_na_lista(c, dias_alerta, dia_hoje);
+    if (estado == Estado::vencido) {
       r.vencidos.push_back(i);
       r.valor_vencido += valor;
-    } else if (estado == "hoje" || estado == "proximo") {
+    } else if (estado == Estado::hoje || estado == Estado::proximo) {
       r.proximos.push_back(i);
     }
   }
