@@ -3,6 +3,7 @@
 // read as a range of the date index, once, row by row: its size never decides the
 // memory held or the answer's size (the table goes to the page in parts).
 #include "api/operacoes.h"
+#include "api/somas_faturamento.h"
 #include "host/plataforma.h"
 #include "rules/faturamento.h"
 #include "rules/formatos.h"
@@ -48,18 +49,14 @@ SomaFaturamento somar_periodo(Banco& b, const Periodo& p) {
   return soma;
 }
 
-// The active clients due in the month, in due-date order.
-Pendencias pendencias_do_periodo(Banco& b, const Periodo& p, const std::string& hoje, double receita) {
+// The active clients due in the month, from the kept client rows (in due-date order).
+Pendencias pendencias_do_periodo(const VistaClientes::Linhas& clientes, const Periodo& p, const std::string& hoje,
+                                 double receita) {
   const std::string chave = chave_periodo(p);
   Pendencias r;
   double custo_previsto = 0;
-  b.percorrer(
-      "SELECT situacao, vencimento, valor, custo FROM clientes WHERE vencimento >= $1 AND vencimento < $2 "
-      "ORDER BY vencimento",
-      Json::array({chave, fim_da_chave(chave)}), [&](const Linha& l) {
-        somar_pendencia(r, custo_previsto, std::string(l.texto(0)), std::string(l.texto(1)), chave, hoje,
-                        numero(l, 2), numero(l, 3));
-      });
+  for (const ClienteLista& c : clientes)
+    somar_pendencia(r, custo_previsto, c.situacao, c.vencimento, chave, hoje, c.numero_valor, c.numero_custo);
   fechar_pendencias(r, custo_previsto, receita);
   return r;
 }
@@ -97,13 +94,16 @@ void registrar_faturamento(Operacoes& ops) {
     const Periodo p = periodo_dos_argumentos(ctx, a);
     const long long limite = limite_dos_argumentos(a);
     const std::string hoje = ctx.plataforma.hoje();
-    Json faixa_limite = faixa(p);
-    faixa_limite.push_back(limite);
-    const SomaFaturamento soma = somar_periodo(ctx.banco, p);
+    SomasFaturamento::Guardado g = ctx.somas_faturamento->obter(ctx.banco, chave_periodo(p), limite, [&] {
+      Json faixa_limite = faixa(p);
+      faixa_limite.push_back(limite);
+      return SomasFaturamento::Guardado{somar_periodo(ctx.banco, p),
+                                        linhas_do_relatorio(ctx.banco.consultar(kPagamentosDoPeriodo, faixa_limite))};
+    });
     std::optional<Pendencias> pendencias;
-    if (p.mes != 0) pendencias = pendencias_do_periodo(ctx.banco, p, hoje, soma.totais().receita);
-    return montar_relatorio(soma, linhas_do_relatorio(ctx.banco.consultar(kPagamentosDoPeriodo, faixa_limite)),
-                            pendencias, p, hoje);
+    if (p.mes != 0)
+      pendencias = pendencias_do_periodo(*ctx.vista_clientes->atual(ctx.banco), p, hoje, g.soma.totais().receita);
+    return montar_relatorio(g.soma, std::move(g.primeiros), pendencias, p, hoje);
   });
 
   // {ano, mes, depois_data, depois_id, limite?} → {pagamentos}: the next part of the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "api/argumentos.h"
+#include "api/somas_faturamento.h"
 #include "api/vista_clientes.h"
 #include "storage/banco.h"
 
@@ -41,6 +42,7 @@ struct Contexto {
   std::string versao;
   Sessao& sessao;
   std::shared_ptr<VistaClientes> vista_clientes = std::make_shared<VistaClientes>();
+  std::shared_ptr<SomasFaturamento> somas_faturamento = std::make_shared<SomasFaturamento>();
 };
 
 using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;

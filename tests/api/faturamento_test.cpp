@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -120,6 +121,36 @@ TEST_F(Faturamento, CartoesDoMesLeemOsClientesAtuais) {
                                    {"vencidos", 35.0}}));
   // A month with no active client due in it shows no cards.
   EXPECT_TRUE(chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 5}})["pendencias"].is_null());
+}
+
+TEST_F(Faturamento, SomasGuardadasAteOsDadosMudarem) {
+  pagamento("2025-03-02", 35, 10);
+  cliente("Vence depois", "2025-03-20");
+  const auto calculos = [&] { return ctx.somas_faturamento->calculos(); };
+  const auto receita = [&](int mes) { return chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", mes}})["totais"]["receita"]; };
+  EXPECT_EQ(receita(3), 35.0);
+  EXPECT_EQ(receita(3), 35.0);
+  EXPECT_EQ(receita(0), 35.0);
+  EXPECT_EQ(receita(3), 35.0);
+  EXPECT_EQ(calculos(), 2);  // the month and the year, once each
+
+  // Our own write is seen at the next call, and so are the clients of the cards.
+  pagamento("2025-03-03", 20, 5);
+  cliente("Outro", "2025-03-21");
+  const Json r = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}});
+  EXPECT_EQ(r["totais"]["receita"], 55.0);
+  EXPECT_EQ(r["pagamentos"].size(), 2u);
+  EXPECT_EQ(r["pendencias"]["qtd_previsto"], 2);
+  EXPECT_EQ(calculos(), 3);
+
+  // So is another program's, through its own connection to the file.
+  sqlite3* outro = nullptr;
+  ASSERT_EQ(sqlite3_open((pasta / "vencora.db").string().c_str(), &outro), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outro, "UPDATE pagamentos SET valor = 40 WHERE valor = 35", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(outro);
+  EXPECT_EQ(receita(3), 60.0);
+  EXPECT_EQ(receita(0), 60.0);
+  EXPECT_EQ(calculos(), 5);
 }
 
 TEST_F(Faturamento, PeriodoInvalidoERecusado) {
