@@ -3,7 +3,7 @@
 // on a data folder made by scripts/medir.sh. Run by hand only:
 //   node tools/medir_tela.mjs --vencora build/vencora --dados ~/.cache/vencora-medicao/10000 [--repeticoes 7]
 // For each prefix of "maria" typed into the search box, the time from the input event
-// to the first animation frame after the table changed; median and minimum.
+// to the end of the first frame that paints the rows of the new answer; median and minimum.
 import { createRequire } from 'node:module';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -50,24 +50,46 @@ try {
     await p.waitForTimeout(300);
     for (const letra of 'maria') {
       const prefixo = (await busca.inputValue()) + letra;
-      // The next paint after the table changes, timed from the input event.
+      // What the page will show, asked of the core before the key is pressed.
+      const esperado = await p.evaluate(async (termo) => {
+        const r = await fetch('/api/lista_clientes', {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json', 'X-Vencora-Token': sessionStorage.getItem('vencora.token') },
+          body: JSON.stringify({ filtro: 'ativos', plano_id: null, fornecedor_id: null, busca: termo, ordem: null, limite: 100 }),
+        }).then((x) => x.json());
+        return { quantidade: r.quantidade, ids: r.linhas.map((l) => String(l.id)) };
+      }, prefixo);
+      // From the input event to the end of the first frame that shows the new answer:
+      // the footer's count and the first rows drawn are those of the answer. A frame's
+      // style, layout and paint run after its animation-frame callbacks, so the time is
+      // read in the task that follows them.
       const espera = p.evaluate(
-        () =>
+        ({ quantidade, ids }) =>
           new Promise((ok) => {
             const campo = document.querySelector('input[placeholder^="Buscar"]');
             let inicio = 0;
             campo.addEventListener('input', () => (inicio = performance.now()), { once: true });
-            const tabela = document.querySelector('#conteudo table') ?? document.getElementById('conteudo');
+            const mostraAResposta = () => {
+              const rodape = document.querySelector('#conteudo tfoot td')?.textContent ?? '';
+              if (!rodape.startsWith(`${quantidade} cliente(s)`)) return false;
+              const linhas = [...document.querySelectorAll('#conteudo tbody tr[data-cliente]')].map((t) => t.dataset.cliente);
+              return linhas.length > 0 && linhas.every((id, i) => id === ids[i]);
+            };
             const obs = new MutationObserver(() => {
-              if (!inicio) return;
+              if (!inicio || !mostraAResposta()) return;
               obs.disconnect();
-              requestAnimationFrame(() => ok(performance.now() - inicio));
+              requestAnimationFrame(() => {
+                const canal = new MessageChannel();
+                canal.port1.onmessage = () => ok(performance.now() - inicio);
+                canal.port2.postMessage(0);
+              });
             });
-            obs.observe(tabela, { childList: true, subtree: true, characterData: true });
+            obs.observe(document.getElementById('conteudo'), { childList: true, subtree: true, characterData: true });
           }),
+        esperado,
       );
       await p.waitForTimeout(50);
-      await busca.press(letra === letra.toUpperCase() ? letra : letra);
+      await busca.press(letra);
       const ms = await espera;
       (medidas[prefixo] ??= []).push(ms);
       await p.waitForTimeout(200);
