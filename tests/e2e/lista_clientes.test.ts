@@ -451,14 +451,14 @@ describe('lista de clientes', () => {
     await expect.poll(() => busca(p).inputValue()).toBe('');
   });
 
-  it('muitos clientes: desenhados em partes ao rolar, somas de todos', async () => {
+  it('muitos clientes: desenhados ao chegar perto da tela, todos ao rolar, somas de todos', async () => {
     let soma = 0;
     const p = await abrir(async () => {
       const nomesBase = ['Ana', 'Bruno', 'Carla', 'Davi', 'Érica', 'Fábio', 'Gabi', 'Hélio', 'Íris', 'João'];
       const plano = (
         await chamar<{ id: number }>('criar_plano', { nome: 'Mensal', valor: 40, ciclo_tipo: 'mensal', ciclo_qtd: 1 })
       ).id;
-      for (let i = 0; i < 130; i++) {
+      for (let i = 0; i < 230; i++) {
         const valor = 40 + (i % 4) * 5;
         soma += valor;
         await cadastrar({
@@ -472,19 +472,49 @@ describe('lista de clientes', () => {
       }
     });
     const linhas = () => p.locator('#conteudo tbody tr[data-cliente]').count();
-    await expect.poll(linhas).toBe(100);
+    // A screenful and some more is drawn, far fewer than came from the core.
+    const desenhoDeUmaTela = async () => {
+      await expect.poll(linhas).toBeGreaterThan(0);
+      await expect
+        .poll(() =>
+          p.evaluate(() => {
+            const fim = [...document.querySelectorAll('#conteudo tbody tr[data-cliente]')].pop()!;
+            return fim.getBoundingClientRect().top > document.getElementById('conteudo')!.clientHeight;
+          }),
+        )
+        .toBe(true);
+      expect(await linhas()).toBeLessThan(60);
+    };
+    await desenhoDeUmaTela();
     const total = 'R$\u00a0' + soma.toLocaleString('pt-BR', { minimumFractionDigits: 2 });
-    await expect.poll(() => rodape(p).innerText()).toMatch(new RegExp(`^130 cliente\\(s\\)\\s+${total.replace('$', '\\$')}\\s`));
+    await expect.poll(() => rodape(p).innerText()).toMatch(new RegExp(`^230 cliente\\(s\\)\\s+${total.replace('$', '\\$')}\\s`));
     await tela(p, 'muitos');
-    await p.evaluate(() => {
-      const c = document.getElementById('conteudo')!;
-      c.scrollTop = c.scrollHeight;
-    });
-    await expect.poll(linhas).toBe(130);
-    await expect.poll(() => p.locator('#conteudo tbody tr').count()).toBe(130);
-    // A new choice starts again from the first part.
+
+    // Scrolling down draws the rest, the core's later parts included, in the core's order.
+    const todos = (
+      await chamar<{ linhas: { nome: string }[] }>('lista_clientes', { filtro: 'ativos', busca: '', limite: 1000 })
+    ).linhas.map((c) => c.nome);
+    expect(todos).toHaveLength(230);
+    await expect
+      .poll(async () => {
+        await p.evaluate(() => {
+          const c = document.getElementById('conteudo')!;
+          c.scrollTop = c.scrollHeight;
+        });
+        return linhas();
+      })
+      .toBe(230);
+    expect(await nomes(p)).toEqual(todos);
+    await expect.poll(() => p.locator('#conteudo tbody tr').count()).toBe(230);
+
+    // A new choice starts again from a screenful, at the top.
+    await p.evaluate(() => document.getElementById('conteudo')!.scrollTo(0, 0));
     await seletor(p, 'ordem').selectOption('nome_asc');
-    await expect.poll(linhas).toBe(100);
     await expect.poll(async () => (await nomes(p))[0]).toBe('Ana Alves 11');
+    await desenhoDeUmaTela();
+    await busca(p).fill('Souza');
+    await expect.poll(async () => (await nomes(p))[0]).toBe('Ana Souza 1');
+    await desenhoDeUmaTela();
+    await expect.poll(() => rodape(p).innerText()).toMatch(/^58 cliente\(s\)/);
   });
 });

@@ -169,7 +169,14 @@ describe('telas com dados de verdade', () => {
       await conferir('clientes');
       await p.locator('[data-filtro="todos"]').click();
       await p.locator('[data-filtro="todos"][aria-pressed=true]').waitFor();
-      await expect.poll(() => p.locator('#conteudo tr[data-cliente]').count()).toBeGreaterThanOrEqual(100);
+      // Rows are drawn as they come near the screen: scrolled down to the second part, then back.
+      await expect
+        .poll(async () => {
+          await p.evaluate(() => document.getElementById('conteudo')!.scrollTo(0, 1e6));
+          return p.locator('#conteudo tr[data-cliente]').count();
+        })
+        .toBeGreaterThan(100);
+      await p.evaluate(() => document.getElementById('conteudo')!.scrollTo(0, 0));
       await conferir('clientes-todos');
 
       await p.locator('#conteudo').getByRole('button', { name: 'Novo cliente' }).click();

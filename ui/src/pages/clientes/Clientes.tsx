@@ -21,8 +21,20 @@ import {
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
 import { LinhaCliente } from './LinhaCliente';
 
-// Long lists are drawn in parts of this many rows, the next part as the end nears.
+// Long lists come from the core in parts of this many rows, the next part as the end nears.
 const LOTE = 100;
+
+// Of what came, only the rows near the screen are drawn: a whole part at every keystroke
+// made typing lag. An answer draws a screenful and this much below it; once the end of the
+// drawn rows comes within PERTO of the screen, another screenful is drawn.
+const MARGEM = 600;
+const PERTO = 400;
+// A little under a row's height, so a screenful is never short.
+const ALTURA_LINHA = 60;
+
+function linhasDeUmaTela(): number {
+  return Math.ceil((window.innerHeight + MARGEM) / ALTURA_LINHA);
+}
 
 export interface PropsClientes {
   filtroInicial?: string;
@@ -59,6 +71,9 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const [limite, setLimite] = useState(LOTE);
 
   const [lista, setLista] = useState<ResultadoLista | null>(null);
+  const [desenhadas, setDesenhadas] = useState(0);
+  // The choices whose rows are on screen: a further part of them keeps what is drawn.
+  const consultaMostrada = useRef('');
   const [planos, setPlanos] = useState<Plano[]>([]);
   const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
@@ -80,6 +95,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
 
   useEffect(() => {
     const numero = ++pedido.current;
+    const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
     invocar<ResultadoLista>('lista_clientes', {
       filtro,
       plano_id: plano,
@@ -88,7 +104,12 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       ordem: ordemEscolhida,
       limite,
     }).then((r) => {
-      if (numero === pedido.current) setLista(r);
+      if (numero !== pedido.current) return;
+      if (consulta !== consultaMostrada.current) {
+        consultaMostrada.current = consulta;
+        setDesenhadas(linhasDeUmaTela());
+      }
+      setLista(r);
     }, erro_nao_tratado);
   }, [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado]);
 
@@ -98,21 +119,28 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
     setLimite(LOTE);
   }, []);
 
-  // The next part is asked for when the end of the drawn rows comes near the screen.
+  // When the end of the drawn rows comes near the screen, more are drawn; the next part
+  // is asked for a screenful before the rows that came run out.
   const fimDasLinhas = useRef<HTMLTableRowElement>(null);
-  const faltamLinhas = lista != null && lista.linhas.length < lista.quantidade;
+  const chegaram = lista?.linhas.length ?? 0;
+  const faltamLinhas = lista != null && (desenhadas < chegaram || chegaram < lista.quantidade);
+  const faltamPartes = lista != null && chegaram < lista.quantidade;
   useEffect(() => {
     const fim = fimDasLinhas.current;
     if (!faltamLinhas || !fim) return;
     const observador = new IntersectionObserver(
       (entradas) => {
-        if (entradas.some((e) => e.isIntersecting)) setLimite((l) => Math.max(l, (lista?.linhas.length ?? 0) + LOTE));
+        if (!entradas.some((e) => e.isIntersecting)) return;
+        const tela = linhasDeUmaTela();
+        const proximas = desenhadas < chegaram ? desenhadas + tela : desenhadas;
+        if (proximas !== desenhadas) setDesenhadas(proximas);
+        if (faltamPartes && proximas + tela > chegaram) setLimite((l) => Math.max(l, chegaram + LOTE));
       },
-      { root: document.getElementById('conteudo'), rootMargin: '800px 0px' },
+      { root: document.getElementById('conteudo'), rootMargin: `${PERTO}px 0px` },
     );
     observador.observe(fim);
     return () => observador.disconnect();
-  }, [faltamLinhas, lista]);
+  }, [faltamLinhas, faltamPartes, desenhadas, chegaram]);
 
   const ordem: OrdemId = ordemEscolhida ?? lista?.ordem ?? 'vencimento_asc';
 
@@ -286,7 +314,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                   </tr>
                 </thead>
                 <tbody>
-                  {lista.linhas.map((c) => (
+                  {lista.linhas.slice(0, desenhadas).map((c) => (
                     <LinhaCliente key={c.id} c={c} acoes={acoes} />
                   ))}
                   {faltamLinhas && (
