@@ -516,5 +516,8 @@ describe('lista de clientes', () => {
     await expect.poll(async () => (await nomes(p))[0]).toBe('Ana Souza 1');
     await desenhoDeUmaTela();
     await expect.poll(() => rodape(p).innerText()).toMatch(/^58 cliente\(s\)/);
+    // A taller window draws down to its new bottom.
+    await p.setViewportSize({ width: 1600, height: 1500 });
+    await desenhoDeUmaTela();
   });
 });

@@ -25,15 +25,21 @@ import { LinhaCliente } from './LinhaCliente';
 const LOTE = 100;
 
 // Of what came, only the rows near the screen are drawn: a whole part at every keystroke
-// made typing lag. An answer draws a screenful and this much below it; once the end of the
-// drawn rows comes within PERTO of the screen, another screenful is drawn.
-const MARGEM = 600;
-const PERTO = 400;
+// made typing lag. An answer draws the rows down to MARGEM below the screen; once the end
+// of the drawn rows comes within PERTO of the screen, another screenful is drawn.
+const MARGEM = 250;
+const PERTO = 200;
 // A little under a row's height, so a screenful is never short.
 const ALTURA_LINHA = 60;
 
 function linhasDeUmaTela(): number {
   return Math.ceil((window.innerHeight + MARGEM) / ALTURA_LINHA);
+}
+
+// From the top of the table (the window's top while none is drawn) to MARGEM below the screen.
+function linhasAteOFimDaTela(tabela: HTMLElement | null): number {
+  const topo = tabela?.getBoundingClientRect().top ?? 0;
+  return Math.min(LOTE, Math.ceil((window.innerHeight - topo + MARGEM) / ALTURA_LINHA));
 }
 
 export interface PropsClientes {
@@ -74,6 +80,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const [desenhadas, setDesenhadas] = useState(0);
   // The choices whose rows are on screen: a further part of them keeps what is drawn.
   const consultaMostrada = useRef('');
+  const cartao = useRef<HTMLDivElement>(null);
   const [planos, setPlanos] = useState<Plano[]>([]);
   const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
@@ -107,7 +114,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       if (numero !== pedido.current) return;
       if (consulta !== consultaMostrada.current) {
         consultaMostrada.current = consulta;
-        setDesenhadas(linhasDeUmaTela());
+        setDesenhadas(linhasAteOFimDaTela(cartao.current));
       }
       setLista(r);
     }, erro_nao_tratado);
@@ -260,7 +267,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
             </select>
           </div>
 
-          <div className="cartao @container overflow-hidden">
+          <div ref={cartao} className="cartao @container overflow-hidden">
             {lista.linhas.length === 0 ? (
               lista.total === 0 ? (
                 <EstadoVazio
