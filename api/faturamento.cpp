@@ -49,14 +49,25 @@ SomaFaturamento somar_periodo(Banco& b, const Periodo& p) {
   return soma;
 }
 
-// The active clients due in the month, from the kept client rows (in due-date order).
-Pendencias pendencias_do_periodo(const VistaClientes::Linhas& clientes, const Periodo& p, const std::string& hoje,
-                                 double receita) {
+// The active clients due in the month, in due-date order: from the kept client rows when
+// they are up to date, else from the file (reading every client whole first would cost more).
+Pendencias pendencias_do_periodo(Contexto& ctx, const Periodo& p, const std::string& hoje, double receita) {
   const std::string chave = chave_periodo(p);
   Pendencias r;
   double custo_previsto = 0;
-  for (const ClienteLista& c : clientes)
-    somar_pendencia(r, custo_previsto, c.situacao, c.vencimento, chave, hoje, c.numero_valor, c.numero_custo);
+  if (const auto clientes = ctx.vista_clientes->se_em_dia(ctx.banco)) {
+    for (const ClienteLista& c : *clientes)
+      somar_pendencia(r, custo_previsto, c.situacao, c.vencimento, chave, hoje, c.numero_valor, c.numero_custo);
+    fechar_pendencias(r, custo_previsto, receita);
+    return r;
+  }
+  ctx.banco.percorrer(
+      "SELECT situacao, vencimento, valor, custo FROM clientes WHERE vencimento >= $1 AND vencimento < $2 "
+      "ORDER BY vencimento",
+      Json::array({chave, fim_da_chave(chave)}), [&](const Linha& l) {
+        somar_pendencia(r, custo_previsto, std::string(l.texto(0)), std::string(l.texto(1)), chave, hoje,
+                        numero(l, 2), numero(l, 3));
+      });
   fechar_pendencias(r, custo_previsto, receita);
   return r;
 }
@@ -102,7 +113,7 @@ void registrar_faturamento(Operacoes& ops) {
     });
     std::optional<Pendencias> pendencias;
     if (p.mes != 0)
-      pendencias = pendencias_do_periodo(*ctx.vista_clientes->atual(ctx.banco), p, hoje, g.soma.totais().receita);
+      pendencias = pendencias_do_periodo(ctx, p, hoje, g.soma.totais().receita);
     return montar_relatorio(g.soma, std::move(g.primeiros), pendencias, p, hoje);
   });
 

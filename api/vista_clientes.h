@@ -18,6 +18,8 @@ class VistaClientes {
   using Linhas = std::vector<ClienteLista>;
   // The kept rows, in listar_clientes' order; read again when the data changed.
   std::shared_ptr<const Linhas> atual(Banco& b);
+  // The kept rows when the data has not changed since they were read, else nothing.
+  std::shared_ptr<const Linhas> se_em_dia(Banco& b);
   // How many times the rows were read (for tests of the work done).
   int leituras() const { return leituras_; }
 

@@ -200,11 +200,16 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.numero_id = id_de(c, "id").value_or(0);
   r.plano_id = id_de(c, "plano_id");
   r.fornecedor_id = id_de(c, "fornecedor_id");
-  r.numero_valor = ler_valor(c.value("valor", Json(0)));
-  r.numero_custo = ler_valor(c.value("custo", Json(0)));
+  completar_cliente_da_lista(r, texto_de(c, "email"), texto_de(c, "observacao"));
+  return r;
+}
+
+void completar_cliente_da_lista(ClienteLista& r, const std::string& email, const std::string& observacao) {
+  r.numero_valor = ler_valor(r.valor);
+  r.numero_custo = ler_valor(r.custo);
   r.nome_min = minusculas(r.nome);
-  r.email_min = minusculas(texto_de(c, "email"));
-  r.observacao_min = minusculas(texto_de(c, "observacao"));
+  r.email_min = minusculas(email);
+  r.observacao_min = minusculas(observacao);
   r.digitos = so_digitos(r.telefone);
   r.data = numero_da_data(r.vencimento);
   if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);
@@ -212,7 +217,6 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.chave_plano = chave_de_colacao(r.plano.is_string() ? r.plano.get_ref<const std::string&>() : kSemPlano);
   r.pausado = r.situacao == "pausado";
   r.cancelado = r.situacao == "cancelado";
-  return r;
 }
 
 Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {

@@ -63,6 +63,8 @@ struct ClienteLista {
 // The state of a kept row for a day (`dia_hoje`: its day number, when `hoje` reads as one).
 Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje);
 ClienteLista cliente_da_lista(const nlohmann::json& linha);
+// Works out the derived fields of a row whose stored ones are filled in.
+void completar_cliente_da_lista(ClienteLista& c, const std::string& email, const std::string& observacao);
 std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 
 // The list over the kept rows. `mostrados` holds only the first `limite` positions in

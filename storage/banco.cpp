@@ -221,6 +221,13 @@ std::string_view Linha::texto(int i) const {
 
 Json Linha::valor(int i) const { return coluna(st_, i); }
 
+int Linha::posicao(std::string_view nome) const {
+  const int n = sqlite3_column_count(st_);
+  for (int i = 0; i < n; ++i)
+    if (nome == sqlite3_column_name(st_, i)) return i;
+  return -1;
+}
+
 Json Linha::objeto() const {
   Json linha = Json::object();
   const int n = sqlite3_column_count(st_);

@@ -54,6 +54,7 @@ class Linha {
   std::string_view texto(int i) const;  // "" for NULL
   Json valor(int i) const;              // as in the rows of consultar
   Json objeto() const;                  // the whole row as consultar gives it
+  int posicao(std::string_view nome) const;  // of the column named so, or -1
 
  private:
   sqlite3_stmt* st_;

@@ -53,7 +53,13 @@ Json listar_fornecedores(Banco& b) {
       "FROM fornecedores f ORDER BY f.ativo DESC, f.nome COLLATE NOCASE");
 }
 
-Json listar_clientes(Banco& b) { return b.consultar(std::string(kJuncaoClientes) + " ORDER BY c.vencimento"); }
+const std::string kListaClientes = std::string(kJuncaoClientes) + " ORDER BY c.vencimento";
+
+Json listar_clientes(Banco& b) { return b.consultar(kListaClientes); }
+
+void percorrer_clientes(Banco& b, const std::function<void(const Linha&)>& f) {
+  b.percorrer(kListaClientes, Json::array(), f);
+}
 
 Json buscar_cliente(Banco& b, long long id) {
   return b.consultar_um(std::string(kJuncaoClientes) + " WHERE c.id = $1", Json::array({id}));

@@ -78,11 +78,14 @@ def cronometrar(f):
     return (time.perf_counter() - t) * 1000, r
 
 
-def intercalar(nome, op, piso, repeticoes, linhas):
+def intercalar(nome, op, piso, repeticoes, linhas, antes=None):
+    """`antes`, when given, runs before each timed call of `op`, untimed."""
     op()
     piso()  # warm both
     t_op, t_piso, tamanho = [], [], 0
     for _ in range(repeticoes):
+        if antes:
+            antes()
         t, r = cronometrar(op)
         t_op.append(t)
         tamanho = len(r) if isinstance(r, (bytes, str)) else r
@@ -155,6 +158,23 @@ def main():
         intercalar("relatorio_faturamento ano",
                    lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}),
                    q(agregado, f"{ano_passado}", f"{ano}"), a.repeticoes, linhas)
+        # The same right after a write (the alert window saved one day longer, then back), so nothing
+        # kept from the call before helps. Saving a value unchanged writes nothing.
+        alerta = int(json.loads(ponte.chamar("ler_configuracoes")).get("dias_alerta", "3"))
+        gravacoes = [0]
+
+        def gravar(valor=None):
+            gravacoes[0] += 1
+            ponte.chamar("gravar_configuracao",
+                         {"chave": "dias_alerta", "valor": str(alerta + gravacoes[0] % 2 if valor is None else valor)})
+
+        intercalar("relatorio_faturamento mês, após gravar",
+                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
+                   q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas, gravar)
+        intercalar("relatorio_faturamento ano, após gravar",
+                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}),
+                   q(agregado, f"{ano_passado}", f"{ano}"), a.repeticoes, linhas, gravar)
+        gravar(alerta)
 
         saida = os.path.join(documentos, "faturamento.csv")
         saida_piso = os.path.join(documentos, "piso.csv")

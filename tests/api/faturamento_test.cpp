@@ -112,13 +112,13 @@ TEST_F(Faturamento, CartoesDoMesLeemOsClientesAtuais) {
   cliente("Vence depois", "2025-03-20");
   cliente("Venceu", "2025-03-05");
   cliente("Pausada", "2025-03-25", "pausado");
-  const Json r = chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}});
-  EXPECT_EQ(r["pendencias"], (Json{{"qtd_previsto", 1},
-                                   {"previsto", 35.0},
-                                   {"lucro_previsto", 25.0},
-                                   {"total_se_todos_pagarem", 70.0},
-                                   {"qtd_vencidos", 1},
-                                   {"vencidos", 35.0}}));
+  cliente("Outro mês", "2025-04-02");
+  const Json esperadas = {{"qtd_previsto", 1},        {"previsto", 35.0}, {"lucro_previsto", 25.0},
+                          {"total_se_todos_pagarem", 70.0}, {"qtd_vencidos", 1}, {"vencidos", 35.0}};
+  // Read from the file, then from the kept client rows once the list has read them.
+  EXPECT_EQ(chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}})["pendencias"], esperadas);
+  chamar("lista_clientes");
+  EXPECT_EQ(chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}})["pendencias"], esperadas);
   // A month with no active client due in it shows no cards.
   EXPECT_TRUE(chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 5}})["pendencias"].is_null());
 }
