@@ -41,9 +41,10 @@ void registrar_lista_clientes(Operacoes& ops) {
     const EscolhasLista escolhas = ler_escolhas(a, cfg);
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
-    const auto clientes = ctx.vista_clientes->atual(ctx.banco);
-    const ListaMontada r =
-        montar_lista(*clientes, escolhas, dias_de_alerta(cfg), hoje, limite_da_lista(a, clientes->size()));
+    std::shared_ptr<const TextosDeBusca> textos;
+    const auto clientes = ctx.vista_clientes->atual(ctx.banco, &textos);
+    const ListaMontada r = montar_lista(*clientes, escolhas, dias_de_alerta(cfg), hoje,
+                                        limite_da_lista(a, clientes->size()), textos.get());
 
     // Only what a row shows and its actions need: the page asks again at every keystroke.
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);

@@ -69,11 +69,17 @@ class Colunas {
 };
 }  // namespace
 
-std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b) {
+std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
+                                                               std::shared_ptr<const TextosDeBusca>* textos) {
   std::lock_guard trava(m_);
   // The version is taken before the rows: a change committed meanwhile reads them again next time.
   const uint64_t versao = b.versao_dos_dados();
-  if (linhas_ && versao_ == versao) return linhas_;
+  if (!linhas_ || versao_ != versao) ler(b, versao);
+  if (textos) *textos = textos_;
+  return linhas_;
+}
+
+void VistaClientes::ler(Banco& b, uint64_t versao) {
   auto linhas = std::make_shared<Linhas>();
   if (linhas_) linhas->reserve(linhas_->size() + linhas_->size() / 16);
   // Straight from the statement's columns: building a JSON row of every client first
@@ -83,10 +89,10 @@ std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b) {
     if (!colunas) colunas = Colunas(l);
     linhas->push_back(colunas->ler(l));
   });
+  textos_ = std::make_shared<const TextosDeBusca>(*linhas);
   linhas_ = std::move(linhas);
   versao_ = versao;
   ++leituras_;
-  return linhas_;
 }
 
 std::shared_ptr<const VistaClientes::Linhas> VistaClientes::se_em_dia(Banco& b) {

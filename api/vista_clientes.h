@@ -17,16 +17,20 @@ class VistaClientes {
  public:
   using Linhas = std::vector<ClienteLista>;
   // The kept rows, in listar_clientes' order; read again when the data changed.
-  std::shared_ptr<const Linhas> atual(Banco& b);
+  // `textos`, when given, gets the search texts of those same rows.
+  std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const TextosDeBusca>* textos = nullptr);
   // The kept rows when the data has not changed since they were read, else nothing.
   std::shared_ptr<const Linhas> se_em_dia(Banco& b);
   // How many times the rows were read (for tests of the work done).
   int leituras() const { return leituras_; }
 
  private:
+  void ler(Banco& b, uint64_t versao);  // with m_ held
+
   std::mutex m_;
   std::optional<uint64_t> versao_;
   std::shared_ptr<const Linhas> linhas_;
+  std::shared_ptr<const TextosDeBusca> textos_;
   int leituras_ = 0;
 };
 

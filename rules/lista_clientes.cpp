@@ -127,13 +127,6 @@ void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& p
   }
 }
 
-bool busca_acha(const ClienteLista& c, const Busca& b) {
-  if (b.texto.empty()) return true;
-  if (c.nome_min.find(b.texto) != std::string::npos || c.email_min.find(b.texto) != std::string::npos ||
-      c.observacao_min.find(b.texto) != std::string::npos)
-    return true;
-  return b.digitos.size() >= 3 && c.digitos.find(b.digitos) != std::string::npos;
-}
 
 constexpr size_t kEstados = 6;  // of Estado
 }  // namespace
@@ -252,8 +245,38 @@ void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const
   ordenar_posicoes(clientes_da_lista(clientes), posicoes, ordem, posicoes.size());
 }
 
+TextosDeBusca::TextosDeBusca(const std::vector<ClienteLista>& clientes) {
+  size_t total = 0;
+  for (const auto& c : clientes) total += c.nome_min.size() + c.email_min.size() + c.observacao_min.size() + 3;
+  texto_.reserve(total);
+  inicio_.reserve(clientes.size() + 1);
+  for (const auto& c : clientes) {
+    inicio_.push_back(texto_.size());
+    for (const std::string* t : {&c.nome_min, &c.email_min, &c.observacao_min}) {
+      texto_ += *t;
+      texto_ += '\0';  // a search never holds one, so no match spans two texts
+    }
+  }
+  inicio_.push_back(texto_.size());
+}
+
+void TextosDeBusca::marcar(std::string_view texto, std::vector<char>& achados) const {
+  if (texto.empty() || texto.find('\0') != std::string_view::npos) return;
+  const std::string_view todos(texto_);
+  for (size_t pos = todos.find(texto); pos != std::string_view::npos;) {
+    const size_t i = static_cast<size_t>(std::upper_bound(inicio_.begin(), inicio_.end(), pos) - inicio_.begin()) - 1;
+    achados[i] = 1;
+    pos = todos.find(texto, inicio_[i + 1]);  // on to the next client
+  }
+}
+
+bool TextosDeBusca::contem(size_t i, std::string_view texto) const {
+  if (texto.empty() || texto.find('\0') != std::string_view::npos) return false;
+  return std::string_view(texto_).substr(inicio_[i], inicio_[i + 1] - inicio_[i]).find(texto) != std::string_view::npos;
+}
+
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,
-                          const std::string& hoje, size_t limite) {
+                          const std::string& hoje, size_t limite, const TextosDeBusca* textos) {
   ListaMontada r;
   r.contagens = Json::object();
 
@@ -267,23 +290,49 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
   }
 
   const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
-  std::vector<long long> contagens(filtros_clientes.size(), 0);
+  std::array<long long, kEstados> por_estado{};
   const Busca busca = preparar_busca(e.busca);
-  double valor = 0, lucro = 0;
+  std::vector<size_t> candidatos;  // passing every choice but the search
+  candidatos.reserve(clientes.size());
   for (size_t i = 0; i < clientes.size(); ++i) {
     const ClienteLista& c = clientes[i];
     const auto s = static_cast<size_t>(estado_na_lista(c, dias_alerta, dia_hoje));
-    for (size_t f = 0; f < filtros_clientes.size(); ++f) contagens[f] += passa[s][f];
-
+    por_estado[s] += 1;
     if (!escolhido[s]) continue;
     if (e.plano_id && c.plano_id != e.plano_id) continue;
     if (e.fornecedor_id && c.fornecedor_id != e.fornecedor_id) continue;
-    if (!busca_acha(c, busca)) continue;
-    r.mostrados.push_back(i);
-    valor += c.numero_valor;
-    lucro += c.numero_valor - c.numero_custo;
+    candidatos.push_back(i);
   }
-  for (size_t f = 0; f < filtros_clientes.size(); ++f) r.contagens[filtros_clientes[f]] = contagens[f];
+
+  if (busca.texto.empty()) {
+    r.mostrados = std::move(candidatos);
+  } else {
+    std::optional<TextosDeBusca> proprios;
+    if (!textos) textos = &proprios.emplace(clientes);
+    // Few candidates are searched one by one; many, in one pass over every client's texts.
+    std::vector<char> achados;
+    const bool de_uma_vez = candidatos.size() * 4 >= clientes.size();
+    if (de_uma_vez) {
+      achados.assign(clientes.size(), 0);
+      textos->marcar(busca.texto, achados);
+    }
+    for (const size_t i : candidatos) {
+      const bool achou = de_uma_vez ? achados[i] != 0 : textos->contem(i, busca.texto);
+      // The phone's digits count when the search has at least 3.
+      if (achou || (busca.digitos.size() >= 3 && clientes[i].digitos.find(busca.digitos) != std::string::npos))
+        r.mostrados.push_back(i);
+    }
+  }
+  double valor = 0, lucro = 0;
+  for (const size_t i : r.mostrados) {
+    valor += clientes[i].numero_valor;
+    lucro += clientes[i].numero_valor - clientes[i].numero_custo;
+  }
+  for (size_t f = 0; f < filtros_clientes.size(); ++f) {
+    long long n = 0;
+    for (size_t s = 0; s < kEstados; ++s) n += passa[s][f] ? por_estado[s] : 0;
+    r.contagens[filtros_clientes[f]] = n;
+  }
   r.quantidade = r.mostrados.size();
   r.soma_valor = arredondar(valor);
   r.soma_lucro = arredondar(lucro);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/ciclo.h"
@@ -67,6 +68,21 @@ ClienteLista cliente_da_lista(const nlohmann::json& linha);
 void completar_cliente_da_lista(ClienteLista& c, const std::string& email, const std::string& observacao);
 std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 
+// Every client's searchable texts (lower-cased name, e-mail and notes) in one buffer, so
+// a search is one pass over it rather than three small ones per client. Kept with the rows.
+class TextosDeBusca {
+ public:
+  explicit TextosDeBusca(const std::vector<ClienteLista>& clientes);
+  // Sets achados[i] for each client i whose texts contain `texto` (lower-cased, without NUL).
+  void marcar(std::string_view texto, std::vector<char>& achados) const;
+  // Whether the texts of client i contain `texto` (the same conditions).
+  bool contem(size_t i, std::string_view texto) const;
+
+ private:
+  std::string texto_;          // each client's texts, NUL after each, in the rows' order
+  std::vector<size_t> inicio_;  // where each client's part begins, then the end
+};
+
 // The list over the kept rows. `mostrados` holds only the first `limite` positions in
 // the chosen order (the rest are counted, summed, never sorted).
 struct ListaMontada {
@@ -76,8 +92,10 @@ struct ListaMontada {
   double soma_valor = 0;       // of every row passing
   double soma_lucro = 0;
 };
+// `textos`: those of `clientes`, when kept with them (else worked out for a search).
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& escolhas,
-                          long long dias_alerta, const std::string& hoje, size_t limite);
+                          long long dias_alerta, const std::string& hoje, size_t limite,
+                          const TextosDeBusca* textos = nullptr);
 // The day number of a date text, when it reads as one.
 std::optional<long long> numero_do_dia_de(const std::string& data);
 // The status of a kept row for today.
