@@ -97,6 +97,8 @@ std::string problema_do_arquivo(const fs::path& arquivo, Exame exame) {
   std::string problema;
   try {
     db = abrir_conexao(uri_de(arquivo), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    // The check reads every page once: mapped, they are not copied into the engine's cache.
+    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     auto um_texto = [&](const char* sql) -> std::string {
       sqlite3_stmt* st = nullptr;
       std::string r;

@@ -104,6 +104,7 @@ def main():
     ap.add_argument("--hoje", default="2026-06-15")
     ap.add_argument("--simultaneos", type=int, default=20)
     ap.add_argument("--so-criar", action="store_true", help="only let the program create the empty database")
+    ap.add_argument("--antes", help="another build (e.g. the one before a change): start-up timed against it")
     a = ap.parse_args()
     arquivo = os.path.join(a.dados, "vencora.db")
     hoje = a.hoje
@@ -196,6 +197,29 @@ def main():
 
         intercalar("exportar_faturamento ano", exportar, exportar_piso, max(3, a.repeticoes // 2), linhas)
 
+        # Manual backup (the copy, its check and the rename) beside the engine's own copy.
+        copia, copia_piso = os.path.join(documentos, "copia.db"), os.path.join(documentos, "piso.db")
+
+        def backup():
+            ponte.chamar("teste_responder_dialogo", {"caminho": copia})
+            ponte.chamar("fazer_backup")
+            return os.path.getsize(copia)
+
+        def backup_piso():
+            if os.path.exists(copia_piso):
+                os.remove(copia_piso)
+            outra = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
+            outra.execute("VACUUM INTO ?", (copia_piso,))
+            outra.close()
+            return os.path.getsize(copia_piso)
+
+        intercalar("fazer_backup (piso: VACUUM INTO)", backup, backup_piso, max(3, a.repeticoes // 2), linhas)
+
+        # A receipt of the newest payment, drawn and saved, beside reading its row.
+        ultimo = db.execute("SELECT MAX(id) FROM pagamentos").fetchone()[0]
+        intercalar("gerar_recibo", lambda: ponte.chamar("gerar_recibo", {"id": ultimo}),
+                   q("SELECT * FROM pagamentos WHERE id = ?", ultimo), a.repeticoes, linhas)
+
         # Many pages at once on the client list.
         def uma_vez(_=None):
             con = ponte.nova_conexao()
@@ -214,15 +238,46 @@ def main():
         linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p50)", p50_todos, min(tempos), p50_um, min(so),
                        p50_todos / p50_um, 0))
 
+        # A write before each, so each one reads the whole year again.
         for _ in range(5):
+            gravar()
             con = ponte.nova_conexao()
             ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}, con)
             con.close()
+        gravar(alerta)
         time.sleep(0.5)
         rss_depois = rss_mb(ponte.proc.pid)
     finally:
         ponte.fechar()
         db.close()
+
+    # Start-up: from starting the program to its first answer; against another build when
+    # given, else against opening the file and reading the settings.
+    def partida(vencora):
+        t = time.perf_counter()
+        p = Ponte(vencora, a.dados, documentos, hoje)
+        p.chamar("ler_configuracoes")
+        ms = (time.perf_counter() - t) * 1000
+        p.fechar()
+        return ms
+
+    def partida_piso():
+        t = time.perf_counter()
+        c = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
+        c.execute("SELECT * FROM configuracoes").fetchall()
+        c.close()
+        return (time.perf_counter() - t) * 1000
+
+    try:
+        t_depois, t_antes = [], []
+        for _ in range(a.repeticoes):
+            t_depois.append(partida(a.vencora))
+            t_antes.append(partida(a.antes) if a.antes else partida_piso())
+        piso_nome = "o outro programa" if a.antes else "abrir o arquivo e ler as configurações"
+        m_d, m_a = statistics.median(t_depois), statistics.median(t_antes)
+        linhas.append((f"partida até a primeira resposta (piso: {piso_nome})", m_d, min(t_depois), m_a, min(t_antes),
+                       m_d / m_a, 0))
+    finally:
         shutil.rmtree(documentos, ignore_errors=True)
 
     print()
