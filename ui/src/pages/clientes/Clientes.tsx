@@ -25,8 +25,9 @@ import { LinhaCliente } from './LinhaCliente';
 const LOTE = 100;
 
 // Of what came, only the rows near the screen are drawn: a whole part at every keystroke
-// made typing lag. An answer draws the rows down to MARGEM below the screen; once the end
-// of the drawn rows comes within PERTO of the screen, another screenful is drawn.
+// made typing lag. An answer first paints the rows on screen, then, once they are painted,
+// those down to MARGEM below it; once the end of the drawn rows comes within PERTO of the
+// screen, another screenful is drawn.
 const MARGEM = 250;
 const PERTO = 200;
 // A little under a row's height, so a screenful is never short.
@@ -36,10 +37,10 @@ function linhasDeUmaTela(): number {
   return Math.ceil((window.innerHeight + MARGEM) / ALTURA_LINHA);
 }
 
-// From the top of the table (the window's top while none is drawn) to MARGEM below the screen.
-function linhasAteOFimDaTela(tabela: HTMLElement | null): number {
+// From the top of the table (the window's top while none is drawn) to `margem` below the screen.
+function linhasAteOFimDaTela(tabela: HTMLElement | null, margem: number): number {
   const topo = tabela?.getBoundingClientRect().top ?? 0;
-  return Math.min(LOTE, Math.ceil((window.innerHeight - topo + MARGEM) / ALTURA_LINHA));
+  return Math.min(LOTE, Math.ceil((window.innerHeight - topo + margem) / ALTURA_LINHA));
 }
 
 export interface PropsClientes {
@@ -78,6 +79,8 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
 
   const [lista, setLista] = useState<ResultadoLista | null>(null);
   const [desenhadas, setDesenhadas] = useState(0);
+  // Rows to draw once those of a new answer are painted.
+  const [aCompletar, setACompletar] = useState(0);
   // The choices whose rows are on screen: a further part of them keeps what is drawn.
   const consultaMostrada = useRef('');
   const cartao = useRef<HTMLDivElement>(null);
@@ -114,7 +117,8 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       if (numero !== pedido.current) return;
       if (consulta !== consultaMostrada.current) {
         consultaMostrada.current = consulta;
-        setDesenhadas(linhasAteOFimDaTela(cartao.current));
+        setDesenhadas(linhasAteOFimDaTela(cartao.current, 0));
+        setACompletar(linhasAteOFimDaTela(cartao.current, MARGEM));
       }
       setLista(r);
     }, erro_nao_tratado);
@@ -132,9 +136,22 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const chegaram = lista?.linhas.length ?? 0;
   const faltamLinhas = lista != null && (desenhadas < chegaram || chegaram < lista.quantidade);
   const faltamPartes = lista != null && chegaram < lista.quantidade;
+  const completando = aCompletar > desenhadas && desenhadas < chegaram;
+  useEffect(() => {
+    if (!completando) return;
+    // The task after the next frame's animation callbacks runs once that frame is painted.
+    let tarefa = 0;
+    const quadro = requestAnimationFrame(() => {
+      tarefa = window.setTimeout(() => setDesenhadas((d) => Math.max(d, aCompletar)));
+    });
+    return () => {
+      cancelAnimationFrame(quadro);
+      clearTimeout(tarefa);
+    };
+  }, [completando, aCompletar]);
   useEffect(() => {
     const fim = fimDasLinhas.current;
-    if (!faltamLinhas || !fim) return;
+    if (!faltamLinhas || !fim || completando) return;
     const observador = new IntersectionObserver(
       (entradas) => {
         if (!entradas.some((e) => e.isIntersecting)) return;
@@ -147,7 +164,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
     );
     observador.observe(fim);
     return () => observador.disconnect();
-  }, [faltamLinhas, faltamPartes, desenhadas, chegaram]);
+  }, [faltamLinhas, faltamPartes, desenhadas, chegaram, completando]);
 
   const ordem: OrdemId = ordemEscolhida ?? lista?.ordem ?? 'vencimento_asc';
 
