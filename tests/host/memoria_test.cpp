@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 long residente_kb() {
@@ -19,6 +22,7 @@ long residente_kb() {
 }
 
 }  // namespace
+#endif
 
 TEST(Memoria, DevolveOQueUmaRespostaGrandeLiberouQuandoAsRespostasParam) {
 #if defined(__SANITIZE_ADDRESS__)
