@@ -43,7 +43,8 @@ void registrar_lista_clientes(Operacoes& ops) {
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     std::shared_ptr<const TextosDeBusca> textos;
     const auto clientes = ctx.vista_clientes->atual(ctx.banco, &textos);
-    const ListaMontada r = montar_lista(*clientes, escolhas, dias_de_alerta(cfg), hoje,
+    const long long alerta = dias_de_alerta(cfg);
+    const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje,
                                         limite_da_lista(a, clientes->size()), textos.get());
 
     // Only what a row shows and its actions need: the page asks again at every keystroke.
@@ -61,7 +62,7 @@ void registrar_lista_clientes(Operacoes& ops) {
                             {"custo", c.custo},
                             {"vencimento", c.vencimento},
                             {"situacao", c.situacao},
-                            {"situacao_vencimento", situacao_na_lista(c, dias_de_alerta(cfg), dia_hoje)},
+                            {"situacao_vencimento", situacao_na_lista(c, alerta, dia_hoje)},
                             {"pode_avisar", pode_avisar(c.telefone, modo)},
                             {"avisado_hoje", !c.ultimo_aviso.empty() && c.ultimo_aviso == hoje}});
     }

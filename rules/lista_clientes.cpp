@@ -212,12 +212,19 @@ void completar_cliente_da_lista(ClienteLista& r, const std::string& email, const
   r.cancelado = r.situacao == "cancelado";
 }
 
+namespace {
+// Days from today to the due date; 0 when either does not read as a date.
+long long dias_na_lista(const ClienteLista& c, const std::optional<long long>& dia_hoje) {
+  return c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
+}
+}  // namespace
+
 Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {
-  return estado_de(c.pausado, c.cancelado, c.dia && dia_hoje ? *c.dia - *dia_hoje : 0, dias_alerta);
+  return estado_de(c.pausado, c.cancelado, dias_na_lista(c, dia_hoje), dias_alerta);
 }
 
 Situacao situacao_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {
-  return situacao_com_dias(c.situacao, c.dia && dia_hoje ? *c.dia - *dia_hoje : 0, dias_alerta);
+  return situacao_com_dias(c.situacao, dias_na_lista(c, dia_hoje), dias_alerta);
 }
 
 bool passa_busca(const Json& c, const Busca& b) {
@@ -349,7 +356,8 @@ ResultadoLista montar_lista(const Json& clientes, const EscolhasLista& e, long l
   r.mostrados = std::move(m.mostrados);
   r.soma_valor = m.soma_valor;
   r.soma_lucro = m.soma_lucro;
-  for (const auto& c : lista) r.situacoes.push_back(situacao_na_lista(c, dias_alerta, numero_do_dia_de(hoje)));
+  const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
+  for (const auto& c : lista) r.situacoes.push_back(situacao_na_lista(c, dias_alerta, dia_hoje));
   return r;
 }
 

@@ -9,6 +9,7 @@ const char* const kJuncaoClientes =
 
 const char* const kCamposEmpresa[] = {"nome", "cpf_cnpj", "telefone", "email", "cidade",
                                       "estado", "pix", "logo", "rodape"};
+const std::string kListaClientes = std::string(kJuncaoClientes) + " ORDER BY c.vencimento";
 }  // namespace
 
 Json ler_empresa(Banco& b) { return b.consultar_um("SELECT * FROM empresa WHERE id = 1"); }
@@ -52,8 +53,6 @@ Json listar_fornecedores(Banco& b) {
       "clientes\n"
       "FROM fornecedores f ORDER BY f.ativo DESC, f.nome COLLATE NOCASE");
 }
-
-const std::string kListaClientes = std::string(kJuncaoClientes) + " ORDER BY c.vencimento";
 
 Json listar_clientes(Banco& b) { return b.consultar(kListaClientes); }
 

@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest';
 import path from 'node:path';
 import type { Locator, Page } from 'playwright-core';
-import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { dadosDeCliente, empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 const EMPRESA = empresa({ pix: 'chave-pix' });
 
@@ -42,25 +42,7 @@ interface Registro {
 }
 
 // What the form sends for a simple monthly client.
-function dadosCliente(extra: Record<string, unknown> = {}) {
-  return {
-    nome: 'Ana Lima',
-    telefone: '(44) 99999-0000',
-    email: '',
-    cpf_cnpj: '',
-    plano_id: null,
-    fornecedor_id: null,
-    valor: 35,
-    custo: 10,
-    ciclo_tipo: 'mensal',
-    ciclo_qtd: 1,
-    vencimento: '2025-04-10',
-    observacao: '',
-    primeiro_pagamento: false,
-    forma: 'pix',
-    ...extra,
-  };
-}
+const dadosCliente = (extra: Record<string, unknown> = {}) => dadosDeCliente('Ana Lima', '2025-04-10', extra);
 
 describe('clientes: formulário, painel, renovação, reativação e ações', () => {
   const sessao = sessaoDeTeste();

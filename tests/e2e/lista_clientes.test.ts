@@ -3,7 +3,7 @@
 // the row buttons and menu, the empty states, and a fresh list from the sidebar.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { EMPRESA, configuracaoNoArquivo, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { EMPRESA, configuracaoNoArquivo, dadosDeCliente, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 const HOJE = '2025-03-10';
 
@@ -26,23 +26,7 @@ describe('lista de clientes', () => {
   const chamar = <T = unknown>(op: string, args: Record<string, unknown> = {}) => vencora!.chamar<T>(op, args);
   const cadastrar = async (extra: Record<string, unknown>) =>
     (
-      await chamar<{ id: number }>('cadastrar_cliente', {
-        nome: 'Cliente',
-        telefone: '',
-        email: '',
-        cpf_cnpj: '',
-        plano_id: null,
-        fornecedor_id: null,
-        valor: 35,
-        custo: 10,
-        ciclo_tipo: 'mensal',
-        ciclo_qtd: 1,
-        vencimento: HOJE,
-        observacao: '',
-        primeiro_pagamento: false,
-        forma: 'pix',
-        ...extra,
-      })
+      await chamar<{ id: number }>('cadastrar_cliente', dadosDeCliente('Cliente', HOJE, { telefone: '', ...extra }))
     ).id;
   const config = async (chave: string) => (await chamar<Record<string, string>>('ler_configuracoes'))[chave];
 
