@@ -1,5 +1,6 @@
 #include "api/vista_clientes.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "api/regras_comum.h"
@@ -11,61 +12,52 @@ namespace {
 // Where each field the list needs sits in the rows of percorrer_clientes.
 class Colunas {
  public:
-  explicit Colunas(const Linha& l)
-      : id_(l.posicao("id")),
-        valor_(l.posicao("valor")),
-        custo_(l.posicao("custo")),
-        ciclo_qtd_(l.posicao("ciclo_qtd")),
-        plano_(l.posicao("plano")),
-        fornecedor_(l.posicao("fornecedor")),
-        nome_(l.posicao("nome")),
-        telefone_(l.posicao("telefone")),
-        vencimento_(l.posicao("vencimento")),
-        situacao_(l.posicao("situacao")),
-        ciclo_tipo_(l.posicao("ciclo_tipo")),
-        ultimo_aviso_(l.posicao("ultimo_aviso")),
-        plano_id_(l.posicao("plano_id")),
-        fornecedor_id_(l.posicao("fornecedor_id")),
-        email_(l.posicao("email")),
-        observacao_(l.posicao("observacao")) {}
+  explicit Colunas(const Linha& l) {
+    for (size_t k = 0; k < kCampos; ++k) posicao_[k] = l.posicao(kNomes[k]);
+  }
 
   ClienteLista ler(const Linha& l) const {
     ClienteLista c;
-    c.id = valor(l, id_);
-    c.valor = valor(l, valor_);
-    c.custo = valor(l, custo_);
-    c.ciclo_qtd = valor(l, ciclo_qtd_);
-    c.plano = valor(l, plano_);
-    c.fornecedor = valor(l, fornecedor_);
-    c.nome = texto(l, nome_);
-    c.telefone = texto(l, telefone_);
-    c.vencimento = texto(l, vencimento_);
-    c.situacao = texto(l, situacao_);
-    c.ciclo_tipo = texto(l, ciclo_tipo_);
-    c.ultimo_aviso = texto(l, ultimo_aviso_);
-    c.numero_id = numero(l, id_).value_or(0);
-    c.plano_id = numero(l, plano_id_);
-    c.fornecedor_id = numero(l, fornecedor_id_);
-    completar_cliente_da_lista(c, texto(l, email_), texto(l, observacao_));
+    c.id = valor(l, kId);
+    c.valor = valor(l, kValor);
+    c.custo = valor(l, kCusto);
+    c.ciclo_qtd = valor(l, kCicloQtd);
+    c.plano = valor(l, kPlano);
+    c.fornecedor = valor(l, kFornecedor);
+    c.nome = texto(l, kNome);
+    c.telefone = texto(l, kTelefone);
+    c.vencimento = texto(l, kVencimento);
+    c.situacao = texto(l, kSituacao);
+    c.ciclo_tipo = texto(l, kCicloTipo);
+    c.ultimo_aviso = texto(l, kUltimoAviso);
+    c.numero_id = numero(l, kId).value_or(0);
+    c.plano_id = numero(l, kPlanoId);
+    c.fornecedor_id = numero(l, kFornecedorId);
+    completar_cliente_da_lista(c, texto(l, kEmail), texto(l, kObservacao));
     return c;
   }
 
  private:
-  static Json valor(const Linha& l, int i) { return i < 0 ? Json() : l.valor(i); }
+  enum Campo : size_t {
+    kId, kValor, kCusto, kCicloQtd, kPlano, kFornecedor, kNome, kTelefone, kVencimento, kSituacao, kCicloTipo,
+    kUltimoAviso, kPlanoId, kFornecedorId, kEmail, kObservacao, kCampos
+  };
+  static constexpr std::array<const char*, kCampos> kNomes = {
+      "id",       "valor",      "custo",        "ciclo_qtd", "plano",         "fornecedor", "nome",  "telefone",
+      "vencimento", "situacao", "ciclo_tipo", "ultimo_aviso", "plano_id", "fornecedor_id", "email", "observacao"};
+
+  Json valor(const Linha& l, Campo k) const { return posicao_[k] < 0 ? Json() : l.valor(posicao_[k]); }
   // As the JSON row would read: only a text is a text.
-  static std::string texto(const Linha& l, int i) {
-    if (i < 0) return {};
-    Json v = l.valor(i);
+  std::string texto(const Linha& l, Campo k) const {
+    Json v = valor(l, k);
     return v.is_string() ? std::move(v.get_ref<std::string&>()) : std::string();
   }
-  static std::optional<long long> numero(const Linha& l, int i) {
-    if (i < 0) return std::nullopt;
-    const Json v = l.valor(i);
+  std::optional<long long> numero(const Linha& l, Campo k) const {
+    const Json v = valor(l, k);
     return v.is_number() ? std::optional<long long>(v.get<long long>()) : std::nullopt;
   }
 
-  int id_, valor_, custo_, ciclo_qtd_, plano_, fornecedor_, nome_, telefone_, vencimento_, situacao_, ciclo_tipo_,
-      ultimo_aviso_, plano_id_, fornecedor_id_, email_, observacao_;
+  std::array<int, kCampos> posicao_{};
 };
 }  // namespace
 
