@@ -1,6 +1,8 @@
 #include "api/vista_clientes.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <unordered_map>
 
 #include "api/regras_comum.h"
@@ -9,15 +11,16 @@
 namespace vencora {
 
 namespace {
-// Where each field the list needs sits in the rows of percorrer_clientes.
+// Where each field the list needs sits in the rows of percorrer_clientes_por_id.
 class Colunas {
  public:
   explicit Colunas(const Linha& l) {
     for (size_t k = 0; k < kCampos; ++k) posicao_[k] = l.posicao(kNomes[k]);
   }
 
-  ClienteLista ler(const Linha& l) const {
-    ClienteLista c;
+  long long id(const Linha& l) const { return numero(l, kId).value_or(0); }
+
+  void ler(const Linha& l, ClienteLista& c, const ClienteLista* anterior) const {
     c.id = valor(l, kId);
     c.valor = valor(l, kValor);
     c.custo = valor(l, kCusto);
@@ -30,11 +33,20 @@ class Colunas {
     c.situacao = texto(l, kSituacao);
     c.ciclo_tipo = texto(l, kCicloTipo);
     c.ultimo_aviso = texto(l, kUltimoAviso);
-    c.numero_id = numero(l, kId).value_or(0);
+    c.numero_id = id(l);
     c.plano_id = numero(l, kPlanoId);
     c.fornecedor_id = numero(l, kFornecedorId);
-    completar_cliente_da_lista(c, texto(l, kEmail), texto(l, kObservacao));
-    return c;
+    completar_cliente_da_lista(c, texto(l, kEmail), texto(l, kObservacao), anterior);
+  }
+
+  // The due date as ORDER BY compares it: numbers, then texts, then blobs; numbers by
+  // value, the rest byte by byte (a blob's hex text keeps its bytes' order).
+  std::pair<int, double> classe_do_vencimento(const Linha& l) const {
+    const int p = posicao_[kVencimento];
+    if (p < 0 || l.nulo(p)) return {0, 0};
+    if (l.e_texto(p)) return {2, 0};
+    const Json v = l.valor(p);
+    return v.is_number() ? std::pair<int, double>{1, v.get<double>()} : std::pair<int, double>{3, 0};
   }
 
  private:
@@ -47,8 +59,9 @@ class Colunas {
       "vencimento", "situacao", "ciclo_tipo", "ultimo_aviso", "plano_id", "fornecedor_id", "email", "observacao"};
 
   Json valor(const Linha& l, Campo k) const { return posicao_[k] < 0 ? Json() : l.valor(posicao_[k]); }
-  // As the JSON row would read: only a text is a text.
+  // As the JSON row would read: only a text is a text (a blob reads as its hex).
   std::string texto(const Linha& l, Campo k) const {
+    if (posicao_[k] >= 0 && l.e_texto(posicao_[k])) return std::string(l.texto(posicao_[k]));
     Json v = valor(l, k);
     return v.is_string() ? std::move(v.get_ref<std::string&>()) : std::string();
   }
@@ -58,6 +71,11 @@ class Colunas {
   }
 
   std::array<int, kCampos> posicao_{};
+};
+
+struct OrdemDoVencimento {
+  int classe;
+  double numero;
 };
 }  // namespace
 
@@ -72,17 +90,60 @@ std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
 }
 
 void VistaClientes::ler(Banco& b, uint64_t versao) {
+  // Read in id order (a plain pass over the table), each row beside the same client as
+  // kept before, then put in listar_clientes' order: by due date, equal ones by id, as the
+  // due-date index gives them.
   auto linhas = std::make_shared<Linhas>();
-  if (linhas_) linhas->reserve(linhas_->size() + linhas_->size() / 16);
-  // Straight from the statement's columns: building a JSON row of every client first
-  // cost more than the rest of the reading.
+  std::vector<OrdemDoVencimento> ordem;
+  if (linhas_) {
+    linhas->reserve(linhas_->size() + linhas_->size() / 16);
+    ordem.reserve(linhas->capacity());
+  }
+  size_t k = 0;
   std::optional<Colunas> colunas;
-  percorrer_clientes(b, [&](const Linha& l) {
+  percorrer_clientes_por_id(b, [&](const Linha& l) {
     if (!colunas) colunas = Colunas(l);
-    linhas->push_back(colunas->ler(l));
+    const long long id = colunas->id(l);
+    const ClienteLista* anterior = nullptr;
+    while (k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id < id) ++k;
+    if (k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id == id) anterior = &(*linhas_)[por_id_[k]];
+    colunas->ler(l, linhas->emplace_back(), anterior);
+    const auto [classe, numero] = colunas->classe_do_vencimento(l);
+    ordem.push_back({classe, numero});
   });
+
+  Linhas& v = *linhas;
+  std::vector<size_t> posicoes(v.size());  // the k-th row in due-date order is v[posicoes[k]]
+  for (size_t i = 0; i < posicoes.size(); ++i) posicoes[i] = i;
+  std::stable_sort(posicoes.begin(), posicoes.end(), [&](size_t x, size_t y) {
+    const OrdemDoVencimento &a = ordem[x], &b = ordem[y];
+    if (a.classe != b.classe) return a.classe < b.classe;
+    if (a.classe == 1) return a.numero < b.numero;
+    if (v[x].data >= 0 && v[y].data >= 0) return v[x].data < v[y].data;  // plain dates: the same order as their bytes
+    return v[x].vencimento < v[y].vencimento;
+  });
+  std::vector<size_t> novo_por_id(v.size());
+  for (size_t p = 0; p < posicoes.size(); ++p) novo_por_id[posicoes[p]] = p;
+  // Put in that order where they are (a second array of rows would cost its memory again).
+  std::vector<char> no_lugar(v.size(), 0);
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (no_lugar[i]) continue;
+    ClienteLista guardado = std::move(v[i]);
+    size_t j = i;
+    for (;;) {
+      no_lugar[j] = 1;
+      const size_t de = posicoes[j];
+      if (de == i) {
+        v[j] = std::move(guardado);
+        break;
+      }
+      v[j] = std::move(v[de]);
+      j = de;
+    }
+  }
   textos_ = std::make_shared<const TextosDeBusca>(*linhas);
   linhas_ = std::move(linhas);
+  por_id_ = std::move(novo_por_id);
   versao_ = versao;
   ++leituras_;
 }

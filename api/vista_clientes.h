@@ -31,6 +31,7 @@ class VistaClientes {
   std::optional<uint64_t> versao_;
   std::shared_ptr<const Linhas> linhas_;
   std::shared_ptr<const TextosDeBusca> textos_;
+  std::vector<size_t> por_id_;  // positions in linhas_, in id order
   int leituras_ = 0;
 };
 

@@ -197,17 +197,26 @@ ClienteLista cliente_da_lista(const Json& c) {
   return r;
 }
 
-void completar_cliente_da_lista(ClienteLista& r, const std::string& email, const std::string& observacao) {
+void completar_cliente_da_lista(ClienteLista& r, const std::string& email, const std::string& observacao,
+                                const ClienteLista* anterior) {
   r.numero_valor = ler_valor(r.valor);
   r.numero_custo = ler_valor(r.custo);
-  r.nome_min = minusculas(r.nome);
+  if (anterior && anterior->nome == r.nome) {
+    r.nome_min = anterior->nome_min;
+    r.chave_nome = anterior->chave_nome;
+  } else {
+    r.nome_min = minusculas(r.nome);
+    r.chave_nome = chave_de_colacao(r.nome);
+  }
   r.email_min = minusculas(email);
   r.observacao_min = minusculas(observacao);
   r.digitos = so_digitos(r.telefone);
   r.data = numero_da_data(r.vencimento);
   if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);
-  r.chave_nome = chave_de_colacao(r.nome);
-  r.chave_plano = chave_de_colacao(r.plano.is_string() ? r.plano.get_ref<const std::string&>() : kSemPlano);
+  if (anterior && anterior->plano == r.plano)
+    r.chave_plano = anterior->chave_plano;
+  else
+    r.chave_plano = chave_de_colacao(r.plano.is_string() ? r.plano.get_ref<const std::string&>() : kSemPlano);
   r.pausado = r.situacao == "pausado";
   r.cancelado = r.situacao == "cancelado";
 }

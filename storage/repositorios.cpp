@@ -56,8 +56,8 @@ Json listar_fornecedores(Banco& b) {
 
 Json listar_clientes(Banco& b) { return b.consultar(kListaClientes); }
 
-void percorrer_clientes(Banco& b, const std::function<void(const Linha&)>& f) {
-  b.percorrer(kListaClientes, Json::array(), f);
+void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>& f) {
+  b.percorrer(std::string(kJuncaoClientes) + " ORDER BY c.id", Json::array(), f);
 }
 
 Json buscar_cliente(Banco& b, long long id) {

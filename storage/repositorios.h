@@ -16,8 +16,9 @@ void gravar_configuracao(Banco& b, const std::string& chave, const std::string& 
 Json listar_planos(Banco& b);
 Json listar_fornecedores(Banco& b);
 Json listar_clientes(Banco& b);                // client rows with `plano` and `fornecedor`
-// The same rows, one by one, without building them (long reads).
-void percorrer_clientes(Banco& b, const std::function<void(const Linha&)>& f);
+// The same rows, one by one, without building them (long reads), in id order: a plain
+// pass over the table, where the due-date index would fetch each row from a page of its own.
+void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>& f);
 Json buscar_cliente(Banco& b, long long id);   // row or null
 Json buscar_clientes(Banco& b, const Json& ids);  // rows of those ids, any order
 void registrar_aviso(Banco& b, long long id, const std::string& data);

@@ -426,3 +426,46 @@ TEST_F(OperacaoLista, ClientesLidosUmaVezAteOsDadosMudarem) {
   chamar();
   EXPECT_EQ(leituras(), 3);
 }
+
+// The kept rows are read in id order and put in the file's own due-date order: equal
+// dates by id, odd texts byte by byte, a blob after every text. A changed name is never
+// served from what was kept of the old one.
+TEST_F(OperacaoLista, VistaNaOrdemDoArquivoEComONomeNovo) {
+  const long long f = novo_fornecedor("Fornecedor");
+  const long long ouro = novo_plano("Ouro", f);
+  for (const auto& [nome, venc] : std::vector<std::pair<std::string, std::string>>{
+           {"Caio", "2025-03-15"}, {"Ana", "2025-03-15"}, {"Bia", "15/03/2025"}, {"Davi", "2025-03-01"},
+           {"Eva", "2025-03-15"}, {"Fabi", "2025-1-9"}, {"Gil", ""}, {"Hugo", "2025-03-01"}}) {
+    novo_cliente(nome, "2025-03-15", {{"plano_id", ouro}});
+    b().executar("UPDATE clientes SET vencimento = $1 WHERE nome = $2", Json::array({venc, nome}));
+  }
+  const auto ids_da_vista = [&] {
+    std::vector<long long> ids;
+    for (const auto& c : *ctx_->vista_clientes->atual(b())) ids.push_back(c.numero_id);
+    return ids;
+  };
+  const auto ids_do_arquivo = [&] {
+    std::vector<long long> ids;
+    for (const auto& c : listar_clientes(b())) ids.push_back(c["id"].get<long long>());
+    return ids;
+  };
+  EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
+
+  sqlite3* outro = nullptr;
+  ASSERT_EQ(sqlite3_open((pasta_ / "vencora.db").string().c_str(), &outro), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outro, "UPDATE clientes SET vencimento = X'2030' WHERE nome = 'Caio'", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(outro);
+  EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
+  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "caio"}})["linhas"]), std::vector<std::string>{"Caio"});
+
+  b().executar("UPDATE clientes SET nome = 'Ângela' WHERE nome = 'Hugo'");
+  b().executar("UPDATE planos SET nome = 'Bronze' WHERE id = $1", Json::array({ouro}));
+  EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
+  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "ângel"}})["linhas"]), std::vector<std::string>{"Ângela"});
+  EXPECT_TRUE(chamar({{"filtro", "todos"}, {"busca", "hugo"}})["linhas"].empty());
+  const Json por_nome = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 2}})["linhas"];
+  EXPECT_EQ(nomes(por_nome), (std::vector<std::string>{"Ana", "Ângela"}));
+  EXPECT_EQ(por_nome[0]["plano"], "Bronze");
+}
