@@ -101,20 +101,24 @@ void registrar_faturamento(Operacoes& ops) {
   // {ano?, mes?, limite?} → the report of that period (the current month without them).
   // `pagamentos` holds the table's first `limite` rows (100 by default); every figure
   // covers the whole period, and `totais.qtd` says how many rows the table has.
-  ops.registrar("relatorio_faturamento", [](Contexto& ctx, const Argumentos& a) -> Json {
+  // The answer is kept whole for its period, part size and day until the data changes.
+  ops.registrar_em_texto("relatorio_faturamento", [](Contexto& ctx, const Argumentos& a) -> std::string {
     const Periodo p = periodo_dos_argumentos(ctx, a);
     const long long limite = limite_dos_argumentos(a);
     const std::string hoje = ctx.plataforma.hoje();
-    SomasFaturamento::Guardado g = ctx.somas_faturamento->obter(ctx.banco, chave_periodo(p), limite, [&] {
-      Json faixa_limite = faixa(p);
-      faixa_limite.push_back(limite);
-      return SomasFaturamento::Guardado{somar_periodo(ctx.banco, p),
-                                        linhas_do_relatorio(ctx.banco.consultar(kPagamentosDoPeriodo, faixa_limite))};
+    const std::string chave = chave_periodo(p) + " " + std::to_string(limite) + " " + hoje;
+    return ctx.somas_faturamento->resposta(ctx.banco, chave, [&] {
+      SomasFaturamento::Guardado g = ctx.somas_faturamento->obter(ctx.banco, chave_periodo(p), limite, [&] {
+        Json faixa_limite = faixa(p);
+        faixa_limite.push_back(limite);
+        return SomasFaturamento::Guardado{somar_periodo(ctx.banco, p),
+                                          linhas_do_relatorio(ctx.banco.consultar(kPagamentosDoPeriodo, faixa_limite))};
+      });
+      std::optional<Pendencias> pendencias;
+      if (p.mes != 0)
+        pendencias = pendencias_do_periodo(ctx, p, hoje, g.soma.totais().receita);
+      return texto_da_resposta(montar_relatorio(g.soma, std::move(g.primeiros), pendencias, p, hoje));
     });
-    std::optional<Pendencias> pendencias;
-    if (p.mes != 0)
-      pendencias = pendencias_do_periodo(ctx, p, hoje, g.soma.totais().receita);
-    return montar_relatorio(g.soma, std::move(g.primeiros), pendencias, p, hoje);
   });
 
   // {ano, mes, depois_data, depois_id, limite?} → {pagamentos}: the next part of the

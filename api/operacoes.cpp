@@ -23,17 +23,22 @@ bool tem_nulo(const Json& j) {
 }  // namespace
 
 void Operacoes::registrar(const std::string& nome, Manipulador fazer, bool antes_da_senha) {
-  tabela_[nome] = Operacao{std::move(fazer), antes_da_senha};
+  tabela_[nome] = Operacao{std::move(fazer), nullptr, antes_da_senha};
 }
 
-Json Operacoes::chamar(Contexto& ctx, const std::string& nome, const Json& args) const {
+void Operacoes::registrar_em_texto(const std::string& nome, ManipuladorEmTexto fazer) {
+  tabela_[nome] = Operacao{nullptr, std::move(fazer), false};
+}
+
+template <class F>
+auto Operacoes::executar(Contexto& ctx, const std::string& nome, const Json& args, F&& f) const {
   const auto it = tabela_.find(nome);
   if (it == tabela_.end()) throw ErroOperacao("Operação desconhecida: " + nome + ".", 404);
   if (!it->second.antes_da_senha) exigir_acesso(ctx);
   if (!args.is_object()) throw ErroOperacao("Os argumentos devem ser um objeto JSON.");
   if (tem_nulo(args)) throw ErroOperacao("O texto enviado contém um caractere nulo, que não é aceito.");
   try {
-    return it->second.fazer(ctx, Argumentos(args));
+    return f(it->second, Argumentos(args));
   } catch (const std::filesystem::filesystem_error& e) {
     // The system's own text goes to the log; the user reads it in Portuguese.
     ctx.log(std::string("ERRO de arquivo: ") + e.what());
@@ -46,6 +51,22 @@ Json Operacoes::chamar(Contexto& ctx, const std::string& nome, const Json& args)
     ctx.log(std::string("ERRO: ") + e.what());
     throw ErroOperacao(texto, 500);
   }
+}
+
+Json Operacoes::chamar(Contexto& ctx, const std::string& nome, const Json& args) const {
+  return executar(ctx, nome, args, [&](const Operacao& op, const Argumentos& a) -> Json {
+    return op.fazer ? op.fazer(ctx, a) : Json::parse(op.em_texto(ctx, a));
+  });
+}
+
+std::string Operacoes::chamar_em_texto(Contexto& ctx, const std::string& nome, const Json& args) const {
+  return executar(ctx, nome, args, [&](const Operacao& op, const Argumentos& a) -> std::string {
+    return op.em_texto ? op.em_texto(ctx, a) : texto_da_resposta(op.fazer(ctx, a));
+  });
+}
+
+std::string texto_da_resposta(const Json& resposta) {
+  return resposta.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Operacoes todas_as_operacoes() {

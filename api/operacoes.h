@@ -46,9 +46,13 @@ struct Contexto {
 };
 
 using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;
+// An answer already written as JSON text, as the bridge sends it (kept answers are sent
+// as they were written, without building them again).
+using ManipuladorEmTexto = std::function<std::string(Contexto&, const Argumentos&)>;
 
 struct Operacao {
-  Manipulador fazer;
+  Manipulador fazer;            // one of the two
+  ManipuladorEmTexto em_texto;
   // Reachable before the access password is typed.
   bool antes_da_senha = false;
 };
@@ -56,14 +60,23 @@ struct Operacao {
 class Operacoes {
  public:
   void registrar(const std::string& nome, Manipulador fazer, bool antes_da_senha = false);
+  void registrar_em_texto(const std::string& nome, ManipuladorEmTexto fazer);
   bool existe(const std::string& nome) const { return tabela_.count(nome) > 0; }
 
   // Runs one call; throws ErroOperacao for refusals and passes other failures on.
   Json chamar(Contexto& ctx, const std::string& nome, const Json& args) const;
+  // The same answer as the JSON text the bridge sends.
+  std::string chamar_em_texto(Contexto& ctx, const std::string& nome, const Json& args) const;
 
  private:
+  template <class F>
+  auto executar(Contexto& ctx, const std::string& nome, const Json& args, F&& f) const;
+
   std::map<std::string, Operacao> tabela_;
 };
+
+// An answer as the bridge sends it: invalid UTF-8 from a file becomes U+FFFD.
+std::string texto_da_resposta(const Json& resposta);
 
 // Every operation of the application.
 Operacoes todas_as_operacoes();

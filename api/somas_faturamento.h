@@ -24,14 +24,20 @@ class SomasFaturamento {
   // The kept figures of `chave` with `limite` first rows, or those `calcular` gives,
   // kept for the data version read before it ran.
   Guardado obter(Banco& b, const std::string& chave, long long limite, const std::function<Guardado()>& calcular);
+  // A whole answer under `chave` (what it depends on besides the data), or the one
+  // `escrever` gives, kept on the same terms: asked again, it is sent as it was written.
+  std::string resposta(Banco& b, const std::string& chave, const std::function<std::string()>& escrever);
   // How many times the figures were worked out (for tests of the work done).
   int calculos() const { return calculos_; }
 
  private:
   static constexpr size_t kGuardados = 16;
+  void conferir_versao(uint64_t versao);  // with m_ held: a new version drops what was kept
+
   std::mutex m_;
   std::optional<uint64_t> versao_;
   std::map<std::pair<std::string, long long>, Guardado> guardados_;
+  std::map<std::string, std::string> respostas_;
   int calculos_ = 0;
 };
 

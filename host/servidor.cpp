@@ -184,8 +184,7 @@ void Servidor::iniciar(int porta) {
     if (!args.is_object()) return responder_erro(res, 400, "Os argumentos devem ser um objeto JSON.");
     try {
       {
-        const Json r = operacoes_.chamar(ctx_, nome, args);
-        res.set_content(r.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+        res.set_content(operacoes_.chamar_em_texto(ctx_, nome, args), "application/json; charset=utf-8");
       }
       devolver_memoria_livre();
     } catch (const ErroOperacao& e) {

@@ -134,6 +134,14 @@ TEST_F(Faturamento, SomasGuardadasAteOsDadosMudarem) {
   EXPECT_EQ(receita(3), 35.0);
   EXPECT_EQ(calculos(), 2);  // the month and the year, once each
 
+  // A new day moves the month's cards without any write; the sums are not worked out again.
+  const auto pendencias = [&] { return chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", 3}})["pendencias"]; };
+  EXPECT_EQ(pendencias()["qtd_previsto"], 1);
+  plataforma.fixar_hoje("2025-03-25");
+  EXPECT_EQ(pendencias()["qtd_vencidos"], 1);
+  EXPECT_EQ(calculos(), 2);
+  plataforma.fixar_hoje("2025-03-10");
+
   // Our own write is seen at the next call, and so are the clients of the cards.
   pagamento("2025-03-03", 20, 5);
   cliente("Outro", "2025-03-21");
