@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/regras_comum.h"
+#include "api/texto_json.h"
 #include "rules/ciclo.h"
 #include "rules/lista_clientes.h"
 #include "rules/whatsapp.h"
@@ -35,8 +36,9 @@ void registrar_lista_clientes(Operacoes& ops) {
   // Takes filtro, plano_id, fornecedor_id, busca, ordem and limite, all optional. Gives
   // {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem}: `linhas` are the
   // first `limite` of the `quantidade` rows that pass (the page draws long lists in parts),
-  // the sums are over all of them, and `ordem` is the order applied.
-  ops.registrar("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
+  // the sums are over all of them, and `ordem` is the order applied. Asked at every
+  // keystroke, so the answer is written as text straight from the kept rows.
+  ops.registrar_em_texto("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> std::string {
     const Json cfg = ler_configuracoes(ctx.banco);
     const EscolhasLista escolhas = ler_escolhas(a, cfg);
     const std::string hoje = hoje_de(ctx);
@@ -47,32 +49,41 @@ void registrar_lista_clientes(Operacoes& ops) {
     const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje,
                                         limite_da_lista(a, clientes->size()), textos.get());
 
-    // Only what a row shows and its actions need: the page asks again at every keystroke.
+    // Only what a row shows and its actions need; keys in the order a JSON object keeps them.
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
-    Json linhas = Json::array();
+    std::string saida;
+    saida.reserve(512 + r.mostrados.size() * 400);
+    TextoJson j(saida);
+    j.abrir_objeto().chave("contagens").valor(r.contagens).chave("linhas").abrir_lista();
     for (const size_t p : r.mostrados) {
       const ClienteLista& c = (*clientes)[p];
-      linhas.push_back(Json{{"id", c.id},
-                            {"nome", c.nome},
-                            {"telefone", c.telefone},
-                            {"plano", c.plano},
-                            {"fornecedor", c.fornecedor},
-                            {"rotulo_ciclo", rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd))},
-                            {"valor", c.valor},
-                            {"custo", c.custo},
-                            {"vencimento", c.vencimento},
-                            {"situacao", c.situacao},
-                            {"situacao_vencimento", situacao_na_lista(c, alerta, dia_hoje)},
-                            {"pode_avisar", pode_avisar(c.telefone, modo)},
-                            {"avisado_hoje", !c.ultimo_aviso.empty() && c.ultimo_aviso == hoje}});
+      const Situacao s = situacao_na_lista(c, alerta, dia_hoje);
+      j.abrir_objeto()
+          .chave("avisado_hoje").logico(!c.ultimo_aviso.empty() && c.ultimo_aviso == hoje)
+          .chave("custo").valor(c.custo)
+          .chave("fornecedor").valor(c.fornecedor)
+          .chave("id").valor(c.id)
+          .chave("nome").texto(c.nome)
+          .chave("plano").valor(c.plano)
+          .chave("pode_avisar").logico(pode_avisar(c.telefone, modo))
+          .chave("rotulo_ciclo").texto(rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd)))
+          .chave("situacao").texto(c.situacao)
+          .chave("situacao_vencimento").abrir_objeto()
+              .chave("dias").inteiro(s.dias).chave("estado").texto(s.estado).chave("rotulo").texto(s.rotulo)
+          .fechar_objeto()
+          .chave("telefone").texto(c.telefone)
+          .chave("valor").valor(c.valor)
+          .chave("vencimento").texto(c.vencimento)
+          .fechar_objeto();
     }
-    return Json{{"linhas", std::move(linhas)},
-                {"quantidade", r.quantidade},
-                {"contagens", r.contagens},
-                {"total", clientes->size()},
-                {"soma_valor", r.soma_valor},
-                {"soma_lucro", r.soma_lucro},
-                {"ordem", escolhas.ordem}};
+    j.fechar_lista()
+        .chave("ordem").texto(escolhas.ordem)
+        .chave("quantidade").inteiro(static_cast<long long>(r.quantidade))
+        .chave("soma_lucro").valor(r.soma_lucro)
+        .chave("soma_valor").valor(r.soma_valor)
+        .chave("total").inteiro(static_cast<long long>(clientes->size()))
+        .fechar_objeto();
+    return saida;
   });
 }
 

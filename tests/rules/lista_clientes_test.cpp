@@ -469,3 +469,25 @@ TEST_F(OperacaoLista, VistaNaOrdemDoArquivoEComONomeNovo) {
   EXPECT_EQ(nomes(por_nome), (std::vector<std::string>{"Ana", "Ângela"}));
   EXPECT_EQ(por_nome[0]["plano"], "Bronze");
 }
+
+// The answer is written as text straight from the kept rows: byte for byte what the JSON
+// library writes for the same value, with quotes, control characters, emoji and bytes that
+// are not UTF-8 (those become U+FFFD, as in every other answer).
+TEST_F(OperacaoLista, RespostaEmTextoComoABibliotecaAEscreve) {
+  const long long f = novo_fornecedor("Fornecedor \"Um\"");
+  const long long p = novo_plano("Plano\\Barra", f);
+  novo_cliente("Ana \"Aspas\" \\ barra", "2025-03-15", {{"valor", 35.9}, {"plano_id", p}, {"fornecedor_id", f}});
+  novo_cliente("Tab\tE\nLinha\x01", "2025-03-16", {{"valor", 1234567.89}, {"telefone", "(44) 99999-0000"}});
+  novo_cliente("Émile 😀", "2025-03-09", {{"valor", 0}, {"situacao", "pausado"}});
+  novo_cliente("Caio \xff\xfe fim", "2025-03-10", {{"ultimo_aviso", kHoje}});
+  for (const Json& args : {Json::object(), Json{{"filtro", "todos"}}, Json{{"busca", "zzz"}}}) {
+    const std::string texto = ops_.chamar_em_texto(*ctx_, "lista_clientes", args);
+    EXPECT_EQ(texto, texto_da_resposta(Json::parse(texto))) << args.dump();
+  }
+  const Json r = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}});
+  EXPECT_EQ(nomes(r["linhas"]), (std::vector<std::string>{"Ana \"Aspas\" \\ barra", "Caio \xef\xbf\xbd\xef\xbf\xbd fim",
+                                                           "Émile 😀", "Tab\tE\nLinha\x01"}));
+  EXPECT_EQ(r["linhas"][0]["plano"], "Plano\\Barra");
+  EXPECT_EQ(r["linhas"][0]["fornecedor"], "Fornecedor \"Um\"");
+  EXPECT_EQ(r["linhas"][3]["valor"], 1234567.89);
+}
