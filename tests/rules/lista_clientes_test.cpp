@@ -480,11 +480,15 @@ TEST_F(OperacaoLista, RespostaEmTextoComoABibliotecaAEscreve) {
   novo_cliente("Tab\tE\nLinha\x01", "2025-03-16", {{"valor", 1234567.89}, {"telefone", "(44) 99999-0000"}});
   novo_cliente("Émile 😀", "2025-03-09", {{"valor", 0}, {"situacao", "pausado"}});
   novo_cliente("Caio \xff\xfe fim", "2025-03-10", {{"ultimo_aviso", kHoje}});
+  // Overlong, surrogate, past U+10FFFF, cut short; then the last 2-, 3- and 4-byte forms.
+  for (const char* ruim : {"\xc0\xaf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82"})
+    novo_cliente(std::string("Zz ") + ruim, "2025-04-01");
+  novo_cliente("Zz \xdf\xbf \xef\xbf\xbf \xf4\x8f\xbf\xbf \x7f", "2025-04-02");
   for (const Json& args : {Json::object(), Json{{"filtro", "todos"}}, Json{{"busca", "zzz"}}}) {
     const std::string texto = ops_.chamar_em_texto(*ctx_, "lista_clientes", args);
     EXPECT_EQ(texto, texto_da_resposta(Json::parse(texto))) << args.dump();
   }
-  const Json r = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}});
+  const Json r = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 4}});
   EXPECT_EQ(nomes(r["linhas"]), (std::vector<std::string>{"Ana \"Aspas\" \\ barra", "Caio \xef\xbf\xbd\xef\xbf\xbd fim",
                                                            "Émile 😀", "Tab\tE\nLinha\x01"}));
   EXPECT_EQ(r["linhas"][0]["plano"], "Plano\\Barra");
