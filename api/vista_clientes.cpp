@@ -80,13 +80,29 @@ struct OrdemDoVencimento {
 }  // namespace
 
 std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
-                                                               std::shared_ptr<const TextosDeBusca>* textos) {
+                                                               std::shared_ptr<const TextosDeBusca>* textos,
+                                                               std::shared_ptr<const Json>* configuracoes) {
   std::lock_guard trava(m_);
   // The version is taken before the rows: a change committed meanwhile reads them again next time.
   const uint64_t versao = b.versao_dos_dados();
   if (!linhas_ || versao_ != versao) ler(b, versao);
   if (textos) *textos = textos_;
+  if (configuracoes) *configuracoes = configuracoes_;
   return linhas_;
+}
+
+std::shared_ptr<const std::vector<Estado>> VistaClientes::estados(const std::shared_ptr<const Linhas>& linhas,
+                                                                  const std::optional<long long>& dia_hoje,
+                                                                  long long alerta) {
+  std::lock_guard trava(m_);
+  EstadosDoDia& e = estados_;
+  if (e.linhas != linhas || e.dia_hoje != dia_hoje || e.alerta != alerta || !e.estados) {
+    auto novos = std::make_shared<std::vector<Estado>>();
+    novos->reserve(linhas->size());
+    for (const ClienteLista& c : *linhas) novos->push_back(estado_na_lista(c, alerta, dia_hoje));
+    e = EstadosDoDia{linhas, dia_hoje, alerta, std::move(novos)};
+  }
+  return e.estados;
 }
 
 void VistaClientes::ler(Banco& b, uint64_t versao) {
@@ -141,6 +157,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
       j = de;
     }
   }
+  configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
   textos_ = std::make_shared<const TextosDeBusca>(*linhas);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);

@@ -17,8 +17,13 @@ class VistaClientes {
  public:
   using Linhas = std::vector<ClienteLista>;
   // The kept rows, in listar_clientes' order; read again when the data changed.
-  // `textos`, when given, gets the search texts of those same rows.
-  std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const TextosDeBusca>* textos = nullptr);
+  // `textos`, when given, gets the search texts of those same rows; `configuracoes`, the
+  // settings read with them.
+  std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const TextosDeBusca>* textos = nullptr,
+                                      std::shared_ptr<const Json>* configuracoes = nullptr);
+  // Each of `linhas`' state for a day and alert window, worked out once for those rows.
+  std::shared_ptr<const std::vector<Estado>> estados(const std::shared_ptr<const Linhas>& linhas,
+                                                     const std::optional<long long>& dia_hoje, long long alerta);
   // The kept rows when the data has not changed since they were read, else nothing.
   std::shared_ptr<const Linhas> se_em_dia(Banco& b);
   // How many times the rows were read (for tests of the work done).
@@ -32,6 +37,13 @@ class VistaClientes {
   std::shared_ptr<const Linhas> linhas_;
   std::shared_ptr<const TextosDeBusca> textos_;
   std::vector<size_t> por_id_;  // positions in linhas_, in id order
+  std::shared_ptr<const Json> configuracoes_;
+  struct EstadosDoDia {
+    std::shared_ptr<const Linhas> linhas;
+    std::optional<long long> dia_hoje;
+    long long alerta = 0;
+    std::shared_ptr<const std::vector<Estado>> estados;
+  } estados_;
   int leituras_ = 0;
 };
 

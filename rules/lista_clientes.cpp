@@ -292,7 +292,8 @@ bool TextosDeBusca::contem(size_t i, std::string_view texto) const {
 }
 
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,
-                          const std::string& hoje, size_t limite, const TextosDeBusca* textos) {
+                          const std::string& hoje, size_t limite, const TextosDeBusca* textos,
+                          const std::vector<Estado>* estados) {
   ListaMontada r;
   r.contagens = Json::object();
 
@@ -312,7 +313,7 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
   candidatos.reserve(clientes.size());
   for (size_t i = 0; i < clientes.size(); ++i) {
     const ClienteLista& c = clientes[i];
-    const auto s = static_cast<size_t>(estado_na_lista(c, dias_alerta, dia_hoje));
+    const auto s = static_cast<size_t>(estados ? (*estados)[i] : estado_na_lista(c, dias_alerta, dia_hoje));
     por_estado[s] += 1;
     if (!escolhido[s]) continue;
     if (e.plano_id && c.plano_id != e.plano_id) continue;

@@ -95,10 +95,11 @@ struct ListaMontada {
   double soma_valor = 0;       // of every row passing
   double soma_lucro = 0;
 };
-// `textos`: those of `clientes`, when kept with them (else worked out for a search).
+// `textos`: those of `clientes`, when kept with them (else worked out for a search);
+// `estados`: their states for `hoje` and `dias_alerta`, when kept (else worked out).
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& escolhas,
                           long long dias_alerta, const std::string& hoje, size_t limite,
-                          const TextosDeBusca* textos = nullptr);
+                          const TextosDeBusca* textos = nullptr, const std::vector<Estado>* estados = nullptr);
 // The day number of a date text, when it reads as one.
 std::optional<long long> numero_do_dia_de(const std::string& data);
 // The status of a kept row for today.

@@ -495,3 +495,17 @@ TEST_F(OperacaoLista, RespostaEmTextoComoABibliotecaAEscreve) {
   EXPECT_EQ(r["linhas"][0]["fornecedor"], "Fornecedor \"Um\"");
   EXPECT_EQ(r["linhas"][3]["valor"], 1234567.89);
 }
+
+// The states worked out once for the kept rows follow the day without any write.
+TEST_F(OperacaoLista, SituacoesSeguemODia) {
+  novo_cliente("Ana", "2025-03-12");
+  const auto estado = [&] {
+    const Json r = chamar();
+    return r["linhas"][0]["situacao_vencimento"]["estado"].get<std::string>() + " " + r["contagens"]["vencido"].dump();
+  };
+  plataforma_.fixar_hoje("2025-03-10");
+  EXPECT_EQ(estado(), "proximo 0");
+  plataforma_.fixar_hoje("2025-03-13");
+  EXPECT_EQ(estado(), "vencido 1");
+  EXPECT_EQ(ctx_->vista_clientes->leituras(), 1);
+}
