@@ -158,6 +158,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
     }
   }
   configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
+  estados_ = {};  // of the rows read before: they go now, not at the next list call
   textos_ = std::make_shared<const TextosDeBusca>(*linhas);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
