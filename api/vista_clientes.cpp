@@ -36,7 +36,20 @@ class Colunas {
     c.numero_id = id(l);
     c.plano_id = numero(l, kPlanoId);
     c.fornecedor_id = numero(l, kFornecedorId);
-    completar_cliente_da_lista(c, texto(l, kEmail), texto(l, kObservacao), anterior);
+    c.email = texto(l, kEmail);
+    c.observacao = texto(l, kObservacao);
+    completar_cliente_da_lista(c, c.email, c.observacao, anterior);
+  }
+
+  // Whether the row holds exactly what `c` was read from (so all worked out from it holds too).
+  bool igual(const Linha& l, const ClienteLista& c) const {
+    return mesmo(l, kId, c.id) && mesmo(l, kValor, c.valor) && mesmo(l, kCusto, c.custo) &&
+           mesmo(l, kCicloQtd, c.ciclo_qtd) && mesmo(l, kPlano, c.plano) && mesmo(l, kFornecedor, c.fornecedor) &&
+           mesmo_texto(l, kNome, c.nome) && mesmo_texto(l, kTelefone, c.telefone) &&
+           mesmo_texto(l, kVencimento, c.vencimento) && mesmo_texto(l, kSituacao, c.situacao) &&
+           mesmo_texto(l, kCicloTipo, c.ciclo_tipo) && mesmo_texto(l, kUltimoAviso, c.ultimo_aviso) &&
+           mesmo_texto(l, kEmail, c.email) && mesmo_texto(l, kObservacao, c.observacao) &&
+           numero(l, kPlanoId) == c.plano_id && numero(l, kFornecedorId) == c.fornecedor_id;
   }
 
   // The due date as ORDER BY compares it: numbers, then texts, then blobs; numbers by
@@ -64,6 +77,19 @@ class Colunas {
     if (posicao_[k] >= 0 && l.e_texto(posicao_[k])) return std::string(l.texto(posicao_[k]));
     Json v = valor(l, k);
     return v.is_string() ? std::move(v.get_ref<std::string&>()) : std::string();
+  }
+  // The same value of the same kind (35 and 35.0 are written differently).
+  bool mesmo(const Linha& l, Campo k, const Json& j) const {
+    const int p = posicao_[k];
+    if (p < 0 || l.nulo(p)) return j.is_null();
+    if (l.e_texto(p)) return j.is_string() && l.texto(p) == j.get_ref<const std::string&>();
+    const Json v = l.valor(p);
+    return v.type() == j.type() && v == j;
+  }
+  bool mesmo_texto(const Linha& l, Campo k, const std::string& t) const {
+    const int p = posicao_[k];
+    if (p >= 0 && l.e_texto(p)) return l.texto(p) == t;
+    return texto(l, k) == t;
   }
   std::optional<long long> numero(const Linha& l, Campo k) const {
     const Json v = valor(l, k);
@@ -109,45 +135,82 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   // Read in id order (a plain pass over the table), each row beside the same client as
   // kept before, then put in listar_clientes' order: by due date, equal ones by id, as the
   // due-date index gives them.
-  auto linhas = std::make_shared<Linhas>();
-  std::vector<OrdemDoVencimento> ordem;
-  if (linhas_) {
-    linhas->reserve(linhas_->size() + linhas_->size() / 16);
-    ordem.reserve(linhas->capacity());
+  estados_ = {};  // of the rows read before: they go now, not at the next list call
+  // When no call holds the kept rows any more they are brought up to date where they lie:
+  // an unchanged row stays as it is, a changed one is read again, and only rows whose
+  // place changed are moved. Building every row anew cost most of the reading.
+  const bool no_lugar = linhas_ && linhas_.use_count() == 1;
+  std::shared_ptr<Linhas> linhas;
+  if (no_lugar) {
+    linhas = std::const_pointer_cast<Linhas>(linhas_);  // made here, not const
+  } else {
+    linhas = std::make_shared<Linhas>();
+    if (linhas_) linhas->reserve(linhas_->size() + linhas_->size() / 16);
   }
+  Linhas& v = *linhas;
+  const size_t antes = no_lugar ? v.size() : 0;
+  std::vector<OrdemDoVencimento> ordem(antes);  // of each row of v
+  std::vector<char> lida(antes, 0);            // kept rows still in the file
+  std::vector<size_t> lidas;                    // positions in v, in id order
+  lidas.reserve(linhas_ ? linhas_->size() + linhas_->size() / 16 : 0);
   size_t k = 0;
   std::optional<Colunas> colunas;
   percorrer_clientes_por_id(b, [&](const Linha& l) {
     if (!colunas) colunas = Colunas(l);
     const long long id = colunas->id(l);
-    const ClienteLista* anterior = nullptr;
     while (k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id < id) ++k;
-    if (k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id == id) anterior = &(*linhas_)[por_id_[k]];
-    colunas->ler(l, linhas->emplace_back(), anterior);
+    const bool achada = k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id == id;
     const auto [classe, numero] = colunas->classe_do_vencimento(l);
+    if (no_lugar && achada) {
+      const size_t p = por_id_[k];
+      lida[p] = 1;
+      if (!colunas->igual(l, v[p])) {
+        ClienteLista nova;
+        colunas->ler(l, nova, &v[p]);
+        v[p] = std::move(nova);
+      }
+      ordem[p] = {classe, numero};
+      lidas.push_back(p);
+      return;
+    }
+    // Read beside the kept row of another array (when one is held elsewhere), never of v,
+    // which may move as it grows.
+    const ClienteLista* anterior = achada && !no_lugar ? &(*linhas_)[por_id_[k]] : nullptr;
+    colunas->ler(l, v.emplace_back(), anterior);
     ordem.push_back({classe, numero});
+    lidas.push_back(v.size() - 1);
   });
 
-  Linhas& v = *linhas;
-  std::vector<size_t> posicoes(v.size());  // the k-th row in due-date order is v[posicoes[k]]
-  for (size_t i = 0; i < posicoes.size(); ++i) posicoes[i] = i;
-  std::stable_sort(posicoes.begin(), posicoes.end(), [&](size_t x, size_t y) {
+  // posicoes[p]: the row of v that goes to place p; rows gone from the file go last, then away.
+  std::vector<size_t> posicoes;
+  posicoes.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    if (i >= antes || lida[i]) posicoes.push_back(i);
+  std::sort(posicoes.begin(), posicoes.end(), [&](size_t x, size_t y) {
     const OrdemDoVencimento &a = ordem[x], &b = ordem[y];
     if (a.classe != b.classe) return a.classe < b.classe;
-    if (a.classe == 1) return a.numero < b.numero;
-    if (v[x].data >= 0 && v[y].data >= 0) return v[x].data < v[y].data;  // plain dates: the same order as their bytes
-    return v[x].vencimento < v[y].vencimento;
+    if (a.classe == 1) {
+      if (a.numero != b.numero) return a.numero < b.numero;
+    } else if (v[x].data >= 0 && v[y].data >= 0) {  // plain dates: the same order as their bytes
+      if (v[x].data != v[y].data) return v[x].data < v[y].data;
+    } else if (const int c = v[x].vencimento.compare(v[y].vencimento); c != 0) {
+      return c < 0;
+    }
+    return v[x].numero_id < v[y].numero_id;
   });
-  std::vector<size_t> novo_por_id(v.size());
-  for (size_t p = 0; p < posicoes.size(); ++p) novo_por_id[posicoes[p]] = p;
-  // Put in that order where they are (a second array of rows would cost its memory again).
-  std::vector<char> no_lugar(v.size(), 0);
+  const size_t ficam = posicoes.size();
+  for (size_t i = 0; i < antes; ++i)
+    if (!lida[i]) posicoes.push_back(i);
+  std::vector<size_t> lugar(v.size());  // the inverse: where the row now at i goes
+  for (size_t p = 0; p < posicoes.size(); ++p) lugar[posicoes[p]] = p;
+  // Moved along each cycle of the permutation: a second array of rows would cost its memory again.
+  std::vector<char> feito(v.size(), 0);
   for (size_t i = 0; i < v.size(); ++i) {
-    if (no_lugar[i]) continue;
+    if (feito[i] || posicoes[i] == i) continue;
     ClienteLista guardado = std::move(v[i]);
     size_t j = i;
     for (;;) {
-      no_lugar[j] = 1;
+      feito[j] = 1;
       const size_t de = posicoes[j];
       if (de == i) {
         v[j] = std::move(guardado);
@@ -157,9 +220,12 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
       j = de;
     }
   }
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(ficam), v.end());
+  std::vector<size_t> novo_por_id(lidas.size());
+  for (size_t r = 0; r < lidas.size(); ++r) novo_por_id[r] = lugar[lidas[r]];
+
   configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
-  estados_ = {};  // of the rows read before: they go now, not at the next list call
-  textos_ = std::make_shared<const TextosDeBusca>(*linhas);
+  textos_ = std::make_shared<const TextosDeBusca>(v);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
   versao_ = versao;

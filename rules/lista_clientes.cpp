@@ -193,7 +193,9 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.numero_id = id_de(c, "id").value_or(0);
   r.plano_id = id_de(c, "plano_id");
   r.fornecedor_id = id_de(c, "fornecedor_id");
-  completar_cliente_da_lista(r, texto_de(c, "email"), texto_de(c, "observacao"));
+  r.email = texto_de(c, "email");
+  r.observacao = texto_de(c, "observacao");
+  completar_cliente_da_lista(r, r.email, r.observacao);
   return r;
 }
 

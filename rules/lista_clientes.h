@@ -51,7 +51,7 @@ struct EscolhasLista {
 // due date's day, pt-BR collation keys). Kept until the data changes.
 struct ClienteLista {
   nlohmann::json id, valor, custo, ciclo_qtd, plano, fornecedor;  // as stored
-  std::string nome, telefone, vencimento, situacao, ciclo_tipo, ultimo_aviso;
+  std::string nome, telefone, vencimento, situacao, ciclo_tipo, ultimo_aviso, email, observacao;
   long long numero_id = 0;
   std::optional<long long> plano_id, fornecedor_id;
   double numero_valor = 0, numero_custo = 0;

@@ -453,18 +453,32 @@ TEST_F(OperacaoLista, VistaNaOrdemDoArquivoEComONomeNovo) {
 
   sqlite3* outro = nullptr;
   ASSERT_EQ(sqlite3_open((pasta_ / "vencora.db").string().c_str(), &outro), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(outro, "UPDATE clientes SET vencimento = X'2030' WHERE nome = 'Caio'", nullptr, nullptr,
-                         nullptr),
+  ASSERT_EQ(sqlite3_exec(outro,
+                         "UPDATE clientes SET vencimento = X'2030' WHERE nome = 'Caio';"
+                         "UPDATE clientes SET email = 'novo@exemplo.com' WHERE nome = 'Davi'",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(outro);
   EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
-  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "caio"}})["linhas"]), std::vector<std::string>{"Caio"});
+  const Json caio = chamar({{"filtro", "todos"}, {"busca", "caio"}})["linhas"];
+  EXPECT_EQ(nomes(caio), std::vector<std::string>{"Caio"});
+  EXPECT_EQ(caio[0]["vencimento"], "2030");  // a blob reads as its hex
+  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "NOVO@"}})["linhas"]), std::vector<std::string>{"Davi"});
 
   b().executar("UPDATE clientes SET nome = 'Ângela' WHERE nome = 'Hugo'");
-  b().executar("UPDATE planos SET nome = 'Bronze' WHERE id = $1", Json::array({ouro}));
-  EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
   EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "ângel"}})["linhas"]), std::vector<std::string>{"Ângela"});
   EXPECT_TRUE(chamar({{"filtro", "todos"}, {"busca", "hugo"}})["linhas"].empty());
+  b().executar("UPDATE planos SET nome = 'Bronze' WHERE id = $1", Json::array({ouro}));
+  EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
+
+  // Between two readings: one gone, one new, one moved to another due date.
+  b().executar("DELETE FROM clientes WHERE nome = 'Eva'");
+  novo_cliente("Ivo", "2025-03-02", {{"plano_id", ouro}});
+  b().executar("UPDATE clientes SET vencimento = '2025-03-01' WHERE nome = 'Ana'");  // as Davi and Ângela
+  EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
+  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "iv"}})["linhas"]), std::vector<std::string>{"Ivo"});
+  EXPECT_TRUE(chamar({{"filtro", "todos"}, {"busca", "eva"}})["linhas"].empty());
+  EXPECT_EQ(chamar({{"filtro", "todos"}})["total"], 8);
   const Json por_nome = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 2}})["linhas"];
   EXPECT_EQ(nomes(por_nome), (std::vector<std::string>{"Ana", "Ângela"}));
   EXPECT_EQ(por_nome[0]["plano"], "Bronze");
