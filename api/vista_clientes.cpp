@@ -158,8 +158,8 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   percorrer_clientes_por_id(b, [&](const Linha& l) {
     if (!colunas) colunas = Colunas(l);
     const long long id = colunas->id(l);
-    while (k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id < id) ++k;
-    const bool achada = k < por_id_.size() && (*linhas_)[por_id_[k]].numero_id == id;
+    while (k < ids_.size() && ids_[k] < id) ++k;
+    const bool achada = k < ids_.size() && ids_[k] == id;
     const auto [classe, numero] = colunas->classe_do_vencimento(l);
     if (no_lugar && achada) {
       const size_t p = por_id_[k];
@@ -222,12 +222,17 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   }
   v.erase(v.begin() + static_cast<std::ptrdiff_t>(ficam), v.end());
   std::vector<size_t> novo_por_id(lidas.size());
-  for (size_t r = 0; r < lidas.size(); ++r) novo_por_id[r] = lugar[lidas[r]];
+  std::vector<long long> ids(lidas.size());
+  for (size_t r = 0; r < lidas.size(); ++r) {
+    novo_por_id[r] = lugar[lidas[r]];
+    ids[r] = v[novo_por_id[r]].numero_id;
+  }
 
   configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
   textos_ = std::make_shared<const TextosDeBusca>(v);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
+  ids_ = std::move(ids);
   versao_ = versao;
   ++leituras_;
 }

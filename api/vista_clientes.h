@@ -37,6 +37,7 @@ class VistaClientes {
   std::shared_ptr<const Linhas> linhas_;
   std::shared_ptr<const TextosDeBusca> textos_;
   std::vector<size_t> por_id_;  // positions in linhas_, in id order
+  std::vector<long long> ids_;  // their ids (the walk beside a new reading stays in one small array)
   std::shared_ptr<const Json> configuracoes_;
   struct EstadosDoDia {
     std::shared_ptr<const Linhas> linhas;
