@@ -3,15 +3,15 @@
 #include "api/vista_clientes.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
-#include "storage/repositorios.h"
 
 namespace vencora {
 
 namespace {
-SelecaoVista selecao(Contexto& ctx, const Json& cfg, const std::string& hoje,
-                     std::shared_ptr<const VistaClientes::Linhas>& clientes) {
-  clientes = ctx.vista_clientes->atual(ctx.banco);
-  return selecionar_vista(*clientes, dias_de_alerta(cfg), hoje, configuracao(cfg, "whatsapp_modo", "web"));
+// The kept rows and the settings read with them go to `clientes` and `cfg`.
+SelecaoVista selecao(Contexto& ctx, const std::string& hoje, std::shared_ptr<const VistaClientes::Linhas>& clientes,
+                     std::shared_ptr<const Json>& cfg) {
+  clientes = ctx.vista_clientes->atual(ctx.banco, nullptr, &cfg);
+  return selecionar_vista(*clientes, dias_de_alerta(*cfg), hoje, configuracao(*cfg, "whatsapp_modo", "web"));
 }
 }  // namespace
 
@@ -22,9 +22,10 @@ void registrar_cobrancas(Operacoes& ops) {
   ops.registrar("listar_cobrancas", [](Contexto& ctx, const Argumentos& a) -> Json {
     const size_t limite = limite_da_lista(a, kParteDaLista);
     const std::string hoje = hoje_de(ctx);
-    const Json cfg = ler_configuracoes(ctx.banco);
     std::shared_ptr<const VistaClientes::Linhas> clientes;
-    const SelecaoVista s = selecao(ctx, cfg, hoje, clientes);
+    std::shared_ptr<const Json> configuracoes;
+    const SelecaoVista s = selecao(ctx, hoje, clientes, configuracoes);
+    const Json& cfg = *configuracoes;
     const auto linhas = [&](const std::vector<size_t>& posicoes) {
       Json r = linhas_completas(ctx.banco, *clientes, posicoes, limite, cfg, hoje);
       for (auto& c : r) c = linha_de_cobranca(std::move(c), hoje);
@@ -49,7 +50,8 @@ void registrar_cobrancas(Operacoes& ops) {
   // order; asked for when the reminder queue starts.
   ops.registrar("fila_cobrancas", [](Contexto& ctx, const Argumentos&) -> Json {
     std::shared_ptr<const VistaClientes::Linhas> clientes;
-    SelecaoVista s = selecao(ctx, ler_configuracoes(ctx.banco), hoje_de(ctx), clientes);
+    std::shared_ptr<const Json> configuracoes;
+    SelecaoVista s = selecao(ctx, hoje_de(ctx), clientes, configuracoes);
     return Json{{"fila", std::move(s.fila)}};
   });
 }

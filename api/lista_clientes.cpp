@@ -7,7 +7,6 @@
 #include "rules/ciclo.h"
 #include "rules/lista_clientes.h"
 #include "rules/whatsapp.h"
-#include "storage/repositorios.h"
 
 namespace vencora {
 

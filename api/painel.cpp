@@ -31,9 +31,10 @@ void registrar_painel(Operacoes& ops) {
     if (hora < 0 || hora > 23) throw ErroOperacao("Hora inválida: " + std::to_string(hora) + ". Use de 0 a 23.");
     const size_t limite = limite_da_lista(a, kParteDaLista);
     const std::string hoje = hoje_de(ctx);
-    const Json cfg = ler_configuracoes(ctx.banco);
+    std::shared_ptr<const Json> configuracoes;
+    const auto clientes = ctx.vista_clientes->atual(ctx.banco, nullptr, &configuracoes);
+    const Json& cfg = *configuracoes;
     const long long alerta = dias_de_alerta(cfg);
-    const auto clientes = ctx.vista_clientes->atual(ctx.banco);
     const ResumoVista v = resumir_vista(*clientes, alerta, hoje);
     ResumoClientes r = com_linhas(v, linhas_completas(ctx.banco, *clientes, v.vencidos, limite, cfg, hoje),
                                   linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));

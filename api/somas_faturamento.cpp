@@ -2,41 +2,37 @@
 
 namespace vencora {
 
-SomasFaturamento::Guardado SomasFaturamento::obter(Banco& b, const std::string& chave, long long limite,
-                                                  const std::function<Guardado()>& calcular) {
+template <class Mapa, class F>
+typename Mapa::mapped_type SomasFaturamento::guardado(Banco& b, Mapa& mapa, const typename Mapa::key_type& k,
+                                                      F&& calcular) {
   // The version is taken before the reading: a change committed meanwhile reads again next time.
   const uint64_t versao = b.versao_dos_dados();
-  const auto k = std::make_pair(chave, limite);
   {
     std::lock_guard t(m_);
     conferir_versao(versao);
-    if (const auto it = guardados_.find(k); it != guardados_.end()) return it->second;
+    if (const auto it = mapa.find(k); it != mapa.end()) return it->second;
   }
   // Worked out outside the lock: other periods (and the same one) are not held up behind it.
-  Guardado p = calcular();
+  typename Mapa::mapped_type v = calcular();
   std::lock_guard t(m_);
-  ++calculos_;
   if (versao_ == versao) {
-    if (guardados_.size() >= kGuardados) guardados_.clear();
-    guardados_[k] = p;
+    if (mapa.size() >= kGuardados) mapa.clear();
+    mapa[k] = v;
   }
-  return p;
+  return v;
+}
+
+SomasFaturamento::Guardado SomasFaturamento::obter(Banco& b, const std::string& chave, long long limite,
+                                                  const std::function<Guardado()>& calcular) {
+  return guardado(b, guardados_, std::make_pair(chave, limite), [&] {
+    Guardado g = calcular();
+    ++calculos_;
+    return g;
+  });
 }
 
 std::string SomasFaturamento::resposta(Banco& b, const std::string& chave, const std::function<std::string()>& escrever) {
-  const uint64_t versao = b.versao_dos_dados();
-  {
-    std::lock_guard t(m_);
-    conferir_versao(versao);
-    if (const auto it = respostas_.find(chave); it != respostas_.end()) return it->second;
-  }
-  std::string r = escrever();
-  std::lock_guard t(m_);
-  if (versao_ == versao) {
-    if (respostas_.size() >= kGuardados) respostas_.clear();
-    respostas_[chave] = r;
-  }
-  return r;
+  return guardado(b, respostas_, chave, escrever);
 }
 
 void SomasFaturamento::conferir_versao(uint64_t versao) {

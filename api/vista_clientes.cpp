@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <unordered_map>
 
 #include "api/regras_comum.h"
@@ -11,6 +10,12 @@
 namespace vencora {
 
 namespace {
+// A due date's place in the order: its kind (NULL, number, text, blob), and a number's value.
+struct OrdemDoVencimento {
+  int classe;
+  double numero;
+};
+
 // Where each field the list needs sits in the rows of percorrer_clientes_por_id.
 class Colunas {
  public:
@@ -38,7 +43,7 @@ class Colunas {
     c.fornecedor_id = numero(l, kFornecedorId);
     c.email = texto(l, kEmail);
     c.observacao = texto(l, kObservacao);
-    completar_cliente_da_lista(c, c.email, c.observacao, anterior);
+    completar_cliente_da_lista(c, anterior);
   }
 
   // Whether the row holds exactly what `c` was read from (so all worked out from it holds too).
@@ -54,12 +59,12 @@ class Colunas {
 
   // The due date as ORDER BY compares it: numbers, then texts, then blobs; numbers by
   // value, the rest byte by byte (a blob's hex text keeps its bytes' order).
-  std::pair<int, double> classe_do_vencimento(const Linha& l) const {
+  OrdemDoVencimento ordem_do_vencimento(const Linha& l) const {
     const int p = posicao_[kVencimento];
     if (p < 0 || l.nulo(p)) return {0, 0};
     if (l.e_texto(p)) return {2, 0};
     const Json v = l.valor(p);
-    return v.is_number() ? std::pair<int, double>{1, v.get<double>()} : std::pair<int, double>{3, 0};
+    return v.is_number() ? OrdemDoVencimento{1, v.get<double>()} : OrdemDoVencimento{3, 0};
   }
 
  private:
@@ -99,10 +104,6 @@ class Colunas {
   std::array<int, kCampos> posicao_{};
 };
 
-struct OrdemDoVencimento {
-  int classe;
-  double numero;
-};
 }  // namespace
 
 std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
@@ -160,7 +161,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
     const long long id = colunas->id(l);
     while (k < ids_.size() && ids_[k] < id) ++k;
     const bool achada = k < ids_.size() && ids_[k] == id;
-    const auto [classe, numero] = colunas->classe_do_vencimento(l);
+    const OrdemDoVencimento o = colunas->ordem_do_vencimento(l);
     if (no_lugar && achada) {
       const size_t p = por_id_[k];
       lida[p] = 1;
@@ -169,7 +170,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
         colunas->ler(l, nova, &v[p]);
         v[p] = std::move(nova);
       }
-      ordem[p] = {classe, numero};
+      ordem[p] = o;
       lidas.push_back(p);
       return;
     }
@@ -177,7 +178,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
     // which may move as it grows.
     const ClienteLista* anterior = achada && !no_lugar ? &(*linhas_)[por_id_[k]] : nullptr;
     colunas->ler(l, v.emplace_back(), anterior);
-    ordem.push_back({classe, numero});
+    ordem.push_back(o);
     lidas.push_back(v.size() - 1);
   });
 

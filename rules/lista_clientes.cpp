@@ -195,12 +195,11 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.fornecedor_id = id_de(c, "fornecedor_id");
   r.email = texto_de(c, "email");
   r.observacao = texto_de(c, "observacao");
-  completar_cliente_da_lista(r, r.email, r.observacao);
+  completar_cliente_da_lista(r);
   return r;
 }
 
-void completar_cliente_da_lista(ClienteLista& r, const std::string& email, const std::string& observacao,
-                                const ClienteLista* anterior) {
+void completar_cliente_da_lista(ClienteLista& r, const ClienteLista* anterior) {
   r.numero_valor = ler_valor(r.valor);
   r.numero_custo = ler_valor(r.custo);
   if (anterior && anterior->nome == r.nome) {
@@ -210,8 +209,8 @@ void completar_cliente_da_lista(ClienteLista& r, const std::string& email, const
     r.nome_min = minusculas(r.nome);
     r.chave_nome = chave_de_colacao(r.nome);
   }
-  r.email_min = minusculas(email);
-  r.observacao_min = minusculas(observacao);
+  r.email_min = minusculas(r.email);
+  r.observacao_min = minusculas(r.observacao);
   r.digitos = so_digitos(r.telefone);
   r.data = numero_da_data(r.vencimento);
   if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);

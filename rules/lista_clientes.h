@@ -67,8 +67,7 @@ ClienteLista cliente_da_lista(const nlohmann::json& linha);
 // Works out the derived fields of a row whose stored ones are filled in. `anterior`, the
 // same client as kept before, lends what comes from an unchanged name or plan: their
 // collation keys and lower case cost most of the reading.
-void completar_cliente_da_lista(ClienteLista& c, const std::string& email, const std::string& observacao,
-                                const ClienteLista* anterior = nullptr);
+void completar_cliente_da_lista(ClienteLista& c, const ClienteLista* anterior = nullptr);
 std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 
 // Every client's searchable texts (lower-cased name, e-mail and notes) in one buffer, so
