@@ -38,9 +38,9 @@ void registrar_lista_clientes(Operacoes& ops) {
   // the sums are over all of them, and `ordem` is the order applied. Asked at every
   // keystroke, so the answer is written as text straight from the kept rows.
   ops.registrar_em_texto("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> std::string {
-    std::shared_ptr<const TextosDeBusca> textos;
+    std::shared_ptr<const IndiceDaLista> indice;
     std::shared_ptr<const Json> configuracoes;
-    const auto clientes = ctx.vista_clientes->atual(ctx.banco, &textos, &configuracoes);
+    const auto clientes = ctx.vista_clientes->atual(ctx.banco, &indice, &configuracoes);
     const Json& cfg = *configuracoes;
     const EscolhasLista escolhas = ler_escolhas(a, cfg);
     const std::string hoje = hoje_de(ctx);
@@ -49,7 +49,7 @@ void registrar_lista_clientes(Operacoes& ops) {
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
     const auto estados = ctx.vista_clientes->estados(clientes, dia_hoje, alerta);
     const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, limite_da_lista(a, clientes->size()),
-                                        textos.get(), estados.get());
+                                        indice.get(), estados.get());
 
     // Only what a row shows and its actions need; keys in the order a JSON object keeps them.
     std::string saida;

@@ -107,13 +107,13 @@ class Colunas {
 }  // namespace
 
 std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
-                                                               std::shared_ptr<const TextosDeBusca>* textos,
+                                                               std::shared_ptr<const IndiceDaLista>* indice,
                                                                std::shared_ptr<const Json>* configuracoes) {
   std::lock_guard trava(m_);
   // The version is taken before the rows: a change committed meanwhile reads them again next time.
   const uint64_t versao = b.versao_dos_dados();
   if (!linhas_ || versao_ != versao) ler(b, versao);
-  if (textos) *textos = textos_;
+  if (indice) *indice = indice_;
   if (configuracoes) *configuracoes = configuracoes_;
   return linhas_;
 }
@@ -230,7 +230,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   }
 
   configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
-  textos_ = std::make_shared<const TextosDeBusca>(v);
+  indice_ = std::make_shared<const IndiceDaLista>(v);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
   ids_ = std::move(ids);

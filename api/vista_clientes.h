@@ -17,9 +17,9 @@ class VistaClientes {
  public:
   using Linhas = std::vector<ClienteLista>;
   // The kept rows, in listar_clientes' order; read again when the data changed.
-  // `textos`, when given, gets the search texts of those same rows; `configuracoes`, the
+  // `indice`, when given, gets the index of those same rows; `configuracoes`, the
   // settings read with them.
-  std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const TextosDeBusca>* textos = nullptr,
+  std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const IndiceDaLista>* indice = nullptr,
                                       std::shared_ptr<const Json>* configuracoes = nullptr);
   // Each of `linhas`' state for a day and alert window, worked out once for those rows.
   std::shared_ptr<const std::vector<Estado>> estados(const std::shared_ptr<const Linhas>& linhas,
@@ -35,7 +35,7 @@ class VistaClientes {
   std::mutex m_;
   std::optional<uint64_t> versao_;
   std::shared_ptr<const Linhas> linhas_;
-  std::shared_ptr<const TextosDeBusca> textos_;
+  std::shared_ptr<const IndiceDaLista> indice_;
   std::vector<size_t> por_id_;  // positions in linhas_, in id order
   std::vector<long long> ids_;  // their ids (the walk beside a new reading stays in one small array)
   std::shared_ptr<const Json> configuracoes_;

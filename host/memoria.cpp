@@ -1,5 +1,6 @@
 #include "host/memoria.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -26,11 +27,13 @@ namespace {
 class Aparador {
  public:
   void avisar() {
-    {
+    respostas_.fetch_add(1);
+    // Only a resting thread is woken: while it waits for the quiet moment it reads the
+    // count itself, so a burst of answers costs no wake-up each.
+    if (ocioso_.load() && ocioso_.exchange(false)) {
       std::lock_guard t(m_);
-      ++respostas_;
+      cv_.notify_one();
     }
-    cv_.notify_one();
   }
 
  private:
@@ -42,26 +45,31 @@ class Aparador {
     constexpr size_t kLimite = 16u << 20;
     size_t vistas = 0;
     size_t depois_do_ultimo = 0;
-    std::unique_lock t(m_);
     for (;;) {
-      cv_.wait(t, [&] { return respostas_ != vistas; });
+      {
+        std::unique_lock t(m_);
+        ocioso_ = true;
+        cv_.wait(t, [&] { return respostas_.load() != vistas; });
+        ocioso_ = false;
+      }
       // Wait for a quiet moment: a burst of answers is trimmed once, after it.
-      vistas = respostas_;
-      while (cv_.wait_for(t, kPausa, [&] { return respostas_ != vistas; })) vistas = respostas_;
-      t.unlock();
+      do {
+        vistas = respostas_.load();
+        std::this_thread::sleep_for(kPausa);
+      } while (respostas_.load() != vistas);
       const size_t livre = mallinfo2().fordblks;
       // The chunks a trim empties still count as free: trim again only when more was freed since.
       if (livre > kLimite && livre > depois_do_ultimo + kLimite) {
         malloc_trim(0);
         depois_do_ultimo = mallinfo2().fordblks;
       }
-      t.lock();
     }
   }
 
   std::mutex m_;
   std::condition_variable cv_;
-  size_t respostas_ = 0;
+  std::atomic<size_t> respostas_ = 0;
+  std::atomic<bool> ocioso_ = false;
 };
 
 Aparador& aparador() {

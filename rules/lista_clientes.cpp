@@ -68,57 +68,41 @@ long long numero_da_data(const std::string& t) {
 }
 
 int por_nome(const ClienteLista& a, const ClienteLista& b) { return a.chave_nome.compare(b.chave_nome); }
+int por_plano(const ClienteLista& a, const ClienteLista& b) { return a.chave_plano.compare(b.chave_plano); }
 int por_vencimento(const ClienteLista& a, const ClienteLista& b) {
   if (a.data >= 0 && b.data >= 0) return a.data < b.data ? -1 : a.data > b.data ? 1 : 0;
   return comparar_textos(a.vencimento, b.vencimento);
 }
 
-// A strict order over positions: the order's keys, then the input's order, so that a
-// partial sort gives the same first rows as a stable sort of all of them.
-std::function<bool(size_t, size_t)> comparador(const std::vector<ClienteLista>& c, const std::string& ordem) {
-  const auto com_posicao = [&c](auto chave) {
-    return [&c, chave](size_t a, size_t b) {
-      const int r = chave(c[a], c[b]);
-      return r != 0 ? r < 0 : a < b;
-    };
-  };
-  const auto tres = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
-  if (ordem == "vencimento_desc")
-    return com_posicao([](const ClienteLista& a, const ClienteLista& b) {
-      const int v = por_vencimento(a, b);
-      return v != 0 ? -v : por_nome(a, b);
-    });
-  if (ordem == "nome_asc") return com_posicao(por_nome);
-  if (ordem == "nome_desc") return com_posicao([](const ClienteLista& a, const ClienteLista& b) { return por_nome(b, a); });
-  if (ordem == "valor_desc")
-    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) {
-      const int v = tres(b.numero_valor, a.numero_valor);
-      return v != 0 ? v : por_nome(a, b);
-    });
-  if (ordem == "valor_asc")
-    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) {
-      const int v = tres(a.numero_valor, b.numero_valor);
-      return v != 0 ? v : por_nome(a, b);
-    });
-  if (ordem == "plano_asc")
-    return com_posicao([](const ClienteLista& a, const ClienteLista& b) {
-      const int p = a.chave_plano.compare(b.chave_plano);
-      return p != 0 ? p : por_vencimento(a, b);
-    });
-  if (ordem == "cadastro_desc")
-    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) { return tres(b.numero_id, a.numero_id); });
-  if (ordem == "cadastro_asc")
-    return com_posicao([tres](const ClienteLista& a, const ClienteLista& b) { return tres(a.numero_id, b.numero_id); });
-  return com_posicao([](const ClienteLista& a, const ClienteLista& b) {
-    const int v = por_vencimento(a, b);
-    return v != 0 ? v : por_nome(a, b);
-  });
+template <class T>
+int tres(T x, T y) {
+  return x < y ? -1 : y < x ? 1 : 0;
 }
 
-// Only the first `limite` positions end up in order.
-void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& posicoes, const std::string& ordem,
-                      size_t limite) {
-  const auto menor = comparador(c, ordem);
+// The keys of the orders for two positions: the index's ranks when there is one, else
+// the rows' own keys (the same answers).
+struct Chaves {
+  const std::vector<ClienteLista>& c;
+  const IndiceDaLista* indice;
+  int nome(size_t a, size_t b) const {
+    return indice ? tres(indice->posto_nome(a), indice->posto_nome(b)) : por_nome(c[a], c[b]);
+  }
+  int plano(size_t a, size_t b) const {
+    return indice ? tres(indice->posto_plano(a), indice->posto_plano(b)) : por_plano(c[a], c[b]);
+  }
+  int vencimento(size_t a, size_t b) const {
+    return indice ? tres(indice->posto_vencimento(a), indice->posto_vencimento(b)) : por_vencimento(c[a], c[b]);
+  }
+};
+
+// Sorts by `chave`, then the input's order, so that a partial sort gives the same first
+// rows as a stable sort of all of them. Only the first `limite` positions end up in order.
+template <class F>
+void ordenar_por(std::vector<size_t>& posicoes, size_t limite, F chave) {
+  const auto menor = [&chave](size_t a, size_t b) {
+    const int r = chave(a, b);
+    return r != 0 ? r < 0 : a < b;
+  };
   if (limite < posicoes.size()) {
     std::partial_sort(posicoes.begin(), posicoes.begin() + static_cast<std::ptrdiff_t>(limite), posicoes.end(), menor);
     posicoes.resize(limite);
@@ -127,6 +111,54 @@ void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& p
   }
 }
 
+void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& posicoes, const std::string& ordem,
+                      size_t limite, const IndiceDaLista* indice = nullptr) {
+  const Chaves k{c, indice};
+  const auto por = [&](auto chave) { ordenar_por(posicoes, limite, chave); };
+  if (ordem == "vencimento_desc")
+    return por([&](size_t a, size_t b) {
+      const int v = k.vencimento(a, b);
+      return v != 0 ? -v : k.nome(a, b);
+    });
+  if (ordem == "nome_asc") return por([&](size_t a, size_t b) { return k.nome(a, b); });
+  if (ordem == "nome_desc") return por([&](size_t a, size_t b) { return k.nome(b, a); });
+  if (ordem == "valor_desc")
+    return por([&](size_t a, size_t b) {
+      const int v = tres(c[b].numero_valor, c[a].numero_valor);
+      return v != 0 ? v : k.nome(a, b);
+    });
+  if (ordem == "valor_asc")
+    return por([&](size_t a, size_t b) {
+      const int v = tres(c[a].numero_valor, c[b].numero_valor);
+      return v != 0 ? v : k.nome(a, b);
+    });
+  if (ordem == "plano_asc")
+    return por([&](size_t a, size_t b) {
+      const int p = k.plano(a, b);
+      return p != 0 ? p : k.vencimento(a, b);
+    });
+  if (ordem == "cadastro_desc") return por([&](size_t a, size_t b) { return tres(c[b].numero_id, c[a].numero_id); });
+  if (ordem == "cadastro_asc") return por([&](size_t a, size_t b) { return tres(c[a].numero_id, c[b].numero_id); });
+  por([&](size_t a, size_t b) {
+    const int v = k.vencimento(a, b);
+    return v != 0 ? v : k.nome(a, b);
+  });
+}
+
+// Each row's rank under `chave` (three-way, over positions): equal keys, equal rank.
+template <class F>
+std::vector<uint32_t> postos(size_t n, F chave) {
+  std::vector<uint32_t> ordem(n);
+  for (size_t i = 0; i < n; ++i) ordem[i] = static_cast<uint32_t>(i);
+  std::sort(ordem.begin(), ordem.end(), [&](uint32_t a, uint32_t b) { return chave(a, b) < 0; });
+  std::vector<uint32_t> r(n);
+  uint32_t posto = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k > 0 && chave(ordem[k - 1], ordem[k]) != 0) ++posto;
+    r[ordem[k]] = posto;
+  }
+  return r;
+}
 
 constexpr size_t kEstados = 6;  // of Estado
 }  // namespace
@@ -262,7 +294,7 @@ void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const
   ordenar_posicoes(clientes_da_lista(clientes), posicoes, ordem, posicoes.size());
 }
 
-TextosDeBusca::TextosDeBusca(const std::vector<ClienteLista>& clientes) {
+IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) {
   size_t total = 0;
   for (const auto& c : clientes) total += c.nome_min.size() + c.email_min.size() + c.observacao_min.size() + 3;
   texto_.reserve(total);
@@ -275,25 +307,39 @@ TextosDeBusca::TextosDeBusca(const std::vector<ClienteLista>& clientes) {
     }
   }
   inicio_.push_back(texto_.size());
+  planos_.reserve(clientes.size());
+  fornecedores_.reserve(clientes.size());
+  for (const auto& c : clientes) {
+    planos_.push_back(c.plano_id);
+    fornecedores_.push_back(c.fornecedor_id);
+  }
+  const auto& c = clientes;
+  postos_nome_ = postos(c.size(), [&](size_t a, size_t b) { return por_nome(c[a], c[b]); });
+  postos_plano_ = postos(c.size(), [&](size_t a, size_t b) { return por_plano(c[a], c[b]); });
+  postos_vencimento_ = postos(c.size(), [&](size_t a, size_t b) { return por_vencimento(c[a], c[b]); });
 }
 
-void TextosDeBusca::marcar(std::string_view texto, std::vector<char>& achados) const {
+void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return;
   const std::string_view todos(texto_);
+  size_t i = 0;  // the client of the last match: the next ones are further on, mostly a few clients on
   for (size_t pos = todos.find(texto); pos != std::string_view::npos;) {
-    const size_t i = static_cast<size_t>(std::upper_bound(inicio_.begin(), inicio_.end(), pos) - inicio_.begin()) - 1;
+    for (int passos = 0; inicio_[i + 1] <= pos && passos < 8; ++passos) ++i;
+    if (inicio_[i + 1] <= pos)
+      i = static_cast<size_t>(std::upper_bound(inicio_.begin() + static_cast<std::ptrdiff_t>(i), inicio_.end(), pos) -
+                              inicio_.begin()) - 1;
     achados[i] = 1;
     pos = todos.find(texto, inicio_[i + 1]);  // on to the next client
   }
 }
 
-bool TextosDeBusca::contem(size_t i, std::string_view texto) const {
+bool IndiceDaLista::contem(size_t i, std::string_view texto) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return false;
   return std::string_view(texto_).substr(inicio_[i], inicio_[i + 1] - inicio_[i]).find(texto) != std::string_view::npos;
 }
 
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,
-                          const std::string& hoje, size_t limite, const TextosDeBusca* textos,
+                          const std::string& hoje, size_t limite, const IndiceDaLista* indice,
                           const std::vector<Estado>* estados) {
   ListaMontada r;
   r.contagens = Json::object();
@@ -317,25 +363,30 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
     const auto s = static_cast<size_t>(estados ? (*estados)[i] : estado_na_lista(c, dias_alerta, dia_hoje));
     por_estado[s] += 1;
     if (!escolhido[s]) continue;
-    if (e.plano_id && c.plano_id != e.plano_id) continue;
-    if (e.fornecedor_id && c.fornecedor_id != e.fornecedor_id) continue;
+    if (e.plano_id && (indice ? indice->plano_id(i) : c.plano_id) != e.plano_id) continue;
+    if (e.fornecedor_id && (indice ? indice->fornecedor_id(i) : c.fornecedor_id) != e.fornecedor_id) continue;
     candidatos.push_back(i);
   }
 
   if (busca.texto.empty()) {
     r.mostrados = std::move(candidatos);
   } else {
-    std::optional<TextosDeBusca> proprios;
-    if (!textos) textos = &proprios.emplace(clientes);
     // Few candidates are searched one by one; many, in one pass over every client's texts.
     std::vector<char> achados;
-    const bool de_uma_vez = candidatos.size() * 4 >= clientes.size();
+    const bool de_uma_vez = indice && candidatos.size() * 4 >= clientes.size();
     if (de_uma_vez) {
       achados.assign(clientes.size(), 0);
-      textos->marcar(busca.texto, achados);
+      indice->marcar(busca.texto, achados);
     }
+    const bool com_nul = busca.texto.find('\0') != std::string::npos;  // as the index: never found
+    const auto contem = [&](size_t i) {
+      if (indice) return indice->contem(i, busca.texto);
+      const ClienteLista& c = clientes[i];
+      const auto tem = [&](const std::string& t) { return t.find(busca.texto) != std::string::npos; };
+      return !com_nul && (tem(c.nome_min) || tem(c.email_min) || tem(c.observacao_min));
+    };
     for (const size_t i : candidatos) {
-      const bool achou = de_uma_vez ? achados[i] != 0 : textos->contem(i, busca.texto);
+      const bool achou = de_uma_vez ? achados[i] != 0 : contem(i);
       // The phone's digits count when the search has at least 3.
       if (achou || (busca.digitos.size() >= 3 && clientes[i].digitos.find(busca.digitos) != std::string::npos))
         r.mostrados.push_back(i);
@@ -354,7 +405,7 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
   r.quantidade = r.mostrados.size();
   r.soma_valor = arredondar(valor);
   r.soma_lucro = arredondar(lucro);
-  ordenar_posicoes(clientes, r.mostrados, e.ordem, limite);
+  ordenar_posicoes(clientes, r.mostrados, e.ordem, limite, indice);
   return r;
 }
 

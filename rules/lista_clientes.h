@@ -2,6 +2,7 @@
 // The client list: the status filters and their counts, the plan, supplier and text
 // choices, and the nine orders. Pure: rows in, the rows to show and the figures out.
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -70,19 +71,30 @@ ClienteLista cliente_da_lista(const nlohmann::json& linha);
 void completar_cliente_da_lista(ClienteLista& c, const ClienteLista* anterior = nullptr);
 std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 
-// Every client's searchable texts (lower-cased name, e-mail and notes) in one buffer, so
-// a search is one pass over it rather than three small ones per client. Kept with the rows.
-class TextosDeBusca {
+// What the list reads of every kept row, laid out for a pass over thousands of them
+// (built once with the rows): the searchable texts (lower-cased name, e-mail and notes)
+// in one buffer, so a search is one pass over it rather than three small ones per
+// client; the plan and supplier side by side, so a choice does not walk the whole rows;
+// and each row's rank by name, plan and due date, so the orders compare two numbers.
+class IndiceDaLista {
  public:
-  explicit TextosDeBusca(const std::vector<ClienteLista>& clientes);
+  explicit IndiceDaLista(const std::vector<ClienteLista>& clientes);
   // Sets achados[i] for each client i whose texts contain `texto` (lower-cased, without NUL).
   void marcar(std::string_view texto, std::vector<char>& achados) const;
   // Whether the texts of client i contain `texto` (the same conditions).
   bool contem(size_t i, std::string_view texto) const;
+  const std::optional<long long>& plano_id(size_t i) const { return planos_[i]; }
+  const std::optional<long long>& fornecedor_id(size_t i) const { return fornecedores_[i]; }
+  // Equal keys share a rank, so the order between them is left to the caller.
+  uint32_t posto_nome(size_t i) const { return postos_nome_[i]; }
+  uint32_t posto_plano(size_t i) const { return postos_plano_[i]; }
+  uint32_t posto_vencimento(size_t i) const { return postos_vencimento_[i]; }
 
  private:
   std::string texto_;          // each client's texts, NUL after each, in the rows' order
   std::vector<size_t> inicio_;  // where each client's part begins, then the end
+  std::vector<std::optional<long long>> planos_, fornecedores_;
+  std::vector<uint32_t> postos_nome_, postos_plano_, postos_vencimento_;
 };
 
 // The list over the kept rows. `mostrados` holds only the first `limite` positions in
@@ -94,11 +106,11 @@ struct ListaMontada {
   double soma_valor = 0;       // of every row passing
   double soma_lucro = 0;
 };
-// `textos`: those of `clientes`, when kept with them (else worked out for a search);
+// `indice`: that of `clientes`, when kept with them (else the rows are read as they are);
 // `estados`: their states for `hoje` and `dias_alerta`, when kept (else worked out).
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& escolhas,
                           long long dias_alerta, const std::string& hoje, size_t limite,
-                          const TextosDeBusca* textos = nullptr, const std::vector<Estado>* estados = nullptr);
+                          const IndiceDaLista* indice = nullptr, const std::vector<Estado>* estados = nullptr);
 // The day number of a date text, when it reads as one.
 std::optional<long long> numero_do_dia_de(const std::string& data);
 // The status of a kept row for today.

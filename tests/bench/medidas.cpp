@@ -64,9 +64,9 @@ const std::vector<ClienteLista>& clientes(size_t n) {
 
 void lista(benchmark::State& estado, EscolhasLista escolhas) {
   const auto& c = clientes(static_cast<size_t>(estado.range(0)));
-  const TextosDeBusca textos(c);  // kept with the rows, as the program does
+  const IndiceDaLista indice(c);  // kept with the rows, as the program does
   for (auto _ : estado) {
-    const ListaMontada r = montar_lista(c, escolhas, 5, kHoje, 100, &textos);
+    const ListaMontada r = montar_lista(c, escolhas, 5, kHoje, 100, &indice);
     benchmark::DoNotOptimize(r.quantidade);
   }
 }

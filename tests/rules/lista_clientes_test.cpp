@@ -41,6 +41,16 @@ std::vector<std::string> nomes(const Json& clientes, const std::vector<size_t>& 
   return r;
 }
 
+// The first `limite` rows of every status in `ordem`, through the index kept with the rows.
+std::vector<std::string> nomes_pelo_indice(const Json& clientes, const std::string& ordem, size_t limite) {
+  const std::vector<ClienteLista> linhas = clientes_da_lista(clientes);
+  const IndiceDaLista indice(linhas);
+  EscolhasLista e;
+  e.filtro = "todos";
+  e.ordem = ordem;
+  return nomes(clientes, montar_lista(linhas, e, 5, kHoje, limite, &indice).mostrados);
+}
+
 std::vector<std::string> nomes(const Json& linhas) {
   std::vector<std::string> r;
   for (const auto& l : linhas) r.push_back(l["nome"]);
@@ -112,6 +122,29 @@ TEST(ListaClientesBusca, CamposCaixaEAcentos) {
       if (passa_busca(c, b)) achados.push_back(c["nome"]);
     EXPECT_EQ(achados, esperados) << "busca \"" << busca << "\"";
   }
+
+  // The list finds the same through each of its ways: the kept index in one pass over
+  // every client, the index one candidate at a time (a plan leaves few), the rows alone.
+  Json com_outros = clientes;
+  for (auto& c : com_outros) c["plano_id"] = 7;
+  for (int i = 0; i < 30; ++i)
+    com_outros.push_back(linha(100 + i, "Ana Joãozinho 449", "2025-03-09", {{"plano_id", 8}, {"telefone", "44 91234-5677"}}));
+  const std::vector<ClienteLista> linhas = clientes_da_lista(com_outros);
+  const IndiceDaLista indice(linhas);
+  for (const auto& [busca, esperados] : casos) {
+    EscolhasLista e;
+    e.filtro = "todos";
+    e.busca = busca;
+    e.plano_id = 7;
+    for (const IndiceDaLista* i : {&indice, static_cast<const IndiceDaLista*>(nullptr)})
+      EXPECT_EQ(nomes(com_outros, montar_lista(linhas, e, 5, kHoje, 50, i).mostrados), esperados)
+          << "busca \"" << busca << "\", plano, " << (i ? "índice" : "linhas");
+    const std::vector<ClienteLista> so_os_seis = clientes_da_lista(clientes);
+    const IndiceDaLista indice_dos_seis(so_os_seis);
+    e.plano_id.reset();
+    EXPECT_EQ(nomes(clientes, montar_lista(so_os_seis, e, 5, kHoje, 50, &indice_dos_seis).mostrados), esperados)
+        << "busca \"" << busca << "\", todos";
+  }
 }
 
 TEST(ListaClientesBusca, MinusculasComoONavegador) {
@@ -151,6 +184,9 @@ TEST(ListaClientesOrdem, NoveOrdensComEmpatesEstaveis) {
     std::vector<size_t> posicoes = {0, 1, 2, 3, 4, 5};
     ordenar_clientes(clientes, posicoes, ordem);
     EXPECT_EQ(nomes(clientes, posicoes), esperados) << ordem;
+    // The kept index orders by its ranks: the same rows, whole or cut short.
+    EXPECT_EQ(nomes_pelo_indice(clientes, ordem, 6), esperados) << ordem;
+    EXPECT_EQ(nomes_pelo_indice(clientes, ordem, 3), Nomes(esperados.begin(), esperados.begin() + 3)) << ordem;
   }
 }
 
@@ -171,6 +207,8 @@ TEST(ListaClientesOrdem, VencimentosForaDoFormatoPelaColacao) {
   std::vector<size_t> posicoes = {0, 1, 2};
   ordenar_clientes(clientes, posicoes, "vencimento_asc");
   EXPECT_EQ(nomes(clientes, posicoes), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(nomes_pelo_indice(clientes, "vencimento_asc", 3), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(nomes_pelo_indice(clientes, "vencimento_desc", 3), (std::vector<std::string>{"C", "A", "B"}));
 }
 
 TEST(ListaClientesMontar, ContagensAntesDasOutrasEscolhasESomasDoQueAparece) {
