@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "storage/falhas.h"
 
 namespace vencora {
@@ -83,6 +86,15 @@ void ArquivoEmEscrita::descartar(const std::filesystem::path& caminho) {
   f_ = nullptr;
   std::error_code ec;
   std::filesystem::remove(caminho, ec);
+}
+
+std::error_code sincronizar(const fs::path& arquivo) {
+  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno, std::generic_category()};
+  std::error_code ec;
+  if (::fdatasync(fd) != 0) ec = {errno, std::generic_category()};
+  ::close(fd);
+  return ec;
 }
 
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados) {

@@ -35,6 +35,10 @@ void liberar_destino(const std::filesystem::path& destino);
 void criar_pasta_privada(const std::filesystem::path& pasta);  // throws ErroArquivo
 void tornar_privado(const std::filesystem::path& arquivo);     // a failure is ignored
 
+// Waits until what was written to `arquivo` is on the disk, not only in the system's
+// cache; the system's error otherwise.
+std::error_code sincronizar(const std::filesystem::path& arquivo);
+
 // Writes `dados` as the whole content of `caminho`, creating missing folders.
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados);
 

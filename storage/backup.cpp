@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace vencora {
@@ -162,9 +163,21 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   std::fclose(vazio);
   tornar_privado(parcial);
   try {
-    banco.executar("VACUUM INTO $1", Json::array({texto_do_caminho(parcial)}));
-    if (const std::string problema = problema_do_arquivo(parcial, Exame::copia); !problema.empty())
-      throw ErroArquivo("O backup gravado não confere: " + problema);
+    banco.copiar_sem_sincronizar(texto_do_caminho(parcial));
+    // The copy goes to the disk while it is checked: the check reads it from the system's
+    // cache, so neither has to wait for the other.
+    std::error_code erro_no_disco;
+    std::thread no_disco([&] { erro_no_disco = sincronizar(parcial); });
+    std::string problema;
+    try {
+      problema = problema_do_arquivo(parcial, Exame::copia);
+    } catch (...) {
+      no_disco.join();
+      throw;
+    }
+    no_disco.join();
+    if (!problema.empty()) throw ErroArquivo("O backup gravado não confere: " + problema);
+    if (erro_no_disco) throw ErroArquivo(prefixo + descricao_do_erro(erro_no_disco));
     fs::rename(parcial, destino, ec);
     if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec));
   } catch (...) {

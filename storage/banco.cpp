@@ -365,6 +365,27 @@ ResultadoExecucao Banco::executar(const std::string& sql, const Json& valores) {
   return r;
 }
 
+void Banco::copiar_sem_sincronizar(const std::string& destino) {
+  std::lock_guard trava(mutex_);
+  abrir_sem_trava();
+  // The copy is written at the connection's sync level; the lock keeps every other write
+  // out until the level is back.
+  long long nivel = 2;
+  {
+    Comando c(db_, "PRAGMA synchronous", Json::array());
+    if (sqlite3_step(c.get()) == SQLITE_ROW) nivel = sqlite3_column_int64(c.get(), 0);
+  }
+  const std::string de_volta = "PRAGMA synchronous = " + std::to_string(nivel);
+  exec_simples(db_, "PRAGMA synchronous = OFF");
+  try {
+    executar("VACUUM INTO $1", Json::array({destino}));
+  } catch (...) {
+    exec_simples(db_, de_volta.c_str());
+    throw;
+  }
+  exec_simples(db_, de_volta.c_str());
+}
+
 void Banco::comecar() {
   if (nivel_transacao_++ == 0) {
     try {

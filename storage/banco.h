@@ -79,6 +79,11 @@ class Banco {
   // Reads row by row without keeping them: `f` sees each row in turn.
   void percorrer(const std::string& sql, const Json& valores, const std::function<void(const Linha&)>& f);
 
+  // "VACUUM INTO `destino`" as executar runs it (its log and errors), but the engine does
+  // not wait for the copy to reach the disk: the caller syncs it, beside other work. Every
+  // other write keeps the file's own sync level.
+  void copiar_sem_sincronizar(const std::string& destino);
+
   // Changes whenever anything (this process or another) committed a change to the file.
   uint64_t versao_dos_dados();
 

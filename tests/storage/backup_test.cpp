@@ -49,13 +49,21 @@ struct Backup : ::testing::Test {
 
 bool comeca_com(const std::string& s, const std::string& inicio) { return s.rfind(inicio, 0) == 0; }
 
+// The sync level of the connection that writes (a transaction's reads run on it).
+Json nivel_de_sincronia(Banco& banco) {
+  return banco.transacao([&] { return banco.consultar_um("PRAGMA synchronous")["synchronous"]; });
+}
+
 }  // namespace
 
 TEST_F(Backup, CopiaEUmBancoCompletoComSuasLinhas) {
   const auto destino = pasta / "copia.db";
   escrever_arquivo(destino, "um arquivo antigo no caminho");  // replaced, not refused
   log.clear();
+  const Json nivel = nivel_de_sincronia(banco);
   copiar_banco(banco, destino);
+  // The copy is synced apart; the live file's writes keep their level.
+  EXPECT_EQ(nivel_de_sincronia(banco), nivel);
 
   EXPECT_EQ(ler(destino, "SELECT nome, custo FROM fornecedores"), Json::parse(R"([{"nome":"Fornecedor A","custo":12.5}])"));
   EXPECT_EQ(ler(destino, "SELECT nome, pix FROM empresa"), Json::parse(R"([{"nome":"Loja","pix":"chave"}])"));
@@ -108,6 +116,7 @@ TEST_F(Backup, FalhaDeEscritaNaoDeixaArquivoParcialNemTrocaOBackupAnterior) {
   copiar_banco(banco, destino);
   const std::string bom = ler_arquivo(destino);
   banco.executar("INSERT INTO fornecedores (nome) VALUES ('Depois')");
+  const Json nivel = nivel_de_sincronia(banco);
   log.clear();
   std::string erro;
   {
@@ -121,6 +130,7 @@ TEST_F(Backup, FalhaDeEscritaNaoDeixaArquivoParcialNemTrocaOBackupAnterior) {
     setrlimit(RLIMIT_FSIZE, &antes);
   }
   EXPECT_NE(erro, "(sem erro)");
+  EXPECT_EQ(nivel_de_sincronia(banco), nivel);
   ASSERT_EQ(log.size(), 1u);
   // The engine's words go to the log; the user reads a Portuguese text.
   EXPECT_TRUE(comeca_com(log[0], "ERRO na gravação (VACUUM INTO $1): ")) << log[0];
