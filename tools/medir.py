@@ -72,6 +72,13 @@ class Ponte:
         self.proc.wait()
 
 
+def cpu_ms(pid):
+    """Processor time (user + system) the process used so far, in ms."""
+    with open(f"/proc/{pid}/stat") as f:
+        campos = f.read().rsplit(")", 1)[1].split()
+    return (int(campos[11]) + int(campos[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 def cronometrar(f):
     t = time.perf_counter()
     r = f()
@@ -117,7 +124,7 @@ def main():
         shutil.rmtree(documentos, ignore_errors=True)
         return
     db = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
-    linhas = []
+    linhas, notas = [], []
     try:
         ponte.chamar("ler_configuracoes")
         rss_antes = rss_mb(ponte.proc.pid)
@@ -237,6 +244,21 @@ def main():
         p50_um, p50_todos = statistics.median(so), statistics.median(tempos)
         linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p50)", p50_todos, min(tempos), p50_um, min(so),
                        p50_todos / p50_um, 0))
+        # Where the processor time of those calls goes: the program's and this client's own
+        # (connection, request, reading the answer), over many calls kept 20 at a time.
+        n_cpu = 50 * a.simultaneos
+        c_prog, c_cli = cpu_ms(ponte.proc.pid), os.times()
+        with concurrent.futures.ThreadPoolExecutor(a.simultaneos) as ex:
+            list(ex.map(uma_vez, range(n_cpu)))
+        c_cli2 = os.times()
+        cpu_prog = (cpu_ms(ponte.proc.pid) - c_prog) / n_cpu
+        cpu_cli = ((c_cli2.user + c_cli2.system) - (c_cli.user + c_cli.system)) * 1000 / n_cpu
+        notas.append(f"{a.simultaneos} simultâneos: processador por chamada {cpu_prog:.2f} ms do programa + "
+                     f"{cpu_cli:.2f} ms deste cliente, {os.cpu_count()} núcleos")
+
+        # The bridge's own cost: a call that reads one small row, against the same read.
+        intercalar("chamada mínima (ler_empresa)", lambda: ponte.chamar("ler_empresa"),
+                   q("SELECT * FROM empresa"), a.repeticoes * 3, linhas)
 
         # A write before each, so each one reads the whole year again.
         for _ in range(5):
@@ -289,6 +311,8 @@ def main():
         print(f"| {nome} | {med:.1f} | {mn:.1f} | {pmed:.1f} | {pmn:.1f} | {razao:.2f} | {tam_txt} |")
     print(f"| memória residente: antes / depois de 5 relatórios do ano em conexões novas | {rss_antes:.0f} MB | "
           f"{rss_depois:.0f} MB | | | | |")
+    for nota in notas:
+        print(f"\n{nota}")
 
 
 if __name__ == "__main__":
