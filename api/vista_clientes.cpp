@@ -156,6 +156,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   lidas.reserve(linhas_ ? linhas_->size() + linhas_->size() / 16 : 0);
   size_t k = 0;
   std::optional<Colunas> colunas;
+  bool mudou = !no_lugar;  // whether any row changed, came, went or moved
   percorrer_clientes_por_id(b, [&](const Linha& l) {
     if (!colunas) colunas = Colunas(l);
     const long long id = colunas->id(l);
@@ -166,6 +167,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
       const size_t p = por_id_[k];
       lida[p] = 1;
       if (!colunas->igual(l, v[p])) {
+        mudou = true;
         ClienteLista nova;
         colunas->ler(l, nova, &v[p]);
         v[p] = std::move(nova);
@@ -178,6 +180,7 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
     // which may move as it grows.
     const ClienteLista* anterior = achada && !no_lugar ? &(*linhas_)[por_id_[k]] : nullptr;
     colunas->ler(l, v.emplace_back(), anterior);
+    mudou = true;
     ordem.push_back(o);
     lidas.push_back(v.size() - 1);
   });
@@ -200,6 +203,8 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
     return v[x].numero_id < v[y].numero_id;
   });
   const size_t ficam = posicoes.size();
+  for (size_t p = 0; p < ficam && !mudou; ++p) mudou = posicoes[p] != p;
+  mudou = mudou || ficam != v.size();
   for (size_t i = 0; i < antes; ++i)
     if (!lida[i]) posicoes.push_back(i);
   std::vector<size_t> lugar(v.size());  // the inverse: where the row now at i goes
@@ -230,7 +235,8 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   }
 
   configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
-  indice_ = std::make_shared<const IndiceDaLista>(v);
+  // The same rows in the same places keep their index (a change elsewhere, as to a setting).
+  if (mudou || !indice_) indice_ = std::make_shared<const IndiceDaLista>(v);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
   ids_ = std::move(ids);
