@@ -162,6 +162,48 @@ std::vector<uint32_t> postos(size_t n, F chave) {
   return r;
 }
 
+// The names by their first eight bytes, side by side, and the whole keys only where
+// those are equal: most comparisons then stay out of the rows.
+std::vector<uint32_t> postos_por_nome(const std::vector<ClienteLista>& c) {
+  std::vector<uint64_t> inicio(c.size());
+  for (size_t i = 0; i < c.size(); ++i) {
+    uint64_t x = 0;
+    const std::string& k = c[i].chave_nome;
+    for (size_t j = 0; j < 8; ++j) x = (x << 8) | (j < k.size() ? static_cast<unsigned char>(k[j]) : 0u);
+    inicio[i] = x;
+  }
+  return postos(c.size(), [&](size_t a, size_t b) {
+    if (inicio[a] != inicio[b]) return inicio[a] < inicio[b] ? -1 : 1;
+    return por_nome(c[a], c[b]);
+  });
+}
+
+// Few plans: each distinct key is ranked once.
+std::vector<uint32_t> postos_por_plano(const std::vector<ClienteLista>& c) {
+  std::unordered_map<std::string_view, uint32_t> posto_da_chave;
+  for (const auto& cl : c) posto_da_chave.emplace(cl.chave_plano, 0);
+  std::vector<std::string_view> chaves;
+  chaves.reserve(posto_da_chave.size());
+  for (const auto& [k, _] : posto_da_chave) chaves.push_back(k);
+  std::sort(chaves.begin(), chaves.end());
+  for (size_t i = 0; i < chaves.size(); ++i) posto_da_chave[chaves[i]] = static_cast<uint32_t>(i);
+  std::vector<uint32_t> r;
+  r.reserve(c.size());
+  for (const auto& cl : c) r.push_back(posto_da_chave[cl.chave_plano]);
+  return r;
+}
+
+// The kept rows come in due-date order already; only odd dates (other orders) need a sort.
+std::vector<uint32_t> postos_por_vencimento(const std::vector<ClienteLista>& c) {
+  const auto vencimento = [&](size_t a, size_t b) { return por_vencimento(c[a], c[b]); };
+  for (size_t i = 1; i < c.size(); ++i)
+    if (vencimento(i - 1, i) > 0) return postos(c.size(), vencimento);
+  std::vector<uint32_t> r(c.size());
+  uint32_t posto = 0;
+  for (size_t i = 0; i < c.size(); ++i) r[i] = i > 0 && vencimento(i - 1, i) != 0 ? ++posto : posto;
+  return r;
+}
+
 constexpr size_t kEstados = 6;  // of Estado
 }  // namespace
 
@@ -315,41 +357,9 @@ IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) {
     planos_.push_back(c.plano_id);
     fornecedores_.push_back(c.fornecedor_id);
   }
-  const auto& c = clientes;
-  // The names by their first eight bytes, side by side, and the whole keys only where
-  // those are equal: most comparisons then stay out of the rows.
-  std::vector<uint64_t> inicio_do_nome(c.size());
-  for (size_t i = 0; i < c.size(); ++i) {
-    uint64_t x = 0;
-    const std::string& k = c[i].chave_nome;
-    for (size_t j = 0; j < 8; ++j) x = (x << 8) | (j < k.size() ? static_cast<unsigned char>(k[j]) : 0u);
-    inicio_do_nome[i] = x;
-  }
-  postos_nome_ = postos(c.size(), [&](size_t a, size_t b) {
-    if (inicio_do_nome[a] != inicio_do_nome[b]) return inicio_do_nome[a] < inicio_do_nome[b] ? -1 : 1;
-    return por_nome(c[a], c[b]);
-  });
-  // Few plans: each distinct key is ranked once.
-  std::unordered_map<std::string_view, uint32_t> posto_da_chave;
-  for (const auto& cl : c) posto_da_chave.emplace(cl.chave_plano, 0);
-  std::vector<std::string_view> chaves;
-  chaves.reserve(posto_da_chave.size());
-  for (const auto& [k, _] : posto_da_chave) chaves.push_back(k);
-  std::sort(chaves.begin(), chaves.end());
-  for (size_t i = 0; i < chaves.size(); ++i) posto_da_chave[chaves[i]] = static_cast<uint32_t>(i);
-  postos_plano_.reserve(c.size());
-  for (const auto& cl : c) postos_plano_.push_back(posto_da_chave[cl.chave_plano]);
-  // The kept rows come in due-date order already; only odd dates (other orders) need a sort.
-  const auto vencimento = [&](size_t a, size_t b) { return por_vencimento(c[a], c[b]); };
-  bool em_ordem = true;
-  for (size_t i = 1; i < c.size() && em_ordem; ++i) em_ordem = vencimento(i - 1, i) <= 0;
-  if (em_ordem) {
-    postos_vencimento_.resize(c.size());
-    uint32_t posto = 0;
-    for (size_t i = 0; i < c.size(); ++i) postos_vencimento_[i] = i > 0 && vencimento(i - 1, i) != 0 ? ++posto : posto;
-  } else {
-    postos_vencimento_ = postos(c.size(), vencimento);
-  }
+  postos_nome_ = postos_por_nome(clientes);
+  postos_plano_ = postos_por_plano(clientes);
+  postos_vencimento_ = postos_por_vencimento(clientes);
 }
 
 void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) const {
