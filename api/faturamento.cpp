@@ -150,8 +150,8 @@ void registrar_faturamento(Operacoes& ops) {
           "SELECT data, cliente_nome, plano_nome, fornecedor_nome, forma, valor, custo, vencimento_anterior, "
           "vencimento_novo FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
           faixa(p), [&](const Linha& l) {
-            bloco += planilha.linha({l.texto(0), l.texto(1), l.texto(2), l.texto(3), l.texto(4), numero(l, 5),
-                                     numero(l, 6), l.texto(7), l.texto(8)});
+            planilha.linha_em(bloco, {l.texto(0), l.texto(1), l.texto(2), l.texto(3), l.texto(4), numero(l, 5),
+                                      numero(l, 6), l.texto(7), l.texto(8)});
             if (bloco.size() >= 64 * 1024) {
               arquivo.escrever(bloco);
               bloco.clear();

@@ -40,13 +40,16 @@ std::string linha(const std::vector<std::string>& campos) {
 
 }  // namespace
 
-bool parece_formula(const std::string& t) {
-  if (t.empty()) return false;
-  switch (t[0]) {
+namespace {
+bool inicio_de_formula(char c) {
+  switch (c) {
     case '=': case '+': case '-': case '@': case '\t': case '\r': return true;
     default: return false;
   }
 }
+}  // namespace
+
+bool parece_formula(const std::string& t) { return !t.empty() && inicio_de_formula(t[0]); }
 
 std::string campo_planilha(const std::string& t) { return entre_aspas(parece_formula(t) ? "'" + t : t); }
 
@@ -57,21 +60,66 @@ std::string PlanilhaFaturamento::inicio() const {
          "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento";
 }
 
-std::string PlanilhaFaturamento::linha(const PagamentoPlanilha& p) {
+namespace {
+
+// `t` in double quotes, each quote inside it doubled, added to the end of `r`.
+void acrescentar_entre_aspas(std::string& r, std::string_view t, bool com_apostrofo = false) {
+  r += '"';
+  if (com_apostrofo) r += '\'';
+  for (const char c : t) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  r += '"';
+}
+
+// campo_planilha(t) added to the end of `r`.
+void acrescentar_campo(std::string& r, std::string_view t) {
+  acrescentar_entre_aspas(r, t, !t.empty() && inicio_de_formula(t[0]));
+}
+
+// campo_planilha(formatar_data(t)) added to the end of `r`: a plain "AAAA-MM-DD" (with
+// anything after it) is turned around in place, anything else goes through formatar_data.
+void acrescentar_data(std::string& r, std::string_view t) {
+  const auto digitos = [&](size_t de, size_t n) {
+    for (size_t i = de; i < de + n; ++i)
+      if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+  };
+  if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !digitos(0, 4) || !digitos(5, 2) || !digitos(8, 2))
+    return acrescentar_campo(r, formatar_data(std::string(t)));
+  r += '"';
+  r.append(t.substr(8, 2)).append("/").append(t.substr(5, 2)).append("/").append(t.substr(0, 4));
+  r += '"';
+}
+
+}  // namespace
+
+void PlanilhaFaturamento::linha_em(std::string& r, const PagamentoPlanilha& p) {
   receita_ += p.valor;
   custos_ += p.custo;
-  return kFimDeLinha + vencora::linha({
-                           campo_planilha(formatar_data(std::string(p.data))),
-                           campo_planilha(std::string(p.cliente_nome)),
-                           campo_planilha(std::string(p.plano_nome)),
-                           campo_planilha(std::string(p.fornecedor_nome)),
-                           campo_planilha(rotulo_forma(std::string(p.forma))),
-                           campo_valor_planilha(p.valor),
-                           campo_valor_planilha(p.custo),
-                           campo_valor_planilha(p.valor - p.custo),
-                           campo_planilha(formatar_data(std::string(p.vencimento_anterior))),
-                           campo_planilha(formatar_data(std::string(p.vencimento_novo))),
-                       });
+  r += kFimDeLinha;
+  acrescentar_data(r, p.data);
+  for (const std::string_view t : {p.cliente_nome, p.plano_nome, p.fornecedor_nome}) {
+    r += ';';
+    acrescentar_campo(r, t);
+  }
+  r += ';';
+  acrescentar_campo(r, rotulo_forma(std::string(p.forma)));
+  for (const double v : {p.valor, p.custo, p.valor - p.custo}) {
+    r += ';';
+    acrescentar_entre_aspas(r, formatar_numero(v));  // an amount stays a number
+  }
+  r += ';';
+  acrescentar_data(r, p.vencimento_anterior);
+  r += ';';
+  acrescentar_data(r, p.vencimento_novo);
+}
+
+std::string PlanilhaFaturamento::linha(const PagamentoPlanilha& p) {
+  std::string r;
+  linha_em(r, p);
+  return r;
 }
 
 std::string PlanilhaFaturamento::fim() const {

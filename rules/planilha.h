@@ -32,6 +32,7 @@ class PlanilhaFaturamento {
  public:
   std::string inicio() const;
   std::string linha(const PagamentoPlanilha& p);
+  void linha_em(std::string& saida, const PagamentoPlanilha& p);  // the same, added to `saida`
   std::string fim() const;  // the unquoted totals line, with no line break after it
 
  private:

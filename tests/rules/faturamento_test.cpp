@@ -246,6 +246,18 @@ TEST(FaturamentoPlanilha, BytesExatos) {
             ";;;;Total;0,00;0,00;0,00;;");
   EXPECT_EQ(campo_planilha(""), "\"\"");
   EXPECT_EQ(campo_planilha("\""), "\"\"\"\"");
+
+  // Dates as stored, plain or not: each field as campo_planilha(formatar_data(...)) gives it.
+  const std::vector<std::pair<std::string, std::string>> datas = {
+      {"2025-03-20", "\"20/03/2025\""},   {"2025-03-20 14:30", "\"20/03/2025\""}, {"2025-3-9", "\"9/3/2025\""},
+      {"", "\"\u2014\""},                 {"20/03/2025", "\"//20/03/2025\""},   {"2025-03-+1", "\"'+1/03/2025\""},
+      {"2025-03-2\"", "\"2\"\"/03/2025\""}, {"2025-0ç-20", "\"20/0ç/2025\""},
+  };
+  for (const auto& [data, campo] : datas) {
+    PlanilhaFaturamento planilha;
+    const std::string l = planilha.linha({data, "C", "", "", "pix", 1, 0, data, data});
+    EXPECT_EQ(l, "\r\n" + campo + ";\"C\";\"\";\"\";\"Pix\";\"1,00\";\"0,00\";\"1,00\";" + campo + ";" + campo) << data;
+  }
 }
 
 // Text a spreadsheet would run as a formula gets an apostrophe in front; amounts,
