@@ -4,7 +4,12 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -362,23 +367,57 @@ IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) {
   postos_vencimento_ = postos_por_vencimento(clientes);
 }
 
+size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde) {
+  constexpr size_t npos = std::string_view::npos;
+  const size_t n = procurado.size();
+  if (desde > texto.size()) return npos;
+  if (n == 0) return desde;
+  if (texto.size() - desde < n) return npos;
+  const char* base = texto.data();
+  const size_t ultimo = texto.size() - n;  // the last place a match can start
+  size_t i = desde;
+  if (n == 1) {
+    const void* c = std::memchr(base + i, procurado[0], texto.size() - i);
+    return c ? static_cast<size_t>(static_cast<const char*>(c) - base) : npos;
+  }
+#if defined(__SSE2__)
+  // The places where the first two letters match, 16 at a time; the rest is compared there only.
+  const __m128i primeira = _mm_set1_epi8(procurado[0]);
+  const __m128i segunda = _mm_set1_epi8(procurado[1]);
+  for (; i + 17 <= texto.size() && i <= ultimo; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + 1));
+    auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, primeira), _mm_cmpeq_epi8(b, segunda))));
+    for (; m != 0; m &= m - 1) {
+      const size_t pos = i + static_cast<size_t>(__builtin_ctz(m));
+      if (pos > ultimo) return npos;
+      if (n == 2 || std::memcmp(base + pos + 2, procurado.data() + 2, n - 2) == 0) return pos;
+    }
+  }
+#endif
+  for (; i <= ultimo; ++i)
+    if (base[i] == procurado[0] && std::memcmp(base + i + 1, procurado.data() + 1, n - 1) == 0) return i;
+  return npos;
+}
+
 void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return;
   const std::string_view todos(texto_);
   size_t i = 0;  // the client of the last match: the next ones are further on, mostly a few clients on
-  for (size_t pos = todos.find(texto); pos != std::string_view::npos;) {
+  for (size_t pos = achar_texto(todos, texto); pos != std::string_view::npos;) {
     for (int passos = 0; inicio_[i + 1] <= pos && passos < 8; ++passos) ++i;
     if (inicio_[i + 1] <= pos)
       i = static_cast<size_t>(std::upper_bound(inicio_.begin() + static_cast<std::ptrdiff_t>(i), inicio_.end(), pos) -
                               inicio_.begin()) - 1;
     achados[i] = 1;
-    pos = todos.find(texto, inicio_[i + 1]);  // on to the next client
+    pos = achar_texto(todos, texto, inicio_[i + 1]);  // on to the next client
   }
 }
 
 bool IndiceDaLista::contem(size_t i, std::string_view texto) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return false;
-  return std::string_view(texto_).substr(inicio_[i], inicio_[i + 1] - inicio_[i]).find(texto) != std::string_view::npos;
+  return achar_texto(std::string_view(texto_).substr(inicio_[i], inicio_[i + 1] - inicio_[i]), texto) !=
+         std::string_view::npos;
 }
 
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,

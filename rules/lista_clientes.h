@@ -71,6 +71,11 @@ ClienteLista cliente_da_lista(const nlohmann::json& linha);
 void completar_cliente_da_lista(ClienteLista& c, const ClienteLista* anterior = nullptr);
 std::vector<ClienteLista> clientes_da_lista(const nlohmann::json& linhas);
 
+// Where `procurado` first occurs in `texto` at or after `desde` (npos when nowhere), as
+// std::string_view::find answers, but 16 places at a time: a search over every client's
+// texts meets the first letter of common words at almost every name.
+size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde = 0);
+
 // What the list reads of every kept row, laid out for a pass over thousands of them
 // (built once with the rows): the searchable texts (lower-cased name, e-mail and notes)
 // in one buffer, so a search is one pass over it rather than three small ones per

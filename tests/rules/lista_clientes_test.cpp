@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <random>
 #include <set>
 
 #include "api/operacoes.h"
@@ -144,6 +145,28 @@ TEST(ListaClientesBusca, CamposCaixaEAcentos) {
     e.plano_id.reset();
     EXPECT_EQ(nomes(clientes, montar_lista(so_os_seis, e, 5, kHoje, 50, &indice_dos_seis).mostrados), esperados)
         << "busca \"" << busca << "\", todos";
+  }
+}
+
+// The search over every client's texts answers as the standard library does, wherever
+// the text ends against its blocks of 16 and however often the first letters repeat.
+TEST(ListaClientesBusca, AcharTextoComoABibliotecaPadrao) {
+  std::mt19937 sorteio(20261216);
+  const std::string letras = std::string("mar\0ia", 6) + "\xC3\xA1";
+  const auto texto_de = [&](size_t n) {
+    std::string t;
+    for (size_t i = 0; i < n; ++i) t += letras[sorteio() % letras.size()];
+    return t;
+  };
+  for (int caso = 0; caso < 400; ++caso) {
+    const std::string texto = texto_de(sorteio() % 70);
+    std::vector<std::string> procurados = {"", texto, texto + "a"};
+    for (int k = 0; k < 6; ++k) procurados.push_back(texto_de(1 + sorteio() % 5));
+    if (texto.size() > 3) procurados.push_back(texto.substr(texto.size() - 3));
+    for (const auto& p : procurados)
+      for (size_t desde = 0; desde <= texto.size() + 1; ++desde)
+        ASSERT_EQ(achar_texto(texto, p, desde), std::string_view(texto).find(p, desde))
+            << "texto de " << texto.size() << " bytes, procurado de " << p.size() << ", desde " << desde;
   }
 }
 
