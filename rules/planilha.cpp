@@ -20,15 +20,6 @@ double numero(const nlohmann::json& linha, const char* campo) {
 
 constexpr const char* kFimDeLinha = "\r\n";
 
-std::string entre_aspas(const std::string& t) {
-  std::string r = "\"";
-  for (char c : t) {
-    if (c == '"') r += '"';
-    r += c;
-  }
-  return r + "\"";
-}
-
 std::string linha(const std::vector<std::string>& campos) {
   std::string r;
   for (size_t i = 0; i < campos.size(); ++i) {
@@ -38,29 +29,12 @@ std::string linha(const std::vector<std::string>& campos) {
   return r;
 }
 
-}  // namespace
-
-namespace {
 bool inicio_de_formula(char c) {
   switch (c) {
     case '=': case '+': case '-': case '@': case '\t': case '\r': return true;
     default: return false;
   }
 }
-}  // namespace
-
-bool parece_formula(const std::string& t) { return !t.empty() && inicio_de_formula(t[0]); }
-
-std::string campo_planilha(const std::string& t) { return entre_aspas(parece_formula(t) ? "'" + t : t); }
-
-std::string campo_valor_planilha(double valor) { return entre_aspas(formatar_numero(valor)); }
-
-std::string PlanilhaFaturamento::inicio() const {
-  return "\xEF\xBB\xBF"
-         "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento";
-}
-
-namespace {
 
 // `t` in double quotes, each quote inside it doubled, added to the end of `r`.
 void acrescentar_entre_aspas(std::string& r, std::string_view t, bool com_apostrofo = false) {
@@ -94,6 +68,25 @@ void acrescentar_data(std::string& r, std::string_view t) {
 }
 
 }  // namespace
+
+bool parece_formula(const std::string& t) { return !t.empty() && inicio_de_formula(t[0]); }
+
+std::string campo_planilha(const std::string& t) {
+  std::string r;
+  acrescentar_campo(r, t);
+  return r;
+}
+
+std::string campo_valor_planilha(double valor) {
+  std::string r;
+  acrescentar_entre_aspas(r, formatar_numero(valor));
+  return r;
+}
+
+std::string PlanilhaFaturamento::inicio() const {
+  return "\xEF\xBB\xBF"
+         "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento";
+}
 
 void PlanilhaFaturamento::linha_em(std::string& r, const PagamentoPlanilha& p) {
   receita_ += p.valor;
