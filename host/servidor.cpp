@@ -183,9 +183,7 @@ void Servidor::iniciar(int porta) {
     }
     if (!args.is_object()) return responder_erro(res, 400, "Os argumentos devem ser um objeto JSON.");
     try {
-      {
-        res.set_content(operacoes_.chamar_em_texto(ctx_, nome, args), "application/json; charset=utf-8");
-      }
+      res.set_content(operacoes_.chamar_em_texto(ctx_, nome, args), "application/json; charset=utf-8");
       devolver_memoria_livre();
     } catch (const ErroOperacao& e) {
       responder_erro(res, e.status(), e.what());
