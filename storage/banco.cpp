@@ -1,6 +1,10 @@
 #include "storage/banco.h"
 
+// The row-change hook; the system library is built with it.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include <cctype>
 #include <string>
@@ -139,6 +143,12 @@ Json coluna(sqlite3_stmt* st, int i) {
   }
 }
 
+uint64_t versao_de(sqlite3* db) {
+  Comando c(db, "PRAGMA data_version", Json::array());
+  if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(db));
+  return static_cast<uint64_t>(sqlite3_column_int64(c.get(), 0));
+}
+
 void exec_simples(sqlite3* db, const char* sql) {
   char* erro = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &erro) != SQLITE_OK) {
@@ -194,6 +204,8 @@ void Banco::abrir_sem_trava() {
     // The foreign-file check inside comes before anything that writes to the file.
     aplicar_migracoes(db);
     exec_simples(db, "PRAGMA journal_mode = WAL");
+    versao_do_escritor_ = versao_de(db);
+    sqlite3_preupdate_hook(db, &Banco::ao_alterar, this);
     Comando c(db,
               "SELECT (SELECT COUNT(*) FROM clientes) AS clientes, (SELECT MAX(version) FROM _schema_migrations) AS versao",
               Json::array());
@@ -315,9 +327,33 @@ uint64_t Banco::versao_dos_dados() {
   if (!aberto_) abrir();
   std::lock_guard trava(sentinela_m_);
   if (!sentinela_) sentinela_ = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-  Comando c(sentinela_, "PRAGMA data_version", Json::array());
-  if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(sentinela_));
-  return static_cast<uint64_t>(sqlite3_column_int64(c.get(), 0));
+  return versao_de(sentinela_);
+}
+
+Alteracoes Banco::alteracoes_desde(uint64_t desde) { return alteracoes_.desde(desde, versao_dos_dados()); }
+
+void Banco::ao_alterar(void* banco, sqlite3*, int operacao, const char* base, const char* tabela, long long antes,
+                       long long depois) {
+  if (std::strcmp(base, "main") != 0) return;
+  RegistroDeAlteracoes& r = static_cast<Banco*>(banco)->alteracoes_;
+  if (operacao != SQLITE_INSERT) r.anotar(tabela, antes);
+  if (operacao != SQLITE_DELETE) r.anotar(tabela, depois);
+}
+
+void Banco::publicar_alteracoes() {
+  if (!alteracoes_.tem_anotacoes()) return;
+  try {
+    // The sentinel's version first: a write of another program landing between the two
+    // readings then shows in the writer's version, and is taken as such.
+    const uint64_t versao = versao_dos_dados();
+    const uint64_t do_escritor = versao_de(db_);
+    const bool de_fora = do_escritor != versao_do_escritor_;
+    versao_do_escritor_ = do_escritor;
+    alteracoes_.publicar(versao, de_fora);
+  } catch (const std::exception& e) {
+    // Left noted for the next write; meanwhile the version no step explains reads everything again.
+    log_(std::string("ERRO ao anotar as alterações: ") + e.what());
+  }
 }
 
 ResultadoExecucao Banco::executar_sem_log(const std::string& sql, const Json& valores) {
@@ -349,7 +385,9 @@ ResultadoExecucao Banco::executar(const std::string& sql, const Json& valores) {
   try {
     abrir_sem_trava();
     r = executar_sem_log(sql, valores);
+    if (nivel_transacao_ == 0) publicar_alteracoes();
   } catch (const std::exception& e) {
+    if (nivel_transacao_ == 0) publicar_alteracoes();
     log_("ERRO na gravação (" + resumo_sql(sql) + "): " + e.what());
     throw ErroBanco(falha_para_usuario("Não foi possível gravar os dados: ", e.what()));
   }
@@ -407,9 +445,11 @@ void Banco::confirmar() {
     } catch (const std::exception& e) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       gravacoes_pendentes_.clear();
+      publicar_alteracoes();
       log_(std::string("ERRO na gravação (COMMIT): ") + e.what());
       throw ErroBanco(falha_para_usuario("Não foi possível gravar os dados: ", e.what()));
     }
+    publicar_alteracoes();
     auto linhas = std::move(gravacoes_pendentes_);
     gravacoes_pendentes_.clear();
     for (const auto& linha : linhas) log_(linha);
@@ -421,6 +461,7 @@ void Banco::desfazer() {
     dono_transacao_ = std::thread::id();
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     gravacoes_pendentes_.clear();
+    publicar_alteracoes();
   }
 }
 

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "storage/alteracoes.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -86,6 +88,9 @@ class Banco {
 
   // Changes whenever anything (this process or another) committed a change to the file.
   uint64_t versao_dos_dados();
+  // The rows written since step `desde` (0: never asked), by table, or "everything" when
+  // that cannot be told row by row (another program's change, say).
+  Alteracoes alteracoes_desde(uint64_t desde);
 
   // Runs `f` inside one transaction: all its statements land, or none does.
   // The connection is held for the whole call, so no other thread interleaves.
@@ -119,6 +124,10 @@ class Banco {
   sqlite3* pegar_leitor();
   void devolver_leitor(sqlite3* l);
   ResultadoExecucao executar_sem_log(const std::string& sql, const Json& valores);
+  // After a write outside a transaction, or a transaction's end (with mutex_ held).
+  void publicar_alteracoes();
+  static void ao_alterar(void* banco, sqlite3* db, int operacao, const char* base, const char* tabela,
+                         long long antes, long long depois);
 
   std::filesystem::path arquivo_;
   Registrador log_;
@@ -129,6 +138,10 @@ class Banco {
   std::vector<std::string> gravacoes_pendentes_;
   std::atomic<bool> aberto_{false};
   std::atomic<std::thread::id> dono_transacao_{};
+  // The rows each write of ours changed; the writer's data version moves only with
+  // other programs' writes.
+  RegistroDeAlteracoes alteracoes_;
+  uint64_t versao_do_escritor_ = 0;
 
   // Reads run on their own connections beside the writer (WAL), a few at a time.
   static constexpr int kLeitores = 4;

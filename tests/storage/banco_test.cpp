@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <regex>
 #include <thread>
@@ -381,6 +382,91 @@ TEST_F(Fixture, VersaoDosDadosMudaComGravacoesDeQualquerConexao) {
   ASSERT_EQ(sqlite3_exec(outro, "DELETE FROM fornecedores", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(outro);
   EXPECT_NE(b.versao_dos_dados(), v1);
+}
+
+namespace {
+
+// "clientes:1,2 planos:*" — what changed per table since `desde`, moving it on.
+std::string alteradas(Banco& b, uint64_t& desde) {
+  const Alteracoes a = b.alteracoes_desde(desde);
+  desde = a.ate;
+  if (a.tudo) return "tudo";
+  std::string r;
+  for (const auto& [tabela, linhas] : a.tabelas) {
+    r += (r.empty() ? "" : " ") + tabela + ":";
+    if (!linhas) {
+      r += "*";
+      continue;
+    }
+    for (size_t i = 0; i < linhas->size(); ++i) r += (i ? "," : "") + std::to_string((*linhas)[i]);
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(Fixture, AlteracoesDizemAsLinhasGravadasPorEstePrograma) {
+  Banco b(arquivo(), log);
+  uint64_t desde = 0;
+  EXPECT_EQ(alteradas(b, desde), "tudo");  // never asked: nothing is known
+  EXPECT_EQ(alteradas(b, desde), "");
+  contar(b, "SELECT COUNT(*) AS n FROM clientes");
+  EXPECT_EQ(alteradas(b, desde), "");  // reading changes nothing
+
+  struct Caso {
+    std::function<void()> gravar;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {[&] { b.executar("INSERT INTO fornecedores (nome) VALUES ('A'), ('B'), ('C')"); }, "fornecedores:1,2,3"},
+      {[&] { b.executar("UPDATE fornecedores SET nome = 'b' WHERE id = 2"); }, "fornecedores:2"},
+      {[&] { b.executar("UPDATE fornecedores SET id = 9 WHERE id = 3"); }, "fornecedores:3,9"},
+      // A write that fails changes nothing, and at most lists rows to read again.
+      {[&] { EXPECT_THROW(b.executar("INSERT INTO fornecedores (id, nome) VALUES (9, 'x')"), ErroBanco); }, ""},
+      // Two writes, two tables, one transaction.
+      {[&] {
+         b.transacao([&] {
+           b.executar("INSERT INTO planos (nome, valor) VALUES ('P', 10)");
+           b.executar("DELETE FROM fornecedores WHERE id = 1");
+         });
+       },
+       "fornecedores:1 planos:1"},
+      // A whole table emptied at once still names its rows.
+      {[&] { b.executar("DELETE FROM fornecedores"); }, "fornecedores:2,9"},
+  };
+  for (const Caso& c : casos) {
+    c.gravar();
+    EXPECT_EQ(alteradas(b, desde), c.esperado);
+  }
+  // A row replaced by a conflicting one is named too.
+  b.executar("INSERT INTO configuracoes (chave, valor) VALUES ('x', '1')");
+  const auto linha_x = [&] { return std::to_string(b.consultar_um("SELECT rowid AS r FROM configuracoes WHERE chave = 'x'")["r"].get<long long>()); };
+  const std::string antes = linha_x();
+  alteradas(b, desde);
+  b.executar("INSERT OR REPLACE INTO configuracoes (chave, valor) VALUES ('x', '2')");
+  EXPECT_EQ(alteradas(b, desde), "configuracoes:" + antes + "," + linha_x());
+
+  // A change of another program cannot be told row by row.
+  sqlite3* outro = nullptr;
+  ASSERT_EQ(sqlite3_open(arquivo().string().c_str(), &outro), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outro, "INSERT INTO fornecedores (nome) VALUES ('D')", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(alteradas(b, desde), "tudo");
+  EXPECT_EQ(alteradas(b, desde), "");
+  // Nor when it lands just before one of ours: the writer's own version tells.
+  ASSERT_EQ(sqlite3_exec(outro, "INSERT INTO fornecedores (nome) VALUES ('E')", nullptr, nullptr, nullptr), SQLITE_OK);
+  b.executar("INSERT INTO planos (nome, valor) VALUES ('Q', 10)");
+  EXPECT_EQ(alteradas(b, desde), "tudo");
+  sqlite3_close(outro);
+
+  // A large write names the table, not its rows; a step too old to be kept is everything.
+  uint64_t antigo = desde;
+  b.executar("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1) "
+             "INSERT INTO fornecedores (nome) SELECT 'F' || i FROM n",
+             Json::array({RegistroDeAlteracoes::kPorTabela + 1}));
+  EXPECT_EQ(alteradas(b, desde), "fornecedores:*");
+  for (size_t i = 0; i < RegistroDeAlteracoes::kPassos; ++i) b.executar("UPDATE planos SET valor = valor + 1");
+  EXPECT_EQ(alteradas(b, desde), "planos:1,2");
+  EXPECT_EQ(alteradas(b, antigo), "tudo");
 }
 
 TEST_F(Fixture, LeituraQueFalhaVaiAoLogEDevolveAConexao) {
