@@ -18,9 +18,7 @@ namespace {
 // Rows of the renewals table per part.
 constexpr long long kParteDaTabela = 100;
 
-// The period's payments, newest first; `depois` continues after a row already sent.
-const char* const kPagamentosDoPeriodo =
-    "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3";
+// The rows of the period's table after one already sent, newest first.
 const char* const kPagamentosDepoisDe =
     "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 AND data <= $3 AND (data < $3 OR id < $4)\n"
     "ORDER BY data DESC, id DESC LIMIT $5";
@@ -36,40 +34,6 @@ Json faixa(const Periodo& p) {
 Json linhas_do_relatorio(Json linhas) {
   for (auto& l : linhas) l = linha_do_relatorio(std::move(l));
   return linhas;
-}
-
-SomaFaturamento somar_periodo(Banco& b, const Periodo& p) {
-  SomaFaturamento soma;
-  b.percorrer(
-      "SELECT data, valor, custo, plano_nome, fornecedor_nome, forma FROM pagamentos WHERE data >= $1 AND data < $2\n"
-      "ORDER BY data DESC, id DESC",
-      faixa(p), [&](const Linha& l) {
-        soma.somar(l.texto(0), numero(l, 1), numero(l, 2), l.texto(3), l.texto(4), l.texto(5));
-      });
-  return soma;
-}
-
-// The active clients due in the month, in due-date order: from the kept client rows when
-// they are up to date, else from the file (reading every client whole first would cost more).
-Pendencias pendencias_do_periodo(Contexto& ctx, const Periodo& p, const std::string& hoje, double receita) {
-  const std::string chave = chave_periodo(p);
-  Pendencias r;
-  double custo_previsto = 0;
-  if (const auto clientes = ctx.vista_clientes->se_em_dia(ctx.banco)) {
-    for (const ClienteLista& c : *clientes)
-      somar_pendencia(r, custo_previsto, c.situacao, c.vencimento, chave, hoje, c.numero_valor, c.numero_custo);
-    fechar_pendencias(r, custo_previsto, receita);
-    return r;
-  }
-  ctx.banco.percorrer(
-      "SELECT situacao, vencimento, valor, custo FROM clientes WHERE vencimento >= $1 AND vencimento < $2 "
-      "ORDER BY vencimento",
-      Json::array({chave, fim_da_chave(chave)}), [&](const Linha& l) {
-        somar_pendencia(r, custo_previsto, std::string(l.texto(0)), std::string(l.texto(1)), chave, hoje,
-                        numero(l, 2), numero(l, 3));
-      });
-  fechar_pendencias(r, custo_previsto, receita);
-  return r;
 }
 
 bool periodo_tem_pagamentos(Banco& b, const Periodo& p) {
@@ -101,24 +65,16 @@ void registrar_faturamento(Operacoes& ops) {
   // {ano?, mes?, limite?} → the report of that period (the current month without them).
   // `pagamentos` holds the table's first `limite` rows (100 by default); every figure
   // covers the whole period, and `totais.qtd` says how many rows the table has.
-  // The answer is kept whole for its period, part size and day until the data changes.
+  // The answer is kept whole for its period, part size and day until a row it depends on changes.
   ops.registrar_em_texto("relatorio_faturamento", [](Contexto& ctx, const Argumentos& a) -> std::string {
     const Periodo p = periodo_dos_argumentos(ctx, a);
     const long long limite = limite_dos_argumentos(a);
     const std::string hoje = ctx.plataforma.hoje();
-    const std::string chave = chave_periodo(p) + " " + std::to_string(limite) + " " + hoje;
-    return ctx.somas_faturamento->resposta(ctx.banco, chave, [&] {
-      SomasFaturamento::Guardado g = ctx.somas_faturamento->obter(ctx.banco, chave_periodo(p), limite, [&] {
-        Json faixa_limite = faixa(p);
-        faixa_limite.push_back(limite);
-        return SomasFaturamento::Guardado{somar_periodo(ctx.banco, p),
-                                          linhas_do_relatorio(ctx.banco.consultar(kPagamentosDoPeriodo, faixa_limite))};
-      });
-      std::optional<Pendencias> pendencias;
-      if (p.mes != 0)
-        pendencias = pendencias_do_periodo(ctx, p, hoje, g.soma.totais().receita);
-      return texto_da_resposta(montar_relatorio(g.soma, std::move(g.primeiros), pendencias, p, hoje));
-    });
+    return ctx.somas_faturamento->relatorio(
+        ctx.banco, p, limite, hoje,
+        [&](const SomaFaturamento& soma, const Json& primeiros, const std::optional<Pendencias>& pendencias) {
+          return texto_da_resposta(montar_relatorio(soma, primeiros, pendencias, p, hoje));
+        });
   });
 
   // {ano, mes, depois_data, depois_id, limite?} → {pagamentos}: the next part of the

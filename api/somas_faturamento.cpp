@@ -1,45 +1,217 @@
 #include "api/somas_faturamento.h"
 
+#include <algorithm>
+
+#include "rules/formatos.h"
+
 namespace vencora {
 
-template <class Mapa, class F>
-typename Mapa::mapped_type SomasFaturamento::guardado(Banco& b, Mapa& mapa, const typename Mapa::key_type& k,
-                                                      F&& calcular) {
-  // The version is taken before the reading: a change committed meanwhile reads again next time.
-  const uint64_t versao = b.versao_dos_dados();
-  {
-    std::lock_guard t(m_);
-    conferir_versao(versao);
-    if (const auto it = mapa.find(k); it != mapa.end()) return it->second;
+namespace {
+
+const char* const kColunasPagamento = "SELECT data, id, valor, custo, plano_nome, fornecedor_nome, forma FROM pagamentos";
+const char* const kColunasCliente = "SELECT vencimento, id, situacao, valor, custo FROM clientes";
+
+double numero(const Linha& l, int i) { return ler_valor(l.valor(i)); }
+
+// A text in [chave, fim): the range the date indexes serve (numbers sort before every
+// text and blobs after, so neither is ever in it).
+bool no_periodo(const Linha& l, int i, const std::string& chave, const std::string& fim) {
+  if (!l.e_texto(i)) return false;
+  const std::string_view t = l.texto(i);
+  return t >= chave && t < fim;
+}
+
+bool contem(const std::vector<int64_t>& ids, int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); }
+
+template <class Linhas>
+bool tirar(Linhas& linhas, const std::vector<int64_t>& ids) {
+  const auto fim = std::remove_if(linhas.begin(), linhas.end(), [&](const auto& l) { return contem(ids, l.id); });
+  const bool mudou = fim != linhas.end();
+  linhas.erase(fim, linhas.end());
+  return mudou;
+}
+
+template <class Linhas, class Antes>
+void inserir_em_ordem(Linhas& linhas, typename Linhas::value_type linha, Antes antes) {
+  const auto onde = std::lower_bound(linhas.begin(), linhas.end(), linha, antes);
+  linhas.insert(onde, std::move(linha));
+}
+
+// The table's order: newest first, equal dates by id, newest first.
+struct MaisNovoAntes {
+  template <class P>
+  bool operator()(const P& a, const P& b) const {
+    return a.data != b.data ? a.data > b.data : a.id > b.id;
   }
-  // Worked out outside the lock: other periods (and the same one) are not held up behind it.
-  typename Mapa::mapped_type v = calcular();
+};
+// The clients' due-date order, equal dates by id.
+struct VenceAntes {
+  template <class C>
+  bool operator()(const C& a, const C& b) const {
+    return a.vencimento != b.vencimento ? a.vencimento < b.vencimento : a.id < b.id;
+  }
+};
+
+}  // namespace
+
+uint32_t SomasFaturamento::nome(std::string_view n) {
+  const auto [it, novo] = indice_nomes_.try_emplace(std::string(n), static_cast<uint32_t>(nomes_.size()));
+  if (novo) nomes_.emplace_back(n);
+  return it->second;
+}
+
+void SomasFaturamento::atualizar(Banco& b) {
+  const Alteracoes a = b.alteracoes_desde(desde_);
+  desde_ = a.ate;
+  if (const LinhasAlteradas* l = a.de("pagamentos")) {
+    if (!*l || (*l)->size() > kRelidas) {
+      periodos_.clear();
+      nomes_.clear();
+      indice_nomes_.clear();
+    } else {
+      reler_pagamentos(b, **l);
+    }
+  }
+  if (const LinhasAlteradas* l = a.de("clientes")) {
+    if (!*l || (*l)->size() > kRelidas) {
+      for (auto& [chave, g] : periodos_)
+        if (g.clientes) {
+          g.clientes.reset();
+          g.respostas.clear();
+        }
+    } else {
+      reler_clientes(b, **l);
+    }
+  }
+}
+
+// Each changed row leaves the periods that held it and enters those its row now falls in.
+void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& ids) {
+  if (periodos_.empty() || ids.empty()) return;
+  const auto mudou = [](Guardado& g) {
+    g.soma.reset();
+    g.primeiros.clear();
+    g.respostas.clear();
+  };
+  for (auto& [chave, g] : periodos_)
+    if (tirar(g.pagamentos, ids)) mudou(g);
+  for (const int64_t id : ids)
+    b.percorrer(std::string(kColunasPagamento) + " WHERE id = $1", Json::array({id}), [&](const Linha& l) {
+      for (auto& [chave, g] : periodos_) {
+        if (!no_periodo(l, 0, chave, g.fim)) continue;
+        inserir_em_ordem(g.pagamentos,
+                     Pagamento{std::string(l.texto(0)), l.inteiro(1), numero(l, 2), numero(l, 3),
+                               nome(l.texto(4)), nome(l.texto(5)), nome(l.texto(6))},
+                     MaisNovoAntes());
+        mudou(g);
+      }
+    });
+}
+
+void SomasFaturamento::reler_clientes(Banco& b, const std::vector<int64_t>& ids) {
+  const bool algum = std::any_of(periodos_.begin(), periodos_.end(), [](const auto& par) { return par.second.clientes; });
+  if (!algum || ids.empty()) return;
+  for (auto& [chave, g] : periodos_)
+    if (g.clientes && tirar(*g.clientes, ids)) g.respostas.clear();
+  for (const int64_t id : ids)
+    b.percorrer(std::string(kColunasCliente) + " WHERE id = $1", Json::array({id}), [&](const Linha& l) {
+      for (auto& [chave, g] : periodos_) {
+        if (!g.clientes || !no_periodo(l, 0, chave, g.fim)) continue;
+        inserir_em_ordem(*g.clientes,
+                     Cliente{std::string(l.texto(0)), l.inteiro(1), std::string(l.texto(2)),
+                             numero(l, 3), numero(l, 4)},
+                     VenceAntes());
+        g.respostas.clear();
+      }
+    });
+}
+
+void SomasFaturamento::abrir_espaco(const std::string& chave) {
+  const auto linhas = [&] {
+    size_t n = 0;
+    for (const auto& [c, g] : periodos_) n += g.pagamentos.size();
+    return n;
+  };
+  while (periodos_.size() > 1 && (periodos_.size() > kPeriodos || linhas() > kPagamentos)) {
+    auto menos_usado = periodos_.end();
+    for (auto it = periodos_.begin(); it != periodos_.end(); ++it)
+      if (it->first != chave && (menos_usado == periodos_.end() || it->second.uso < menos_usado->second.uso))
+        menos_usado = it;
+    periodos_.erase(menos_usado);
+  }
+}
+
+SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::string& chave) {
+  auto it = periodos_.find(chave);
+  if (it == periodos_.end()) {
+    Guardado g;
+    g.fim = fim_da_chave(chave);
+    b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+                Json::array({chave, g.fim}), [&](const Linha& l) {
+                  g.pagamentos.push_back(Pagamento{std::string(l.texto(0)), l.inteiro(1), numero(l, 2),
+                                                   numero(l, 3), nome(l.texto(4)), nome(l.texto(5)),
+                                                   nome(l.texto(6))});
+                });
+    ++leituras_;
+    it = periodos_.emplace(chave, std::move(g)).first;
+    it->second.uso = ++relogio_;
+    abrir_espaco(chave);
+  }
+  it->second.uso = ++relogio_;
+  return it->second;
+}
+
+const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& b, const std::string& chave,
+                                                                         Guardado& g) {
+  if (!g.clientes) {
+    std::vector<Cliente> cs;
+    b.percorrer(std::string(kColunasCliente) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
+                Json::array({chave, g.fim}), [&](const Linha& l) {
+                  cs.push_back(Cliente{std::string(l.texto(0)), l.inteiro(1), std::string(l.texto(2)),
+                                       numero(l, 3), numero(l, 4)});
+                });
+    g.clientes = std::move(cs);
+  }
+  return *g.clientes;
+}
+
+std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
+                                        const Escrever& escrever) {
   std::lock_guard t(m_);
-  if (versao_ == versao) {
-    if (mapa.size() >= kGuardados) mapa.clear();
-    mapa[k] = v;
-  }
-  return v;
-}
+  atualizar(b);
+  const std::string chave = chave_periodo(p);
+  Guardado& g = periodo(b, chave);
+  const std::string chave_resposta = std::to_string(limite) + " " + hoje;
+  if (const auto it = g.respostas.find(chave_resposta); it != g.respostas.end()) return it->second;
 
-SomasFaturamento::Guardado SomasFaturamento::obter(Banco& b, const std::string& chave, long long limite,
-                                                  const std::function<Guardado()>& calcular) {
-  return guardado(b, guardados_, std::make_pair(chave, limite), [&] {
-    Guardado g = calcular();
+  if (!g.soma) {
+    SomaFaturamento soma;
+    for (const Pagamento& pg : g.pagamentos)
+      soma.somar(pg.data, pg.valor, pg.custo, nomes_[pg.plano], nomes_[pg.fornecedor], nomes_[pg.forma]);
+    g.soma = std::move(soma);
     ++calculos_;
-    return g;
-  });
-}
-
-std::string SomasFaturamento::resposta(Banco& b, const std::string& chave, const std::function<std::string()>& escrever) {
-  return guardado(b, respostas_, chave, escrever);
-}
-
-void SomasFaturamento::conferir_versao(uint64_t versao) {
-  if (versao_ == versao) return;
-  guardados_.clear();
-  respostas_.clear();
-  versao_ = versao;
+  }
+  auto primeiros = g.primeiros.find(limite);
+  if (primeiros == g.primeiros.end()) {
+    Json linhas = b.consultar(
+        "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3",
+        Json::array({chave, g.fim, limite}));
+    for (auto& l : linhas) l = linha_do_relatorio(std::move(l));
+    primeiros = g.primeiros.emplace(limite, std::move(linhas)).first;
+  }
+  std::optional<Pendencias> pendencias;
+  if (p.mes != 0) {
+    Pendencias r;
+    double custo_previsto = 0;
+    for (const Cliente& c : clientes(b, chave, g))
+      somar_pendencia(r, custo_previsto, c.situacao, c.vencimento, chave, hoje, c.valor, c.custo);
+    fechar_pendencias(r, custo_previsto, g.soma->totais().receita);
+    pendencias = r;
+  }
+  std::string texto = escrever(*g.soma, primeiros->second, pendencias);
+  if (g.respostas.size() >= 8) g.respostas.clear();  // other days and part sizes
+  g.respostas[chave_resposta] = texto;
+  return texto;
 }
 
 }  // namespace vencora

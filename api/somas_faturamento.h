@@ -1,7 +1,9 @@
 #pragma once
-// The revenue report's sums of a period and the first part of its table, kept until the
-// data changes (the file's data version tells, as for the client view). Going back and
-// forth between periods, or reopening the page, then costs no pass over the payments.
+// The revenue report's data kept in memory: each period's payments in the table's order
+// (newest first), with only what the figures need, and a month's clients due in it. Our
+// own writes reach them row by row (the database says which rows changed); anything it
+// cannot tell row by row reads the periods again. Going back and forth between periods,
+// reopening the page or recording a renewal then costs no pass over a period.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,7 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
+#include <unordered_map>
+#include <vector>
 
 #include "rules/faturamento.h"
 #include "storage/banco.h"
@@ -18,32 +21,65 @@ namespace vencora {
 
 class SomasFaturamento {
  public:
-  struct Guardado {
-    SomaFaturamento soma;
-    Json primeiros;  // the table's first rows, as the report sends them
-  };
-  // The kept figures of `chave` with `limite` first rows, or those `calcular` gives,
-  // kept for the data version read before it ran.
-  Guardado obter(Banco& b, const std::string& chave, long long limite, const std::function<Guardado()>& calcular);
-  // A whole answer under `chave` (what it depends on besides the data), or the one
-  // `escrever` gives, kept on the same terms: asked again, it is sent as it was written.
-  std::string resposta(Banco& b, const std::string& chave, const std::function<std::string()>& escrever);
-  // How many times the figures were worked out (for tests of the work done).
+  // Writes the answer from the period's figures, its table's first rows and, for a month,
+  // its cards.
+  using Escrever =
+      std::function<std::string(const SomaFaturamento&, const Json& primeiros, const std::optional<Pendencias>&)>;
+  // The report of `p` with `limite` first rows on day `hoje`: kept whole as the text sent
+  // until a row it depends on changes.
+  std::string relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
+                        const Escrever& escrever);
+
+  // For tests of the work done: figures worked out, periods read whole from the file.
   int calculos() const { return calculos_.load(); }
+  int leituras() const { return leituras_.load(); }
+
+  // Kept at most; the least used period goes first.
+  static constexpr size_t kPeriodos = 16;
+  static constexpr size_t kPagamentos = 1500000;
+  // More changed rows than this read the periods again instead of row by row.
+  static constexpr size_t kRelidas = 500;
 
  private:
-  static constexpr size_t kGuardados = 16;
-  void conferir_versao(uint64_t versao);  // with m_ held: a new version drops what was kept
-  // The value kept in `mapa` under `k`, or the one `calcular` gives, kept for the data
-  // version read before it ran (worked out outside the lock).
-  template <class Mapa, class F>
-  typename Mapa::mapped_type guardado(Banco& b, Mapa& mapa, const typename Mapa::key_type& k, F&& calcular);
+  struct Pagamento {
+    std::string data;
+    int64_t id = 0;
+    double valor = 0, custo = 0;
+    uint32_t plano = 0, fornecedor = 0, forma = 0;  // in nomes_
+  };
+  struct Cliente {
+    std::string vencimento;
+    int64_t id = 0;
+    std::string situacao;
+    double valor = 0, custo = 0;
+  };
+  struct Guardado {
+    std::string fim;                             // fim_da_chave of its key
+    std::vector<Pagamento> pagamentos;           // newest first
+    std::optional<std::vector<Cliente>> clientes;  // a month's, in due-date order
+    std::optional<SomaFaturamento> soma;
+    std::map<long long, Json> primeiros;         // by part size
+    std::map<std::string, std::string> respostas;  // by part size and day
+    uint64_t uso = 0;
+  };
+
+  // All with m_ held.
+  void atualizar(Banco& b);
+  void reler_pagamentos(Banco& b, const std::vector<int64_t>& ids);
+  void reler_clientes(Banco& b, const std::vector<int64_t>& ids);
+  Guardado& periodo(Banco& b, const std::string& chave);
+  const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
+  uint32_t nome(std::string_view n);
+  void abrir_espaco(const std::string& chave);
 
   std::mutex m_;
-  std::optional<uint64_t> versao_;
-  std::map<std::pair<std::string, long long>, Guardado> guardados_;
-  std::map<std::string, std::string> respostas_;
+  uint64_t desde_ = 0;  // the database's step the kept rows have reached
+  uint64_t relogio_ = 0;
+  std::map<std::string, Guardado> periodos_;
+  std::vector<std::string> nomes_;
+  std::unordered_map<std::string, uint32_t> indice_nomes_;
   std::atomic<int> calculos_ = 0;
+  std::atomic<int> leituras_ = 0;
 };
 
 }  // namespace vencora

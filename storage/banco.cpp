@@ -231,6 +231,8 @@ std::string_view Linha::texto(int i) const {
   return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, i))) : std::string_view();
 }
 
+int64_t Linha::inteiro(int i) const { return sqlite3_column_int64(st_, i); }
+
 bool Linha::e_texto(int i) const { return sqlite3_column_type(st_, i) == SQLITE_TEXT; }
 
 Json Linha::valor(int i) const { return coluna(st_, i); }

@@ -54,6 +54,7 @@ class Linha {
   explicit Linha(sqlite3_stmt* st) : st_(st) {}
   bool nulo(int i) const;
   std::string_view texto(int i) const;  // "" for NULL
+  int64_t inteiro(int i) const;
   bool e_texto(int i) const;            // holds a text (not a number, blob or NULL)
   Json valor(int i) const;              // as in the rows of consultar
   Json objeto() const;                  // the whole row as consultar gives it

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "api/operacoes.h"
+#include "api/somas_faturamento.h"
+#include "rules/faturamento.h"
 #include "host/plataforma_teste.h"
 #include "rules/planilha.h"
 #include "ambiente_operacoes.h"
@@ -159,6 +164,91 @@ TEST_F(Faturamento, SomasGuardadasAteOsDadosMudarem) {
   EXPECT_EQ(receita(3), 60.0);
   EXPECT_EQ(receita(0), 60.0);
   EXPECT_EQ(calculos(), 5);
+}
+
+// Kept rows brought up to date row by row must give the report a fresh reading gives,
+// through every kind of write: new, changed, moved and deleted payments and clients,
+// payments touched by a client's deletion, equal dates, and another program's change.
+TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
+  std::mt19937 sorteio(7);
+  const auto um = [&](int n) { return static_cast<int>(sorteio() % static_cast<unsigned>(n)); };
+  const auto data = [&] {
+    char d[32];
+    std::snprintf(d, sizeof d, "2025-%02d-%02d%s", 1 + um(4), 1 + um(3) * 9, um(5) == 0 ? " 10:00" : "");
+    return std::string(d);
+  };
+  const auto valor = [&] { return (100 + um(9000)) / 100.0; };
+  const char* planos[] = {"", "Básico", "Plus"};
+  const char* formas[] = {"pix", "dinheiro", "cartao"};
+  const char* situacoes[] = {"ativo", "ativo", "pausado", "cancelado"};
+  std::vector<long long> clientes_;
+  for (int i = 0; i < 6; ++i) clientes_.push_back(cliente("C" + std::to_string(i), data().substr(0, 10)));
+  // The id of a row drawn by lot, or null.
+  const auto algum = [&](const char* tabela) -> Json {
+    const Json l = banco.consultar_um(std::string("SELECT id FROM ") + tabela + " ORDER BY random() LIMIT 1");
+    return l.is_null() ? l : l["id"];
+  };
+  const std::vector<std::function<void()>> gravacoes = {
+      [&] {
+        banco.executar(
+            "INSERT INTO pagamentos (cliente_id, cliente_nome, plano_nome, fornecedor_nome, data, valor, custo, forma, "
+            "vencimento_anterior, vencimento_novo) VALUES ($1, 'X', $2, $3, $4, $5, $6, $7, '', '')",
+            Json::array({algum("clientes"), planos[um(3)], planos[um(3)], data(), valor(),
+                         valor() / 3, formas[um(3)]}));
+      },
+      [&] { banco.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({algum("pagamentos")})); },
+      [&] {
+        banco.executar("UPDATE pagamentos SET data = $1, valor = $2 WHERE id = $3",
+                       Json::array({data(), valor(), algum("pagamentos")}));
+      },
+      [&] { cliente("N", data().substr(0, 10), situacoes[um(4)]); },
+      [&] {
+        banco.executar("UPDATE clientes SET vencimento = $1, situacao = $2, valor = $3 WHERE id = $4",
+                       Json::array({data().substr(0, 10), situacoes[um(4)], valor(), algum("clientes")}));
+      },
+      [&] { banco.executar("DELETE FROM clientes WHERE id = $1", Json::array({algum("clientes")})); },
+      // A renewal: the payment and the client's new due date together.
+      [&] {
+        banco.transacao([&] {
+          const Json c = algum("clientes");
+          banco.executar(
+              "INSERT INTO pagamentos (cliente_id, cliente_nome, data, valor, custo, vencimento_anterior, "
+              "vencimento_novo) VALUES ($1, 'R', '2025-03-10', 35, 10, '', '')",
+              Json::array({c}));
+          banco.executar("UPDATE clientes SET vencimento = $1 WHERE id = $2", Json::array({data().substr(0, 10), c}));
+        });
+      },
+  };
+  const Periodo periodos[] = {{2025, 1}, {2025, 2}, {2025, 3}, {2025, 4}, {2025, 0}, {2024, 0}};
+  const auto escrever = [&](const Periodo& p) {
+    return [&, p](const SomaFaturamento& soma, const Json& primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_da_resposta(montar_relatorio(soma, primeiros, pendencias, p, "2025-03-10"));
+    };
+  };
+  SomasFaturamento guardadas;
+  for (const Periodo& p : periodos) guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p));
+  const int leituras = guardadas.leituras();
+  for (int passo = 0; passo < 300; ++passo) {
+    gravacoes[static_cast<size_t>(um(static_cast<int>(gravacoes.size())))]();
+    const Periodo& p = periodos[static_cast<size_t>(um(6))];
+    SomasFaturamento nova;
+    ASSERT_EQ(guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p)),
+              nova.relatorio(banco, p, 5, "2025-03-10", escrever(p)))
+        << "passo " << passo << ", " << chave_periodo(p);
+  }
+  // Our own writes never read a period whole again.
+  EXPECT_EQ(guardadas.leituras(), leituras);
+
+  // Another program's write reads them again, and is seen.
+  sqlite3* outro = nullptr;
+  ASSERT_EQ(sqlite3_open((pasta / "vencora.db").string().c_str(), &outro), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outro, "UPDATE pagamentos SET valor = valor + 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(outro);
+  SomasFaturamento nova;
+  const Periodo ano{2025, 0};
+  EXPECT_EQ(guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)),
+            nova.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)));
+  EXPECT_EQ(guardadas.leituras(), leituras + 1);
 }
 
 TEST_F(Faturamento, PeriodoInvalidoERecusado) {
