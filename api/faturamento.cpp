@@ -72,8 +72,13 @@ void registrar_faturamento(Operacoes& ops) {
     const std::string hoje = ctx.plataforma.hoje();
     return ctx.somas_faturamento->relatorio(
         ctx.banco, p, limite, hoje,
-        [&](const SomaFaturamento& soma, const Json& primeiros, const std::optional<Pendencias>& pendencias) {
-          return texto_da_resposta(montar_relatorio(soma, primeiros, pendencias, p, hoje));
+        [&](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+          // The table's rows are kept as text: they go in place of an empty list. Inside a
+          // text every quote is escaped, so only the key itself reads "pagamentos":[].
+          std::string texto = texto_da_resposta(montar_relatorio(soma, Json::array(), pendencias, p, hoje));
+          const std::string vazia = "\"pagamentos\":[]";
+          texto.replace(texto.find(vazia) + vazia.size() - 2, 2, primeiros);
+          return texto;
         });
   });
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/operacoes.h"
 #include "rules/formatos.h"
 
 namespace vencora {
@@ -90,11 +91,12 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
   if (periodos_.empty() || ids.empty()) return;
   const auto mudou = [](Guardado& g) {
     g.soma.reset();
-    g.primeiros.clear();
     g.respostas.clear();
   };
-  for (auto& [chave, g] : periodos_)
+  for (auto& [chave, g] : periodos_) {
     if (tirar(g.pagamentos, ids)) mudou(g);
+    for (auto& [limite, linhas] : g.primeiros) tirar(linhas, ids);
+  }
   for (const int64_t id : ids)
     b.percorrer(std::string(kColunasPagamento) + " WHERE id = $1", Json::array({id}), [&](const Linha& l) {
       for (auto& [chave, g] : periodos_) {
@@ -175,6 +177,40 @@ const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& 
   return *g.clientes;
 }
 
+// The first `limite` rows of the kept order, each written once: a row already written is
+// reused, the others read (all at once the first time).
+std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite) {
+  const auto escrever_linha = [](Json l) {
+    LinhaEmTexto r{l.value("id", int64_t{0}), texto_da_resposta(linha_do_relatorio(std::move(l)))};
+    return r;
+  };
+  std::vector<LinhaEmTexto>& antes = g.primeiros[limite];
+  if (antes.empty())
+    b.percorrer("SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3",
+                Json::array({chave, g.fim, limite}), [&](const Linha& l) { antes.push_back(escrever_linha(l.objeto())); });
+  const size_t n = std::min(g.pagamentos.size(), static_cast<size_t>(limite));
+  std::vector<LinhaEmTexto> linhas;
+  linhas.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t id = g.pagamentos[i].id;
+    const auto ja = std::find_if(antes.begin(), antes.end(), [&](const LinhaEmTexto& l) { return l.id == id; });
+    if (ja != antes.end()) {
+      linhas.push_back(std::move(*ja));
+      continue;
+    }
+    // Deleted meanwhile: the next call, with its change, puts the kept order right.
+    const Json l = b.consultar_um("SELECT * FROM pagamentos WHERE id = $1", Json::array({id}));
+    if (!l.is_null()) linhas.push_back(escrever_linha(l));
+  }
+  antes = std::move(linhas);
+  std::string texto = "[";
+  for (const LinhaEmTexto& l : antes) {
+    if (texto.size() > 1) texto += ',';
+    texto += l.texto;
+  }
+  return texto + "]";
+}
+
 std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
                                         const Escrever& escrever) {
   std::lock_guard t(m_);
@@ -191,14 +227,6 @@ std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long li
     g.soma = std::move(soma);
     ++calculos_;
   }
-  auto primeiros = g.primeiros.find(limite);
-  if (primeiros == g.primeiros.end()) {
-    Json linhas = b.consultar(
-        "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3",
-        Json::array({chave, g.fim, limite}));
-    for (auto& l : linhas) l = linha_do_relatorio(std::move(l));
-    primeiros = g.primeiros.emplace(limite, std::move(linhas)).first;
-  }
   std::optional<Pendencias> pendencias;
   if (p.mes != 0) {
     Pendencias r;
@@ -208,7 +236,7 @@ std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long li
     fechar_pendencias(r, custo_previsto, g.soma->totais().receita);
     pendencias = r;
   }
-  std::string texto = escrever(*g.soma, primeiros->second, pendencias);
+  std::string texto = escrever(*g.soma, primeiros(b, chave, g, limite), pendencias);
   if (g.respostas.size() >= 8) g.respostas.clear();  // other days and part sizes
   g.respostas[chave_resposta] = texto;
   return texto;

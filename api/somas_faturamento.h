@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,10 +22,10 @@ namespace vencora {
 
 class SomasFaturamento {
  public:
-  // Writes the answer from the period's figures, its table's first rows and, for a month,
-  // its cards.
-  using Escrever =
-      std::function<std::string(const SomaFaturamento&, const Json& primeiros, const std::optional<Pendencias>&)>;
+  // Writes the answer from the period's figures, its table's first rows (as the text of
+  // their JSON list) and, for a month, its cards.
+  using Escrever = std::function<std::string(const SomaFaturamento&, std::string_view primeiros,
+                                             const std::optional<Pendencias>&)>;
   // The report of `p` with `limite` first rows on day `hoje`: kept whole as the text sent
   // until a row it depends on changes.
   std::string relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
@@ -53,12 +54,16 @@ class SomasFaturamento {
     std::string situacao;
     double valor = 0, custo = 0;
   };
+  struct LinhaEmTexto {
+    int64_t id = 0;
+    std::string texto;  // the row of the report's table as JSON
+  };
   struct Guardado {
     std::string fim;                             // fim_da_chave of its key
     std::vector<Pagamento> pagamentos;           // newest first
     std::optional<std::vector<Cliente>> clientes;  // a month's, in due-date order
     std::optional<SomaFaturamento> soma;
-    std::map<long long, Json> primeiros;         // by part size
+    std::map<long long, std::vector<LinhaEmTexto>> primeiros;  // by part size
     std::map<std::string, std::string> respostas;  // by part size and day
     uint64_t uso = 0;
   };
@@ -69,6 +74,7 @@ class SomasFaturamento {
   void reler_clientes(Banco& b, const std::vector<int64_t>& ids);
   Guardado& periodo(Banco& b, const std::string& chave);
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
+  std::string primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite);
   uint32_t nome(std::string_view n);
   void abrir_espaco(const std::string& chave);
 

@@ -176,13 +176,31 @@ def main():
             ponte.chamar("gravar_configuracao",
                          {"chave": "dias_alerta", "valor": str(alerta + gravacoes[0] % 2 if valor is None else valor)})
 
-        intercalar("relatorio_faturamento mês, após gravar",
+        intercalar("relatorio_faturamento mês, após gravar uma configuração",
                    lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
                    q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas, gravar)
-        intercalar("relatorio_faturamento ano, após gravar",
+        intercalar("relatorio_faturamento ano, após gravar uma configuração",
                    lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}),
                    q(agregado, f"{ano_passado}", f"{ano}"), a.repeticoes, linhas, gravar)
         gravar(alerta)
+        # The same right after a renewal recorded today, then undone (a payment in this month
+        # and the client's due date, each time): the month's figures change.
+        cliente = db.execute("SELECT id, vencimento FROM clientes WHERE situacao = 'ativo' ORDER BY id LIMIT 1").fetchone()
+        renovado = []
+
+        def renovar():
+            if renovado:
+                ponte.chamar("desfazer_renovacao", {"id": renovado.pop()})
+            else:
+                renovado.append(json.loads(ponte.chamar("registrar_renovacao", {
+                    "cliente": cliente[0], "valor": 35, "custo": 10, "forma": "pix", "data": hoje,
+                    "vencimentoNovo": f"{ano + 1:04d}-01-10"})))
+
+        intercalar("relatorio_faturamento mês, após uma renovação",
+                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
+                   q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas, renovar)
+        if renovado:
+            renovar()
 
         saida = os.path.join(documentos, "faturamento.csv")
         saida_piso = os.path.join(documentos, "piso.csv")
@@ -260,13 +278,11 @@ def main():
         intercalar("chamada mínima (ler_empresa)", lambda: ponte.chamar("ler_empresa"),
                    q("SELECT * FROM empresa"), a.repeticoes * 3, linhas)
 
-        # A write before each, so each one reads the whole year again.
-        for _ in range(5):
-            gravar()
+        # Five years, each kept beside the others: every payment of the file in memory at once.
+        for k in range(5):
             con = ponte.nova_conexao()
-            ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}, con)
+            ponte.chamar("relatorio_faturamento", {"ano": ano - k, "mes": 0}, con)
             con.close()
-        gravar(alerta)
         time.sleep(0.5)
         rss_depois = rss_mb(ponte.proc.pid)
     finally:
@@ -309,7 +325,7 @@ def main():
     for nome, med, mn, pmed, pmn, razao, tam in linhas:
         tam_txt = f"{tam / 1024:.0f} KB" if tam else "—"
         print(f"| {nome} | {med:.1f} | {mn:.1f} | {pmed:.1f} | {pmn:.1f} | {razao:.2f} | {tam_txt} |")
-    print(f"| memória residente: antes / depois de 5 relatórios do ano em conexões novas | {rss_antes:.0f} MB | "
+    print(f"| memória residente: antes / depois de 5 relatórios de anos diferentes em conexões novas | {rss_antes:.0f} MB | "
           f"{rss_depois:.0f} MB | | | | |")
     for nota in notas:
         print(f"\n{nota}")

@@ -221,12 +221,28 @@ TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
   };
   const Periodo periodos[] = {{2025, 1}, {2025, 2}, {2025, 3}, {2025, 4}, {2025, 0}, {2024, 0}};
   const auto escrever = [&](const Periodo& p) {
-    return [&, p](const SomaFaturamento& soma, const Json& primeiros, const std::optional<Pendencias>& pendencias) {
-      return texto_da_resposta(montar_relatorio(soma, primeiros, pendencias, p, "2025-03-10"));
+    return [&, p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_da_resposta(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
+             std::string(primeiros);
     };
   };
+  // The whole answer, every row in its table, as the rules write it from every row read anew.
+  const auto de_todas_as_linhas = [&](const Periodo& p) {
+    const std::string chave = chave_periodo(p);
+    const Json pagamentos = banco.consultar(
+        "SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+        Json::array({chave, fim_da_chave(chave)}));
+    const Json clientes = banco.consultar("SELECT * FROM clientes ORDER BY vencimento, id");
+    return texto_da_resposta(relatorio_faturamento(pagamentos, clientes, p, "2025-03-10"));
+  };
+  const auto pela_operacao = [&](const Periodo& p) {
+    return ops.chamar_em_texto(ctx, "relatorio_faturamento", {{"ano", p.ano}, {"mes", p.mes}, {"limite", 1000}});
+  };
   SomasFaturamento guardadas;
-  for (const Periodo& p : periodos) guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p));
+  for (const Periodo& p : periodos) {
+    guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p));
+    pela_operacao(p);
+  }
   const int leituras = guardadas.leituras();
   for (int passo = 0; passo < 300; ++passo) {
     gravacoes[static_cast<size_t>(um(static_cast<int>(gravacoes.size())))]();
@@ -235,6 +251,7 @@ TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
     ASSERT_EQ(guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p)),
               nova.relatorio(banco, p, 5, "2025-03-10", escrever(p)))
         << "passo " << passo << ", " << chave_periodo(p);
+    ASSERT_EQ(pela_operacao(p), de_todas_as_linhas(p)) << "passo " << passo << ", " << chave_periodo(p);
   }
   // Our own writes never read a period whole again.
   EXPECT_EQ(guardadas.leituras(), leituras);
