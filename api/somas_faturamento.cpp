@@ -1,16 +1,33 @@
 #include "api/somas_faturamento.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "api/operacoes.h"
 #include "rules/formatos.h"
 
 namespace vencora {
 
+// Where the columns the figures need are in a payment row (by default, as the report reads them).
+struct ColunasPagamento {
+  int data = 0, id = 1, valor = 2, custo = 3, plano = 4, fornecedor = 5, forma = 6;
+  static ColunasPagamento de(const Linha& l) {
+    return {l.posicao("data"),       l.posicao("id"),    l.posicao("valor"), l.posicao("custo"),
+            l.posicao("plano_nome"), l.posicao("fornecedor_nome"), l.posicao("forma")};
+  }
+};
+
 namespace {
 
 const char* const kColunasPagamento = "SELECT data, id, valor, custo, plano_nome, fornecedor_nome, forma FROM pagamentos";
 const char* const kColunasCliente = "SELECT vencimento, id, situacao, valor, custo FROM clientes";
+// The rows whose ids are in the JSON list $1, in one statement.
+const char* const kPelosIds = " WHERE id IN (SELECT value FROM json_each($1))";
+
+// A payment row as the report's table sends it.
+std::string texto_da_linha(Json pagamento) { return texto_da_resposta(linha_do_relatorio(std::move(pagamento))); }
+
+std::string lista_de_ids(const std::vector<int64_t>& ids) { return Json(ids).dump(); }
 
 double numero(const Linha& l, int i) { return ler_valor(l.valor(i)); }
 
@@ -54,6 +71,16 @@ struct VenceAntes {
 };
 
 }  // namespace
+
+SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const ColunasPagamento& c) {
+  return Pagamento{std::string(l.texto(c.data)), l.inteiro(c.id),         numero(l, c.valor), numero(l, c.custo),
+                   nome(l.texto(c.plano)),       nome(l.texto(c.fornecedor)), nome(l.texto(c.forma))};
+}
+
+// A row of kColunasCliente.
+SomasFaturamento::Cliente SomasFaturamento::cliente(const Linha& l) {
+  return Cliente{std::string(l.texto(0)), l.inteiro(1), std::string(l.texto(2)), numero(l, 3), numero(l, 4)};
+}
 
 uint32_t SomasFaturamento::nome(std::string_view n) {
   const auto [it, novo] = indice_nomes_.try_emplace(std::string(n), static_cast<uint32_t>(nomes_.size()));
@@ -115,17 +142,13 @@ void SomasFaturamento::reler_clientes(Banco& b, const std::vector<int64_t>& ids)
   if (!algum || ids.empty()) return;
   for (auto& [chave, g] : periodos_)
     if (g.clientes && tirar(*g.clientes, ids)) g.respostas.clear();
-  for (const int64_t id : ids)
-    b.percorrer(std::string(kColunasCliente) + " WHERE id = $1", Json::array({id}), [&](const Linha& l) {
-      for (auto& [chave, g] : periodos_) {
-        if (!g.clientes || !no_periodo(l, 0, chave, g.fim)) continue;
-        inserir_em_ordem(*g.clientes,
-                     Cliente{std::string(l.texto(0)), l.inteiro(1), std::string(l.texto(2)),
-                             numero(l, 3), numero(l, 4)},
-                     VenceAntes());
-        g.respostas.clear();
-      }
-    });
+  b.percorrer(std::string(kColunasCliente) + kPelosIds, Json::array({lista_de_ids(ids)}), [&](const Linha& l) {
+    for (auto& [chave, g] : periodos_) {
+      if (!g.clientes || !no_periodo(l, 0, chave, g.fim)) continue;
+      inserir_em_ordem(*g.clientes, cliente(l), VenceAntes());
+      g.respostas.clear();
+    }
+  });
 }
 
 void SomasFaturamento::abrir_espaco(const std::string& chave) {
@@ -149,11 +172,7 @@ SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::strin
     Guardado g;
     g.fim = fim_da_chave(chave);
     b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
-                Json::array({chave, g.fim}), [&](const Linha& l) {
-                  g.pagamentos.push_back(Pagamento{std::string(l.texto(0)), l.inteiro(1), numero(l, 2),
-                                                   numero(l, 3), nome(l.texto(4)), nome(l.texto(5)),
-                                                   nome(l.texto(6))});
-                });
+                Json::array({chave, g.fim}), [&](const Linha& l) { g.pagamentos.push_back(pagamento(l, {})); });
     ++leituras_;
     it = periodos_.emplace(chave, std::move(g)).first;
     it->second.uso = ++relogio_;
@@ -168,10 +187,7 @@ const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& 
   if (!g.clientes) {
     std::vector<Cliente> cs;
     b.percorrer(std::string(kColunasCliente) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
-                Json::array({chave, g.fim}), [&](const Linha& l) {
-                  cs.push_back(Cliente{std::string(l.texto(0)), l.inteiro(1), std::string(l.texto(2)),
-                                       numero(l, 3), numero(l, 4)});
-                });
+                Json::array({chave, g.fim}), [&](const Linha& l) { cs.push_back(cliente(l)); });
     g.clientes = std::move(cs);
   }
   return *g.clientes;
@@ -180,10 +196,7 @@ const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& 
 // The first `limite` rows of the kept order, each written once: a row already written is
 // reused, the others read (all at once the first time).
 std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite) {
-  const auto escrever_linha = [](Json l) {
-    LinhaEmTexto r{l.value("id", int64_t{0}), texto_da_resposta(linha_do_relatorio(std::move(l)))};
-    return r;
-  };
+  const auto escrever_linha = [](const Json& l) { return LinhaEmTexto{l.value("id", int64_t{0}), texto_da_linha(l)}; };
   std::vector<LinhaEmTexto>& antes = g.primeiros[limite];
   if (antes.empty())
     b.percorrer("SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3",
@@ -221,9 +234,17 @@ std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long li
   if (const auto it = g.respostas.find(chave_resposta); it != g.respostas.end()) return it->second;
 
   if (!g.soma) {
+    // Each name's group is looked up once, not at every row.
     SomaFaturamento soma;
-    for (const Pagamento& pg : g.pagamentos)
-      soma.somar(pg.data, pg.valor, pg.custo, nomes_[pg.plano], nomes_[pg.fornecedor], nomes_[pg.forma]);
+    constexpr size_t kNenhum = SIZE_MAX;
+    std::vector<size_t> planos(nomes_.size(), kNenhum), fornecedores(nomes_.size(), kNenhum),
+        formas(nomes_.size(), kNenhum);
+    for (const Pagamento& pg : g.pagamentos) {
+      if (planos[pg.plano] == kNenhum) planos[pg.plano] = soma.grupo_plano(nomes_[pg.plano]);
+      if (fornecedores[pg.fornecedor] == kNenhum) fornecedores[pg.fornecedor] = soma.grupo_fornecedor(nomes_[pg.fornecedor]);
+      if (formas[pg.forma] == kNenhum) formas[pg.forma] = soma.grupo_forma(nomes_[pg.forma]);
+      soma.somar({planos[pg.plano], fornecedores[pg.fornecedor], formas[pg.forma]}, pg.data, pg.valor, pg.custo);
+    }
     g.soma = std::move(soma);
     ++calculos_;
   }

@@ -20,6 +20,8 @@
 
 namespace vencora {
 
+struct ColunasPagamento;
+
 class SomasFaturamento {
  public:
   // Writes the answer from the period's figures, its table's first rows (as the text of
@@ -75,6 +77,8 @@ class SomasFaturamento {
   Guardado& periodo(Banco& b, const std::string& chave);
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
   std::string primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite);
+  Pagamento pagamento(const Linha& l, const ColunasPagamento& c);
+  static Cliente cliente(const Linha& l);
   uint32_t nome(std::string_view n);
   void abrir_espaco(const std::string& chave);
 

@@ -94,12 +94,23 @@ std::vector<long long> anos_oferecidos(long long ano_atual, long long ano_escolh
   return anos;
 }
 
+namespace {
+size_t grupo(std::vector<Grupo>& grupos, std::string_view nome) {
+  const auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& g) { return g.nome == nome; });
+  if (it != grupos.end()) return static_cast<size_t>(it - grupos.begin());
+  grupos.push_back(Grupo{std::string(nome), 0, 0, 0});
+  return grupos.size() - 1;
+}
+
+void acrescentar(Grupo& g, double valor, double custo) {
+  g.qtd += 1;
+  g.receita += valor;
+  g.custo += custo;
+}
+}  // namespace
+
 void somar_ao_grupo(std::vector<Grupo>& grupos, std::string_view nome, double valor, double custo) {
-  auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& g) { return g.nome == nome; });
-  if (it == grupos.end()) it = grupos.insert(grupos.end(), Grupo{std::string(nome), 0, 0, 0});
-  it->qtd += 1;
-  it->receita += valor;
-  it->custo += custo;
+  acrescentar(grupos[grupo(grupos, nome)], valor, custo);
 }
 
 void ordenar_grupos(std::vector<Grupo>& grupos) {
@@ -192,14 +203,29 @@ std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos) {
 
 void SomaFaturamento::somar(std::string_view data, double valor, double custo, std::string_view plano_nome,
                             std::string_view fornecedor_nome, std::string_view forma) {
-  totais_.somar(valor, custo);
-  somar_ao_grupo(planos_, plano_nome.empty() ? std::string_view("Sem plano") : plano_nome, valor, custo);
-  somar_ao_grupo(fornecedores_, fornecedor_nome.empty() ? std::string_view("Sem fornecedor") : fornecedor_nome, valor,
-                 custo);
+  somar(Grupos{grupo_plano(plano_nome), grupo_fornecedor(fornecedor_nome), grupo_forma(forma)}, data, valor, custo);
+}
+
+size_t SomaFaturamento::grupo_plano(std::string_view plano_nome) {
+  return grupo(planos_, plano_nome.empty() ? std::string_view("Sem plano") : plano_nome);
+}
+
+size_t SomaFaturamento::grupo_fornecedor(std::string_view fornecedor_nome) {
+  return grupo(fornecedores_, fornecedor_nome.empty() ? std::string_view("Sem fornecedor") : fornecedor_nome);
+}
+
+size_t SomaFaturamento::grupo_forma(std::string_view forma) {
   // The label of each key is looked up once.
   auto r = std::find_if(rotulos_.begin(), rotulos_.end(), [&](const auto& par) { return par.first == forma; });
   if (r == rotulos_.end()) r = rotulos_.insert(rotulos_.end(), {std::string(forma), rotulo_forma(std::string(forma))});
-  somar_ao_grupo(formas_, r->second, valor, custo);
+  return grupo(formas_, r->second);
+}
+
+void SomaFaturamento::somar(const Grupos& g, std::string_view data, double valor, double custo) {
+  totais_.somar(valor, custo);
+  acrescentar(planos_[g.plano], valor, custo);
+  acrescentar(fornecedores_[g.fornecedor], valor, custo);
+  acrescentar(formas_[g.forma], valor, custo);
   if (const int mes = mes_da_data(data)) {
     meses_[mes - 1].first += valor;
     meses_[mes - 1].second += custo;

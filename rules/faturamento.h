@@ -94,6 +94,15 @@ class SomaFaturamento {
   // `forma` is the stored key; its label names the group.
   void somar(std::string_view data, double valor, double custo, std::string_view plano_nome,
              std::string_view fornecedor_nome, std::string_view forma);
+  // The same in two halves, for rows whose names repeat: the group of each name (made at
+  // its first appearance, as somar makes it), then a row added to its groups.
+  struct Grupos {
+    size_t plano = 0, fornecedor = 0, forma = 0;
+  };
+  size_t grupo_plano(std::string_view plano_nome);
+  size_t grupo_fornecedor(std::string_view fornecedor_nome);
+  size_t grupo_forma(std::string_view forma);
+  void somar(const Grupos& g, std::string_view data, double valor, double custo);
   Totais totais() const;
   std::vector<Grupo> por_plano() const;
   std::vector<Grupo> por_fornecedor() const;

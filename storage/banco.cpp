@@ -184,6 +184,7 @@ Banco::Banco(std::filesystem::path arquivo, Registrador log) : arquivo_(std::mov
 
 Banco::~Banco() {
   for (sqlite3* l : leitores_livres_) sqlite3_close_v2(l);
+  sqlite3_finalize(versao_st_);
   if (sentinela_) sqlite3_close_v2(sentinela_);
   if (db_) sqlite3_close_v2(db_);
 }
@@ -329,7 +330,15 @@ uint64_t Banco::versao_dos_dados() {
   if (!aberto_) abrir();
   std::lock_guard trava(sentinela_m_);
   if (!sentinela_) sentinela_ = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-  return versao_de(sentinela_);
+  // Asked at every call of the kept views: prepared once.
+  if (!versao_st_ && sqlite3_prepare_v3(sentinela_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                        &versao_st_, nullptr) != SQLITE_OK)
+    throw ErroBanco(sqlite3_errmsg(sentinela_));
+  const int rc = sqlite3_step(versao_st_);
+  const auto versao = static_cast<uint64_t>(sqlite3_column_int64(versao_st_, 0));
+  sqlite3_reset(versao_st_);
+  if (rc != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(sentinela_));
+  return versao;
 }
 
 Alteracoes Banco::alteracoes_desde(uint64_t desde) { return alteracoes_.desde(desde, versao_dos_dados()); }

@@ -153,6 +153,7 @@ class Banco {
 
   std::mutex sentinela_m_;
   sqlite3* sentinela_ = nullptr;  // only asks whether the data changed
+  sqlite3_stmt* versao_st_ = nullptr;  // its question, prepared once
 };
 
 }  // namespace vencora
