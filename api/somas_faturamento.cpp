@@ -55,11 +55,12 @@ void inserir_em_ordem(Linhas& linhas, typename Linhas::value_type linha, Antes a
   linhas.insert(onde, std::move(linha));
 }
 
-// The table's order: newest first, equal dates by id, newest first.
-struct MaisNovoAntes {
+// The table's order read backwards (its newest rows are the ones added): by date, equal
+// dates by id.
+struct MaisAntigoAntes {
   template <class P>
   bool operator()(const P& a, const P& b) const {
-    return a.data != b.data ? a.data > b.data : a.id > b.id;
+    return a.data != b.data ? a.data < b.data : a.id < b.id;
   }
 };
 // The clients' due-date order, equal dates by id.
@@ -124,17 +125,20 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
     if (tirar(g.pagamentos, ids)) mudou(g);
     for (auto& [limite, linhas] : g.primeiros) tirar(linhas, ids);
   }
-  for (const int64_t id : ids)
-    b.percorrer(std::string(kColunasPagamento) + " WHERE id = $1", Json::array({id}), [&](const Linha& l) {
-      for (auto& [chave, g] : periodos_) {
-        if (!no_periodo(l, 0, chave, g.fim)) continue;
-        inserir_em_ordem(g.pagamentos,
-                     Pagamento{std::string(l.texto(0)), l.inteiro(1), numero(l, 2), numero(l, 3),
-                               nome(l.texto(4)), nome(l.texto(5)), nome(l.texto(6))},
-                     MaisNovoAntes());
-        mudou(g);
-      }
-    });
+  // Read whole: a period that keeps its table's rows as text gets this one's too.
+  std::optional<ColunasPagamento> c;
+  b.percorrer(std::string("SELECT * FROM pagamentos") + kPelosIds, Json::array({lista_de_ids(ids)}), [&](const Linha& l) {
+    if (!c) c = ColunasPagamento::de(l);
+    std::optional<std::string> texto;
+    for (auto& [chave, g] : periodos_) {
+      if (!no_periodo(l, c->data, chave, g.fim)) continue;
+      inserir_em_ordem(g.pagamentos, pagamento(l, *c), MaisAntigoAntes());
+      mudou(g);
+      if (g.primeiros.empty()) continue;
+      if (!texto) texto = texto_da_linha(l.objeto());
+      for (auto& [limite, linhas] : g.primeiros) linhas.push_back(LinhaEmTexto{l.inteiro(c->id), *texto});
+    }
+  });
 }
 
 void SomasFaturamento::reler_clientes(Banco& b, const std::vector<int64_t>& ids) {
@@ -171,7 +175,7 @@ SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::strin
   if (it == periodos_.end()) {
     Guardado g;
     g.fim = fim_da_chave(chave);
-    b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+    b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data, id",
                 Json::array({chave, g.fim}), [&](const Linha& l) { g.pagamentos.push_back(pagamento(l, {})); });
     ++leituras_;
     it = periodos_.emplace(chave, std::move(g)).first;
@@ -205,7 +209,7 @@ std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guar
   std::vector<LinhaEmTexto> linhas;
   linhas.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const int64_t id = g.pagamentos[i].id;
+    const int64_t id = g.pagamentos[g.pagamentos.size() - 1 - i].id;
     const auto ja = std::find_if(antes.begin(), antes.end(), [&](const LinhaEmTexto& l) { return l.id == id; });
     if (ja != antes.end()) {
       linhas.push_back(std::move(*ja));
@@ -239,7 +243,8 @@ std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long li
     constexpr size_t kNenhum = SIZE_MAX;
     std::vector<size_t> planos(nomes_.size(), kNenhum), fornecedores(nomes_.size(), kNenhum),
         formas(nomes_.size(), kNenhum);
-    for (const Pagamento& pg : g.pagamentos) {
+    for (auto it = g.pagamentos.rbegin(); it != g.pagamentos.rend(); ++it) {  // the table's order
+      const Pagamento& pg = *it;
       if (planos[pg.plano] == kNenhum) planos[pg.plano] = soma.grupo_plano(nomes_[pg.plano]);
       if (fornecedores[pg.fornecedor] == kNenhum) fornecedores[pg.fornecedor] = soma.grupo_fornecedor(nomes_[pg.fornecedor]);
       if (formas[pg.forma] == kNenhum) formas[pg.forma] = soma.grupo_forma(nomes_[pg.forma]);

@@ -1,6 +1,6 @@
 #pragma once
-// The revenue report's data kept in memory: each period's payments in the table's order
-// (newest first), with only what the figures need, and a month's clients due in it. Our
+// The revenue report's data kept in memory: each period's payments in date order, with
+// only what the figures need, and a month's clients due in it. Our
 // own writes reach them row by row (the database says which rows changed); anything it
 // cannot tell row by row reads the periods again. Going back and forth between periods,
 // reopening the page or recording a renewal then costs no pass over a period.
@@ -62,7 +62,7 @@ class SomasFaturamento {
   };
   struct Guardado {
     std::string fim;                             // fim_da_chave of its key
-    std::vector<Pagamento> pagamentos;           // newest first
+    std::vector<Pagamento> pagamentos;           // oldest first: the table's order backwards
     std::optional<std::vector<Cliente>> clientes;  // a month's, in due-date order
     std::optional<SomaFaturamento> soma;
     std::map<long long, std::vector<LinhaEmTexto>> primeiros;  // by part size

@@ -199,6 +199,9 @@ def main():
         intercalar("relatorio_faturamento mês, após uma renovação",
                    lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
                    q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas, renovar)
+        intercalar("relatorio_faturamento ano corrente, após uma renovação",
+                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": 0}),
+                   q(agregado, f"{ano}", f"{ano + 1}"), a.repeticoes, linhas, renovar)
         if renovado:
             renovar()
 
