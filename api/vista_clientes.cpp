@@ -244,11 +244,6 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   ++leituras_;
 }
 
-std::shared_ptr<const VistaClientes::Linhas> VistaClientes::se_em_dia(Banco& b) {
-  std::lock_guard trava(m_);
-  return linhas_ && versao_ == b.versao_dos_dados() ? linhas_ : nullptr;
-}
-
 size_t limite_da_lista(const Argumentos& a, size_t padrao) {
   const auto limite = a.inteiro_opcional("limite");
   if (!limite) return padrao;

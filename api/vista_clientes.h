@@ -24,8 +24,6 @@ class VistaClientes {
   // Each of `linhas`' state for a day and alert window, worked out once for those rows.
   std::shared_ptr<const std::vector<Estado>> estados(const std::shared_ptr<const Linhas>& linhas,
                                                      const std::optional<long long>& dia_hoje, long long alerta);
-  // The kept rows when the data has not changed since they were read, else nothing.
-  std::shared_ptr<const Linhas> se_em_dia(Banco& b);
   // How many times the rows were read (for tests of the work done).
   int leituras() const { return leituras_; }
 
