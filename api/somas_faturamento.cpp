@@ -114,6 +114,21 @@ void SomasFaturamento::atualizar(Banco& b) {
   }
 }
 
+// The rows of `ids` leave the period; only periods that hold one are walked, from the end,
+// where the newest rows (those a renewal and its undoing touch) are.
+bool SomasFaturamento::tirar_pagamentos(Guardado& g, const std::vector<int64_t>& ids) {
+  bool mudou = false;
+  for (const int64_t id : ids) {
+    const auto k = std::lower_bound(g.ids.begin(), g.ids.end(), id);
+    if (k == g.ids.end() || *k != id) continue;
+    g.ids.erase(k);
+    const auto p = std::find_if(g.pagamentos.rbegin(), g.pagamentos.rend(), [&](const Pagamento& pg) { return pg.id == id; });
+    g.pagamentos.erase(std::next(p).base());
+    mudou = true;
+  }
+  return mudou;
+}
+
 // Each changed row leaves the periods that held it and enters those its row now falls in.
 void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& ids) {
   if (periodos_.empty() || ids.empty()) return;
@@ -122,7 +137,7 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
     g.respostas.clear();
   };
   for (auto& [chave, g] : periodos_) {
-    if (tirar(g.pagamentos, ids)) mudou(g);
+    if (tirar_pagamentos(g, ids)) mudou(g);
     for (auto& [limite, linhas] : g.primeiros) tirar(linhas, ids);
   }
   // Read whole: a period that keeps its table's rows as text gets this one's too.
@@ -133,6 +148,7 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
     for (auto& [chave, g] : periodos_) {
       if (!no_periodo(l, c->data, chave, g.fim)) continue;
       inserir_em_ordem(g.pagamentos, pagamento(l, *c), MaisAntigoAntes());
+      g.ids.insert(std::lower_bound(g.ids.begin(), g.ids.end(), l.inteiro(c->id)), l.inteiro(c->id));
       mudou(g);
       if (g.primeiros.empty()) continue;
       if (!texto) texto = texto_da_linha(l.objeto());
@@ -177,6 +193,9 @@ SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::strin
     g.fim = fim_da_chave(chave);
     b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data, id",
                 Json::array({chave, g.fim}), [&](const Linha& l) { g.pagamentos.push_back(pagamento(l, {})); });
+    g.ids.reserve(g.pagamentos.size());
+    for (const Pagamento& pg : g.pagamentos) g.ids.push_back(pg.id);
+    std::sort(g.ids.begin(), g.ids.end());
     ++leituras_;
     it = periodos_.emplace(chave, std::move(g)).first;
     it->second.uso = ++relogio_;

@@ -63,6 +63,7 @@ class SomasFaturamento {
   struct Guardado {
     std::string fim;                             // fim_da_chave of its key
     std::vector<Pagamento> pagamentos;           // oldest first: the table's order backwards
+    std::vector<int64_t> ids;                    // of those payments, in order
     std::optional<std::vector<Cliente>> clientes;  // a month's, in due-date order
     std::optional<SomaFaturamento> soma;
     std::map<long long, std::vector<LinhaEmTexto>> primeiros;  // by part size
@@ -73,6 +74,7 @@ class SomasFaturamento {
   // All with m_ held.
   void atualizar(Banco& b);
   void reler_pagamentos(Banco& b, const std::vector<int64_t>& ids);
+  static bool tirar_pagamentos(Guardado& g, const std::vector<int64_t>& ids);
   void reler_clientes(Banco& b, const std::vector<int64_t>& ids);
   Guardado& periodo(Banco& b, const std::string& chave);
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
