@@ -110,9 +110,16 @@ std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
                                                                std::shared_ptr<const IndiceDaLista>* indice,
                                                                std::shared_ptr<const Json>* configuracoes) {
   std::lock_guard trava(m_);
-  // The version is taken before the rows: a change committed meanwhile reads them again next time.
-  const uint64_t versao = b.versao_dos_dados();
-  if (!linhas_ || versao_ != versao) ler(b, versao);
+  // What changed is asked before the rows are read: a change committed meanwhile reads
+  // them again next time. The rows come from the clients, plans and suppliers; a change
+  // to the settings alone (or to any other table) leaves them and their index as they are.
+  const Alteracoes a = b.alteracoes_desde(desde_);
+  const auto mudou = [&](std::string_view tabela) { return a.de(tabela) != nullptr; };
+  if (!linhas_ || mudou("clientes") || mudou("planos") || mudou("fornecedores"))
+    ler(b);
+  else if (mudou("configuracoes"))
+    configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
+  desde_ = a.ate;
   if (indice) *indice = indice_;
   if (configuracoes) *configuracoes = configuracoes_;
   return linhas_;
@@ -132,7 +139,7 @@ std::shared_ptr<const std::vector<Estado>> VistaClientes::estados(const std::sha
   return e.estados;
 }
 
-void VistaClientes::ler(Banco& b, uint64_t versao) {
+void VistaClientes::ler(Banco& b) {
   // Read in id order (a plain pass over the table), each row beside the same client as
   // kept before, then put in listar_clientes' order: by due date, equal ones by id, as the
   // due-date index gives them.
@@ -240,7 +247,6 @@ void VistaClientes::ler(Banco& b, uint64_t versao) {
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
   ids_ = std::move(ids);
-  versao_ = versao;
   ++leituras_;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The clients as the list works on them, read once and kept until the data changes
-// (our own writes or another program's: the file's data version tells).
+// The clients as the list works on them, read once and kept until a table they come from
+// changes (our own writes say which; another program's change reads them again).
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,7 +16,7 @@ namespace vencora {
 class VistaClientes {
  public:
   using Linhas = std::vector<ClienteLista>;
-  // The kept rows, in listar_clientes' order; read again when the data changed.
+  // The kept rows, in listar_clientes' order; read again when their tables changed.
   // `indice`, when given, gets the index of those same rows; `configuracoes`, the
   // settings read with them.
   std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const IndiceDaLista>* indice = nullptr,
@@ -28,10 +28,10 @@ class VistaClientes {
   int leituras() const { return leituras_; }
 
  private:
-  void ler(Banco& b, uint64_t versao);  // with m_ held
+  void ler(Banco& b);  // with m_ held
 
   std::mutex m_;
-  std::optional<uint64_t> versao_;
+  uint64_t desde_ = 0;  // the database's step the rows have reached
   std::shared_ptr<const Linhas> linhas_;
   std::shared_ptr<const IndiceDaLista> indice_;
   std::vector<size_t> por_id_;  // positions in linhas_, in id order

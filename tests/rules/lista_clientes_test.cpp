@@ -476,6 +476,22 @@ TEST_F(OperacaoLista, ClientesLidosUmaVezAteOsDadosMudarem) {
   EXPECT_EQ(nomes(chamar()["linhas"]), (std::vector<std::string>{"Ana", "Bia"}));
   EXPECT_EQ(leituras(), 2);
 
+  // A setting saved reads the settings alone, and what depends on it follows: the
+  // answer is the one a view read anew gives.
+  const Json antes = chamar();
+  ops_.chamar(*ctx_, "gravar_configuracao", {{"chave", "dias_alerta"}, {"valor", "10"}});
+  const Json depois = chamar();
+  EXPECT_NE(depois["contagens"], antes["contagens"]);
+  Contexto novo = *ctx_;
+  novo.vista_clientes = std::make_shared<VistaClientes>();
+  EXPECT_EQ(ops_.chamar(novo, "lista_clientes", Json::object()), depois);
+  // A payment alone changes none of the list's tables.
+  b().executar(
+      "INSERT INTO pagamentos (cliente_nome, data, valor, vencimento_anterior, vencimento_novo) "
+      "VALUES ('X', '2025-03-01', 1, '', '')");
+  chamar();
+  EXPECT_EQ(leituras(), 2);
+
   // So is another program's, through its own connection to the file.
   sqlite3* outro = nullptr;
   ASSERT_EQ(sqlite3_open((pasta_ / "vencora.db").string().c_str(), &outro), SQLITE_OK);
