@@ -166,8 +166,15 @@ def main():
         intercalar("relatorio_faturamento ano",
                    lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}),
                    q(agregado, f"{ano_passado}", f"{ano}"), a.repeticoes, linhas)
-        # The same right after a write (the alert window saved one day longer, then back), so nothing
-        # kept from the call before helps. Saving a value unchanged writes nothing.
+        def relatorio_depois(de_que, ano_r, mes_r, antes):
+            nome = "mês" if mes_r else ("ano corrente" if ano_r == ano else "ano")
+            faixa = ((f"{ano_r:04d}-{mes_r:02d}", fim_mes) if mes_r else (f"{ano_r}", f"{ano_r + 1}"))
+            intercalar(f"relatorio_faturamento {nome}, após {de_que}",
+                       lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_r, "mes": mes_r}),
+                       q(agregado, *faixa), a.repeticoes, linhas, antes)
+
+        # The same right after a setting is saved (the alert window one day longer, then back;
+        # saving a value unchanged writes nothing): no figure of the report depends on it.
         alerta = int(json.loads(ponte.chamar("ler_configuracoes")).get("dias_alerta", "3"))
         gravacoes = [0]
 
@@ -176,16 +183,12 @@ def main():
             ponte.chamar("gravar_configuracao",
                          {"chave": "dias_alerta", "valor": str(alerta + gravacoes[0] % 2 if valor is None else valor)})
 
-        intercalar("relatorio_faturamento mês, após gravar uma configuração",
-                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
-                   q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas, gravar)
-        intercalar("relatorio_faturamento ano, após gravar uma configuração",
-                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}),
-                   q(agregado, f"{ano_passado}", f"{ano}"), a.repeticoes, linhas, gravar)
+        relatorio_depois("gravar uma configuração", ano, mes, gravar)
+        relatorio_depois("gravar uma configuração", ano_passado, 0, gravar)
         gravar(alerta)
-        # The same right after a renewal recorded today, then undone (a payment in this month
-        # and the client's due date, each time): the month's figures change.
-        cliente = db.execute("SELECT id, vencimento FROM clientes WHERE situacao = 'ativo' ORDER BY id LIMIT 1").fetchone()
+        # And right after a renewal recorded today, then undone, in turns (a payment of this
+        # month and year, and the client's due date, each time): their figures change.
+        cliente = db.execute("SELECT id FROM clientes WHERE situacao = 'ativo' ORDER BY id LIMIT 1").fetchone()
         renovado = []
 
         def renovar():
@@ -196,12 +199,8 @@ def main():
                     "cliente": cliente[0], "valor": 35, "custo": 10, "forma": "pix", "data": hoje,
                     "vencimentoNovo": f"{ano + 1:04d}-01-10"})))
 
-        intercalar("relatorio_faturamento mês, após uma renovação",
-                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
-                   q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas, renovar)
-        intercalar("relatorio_faturamento ano corrente, após uma renovação",
-                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": 0}),
-                   q(agregado, f"{ano}", f"{ano + 1}"), a.repeticoes, linhas, renovar)
+        relatorio_depois("uma renovação", ano, mes, renovar)
+        relatorio_depois("uma renovação", ano, 0, renovar)
         if renovado:
             renovar()
 
