@@ -11,13 +11,14 @@ using namespace vencora;
 
 namespace {
 // The picture as a real phone app would see it: the SVG rendered by ImageMagick and
-// read back by zbar's decoder.
+// read back by zbar's decoder. Some of ImageMagick's SVG readers ignore the density for a
+// drawing without a size, so the picture is brought to a size a camera would see.
 std::string decodificar(const std::string& svg) {
   PastaTemporaria pasta;
   escrever_arquivo(pasta / "qr.svg", svg);
   const std::string png = (pasta / "qr.png").string();
   const std::string converter =
-      "/usr/bin/convert -density 720 '" + (pasta / "qr.svg").string() + "' -flatten '" + png + "' 2>&1";
+      "/usr/bin/convert -density 720 '" + (pasta / "qr.svg").string() + "' -flatten -scale 800x800 '" + png + "' 2>&1";
   EXPECT_EQ(std::system(converter.c_str()), 0) << converter;
   std::string lido;
   FILE* zbar = popen(("zbarimg --quiet --raw -Sdisable -Sqrcode.enable '" + png + "' 2>/dev/null").c_str(), "r");
