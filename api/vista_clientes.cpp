@@ -10,11 +10,6 @@
 namespace vencora {
 
 namespace {
-// A due date's place in the order: its kind (NULL, number, text, blob), and a number's value.
-struct OrdemDoVencimento {
-  int classe;
-  double numero;
-};
 
 // Where each field the list needs sits in the rows of percorrer_clientes_por_id.
 class Colunas {
@@ -115,8 +110,10 @@ std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
   // to the settings alone (or to any other table) leaves them and their index as they are.
   const Alteracoes a = b.alteracoes_desde(desde_);
   const auto mudou = [&](std::string_view tabela) { return a.de(tabela) != nullptr; };
-  if (!linhas_ || mudou("clientes") || mudou("planos") || mudou("fornecedores"))
+  if (!linhas_ || mudou("planos") || mudou("fornecedores"))
     ler(b);
+  else if (const LinhasAlteradas* clientes = a.de("clientes"))
+    ler(b, *clientes && (*clientes)->size() <= kRelidas ? &**clientes : nullptr);
   else if (mudou("configuracoes"))
     configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
   desde_ = a.ate;
@@ -139,7 +136,7 @@ std::shared_ptr<const std::vector<Estado>> VistaClientes::estados(const std::sha
   return e.estados;
 }
 
-void VistaClientes::ler(Banco& b) {
+void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   // Read in id order (a plain pass over the table), each row beside the same client as
   // kept before, then put in listar_clientes' order: by due date, equal ones by id, as the
   // due-date index gives them.
@@ -164,6 +161,50 @@ void VistaClientes::ler(Banco& b) {
   size_t k = 0;
   std::optional<Colunas> colunas;
   bool mudou = !no_lugar;  // whether any row changed, came, went or moved
+  if (so_estes && no_lugar && ordem_.size() == v.size()) {
+    // Only the clients that changed are read again; every other row stays as it is, with
+    // its place in the due-date order as kept.
+    ordem = ordem_;
+    std::fill(lida.begin(), lida.end(), 1);
+    std::vector<std::pair<long long, size_t>> novas;  // id and position in v, in id order
+    std::vector<long long> vistas;                    // ids still in the file, in order
+    percorrer_clientes_dos_ids(b, *so_estes, [&](const Linha& l) {
+      if (!colunas) colunas = Colunas(l);
+      const long long id = colunas->id(l);
+      vistas.push_back(id);
+      const OrdemDoVencimento o = colunas->ordem_do_vencimento(l);
+      const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+      if (it != ids_.end() && *it == id) {
+        const size_t p = por_id_[static_cast<size_t>(it - ids_.begin())];
+        if (!colunas->igual(l, v[p])) {
+          mudou = true;
+          ClienteLista nova;
+          colunas->ler(l, nova, &v[p]);
+          v[p] = std::move(nova);
+        }
+        ordem[p] = o;
+        return;
+      }
+      colunas->ler(l, v.emplace_back(), nullptr);
+      mudou = true;
+      ordem.push_back(o);
+      novas.emplace_back(id, v.size() - 1);
+    });
+    for (const int64_t id : *so_estes) {
+      const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+      if (it == ids_.end() || *it != id || std::binary_search(vistas.begin(), vistas.end(), id)) continue;
+      lida[por_id_[static_cast<size_t>(it - ids_.begin())]] = 0;  // deleted
+      mudou = true;
+    }
+    // Positions in id order: the kept rows still in the file, the new ones among them.
+    size_t j = 0;
+    for (size_t r = 0; r < ids_.size(); ++r) {
+      for (; j < novas.size() && novas[j].first < ids_[r]; ++j) lidas.push_back(novas[j].second);
+      if (lida[por_id_[r]]) lidas.push_back(por_id_[r]);
+    }
+    for (; j < novas.size(); ++j) lidas.push_back(novas[j].second);
+  } else {
+  ++leituras_inteiras_;
   percorrer_clientes_por_id(b, [&](const Linha& l) {
     if (!colunas) colunas = Colunas(l);
     const long long id = colunas->id(l);
@@ -191,6 +232,7 @@ void VistaClientes::ler(Banco& b) {
     ordem.push_back(o);
     lidas.push_back(v.size() - 1);
   });
+  }
 
   // posicoes[p]: the row of v that goes to place p; rows gone from the file go last, then away.
   std::vector<size_t> posicoes;
@@ -234,6 +276,8 @@ void VistaClientes::ler(Banco& b) {
     }
   }
   v.erase(v.begin() + static_cast<std::ptrdiff_t>(ficam), v.end());
+  std::vector<OrdemDoVencimento> nova_ordem(ficam);
+  for (size_t p = 0; p < ficam; ++p) nova_ordem[p] = ordem[posicoes[p]];
   std::vector<size_t> novo_por_id(lidas.size());
   std::vector<long long> ids(lidas.size());
   for (size_t r = 0; r < lidas.size(); ++r) {
@@ -246,6 +290,7 @@ void VistaClientes::ler(Banco& b) {
   if (mudou || !indice_) indice_ = std::make_shared<const IndiceDaLista>(v);
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
+  ordem_ = std::move(nova_ordem);
   ids_ = std::move(ids);
   ++leituras_;
 }

@@ -13,6 +13,13 @@
 
 namespace vencora {
 
+// A due date's place in the file's order: its kind (NULL, number, text, blob), and a
+// number's value (texts and blobs compare by their bytes).
+struct OrdemDoVencimento {
+  int classe = 0;
+  double numero = 0;
+};
+
 class VistaClientes {
  public:
   using Linhas = std::vector<ClienteLista>;
@@ -24,11 +31,16 @@ class VistaClientes {
   // Each of `linhas`' state for a day and alert window, worked out once for those rows.
   std::shared_ptr<const std::vector<Estado>> estados(const std::shared_ptr<const Linhas>& linhas,
                                                      const std::optional<long long>& dia_hoje, long long alerta);
-  // How many times the rows were read (for tests of the work done).
+  // How many times the rows were read, and of those how many read every client (for
+  // tests of the work done).
   int leituras() const { return leituras_; }
+  int leituras_inteiras() const { return leituras_inteiras_; }
+  // More changed clients than this read every client again.
+  static constexpr size_t kRelidas = 1000;
 
  private:
-  void ler(Banco& b);  // with m_ held
+  // With m_ held. `so_estes`: the ids of the only clients that changed, when known.
+  void ler(Banco& b, const std::vector<int64_t>* so_estes = nullptr);
 
   std::mutex m_;
   uint64_t desde_ = 0;  // the database's step the rows have reached
@@ -36,6 +48,7 @@ class VistaClientes {
   std::shared_ptr<const IndiceDaLista> indice_;
   std::vector<size_t> por_id_;  // positions in linhas_, in id order
   std::vector<long long> ids_;  // their ids (the walk beside a new reading stays in one small array)
+  std::vector<OrdemDoVencimento> ordem_;  // of each kept row
   std::shared_ptr<const Json> configuracoes_;
   struct EstadosDoDia {
     std::shared_ptr<const Linhas> linhas;
@@ -44,6 +57,7 @@ class VistaClientes {
     std::shared_ptr<const std::vector<Estado>> estados;
   } estados_;
   int leituras_ = 0;
+  int leituras_inteiras_ = 0;
 };
 
 // Long lists go to the page in parts: `limite` rows at most (`padrao` without it).

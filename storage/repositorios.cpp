@@ -60,6 +60,11 @@ void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>
   b.percorrer(std::string(kJuncaoClientes) + " ORDER BY c.id", Json::array(), f);
 }
 
+void percorrer_clientes_dos_ids(Banco& b, const std::vector<int64_t>& ids, const std::function<void(const Linha&)>& f) {
+  b.percorrer(std::string(kJuncaoClientes) + " WHERE c.id IN (SELECT value FROM json_each($1)) ORDER BY c.id",
+              Json::array({Json(ids).dump()}), f);
+}
+
 Json buscar_cliente(Banco& b, long long id) {
   return b.consultar_um(std::string(kJuncaoClientes) + " WHERE c.id = $1", Json::array({id}));
 }

@@ -19,6 +19,8 @@ Json listar_clientes(Banco& b);                // client rows with `plano` and `
 // The same rows, one by one, without building them (long reads), in id order: a plain
 // pass over the table, where the due-date index would fetch each row from a page of its own.
 void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>& f);
+// The same rows, only those of `ids` (those still in the file).
+void percorrer_clientes_dos_ids(Banco& b, const std::vector<int64_t>& ids, const std::function<void(const Linha&)>& f);
 Json buscar_cliente(Banco& b, long long id);   // row or null
 Json buscar_clientes(Banco& b, const Json& ids);  // rows of those ids, any order
 void registrar_aviso(Banco& b, long long id, const std::string& data);

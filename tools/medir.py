@@ -201,6 +201,9 @@ def main():
 
         relatorio_depois("uma renovação", ano, mes, renovar)
         relatorio_depois("uma renovação", ano, 0, renovar)
+        # The client list after the same: the renewed client's due date moved.
+        intercalar("lista_clientes padrão, após uma renovação", lambda: ponte.chamar("lista_clientes", {"limite": 100}),
+                   piso_lista, a.repeticoes, linhas, renovar)
         if renovado:
             renovar()
 

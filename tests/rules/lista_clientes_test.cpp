@@ -504,6 +504,89 @@ TEST_F(OperacaoLista, ClientesLidosUmaVezAteOsDadosMudarem) {
   EXPECT_EQ(leituras(), 3);
 }
 
+// Our own writes to a few clients read those clients alone, and the view they leave is
+// the one a view read anew gives: rows, due-date order, every other order and the search.
+TEST_F(OperacaoLista, SoOsClientesAlteradosLidosDeNovo) {
+  const long long f = novo_fornecedor("Fornecedor");
+  const std::vector<long long> planos = {novo_plano("Ouro", f), novo_plano("Prata", f)};
+  const std::vector<std::string> nomes_possiveis = {"Ana", "Ângela", "ana", "Bia", "Caio", "Émile", "Zé", "Davi"};
+  const std::vector<std::string> vencimentos = {"2025-03-15", "2025-03-01", "2025-03-16", "15/03/2025",
+                                                "2025-1-9",   "",           "2026-01-01"};
+  std::mt19937 sorte(7);
+  std::vector<long long> apagados;
+  const auto um = [&](size_t n) { return static_cast<size_t>(sorte() % n); };
+  for (int i = 0; i < 30; ++i)
+    novo_cliente(nomes_possiveis[um(nomes_possiveis.size())] + " " + std::to_string(i), "2025-03-15",
+                 {{"plano_id", planos[um(2)]}, {"valor", static_cast<double>(um(100))}});
+  const auto ids = [&] {
+    std::vector<long long> r;
+    for (const auto& c : b().consultar("SELECT id FROM clientes ORDER BY id")) r.push_back(c["id"].get<long long>());
+    return r;
+  };
+  const std::vector<Json> pedidos = {
+      {{"filtro", "todos"}, {"limite", 1000}},
+      {{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 1000}},
+      {{"filtro", "todos"}, {"ordem", "valor_desc"}, {"limite", 1000}},
+      {{"busca", "an"}, {"limite", 1000}},
+      {{"filtro", "todos"}, {"plano_id", planos[0]}, {"limite", 1000}}};
+  chamar();
+  ASSERT_EQ(ctx_->vista_clientes->leituras_inteiras(), 1);
+
+  for (int passo = 0; passo < 150; ++passo) {
+    for (size_t escritas = 1 + um(3); escritas > 0; --escritas) {
+      const std::vector<long long> agora = ids();
+      const long long id = agora.empty() ? 0 : agora[um(agora.size())];
+      switch (um(7)) {
+        case 0: {
+          // Now and then with the id of one deleted before, among the kept ones.
+          Json extra{{"plano_id", planos[um(2)]}};
+          if (!apagados.empty() && um(2) && std::find(agora.begin(), agora.end(), apagados.back()) == agora.end()) {
+            extra["id"] = apagados.back();
+            apagados.pop_back();
+          }
+          novo_cliente("Novo " + std::to_string(passo), "2025-03-10", extra);
+          break;
+        }
+        case 1:
+          b().executar("DELETE FROM clientes WHERE id = $1", Json::array({id}));
+          apagados.push_back(id);
+          break;
+        case 2:
+          b().executar("UPDATE clientes SET vencimento = $1 WHERE id = $2",
+                       Json::array({vencimentos[um(vencimentos.size())], id}));
+          break;
+        case 3:
+          b().executar("UPDATE clientes SET vencimento = X'2030' WHERE id = $1", Json::array({id}));
+          break;
+        case 4:
+          b().executar("UPDATE clientes SET nome = $1, valor = $2 WHERE id = $3",
+                       Json::array({nomes_possiveis[um(nomes_possiveis.size())], static_cast<double>(um(100)), id}));
+          break;
+        case 5:
+          // A new id, below or above the others: the row leaves one place in id order for another.
+          b().executar(um(2) ? "UPDATE clientes SET id = (SELECT MIN(id) FROM clientes) - 1 WHERE id = $1"
+                             : "UPDATE clientes SET id = (SELECT MAX(id) FROM clientes) + 1 WHERE id = $1",
+                       Json::array({id}));
+          break;
+        default:
+          b().executar("UPDATE clientes SET situacao = 'pausado', plano_id = $1 WHERE id = $2",
+                       Json::array({planos[um(2)], id}));
+      }
+    }
+    Contexto novo = *ctx_;
+    novo.vista_clientes = std::make_shared<VistaClientes>();
+    for (const Json& args : pedidos)
+      ASSERT_EQ(chamar(args), ops_.chamar(novo, "lista_clientes", args)) << "passo " << passo << ": " << args.dump();
+  }
+  EXPECT_EQ(ctx_->vista_clientes->leituras_inteiras(), 1);
+  EXPECT_GT(ctx_->vista_clientes->leituras(), 100);
+
+  // A plan renamed changes every row that shows it: all are read again.
+  b().executar("UPDATE planos SET nome = 'Bronze' WHERE id = $1", Json::array({planos[0]}));
+  chamar();
+  EXPECT_EQ(ctx_->vista_clientes->leituras_inteiras(), 2);
+}
+
 // The kept rows are read in id order and put in the file's own due-date order: equal
 // dates by id, odd texts byte by byte, a blob after every text. A changed name is never
 // served from what was kept of the old one.
