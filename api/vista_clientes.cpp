@@ -161,7 +161,9 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   size_t k = 0;
   std::optional<Colunas> colunas;
   bool mudou = !no_lugar;  // whether any row changed, came, went or moved
-  if (so_estes && no_lugar && ordem_.size() == v.size()) {
+  const bool so_alguns = so_estes && no_lugar && ordem_.size() == v.size();
+  std::vector<char> relida(so_alguns ? antes : 0, 0);  // kept rows read again
+  if (so_alguns) {
     // Only the clients that changed are read again; every other row stays as it is, with
     // its place in the due-date order as kept.
     ordem = ordem_;
@@ -176,6 +178,7 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
       const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
       if (it != ids_.end() && *it == id) {
         const size_t p = por_id_[static_cast<size_t>(it - ids_.begin())];
+        relida[p] = 1;
         if (!colunas->igual(l, v[p])) {
           mudou = true;
           ClienteLista nova;
@@ -237,9 +240,7 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   // posicoes[p]: the row of v that goes to place p; rows gone from the file go last, then away.
   std::vector<size_t> posicoes;
   posicoes.reserve(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    if (i >= antes || lida[i]) posicoes.push_back(i);
-  std::sort(posicoes.begin(), posicoes.end(), [&](size_t x, size_t y) {
+  const auto antes_de = [&](size_t x, size_t y) {
     const OrdemDoVencimento &a = ordem[x], &b = ordem[y];
     if (a.classe != b.classe) return a.classe < b.classe;
     if (a.classe == 1) {
@@ -250,7 +251,31 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
       return c < 0;
     }
     return v[x].numero_id < v[y].numero_id;
-  });
+  };
+  if (so_alguns) {
+    // The rows not read again are in order already: only those read are placed among them.
+    std::vector<size_t> quietas, lidas_agora;
+    quietas.reserve(antes);
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i >= antes || (lida[i] && relida[i]))
+        lidas_agora.push_back(i);
+      else if (lida[i])
+        quietas.push_back(i);
+    }
+    std::sort(lidas_agora.begin(), lidas_agora.end(), antes_de);
+    auto de = quietas.begin();
+    for (const size_t i : lidas_agora) {
+      const auto ate = std::lower_bound(de, quietas.end(), i, antes_de);
+      posicoes.insert(posicoes.end(), de, ate);
+      posicoes.push_back(i);
+      de = ate;
+    }
+    posicoes.insert(posicoes.end(), de, quietas.end());
+  } else {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (i >= antes || lida[i]) posicoes.push_back(i);
+    std::sort(posicoes.begin(), posicoes.end(), antes_de);
+  }
   const size_t ficam = posicoes.size();
   for (size_t p = 0; p < ficam && !mudou; ++p) mudou = posicoes[p] != p;
   mudou = mudou || ficam != v.size();
@@ -286,8 +311,16 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   }
 
   configuracoes_ = std::make_shared<const Json>(ler_configuracoes(b));
-  // The same rows in the same places keep their index (a change elsewhere, as to a setting).
-  if (mudou || !indice_) indice_ = std::make_shared<const IndiceDaLista>(v);
+  // The same rows in the same places keep their index (a change elsewhere, as to a setting);
+  // after a few rows were read again, the others lend it their ranks.
+  if (so_alguns && mudou && indice_) {
+    std::vector<size_t> de_onde(ficam);
+    for (size_t p = 0; p < ficam; ++p)
+      de_onde[p] = posicoes[p] < antes && !relida[posicoes[p]] ? posicoes[p] : IndiceDaLista::kNova;
+    indice_ = std::make_shared<const IndiceDaLista>(v, *indice_, de_onde);
+  } else if (mudou || !indice_) {
+    indice_ = std::make_shared<const IndiceDaLista>(v);
+  }
   linhas_ = std::move(linhas);
   por_id_ = std::move(novo_por_id);
   ordem_ = std::move(nova_ordem);

@@ -182,6 +182,51 @@ std::vector<uint32_t> postos_por_nome(const std::vector<ClienteLista>& c) {
   });
 }
 
+// The same ranks from those of the unchanged rows (`de_onde`, as for IndiceDaLista): they
+// stay in their order (a counting sort of their old ranks), each other row is placed among
+// them by a binary search, and equal neighbours share a rank.
+std::vector<uint32_t> postos_por_nome(const std::vector<ClienteLista>& c, const std::vector<uint32_t>& antes,
+                                      const std::vector<size_t>& de_onde) {
+  const size_t n = c.size();
+  std::vector<uint32_t> quantos(antes.size() + 1, 0);  // rows of each old rank, then where they begin
+  std::vector<size_t> novas;
+  for (size_t i = 0; i < n; ++i) {
+    if (de_onde[i] == IndiceDaLista::kNova)
+      novas.push_back(i);
+    else
+      ++quantos[antes[de_onde[i]] + 1];
+  }
+  for (size_t r = 1; r < quantos.size(); ++r) quantos[r] += quantos[r - 1];
+  std::vector<size_t> velhas(n - novas.size());
+  for (size_t i = 0; i < n; ++i)
+    if (de_onde[i] != IndiceDaLista::kNova) velhas[quantos[antes[de_onde[i]]]++] = i;
+  const auto menor = [&](size_t a, size_t b) { return por_nome(c[a], c[b]) < 0; };
+  std::sort(novas.begin(), novas.end(), menor);
+  std::vector<size_t> ordem;
+  ordem.reserve(n);
+  auto de = velhas.begin();
+  for (const size_t nova : novas) {
+    const auto ate = std::lower_bound(de, velhas.end(), nova, menor);
+    ordem.insert(ordem.end(), de, ate);
+    ordem.push_back(nova);
+    de = ate;
+  }
+  ordem.insert(ordem.end(), de, velhas.end());
+  std::vector<uint32_t> r(n);
+  uint32_t posto = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k > 0) {
+      const size_t a = ordem[k - 1], b = ordem[k];
+      const bool iguais = de_onde[a] != IndiceDaLista::kNova && de_onde[b] != IndiceDaLista::kNova
+                              ? antes[de_onde[a]] == antes[de_onde[b]]
+                              : por_nome(c[a], c[b]) == 0;
+      if (!iguais) ++posto;
+    }
+    r[ordem[k]] = posto;
+  }
+  return r;
+}
+
 // Few plans: each distinct key is ranked once.
 std::vector<uint32_t> postos_por_plano(const std::vector<ClienteLista>& c) {
   std::unordered_map<std::string_view, uint32_t> posto_da_chave;
@@ -343,6 +388,21 @@ void ordenar_clientes(const Json& clientes, std::vector<size_t>& posicoes, const
 }
 
 IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) {
+  ler_textos(clientes);
+  postos_nome_ = postos_por_nome(clientes);
+  postos_plano_ = postos_por_plano(clientes);
+  postos_vencimento_ = postos_por_vencimento(clientes);
+}
+
+IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes, const IndiceDaLista& anterior,
+                             const std::vector<size_t>& de_onde) {
+  ler_textos(clientes);
+  postos_nome_ = postos_por_nome(clientes, anterior.postos_nome_, de_onde);
+  postos_plano_ = postos_por_plano(clientes);
+  postos_vencimento_ = postos_por_vencimento(clientes);
+}
+
+void IndiceDaLista::ler_textos(const std::vector<ClienteLista>& clientes) {
   size_t total = 0;
   for (const auto& c : clientes) total += c.nome_min.size() + c.email_min.size() + c.observacao_min.size() + 3;
   texto_.reserve(total);
@@ -361,9 +421,6 @@ IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) {
     planos_.push_back(c.plano_id);
     fornecedores_.push_back(c.fornecedor_id);
   }
-  postos_nome_ = postos_por_nome(clientes);
-  postos_plano_ = postos_por_plano(clientes);
-  postos_vencimento_ = postos_por_vencimento(clientes);
 }
 
 size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde) {

@@ -84,6 +84,12 @@ size_t achar_texto(std::string_view texto, std::string_view procurado, size_t de
 class IndiceDaLista {
  public:
   explicit IndiceDaLista(const std::vector<ClienteLista>& clientes);
+  // The same, for rows most of which `anterior` was built for: `de_onde[i]` is row i's
+  // place in those rows when it is unchanged, else kNova. The names of the unchanged
+  // rows keep their order, so only the others are ranked among them.
+  static constexpr size_t kNova = static_cast<size_t>(-1);
+  IndiceDaLista(const std::vector<ClienteLista>& clientes, const IndiceDaLista& anterior,
+                const std::vector<size_t>& de_onde);
   // Sets achados[i] for each client i whose texts contain `texto` (lower-cased, without NUL).
   void marcar(std::string_view texto, std::vector<char>& achados) const;
   // Whether the texts of client i contain `texto` (the same conditions).
@@ -96,6 +102,8 @@ class IndiceDaLista {
   uint32_t posto_vencimento(size_t i) const { return postos_vencimento_[i]; }
 
  private:
+  void ler_textos(const std::vector<ClienteLista>& clientes);
+
   std::string texto_;          // each client's texts, NUL after each, in the rows' order
   std::vector<size_t> inicio_;  // where each client's part begins, then the end
   std::vector<std::optional<long long>> planos_, fornecedores_;

@@ -526,7 +526,9 @@ TEST_F(OperacaoLista, SoOsClientesAlteradosLidosDeNovo) {
   const std::vector<Json> pedidos = {
       {{"filtro", "todos"}, {"limite", 1000}},
       {{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 1000}},
+      {{"filtro", "todos"}, {"ordem", "nome_desc"}, {"limite", 1000}},
       {{"filtro", "todos"}, {"ordem", "valor_desc"}, {"limite", 1000}},
+      {{"filtro", "todos"}, {"ordem", "plano_asc"}, {"limite", 1000}},
       {{"busca", "an"}, {"limite", 1000}},
       {{"filtro", "todos"}, {"plano_id", planos[0]}, {"limite", 1000}}};
   chamar();
