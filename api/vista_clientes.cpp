@@ -163,6 +163,17 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   bool mudou = !no_lugar;  // whether any row changed, came, went or moved
   const bool so_alguns = so_estes && no_lugar && ordem_.size() == v.size();
   std::vector<char> relida(so_alguns ? antes : 0, 0);  // kept rows read again
+  // A kept row of v brought up to the file's: read again only when it differs.
+  const auto atualizar = [&](const Linha& l, size_t p, const OrdemDoVencimento& o) {
+    lida[p] = 1;
+    if (!colunas->igual(l, v[p])) {
+      mudou = true;
+      ClienteLista nova;
+      colunas->ler(l, nova, &v[p]);
+      v[p] = std::move(nova);
+    }
+    ordem[p] = o;
+  };
   if (so_alguns) {
     // Only the clients that changed are read again; every other row stays as it is, with
     // its place in the due-date order as kept.
@@ -179,13 +190,7 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
       if (it != ids_.end() && *it == id) {
         const size_t p = por_id_[static_cast<size_t>(it - ids_.begin())];
         relida[p] = 1;
-        if (!colunas->igual(l, v[p])) {
-          mudou = true;
-          ClienteLista nova;
-          colunas->ler(l, nova, &v[p]);
-          v[p] = std::move(nova);
-        }
-        ordem[p] = o;
+        atualizar(l, p, o);
         return;
       }
       colunas->ler(l, v.emplace_back(), nullptr);
@@ -207,34 +212,26 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
     }
     for (; j < novas.size(); ++j) lidas.push_back(novas[j].second);
   } else {
-  ++leituras_inteiras_;
-  percorrer_clientes_por_id(b, [&](const Linha& l) {
-    if (!colunas) colunas = Colunas(l);
-    const long long id = colunas->id(l);
-    while (k < ids_.size() && ids_[k] < id) ++k;
-    const bool achada = k < ids_.size() && ids_[k] == id;
-    const OrdemDoVencimento o = colunas->ordem_do_vencimento(l);
-    if (no_lugar && achada) {
-      const size_t p = por_id_[k];
-      lida[p] = 1;
-      if (!colunas->igual(l, v[p])) {
-        mudou = true;
-        ClienteLista nova;
-        colunas->ler(l, nova, &v[p]);
-        v[p] = std::move(nova);
+    ++leituras_inteiras_;
+    percorrer_clientes_por_id(b, [&](const Linha& l) {
+      if (!colunas) colunas = Colunas(l);
+      const long long id = colunas->id(l);
+      while (k < ids_.size() && ids_[k] < id) ++k;
+      const bool achada = k < ids_.size() && ids_[k] == id;
+      const OrdemDoVencimento o = colunas->ordem_do_vencimento(l);
+      if (no_lugar && achada) {
+        atualizar(l, por_id_[k], o);
+        lidas.push_back(por_id_[k]);
+        return;
       }
-      ordem[p] = o;
-      lidas.push_back(p);
-      return;
-    }
-    // Read beside the kept row of another array (when one is held elsewhere), never of v,
-    // which may move as it grows.
-    const ClienteLista* anterior = achada && !no_lugar ? &(*linhas_)[por_id_[k]] : nullptr;
-    colunas->ler(l, v.emplace_back(), anterior);
-    mudou = true;
-    ordem.push_back(o);
-    lidas.push_back(v.size() - 1);
-  });
+      // Read beside the kept row of another array (when one is held elsewhere), never of v,
+      // which may move as it grows.
+      const ClienteLista* anterior = achada && !no_lugar ? &(*linhas_)[por_id_[k]] : nullptr;
+      colunas->ler(l, v.emplace_back(), anterior);
+      mudou = true;
+      ordem.push_back(o);
+      lidas.push_back(v.size() - 1);
+    });
   }
 
   // posicoes[p]: the row of v that goes to place p; rows gone from the file go last, then away.
@@ -263,14 +260,7 @@ void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
         quietas.push_back(i);
     }
     std::sort(lidas_agora.begin(), lidas_agora.end(), antes_de);
-    auto de = quietas.begin();
-    for (const size_t i : lidas_agora) {
-      const auto ate = std::lower_bound(de, quietas.end(), i, antes_de);
-      posicoes.insert(posicoes.end(), de, ate);
-      posicoes.push_back(i);
-      de = ate;
-    }
-    posicoes.insert(posicoes.end(), de, quietas.end());
+    posicoes = colocar_entre(quietas, lidas_agora, antes_de);
   } else {
     for (size_t i = 0; i < v.size(); ++i)
       if (i >= antes || lida[i]) posicoes.push_back(i);

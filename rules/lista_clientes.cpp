@@ -202,16 +202,7 @@ std::vector<uint32_t> postos_por_nome(const std::vector<ClienteLista>& c, const 
     if (de_onde[i] != IndiceDaLista::kNova) velhas[quantos[antes[de_onde[i]]]++] = i;
   const auto menor = [&](size_t a, size_t b) { return por_nome(c[a], c[b]) < 0; };
   std::sort(novas.begin(), novas.end(), menor);
-  std::vector<size_t> ordem;
-  ordem.reserve(n);
-  auto de = velhas.begin();
-  for (const size_t nova : novas) {
-    const auto ate = std::lower_bound(de, velhas.end(), nova, menor);
-    ordem.insert(ordem.end(), de, ate);
-    ordem.push_back(nova);
-    de = ate;
-  }
-  ordem.insert(ordem.end(), de, velhas.end());
+  const std::vector<size_t> ordem = colocar_entre(velhas, novas, menor);
   std::vector<uint32_t> r(n);
   uint32_t posto = 0;
   for (size_t k = 0; k < n; ++k) {

@@ -1,6 +1,7 @@
 #pragma once
 // The client list: the status filters and their counts, the plan, supplier and text
 // choices, and the nine orders. Pure: rows in, the rows to show and the figures out.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -81,6 +82,23 @@ size_t achar_texto(std::string_view texto, std::string_view procurado, size_t de
 // in one buffer, so a search is one pass over it rather than three small ones per
 // client; the plan and supplier side by side, so a choice does not walk the whole rows;
 // and each row's rank by name, plan and due date, so the orders compare two numbers.
+// `poucas` (sorted) placed among `muitas` (sorted), each by a binary search: a few changed
+// rows among many that kept their order, without sorting them all again.
+template <class T, class Menor>
+std::vector<T> colocar_entre(const std::vector<T>& muitas, const std::vector<T>& poucas, Menor menor) {
+  std::vector<T> r;
+  r.reserve(muitas.size() + poucas.size());
+  auto de = muitas.begin();
+  for (const T& x : poucas) {
+    const auto ate = std::lower_bound(de, muitas.end(), x, menor);
+    r.insert(r.end(), de, ate);
+    r.push_back(x);
+    de = ate;
+  }
+  r.insert(r.end(), de, muitas.end());
+  return r;
+}
+
 class IndiceDaLista {
  public:
   explicit IndiceDaLista(const std::vector<ClienteLista>& clientes);
