@@ -137,9 +137,9 @@ std::shared_ptr<const std::vector<Estado>> VistaClientes::estados(const std::sha
 }
 
 void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
-  // Read in id order (a plain pass over the table), each row beside the same client as
-  // kept before, then put in listar_clientes' order: by due date, equal ones by id, as the
-  // due-date index gives them.
+  // Read in id order (a plain pass over the table, or only the clients `so_estes` names),
+  // each row beside the same client as kept before, then put in listar_clientes' order: by
+  // due date, equal ones by id, as the due-date index gives them.
   estados_ = {};  // of the rows read before: they go now, not at the next list call
   // When no call holds the kept rows any more they are brought up to date where they lie:
   // an unchanged row stays as it is, a changed one is read again, and only rows whose

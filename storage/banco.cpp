@@ -4,9 +4,8 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
-#include <cstring>
-
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "storage/arquivos.h"

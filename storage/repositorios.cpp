@@ -10,6 +10,8 @@ const char* const kJuncaoClientes =
 const char* const kCamposEmpresa[] = {"nome", "cpf_cnpj", "telefone", "email", "cidade",
                                       "estado", "pix", "logo", "rodape"};
 const std::string kListaClientes = std::string(kJuncaoClientes) + " ORDER BY c.vencimento";
+// The clients whose ids are in the JSON list $1, in one statement.
+const char* const kDosIds = " WHERE c.id IN (SELECT value FROM json_each($1))";
 }  // namespace
 
 Json ler_empresa(Banco& b) { return b.consultar_um("SELECT * FROM empresa WHERE id = 1"); }
@@ -61,8 +63,7 @@ void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>
 }
 
 void percorrer_clientes_dos_ids(Banco& b, const std::vector<int64_t>& ids, const std::function<void(const Linha&)>& f) {
-  b.percorrer(std::string(kJuncaoClientes) + " WHERE c.id IN (SELECT value FROM json_each($1)) ORDER BY c.id",
-              Json::array({Json(ids).dump()}), f);
+  b.percorrer(std::string(kJuncaoClientes) + kDosIds + " ORDER BY c.id", Json::array({Json(ids).dump()}), f);
 }
 
 Json buscar_cliente(Banco& b, long long id) {
@@ -70,8 +71,7 @@ Json buscar_cliente(Banco& b, long long id) {
 }
 
 Json buscar_clientes(Banco& b, const Json& ids) {
-  return b.consultar(std::string(kJuncaoClientes) + " WHERE c.id IN (SELECT value FROM json_each($1))",
-                     Json::array({ids.dump()}));
+  return b.consultar(std::string(kJuncaoClientes) + kDosIds, Json::array({ids.dump()}));
 }
 
 void registrar_aviso(Banco& b, long long id, const std::string& data) {
