@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACOTES=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libicu-dev zlib1g-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -34,5 +34,5 @@ fi
 
 echo "== compilando"
 source scripts/lancador.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" >/dev/null
+cmake -S . -B build "$(gerador build)" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
