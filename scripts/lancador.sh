@@ -25,3 +25,15 @@ gerador() {
     echo "-GUnix Makefiles"
   fi
 }
+
+# configurar PASTA [opções do cmake]: the one optimized build (debug info kept, Debian's
+# hardening flags) that the tests, the real window and the package all use.
+configurar() {
+  local pasta="$1"; shift
+  local cxxflags ldflags
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+  ldflags="$(dpkg-buildflags --get LDFLAGS)"
+  cmake -S . -B "$pasta" "$(gerador "$pasta")" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENCORA_PACOTE=ON \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "${LANCADOR[@]}" "$@" >/dev/null
+}

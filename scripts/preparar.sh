@@ -34,5 +34,5 @@ fi
 
 echo "== compilando"
 source scripts/lancador.sh
-cmake -S . -B build "$(gerador build)" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" >/dev/null
+configurar build
 cmake --build build -j"$(nproc)"

@@ -14,21 +14,26 @@ case "${1:-}" in
   *) echo "uso: scripts/testar.sh [--sanitizadores]"; exit 2 ;;
 esac
 
+# Each stage's time goes into the summary, so every log shows where the time went.
+duracao() { printf '%dmin%02ds' $(($1 / 60)) $(($1 % 60)); }
+inicio_total=$SECONDS
 scripts/preparar.sh || { echo "FALHOU: preparação/compilação"; exit 1; }
+preparo=$(duracao $((SECONDS - inicio_total)))
 
-declare -a nomes resultados
+declare -a nomes resultados duracoes
 etapa() {
   local nome="$1"; shift
   echo; echo "======== $nome"
+  local inicio=$SECONDS
   if "$@"; then resultados+=("ok"); else resultados+=("FALHOU"); fi
-  nomes+=("$nome")
+  nomes+=("$nome"); duracoes+=("$(duracao $((SECONDS - inicio)))")
 }
 
 # A separate build folder, so the ordinary build stays as it is.
 sanitizadores() {
   local bandeiras="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   source scripts/lancador.sh
-  cmake -S . -B build-sanitizadores -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" \
+  cmake -S . -B build-sanitizadores "$(gerador build-sanitizadores)" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" \
     -DCMAKE_CXX_FLAGS="$bandeiras" -DCMAKE_EXE_LINKER_FLAGS="$bandeiras" >/dev/null &&
     cmake --build build-sanitizadores -j"$(nproc)" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
@@ -47,10 +52,12 @@ fi
 etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores
 
 echo; echo "======== resumo"
+echo "preparação e compilação: $preparo"
 falhas=0
 for i in "${!nomes[@]}"; do
-  printf '%s: %s\n' "${nomes[$i]}" "${resultados[$i]}"
+  printf '%s: %s (%s)\n' "${nomes[$i]}" "${resultados[$i]}" "${duracoes[$i]}"
   [ "${resultados[$i]}" = ok ] || falhas=$((falhas + 1))
 done
+echo "tempo total: $(duracao $((SECONDS - inicio_total)))"
 if [ "$falhas" -eq 0 ]; then echo "TODOS OS TESTES PASSARAM"; else echo "$falhas ETAPA(S) FALHARAM"; fi
 [ "$falhas" -eq 0 ]
