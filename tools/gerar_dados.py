@@ -78,7 +78,11 @@ def main():
             db.execute("INSERT INTO planos (nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id) VALUES (?,?,?,?,?)",
                        (nome, valor, ciclo, qtd, f + 1))
 
-        pagamentos = []
+        sql_pagamento = (
+            "INSERT INTO pagamentos (data, cliente_id, cliente_nome, plano_id, plano_nome, fornecedor_id, "
+            "fornecedor_nome, valor, custo, forma, vencimento_anterior, vencimento_novo, criado_em) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?, ? || ' 12:00:00')")
+        total_pagamentos = 0
         for i in range(a.clientes):
             nome = f"{rnd.choice(PRIMEIROS)} {rnd.choice(SOBRENOMES)} {rnd.choice(SOBRENOMES)}"
             p = rnd.randrange(len(PLANOS)) if rnd.random() > 0.03 else None
@@ -100,20 +104,16 @@ def main():
                  hoje.isoformat() if situacao == "pausado" else None, aviso, rnd.choice(NOTAS), criado))
             cid = cur.lastrowid
             n = max(1, int(rnd.gauss(a.pagamentos, a.pagamentos / 5)))
-            for _ in range(n):
-                d = inicio + dt.timedelta(days=rnd.randint(0, (hoje - inicio).days))
-                pagamentos.append((d.isoformat(), cid, nome, p + 1 if p is not None else None, pn, f + 1,
-                                   FORNECEDORES[f][0], valor, custo, rnd.choice(FORMAS),
-                                   (d - dt.timedelta(days=2)).isoformat(), (d + dt.timedelta(days=30)).isoformat()))
-        # Recorded in date order, as a business records them.
-        pagamentos.sort(key=lambda x: x[0])
-        db.executemany(
-            "INSERT INTO pagamentos (data, cliente_id, cliente_nome, plano_id, plano_nome, fornecedor_id, "
-            "fornecedor_nome, valor, custo, forma, vencimento_anterior, vencimento_novo, criado_em) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?, ? || ' 12:00:00')",
-            [x + (x[0],) for x in pagamentos])
+            datas = sorted(inicio + dt.timedelta(days=rnd.randint(0, (hoje - inicio).days)) for _ in range(n))
+            # Appended client by client, as a file that grew from a spreadsheet brought in, or
+            # from each client's history typed in: the date index then points all over the table.
+            db.executemany(sql_pagamento, [
+                (d.isoformat(), cid, nome, p + 1 if p is not None else None, pn, f + 1, FORNECEDORES[f][0], valor,
+                 custo, rnd.choice(FORMAS), (d - dt.timedelta(days=2)).isoformat(),
+                 (d + dt.timedelta(days=30)).isoformat(), d.isoformat()) for d in datas])
+            total_pagamentos += n
     db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
-    print(f"{a.clientes} clientes, {len(pagamentos)} pagamentos", file=sys.stderr)
+    print(f"{a.clientes} clientes, {total_pagamentos} pagamentos", file=sys.stderr)
 
 
 if __name__ == "__main__":

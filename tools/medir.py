@@ -5,9 +5,10 @@
 
 PASTA holds a vencora.db filled by tools/gerar_dados.py. Each operation is called
 through `vencora --servidor` (POST /api/<op> with the token, one kept-open
-connection) interleaved with its floor: the closest single SQL query on the same file
-(Python's sqlite3, rows fetched), or for the export the same rows written by the
-sqlite3 command-line shell. Prints median and minimum of each, their ratio, the
+connection) interleaved with its floors: the same answer done the plainest good way on the same
+file (Python's sqlite3, rows fetched). The strict floor gives the same rows (with
+LIMIT); the full-answer floor adds the counts and sums the answer carries, one grouped
+query each. The export's floor is the same rows written by the sqlite3 shell. Prints median and minimum of each, their ratio, the
 answer's size and the process's resident memory before and after. Run by hand only.
 """
 import argparse
@@ -85,11 +86,15 @@ def cronometrar(f):
     return (time.perf_counter() - t) * 1000, r
 
 
-def intercalar(nome, op, piso, repeticoes, linhas, antes=None):
-    """`antes`, when given, runs before each timed call of `op`, untimed."""
+def intercalar(nome, op, piso, repeticoes, linhas, antes=None, piso_inteiro=None):
+    """`antes`, when given, runs before each timed call of `op`, untimed. `piso` is the strict
+    floor (the same rows); `piso_inteiro`, when given, the floor of the whole answer (the rows
+    and the counts and sums it carries): both are timed in the same turns."""
     op()
-    piso()  # warm both
-    t_op, t_piso, tamanho = [], [], 0
+    piso()  # warm all
+    if piso_inteiro:
+        piso_inteiro()
+    t_op, t_piso, t_inteiro, tamanho = [], [], [], 0
     for _ in range(repeticoes):
         if antes:
             antes()
@@ -98,9 +103,59 @@ def intercalar(nome, op, piso, repeticoes, linhas, antes=None):
         tamanho = len(r) if isinstance(r, (bytes, str)) else r
         t, _ = cronometrar(piso)
         t_piso.append(t)
+        if piso_inteiro:
+            t, _ = cronometrar(piso_inteiro)
+            t_inteiro.append(t)
     m_op, m_piso = statistics.median(t_op), statistics.median(t_piso)
     linhas.append((nome, m_op, min(t_op), m_piso, min(t_piso), m_op / m_piso if m_piso else float("nan"), tamanho))
-    print(f"  {nome}: {m_op:.1f} ms (piso {m_piso:.1f} ms)", flush=True)
+    texto = f"  {nome}: {m_op:.1f} ms (piso {m_piso:.1f} ms"
+    if piso_inteiro:
+        m_i = statistics.median(t_inteiro)
+        linhas.append((f"{nome} (piso: a resposta inteira)", m_op, min(t_op), m_i, min(t_inteiro),
+                       m_op / m_i if m_i else float("nan"), tamanho))
+        texto += f", resposta inteira {m_i:.1f} ms"
+    print(texto + ")", flush=True)
+
+
+def consultas(db, *pares):
+    """A floor made of several queries, each (sql, params), all rows fetched."""
+    return lambda: [db.execute(sql, p).fetchall() for sql, p in pares]
+
+
+def percentil(valores, p):
+    v = sorted(valores)
+    return v[min(len(v) - 1, int(round(p / 100 * (len(v) - 1))))]
+
+
+# A loopback server that answers every request with the same bytes: the floor of a call
+# through the bridge (a connection kept open, the request read, an answer written).
+ECO = r"""
+import socket, sys, threading
+corpo = sys.stdin.buffer.read()
+resposta = (b"HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
+            + str(len(corpo)).encode() + b"\r\nKeep-Alive: timeout=1, max=100\r\n\r\n" + corpo)
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", 0)); s.listen(64)
+print(s.getsockname()[1], flush=True)
+def atender(c):
+    c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    dados = b""
+    while True:
+        while b"\r\n\r\n" not in dados:
+            m = c.recv(65536)
+            if not m: return
+            dados += m
+        cab, dados = dados.split(b"\r\n\r\n", 1)
+        n = 0
+        for l in cab.split(b"\r\n"):
+            if l.lower().startswith(b"content-length:"): n = int(l.split(b":")[1])
+        while len(dados) < n:
+            dados += c.recv(65536)
+        dados = dados[n:]
+        c.sendall(resposta)
+while True:
+    c, _ = s.accept()
+    threading.Thread(target=atender, args=(c,), daemon=True).start()
+"""
 
 
 def main():
@@ -135,43 +190,93 @@ def main():
         def q(sql, *p):
             return lambda: db.execute(sql, p).fetchall()
 
+        alerta_dias = int(json.loads(ponte.chamar("ler_configuracoes")).get("dias_alerta", "5") or 0)
+        # Each client's state for today, as the list's chips count them.
+        estado = ("CASE WHEN c.situacao = 'pausado' THEN 'pausado' WHEN c.situacao = 'cancelado' THEN 'cancelado' "
+                  "WHEN c.vencimento < :hoje THEN 'vencido' WHEN c.vencimento = :hoje THEN 'hoje' "
+                  "WHEN c.vencimento <= date(:hoje, :janela) THEN 'proximo' ELSE 'em_dia' END")
+        p_dia = {"hoje": hoje, "janela": f"+{alerta_dias} days"}
+        chips = (f"SELECT {estado} AS estado, COUNT(*) FROM clientes c GROUP BY estado", p_dia)
+
+        def lista_pisos(onde, ordem, p=()):
+            """The strict floor (the same 100 rows) and the whole answer's (those rows, the
+            chips' counts, and the count and sums of every row that passes)."""
+            linhas_sql = (JUNCAO + f" WHERE {onde} ORDER BY {ordem} LIMIT 100", p)
+            somas = (f"SELECT COUNT(*), SUM(c.valor), SUM(c.valor - c.custo) FROM clientes c WHERE {onde}", p)
+            return consultas(db, linhas_sql), consultas(db, linhas_sql, chips, somas)
+
+        def lista(nome, args, onde, ordem, p=()):
+            estrito, inteiro = lista_pisos(onde, ordem, p)
+            intercalar(nome, lambda: ponte.chamar("lista_clientes", dict(limite=100, **args)), estrito, a.repeticoes,
+                       linhas, piso_inteiro=inteiro)
+
+        ativos = "c.situacao NOT IN ('pausado', 'cancelado')"
         # The client list: the first part of 100 rows, as the page asks.
-        piso_lista = q(JUNCAO + " ORDER BY c.vencimento")
-        intercalar("lista_clientes padrão", lambda: ponte.chamar("lista_clientes", {"limite": 100}), piso_lista,
-                   a.repeticoes, linhas)
+        lista("lista_clientes padrão", {}, ativos, "c.vencimento, c.id")
+        piso_lista, _ = lista_pisos(ativos, "c.vencimento, c.id")
         for k in range(1, 6):
             b = "maria"[:k]
             like = f"%{b}%"
-            intercalar(f"lista_clientes busca \"{b}\"",
-                       lambda b=b: ponte.chamar("lista_clientes", {"limite": 100, "busca": b}),
-                       q(JUNCAO + " WHERE c.situacao = 'ativo' AND (c.nome LIKE ? OR c.email LIKE ? OR c.observacao "
-                         "LIKE ?) ORDER BY c.vencimento", like, like, like), a.repeticoes, linhas)
-        intercalar("lista_clientes \"ma\" + plano + nome",
-                   lambda: ponte.chamar("lista_clientes", {"limite": 100, "busca": "ma", "plano_id": 2,
-                                                           "ordem": "nome_asc"}),
-                   q(JUNCAO + " WHERE c.plano_id = 2 AND c.nome LIKE '%ma%' ORDER BY c.nome"), a.repeticoes, linhas)
+            lista(f"lista_clientes busca \"{b}\"", {"busca": b},
+                  ativos + " AND (c.nome LIKE ? OR c.email LIKE ? OR c.observacao LIKE ?)", "c.vencimento, c.id",
+                  (like, like, like))
+        lista("lista_clientes \"ma\" + plano + nome", {"busca": "ma", "plano_id": 2, "ordem": "nome_asc"},
+              ativos + " AND c.plano_id = 2 AND (c.nome LIKE '%ma%' OR c.email LIKE '%ma%' OR c.observacao LIKE '%ma%')",
+              "c.nome, c.id")
 
-        intercalar("resumo_painel", lambda: ponte.chamar("resumo_painel", {"hora": 10}),
-                   q(JUNCAO + " WHERE c.situacao = 'ativo' ORDER BY c.vencimento"), a.repeticoes, linhas)
+        # The dashboard: the first 50 late and 50 coming clients, the counts and sums of the
+        # active ones by state, and the month's payments, one grouped query each.
+        mes_atual = (f"{ano:04d}-{mes:02d}", f"{ano:04d}-{mes + 1:02d}" if mes < 12 else f"{ano + 1:04d}-01")
+        piso_painel = consultas(
+            db,
+            (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento < :hoje ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
+            (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento >= :hoje AND c.vencimento <= date(:hoje, :janela) "
+             "ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
+            (f"SELECT {estado} AS estado, COUNT(*), SUM(c.valor), SUM(c.valor - c.custo) FROM clientes c "
+             "WHERE c.situacao = 'ativo' GROUP BY estado", p_dia),
+            ("SELECT COUNT(*) FROM clientes WHERE situacao = 'pausado'", ()),
+            ("SELECT COALESCE(SUM(valor), 0), COALESCE(SUM(custo), 0), COUNT(*) FROM pagamentos "
+             "WHERE data >= ? AND data < ?", mes_atual))
+        intercalar("resumo_painel", lambda: ponte.chamar("resumo_painel", {"hora": 10}), piso_painel, a.repeticoes,
+                   linhas)
         intercalar("listar_cobrancas", lambda: ponte.chamar("listar_cobrancas"),
-                   q(JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento <= date(?, '+5 days') "
-                     "ORDER BY c.vencimento, c.nome", hoje), a.repeticoes, linhas)
+                   consultas(db, (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento <= date(:hoje, '+5 days') "
+                                  "ORDER BY c.vencimento, c.nome LIMIT 50", p_dia),
+                             ("SELECT COUNT(*), SUM(c.valor) FROM clientes c WHERE c.situacao = 'ativo' "
+                              "AND c.vencimento <= date(:hoje, '+5 days')", p_dia)),
+                   a.repeticoes, linhas)
 
         inicio_mes = f"{ano:04d}-{mes:02d}"
         fim_mes = f"{ano:04d}-{mes + 1:02d}" if mes < 12 else f"{ano + 1:04d}-01"
-        agregado = "SELECT COUNT(*), SUM(valor), SUM(custo) FROM pagamentos WHERE data >= ? AND data < ?"
-        intercalar("relatorio_faturamento mês", lambda: ponte.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}),
-                   q(agregado, inicio_mes, fim_mes), a.repeticoes, linhas)
+        def pisos_relatorio(de, ate, mensal):
+            """Strict: the period's figures by plan, supplier and method in one grouped query.
+            Whole: those, the bars (by day or month), the table's first 100 rows and, for a
+            month, its clients due by status."""
+            p = (de, ate)
+            grupos = ("SELECT plano_nome, fornecedor_nome, forma, COUNT(*), SUM(valor), SUM(custo) FROM pagamentos "
+                      "WHERE data >= ? AND data < ? GROUP BY 1, 2, 3", p)
+            barras = (f"SELECT substr(data, 1, {10 if mensal else 7}), SUM(valor), SUM(custo) FROM pagamentos "
+                      "WHERE data >= ? AND data < ? GROUP BY 1", p)
+            primeiros = ("SELECT * FROM pagamentos WHERE data >= ? AND data < ? ORDER BY data DESC, id DESC LIMIT 100", p)
+            partes = [grupos, barras, primeiros]
+            if mensal:
+                partes.append(("SELECT situacao, vencimento < ?, COUNT(*), SUM(valor), SUM(custo) FROM clientes "
+                               "WHERE vencimento >= ? AND vencimento < ? GROUP BY 1, 2", (hoje,) + p))
+            return consultas(db, grupos), consultas(db, *partes)
+
+        def relatorio(nome, ano_r, mes_r, antes=None):
+            faixa = ((f"{ano_r:04d}-{mes_r:02d}", fim_mes) if mes_r else (f"{ano_r}", f"{ano_r + 1}"))
+            estrito, inteiro = pisos_relatorio(*faixa, bool(mes_r))
+            intercalar(nome, lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_r, "mes": mes_r}), estrito,
+                       a.repeticoes, linhas, antes, inteiro)
+
+        relatorio("relatorio_faturamento mês", ano, mes)
         ano_passado = ano - 1
-        intercalar("relatorio_faturamento ano",
-                   lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_passado, "mes": 0}),
-                   q(agregado, f"{ano_passado}", f"{ano}"), a.repeticoes, linhas)
+        relatorio("relatorio_faturamento ano", ano_passado, 0)
+
         def relatorio_depois(de_que, ano_r, mes_r, antes):
             nome = "mês" if mes_r else ("ano corrente" if ano_r == ano else "ano")
-            faixa = ((f"{ano_r:04d}-{mes_r:02d}", fim_mes) if mes_r else (f"{ano_r}", f"{ano_r + 1}"))
-            intercalar(f"relatorio_faturamento {nome}, após {de_que}",
-                       lambda: ponte.chamar("relatorio_faturamento", {"ano": ano_r, "mes": mes_r}),
-                       q(agregado, *faixa), a.repeticoes, linhas, antes)
+            relatorio(f"relatorio_faturamento {nome}, após {de_que}", ano_r, mes_r, antes)
 
         # The same right after a setting is saved (the alert window one day longer, then back;
         # saving a value unchanged writes nothing): no figure of the report depends on it.
@@ -262,11 +367,13 @@ def main():
         so = [uma_vez() for _ in range(a.repeticoes)]
         tempos = []
         with concurrent.futures.ThreadPoolExecutor(a.simultaneos) as ex:
-            for _ in range(3):
+            for _ in range(5):
                 tempos += list(ex.map(uma_vez, range(a.simultaneos)))
-        p50_um, p50_todos = statistics.median(so), statistics.median(tempos)
-        linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p50)", p50_todos, min(tempos), p50_um, min(so),
-                       p50_todos / p50_um, 0))
+        p50_um, p50_todos, p99_todos = statistics.median(so), statistics.median(tempos), percentil(tempos, 99)
+        linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p50; piso: um só)", p50_todos, min(tempos),
+                       p50_um, min(so), p50_todos / p50_um, 0))
+        linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p99; piso: o p50 deles)", p99_todos,
+                       max(tempos), p50_todos, min(tempos), p99_todos / p50_todos, 0))
         # Where the processor time of those calls goes: the program's and this client's own
         # (connection, request, reading the answer), over many calls kept 20 at a time.
         n_cpu = 50 * a.simultaneos
@@ -279,8 +386,29 @@ def main():
         notas.append(f"{a.simultaneos} simultâneos: processador por chamada {cpu_prog:.2f} ms do programa + "
                      f"{cpu_cli:.2f} ms deste cliente, {os.cpu_count()} núcleos")
 
-        # The bridge's own cost: a call that reads one small row, against the same read.
-        intercalar("chamada mínima (ler_empresa)", lambda: ponte.chamar("ler_empresa"),
+        # The bridge's own cost: a call that reads one small row, against a loopback server
+        # that answers the same request with the same bytes (and against the read alone).
+        resposta_empresa = ponte.chamar("ler_empresa")
+        eco = subprocess.Popen(["python3", "-c", ECO], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        eco.stdin.write(resposta_empresa)
+        eco.stdin.close()
+        porta_eco = int(eco.stdout.readline())
+        con_eco = [http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)]
+
+        def chamar_eco():
+            try:
+                return ponte._chamar("ler_empresa", None, con_eco[0])
+            except (OSError, http.client.HTTPException):
+                con_eco[0] = http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)
+                return ponte._chamar("ler_empresa", None, con_eco[0])
+
+        try:
+            intercalar("chamada mínima (ler_empresa; piso: servidor de eco local)", lambda: ponte.chamar("ler_empresa"),
+                       chamar_eco, a.repeticoes * 3, linhas)
+        finally:
+            eco.kill()
+            eco.wait()
+        intercalar("chamada mínima (ler_empresa; piso: ler a linha)", lambda: ponte.chamar("ler_empresa"),
                    q("SELECT * FROM empresa"), a.repeticoes * 3, linhas)
 
         # Five years, each kept beside the others: every payment of the file in memory at once.
@@ -292,37 +420,76 @@ def main():
         rss_depois = rss_mb(ponte.proc.pid)
     finally:
         ponte.fechar()
-        db.close()
+
+    # A slow call beside quick ones: on a program just started (nothing kept but the
+    # client list), the year report read for the first time, while the page's quick calls
+    # (list, dashboard, queue) go on, each against the same call on the same program alone.
+    # The first month report of each such program is timed against its grouped SQL.
+    rapidas = [("lista_clientes", {"limite": 100}), ("resumo_painel", {"hora": 10}), ("listar_cobrancas", {})]
+    sozinhas, durante, primeiros_meses, pisos_mes, anos = [], [], [], [], []
+    _, piso_mes_inteiro = pisos_relatorio(*mes_atual, True)
+    for _ in range(max(3, a.repeticoes // 2)):
+        p = Ponte(a.vencora, a.dados, documentos, hoje)
+        try:
+            for op, args in rapidas:
+                p.chamar(op, args)
+            t, _ = cronometrar(lambda: p.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}))
+            primeiros_meses.append(t)
+            pisos_mes.append(cronometrar(piso_mes_inteiro)[0])
+            for _ in range(3):
+                for op, args in rapidas:
+                    sozinhas.append(cronometrar(lambda: p.chamar(op, args))[0])
+            with concurrent.futures.ThreadPoolExecutor(1) as ex:
+                con = p.nova_conexao()
+                lento = ex.submit(cronometrar, lambda: p.chamar("relatorio_faturamento", {"ano": ano - 1, "mes": 0}, con))
+                while not lento.done():
+                    for op, args in rapidas:
+                        if not lento.done():
+                            durante.append(cronometrar(lambda: p.chamar(op, args))[0])
+                anos.append(lento.result()[0])
+                con.close()
+        finally:
+            p.fechar()
+    if durante:
+        m_s, m_d = statistics.median(sozinhas), statistics.median(durante)
+        linhas.append(("chamadas rápidas durante o 1º relatório de um ano (p50; piso: sozinhas)", m_d, min(durante), m_s,
+                       min(sozinhas), m_d / m_s, 0))
+        p99_d, p99_s = percentil(durante, 99), percentil(sozinhas, 99)
+        linhas.append(("chamadas rápidas durante o 1º relatório de um ano (p99; piso: p99 sozinhas)", p99_d,
+                       max(durante), p99_s, max(sozinhas), p99_d / p99_s, 0))
+    notas.append(f"1º relatório de um ano (num programa recém-aberto): mediana {statistics.median(anos):.0f} ms; "
+                 f"{len(durante)} chamadas rápidas durante ele")
+    m_pm, m_pp = statistics.median(primeiros_meses), statistics.median(pisos_mes)
+    linhas.append(("relatorio_faturamento mês, 1ª leitura (piso: a resposta inteira em SQL agrupado)", m_pm,
+                   min(primeiros_meses), m_pp, min(pisos_mes), m_pm / m_pp, 0))
 
     # Start-up: from starting the program to its first answer; against another build when
-    # given, else against opening the file and reading the settings.
-    def partida(vencora):
+    # given, else against the same program on an empty file.
+    vazio = tempfile.mkdtemp(prefix="medir-vazio-")
+
+    def partida(vencora, dados=a.dados):
         t = time.perf_counter()
-        p = Ponte(vencora, a.dados, documentos, hoje)
+        p = Ponte(vencora, dados, documentos, hoje)
         p.chamar("ler_configuracoes")
         ms = (time.perf_counter() - t) * 1000
         p.fechar()
         return ms
 
-    def partida_piso():
-        t = time.perf_counter()
-        c = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
-        c.execute("SELECT * FROM configuracoes").fetchall()
-        c.close()
-        return (time.perf_counter() - t) * 1000
-
     try:
+        partida(a.vencora, vazio)  # creates the empty file
         t_depois, t_antes = [], []
         for _ in range(a.repeticoes):
             t_depois.append(partida(a.vencora))
-            t_antes.append(partida(a.antes) if a.antes else partida_piso())
-        piso_nome = "o outro programa" if a.antes else "abrir o arquivo e ler as configurações"
+            t_antes.append(partida(a.antes) if a.antes else partida(a.vencora, vazio))
+        piso_nome = "o outro programa" if a.antes else "o mesmo programa com um arquivo vazio"
         m_d, m_a = statistics.median(t_depois), statistics.median(t_antes)
         linhas.append((f"partida até a primeira resposta (piso: {piso_nome})", m_d, min(t_depois), m_a, min(t_antes),
                        m_d / m_a, 0))
     finally:
         shutil.rmtree(documentos, ignore_errors=True)
+        shutil.rmtree(vazio, ignore_errors=True)
 
+    db.close()
     print()
     print(f"| Operação ({n_clientes} clientes, {n_pag} pagamentos) | mediana ms | mín ms | piso mediana ms | "
           "piso mín ms | razão | resposta |")
