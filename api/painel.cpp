@@ -1,8 +1,8 @@
 // The dashboard: the month's payments total and the summary of the clients.
 #include "api/regras_comum.h"
+#include "api/somas_faturamento.h"
 #include "api/vista_clientes.h"
 #include "rules/ciclo.h"
-#include "rules/faturamento.h"
 #include "rules/painel.h"
 #include "storage/repositorios.h"
 
@@ -11,12 +11,11 @@ namespace vencora {
 namespace {
 
 // The month of the payment date, whatever day the payment was recorded; payments
-// of deleted clients still count.
-Json totais_do_mes(Banco& b, const std::string& mes) {
-  return b.consultar_um(
-      "SELECT COALESCE(SUM(valor),0) AS recebido, COALESCE(SUM(custo),0) AS custo, COUNT(*) AS qtd FROM pagamentos "
-      "WHERE data >= $1 AND data < $2",
-      Json::array({mes, fim_da_chave(mes)}));
+// of deleted clients still count. From the month's rows the revenue report keeps: summing
+// through the date index cost one random read per payment.
+Json totais_do_mes(Contexto& ctx, const std::string& mes) {
+  const SomasFaturamento::TotaisDoMes t = ctx.somas_faturamento->totais_do_mes(ctx.banco, mes);
+  return Json{{"recebido", t.recebido}, {"custo", t.custo}, {"qtd", t.qtd}};
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ void registrar_painel(Operacoes& ops) {
     const ResumoVista v = resumir_vista(*clientes, alerta, hoje);
     ResumoClientes r = com_linhas(v, linhas_completas(ctx.banco, *clientes, v.vencidos, limite, cfg, hoje),
                                   linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));
-    return resumo_painel(r, totais_do_mes(ctx.banco, hoje.substr(0, 7)), alerta, hoje, hora);
+    return resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
   });
 }
 

@@ -186,23 +186,85 @@ void SomasFaturamento::abrir_espaco(const std::string& chave) {
   }
 }
 
-SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::string& chave) {
+SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave, const std::string& fim) {
+  Lido r;
+  std::unordered_map<std::string, uint32_t> indice;
+  const auto nome = [&](std::string_view n) {
+    const auto [it, novo] = indice.try_emplace(std::string(n), static_cast<uint32_t>(r.nomes.size()));
+    if (novo) r.nomes.emplace_back(n);
+    return it->second;
+  };
+  const Json faixa = Json::array({chave, fim});
+  b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data, id", faixa,
+              [&](const Linha& l) {
+                r.pagamentos.push_back(Pagamento{std::string(l.texto(0)), l.inteiro(1), numero(l, 2), numero(l, 3),
+                                                 nome(l.texto(4)), nome(l.texto(5)), nome(l.texto(6))});
+              });
+  if (chave.size() > 4)  // a month's clients
+    b.percorrer(std::string(kColunasCliente) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
+                faixa, [&](const Linha& l) { r.clientes.push_back(cliente(l)); });
+  return r;
+}
+
+SomasFaturamento::Guardado SomasFaturamento::guardar(Lido lido, const std::string& chave) {
+  std::vector<uint32_t> nomes(lido.nomes.size());
+  for (size_t i = 0; i < nomes.size(); ++i) nomes[i] = nome(lido.nomes[i]);
+  Guardado g;
+  g.fim = fim_da_chave(chave);
+  g.pagamentos = std::move(lido.pagamentos);
+  for (Pagamento& pg : g.pagamentos) {
+    pg.plano = nomes[pg.plano];
+    pg.fornecedor = nomes[pg.fornecedor];
+    pg.forma = nomes[pg.forma];
+  }
+  g.ids.reserve(g.pagamentos.size());
+  for (const Pagamento& pg : g.pagamentos) g.ids.push_back(pg.id);
+  std::sort(g.ids.begin(), g.ids.end());
+  if (chave.size() > 4) g.clientes = std::move(lido.clientes);
+  return g;
+}
+
+SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::string& chave,
+                                                       std::unique_lock<std::mutex>& t) {
   auto it = periodos_.find(chave);
   if (it == periodos_.end()) {
-    Guardado g;
-    g.fim = fim_da_chave(chave);
-    b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data, id",
-                Json::array({chave, g.fim}), [&](const Linha& l) { g.pagamentos.push_back(pagamento(l, {})); });
-    g.ids.reserve(g.pagamentos.size());
-    for (const Pagamento& pg : g.pagamentos) g.ids.push_back(pg.id);
-    std::sort(g.ids.begin(), g.ids.end());
-    ++leituras_;
-    it = periodos_.emplace(chave, std::move(g)).first;
-    it->second.uso = ++relogio_;
-    abrir_espaco(chave);
+    const uint64_t visto = desde_;
+    t.unlock();
+    Lido lido = ler(b, chave, fim_da_chave(chave));
+    if (ao_ler_sem_trava) ao_ler_sem_trava();
+    t.lock();
+    atualizar(b);
+    it = periodos_.find(chave);
+    if (it == periodos_.end()) {  // else another call read it meanwhile
+      // The reading began after step `visto`: a row our writes changed since may or may
+      // not be in it, so those rows are read again (only they; all of it when many).
+      const Alteracoes a = b.alteracoes_desde(visto);
+      const auto muitas = [](const LinhasAlteradas* l) { return l && (!*l || (*l)->size() > kRelidas); };
+      if (muitas(a.de("pagamentos")) || muitas(a.de("clientes"))) lido = ler(b, chave, fim_da_chave(chave));
+      it = periodos_.emplace(chave, guardar(std::move(lido), chave)).first;
+      if (const LinhasAlteradas* l = a.de("pagamentos"); l && *l && (*l)->size() <= kRelidas)
+        reler_pagamentos(b, **l);
+      if (const LinhasAlteradas* l = a.de("clientes"); l && *l && (*l)->size() <= kRelidas) reler_clientes(b, **l);
+      ++leituras_;
+      it->second.uso = ++relogio_;
+      abrir_espaco(chave);
+    }
   }
   it->second.uso = ++relogio_;
   return it->second;
+}
+
+SomasFaturamento::TotaisDoMes SomasFaturamento::totais_do_mes(Banco& b, const std::string& chave) {
+  std::unique_lock t(m_);
+  atualizar(b);
+  const Guardado& g = periodo(b, chave, t);
+  TotaisDoMes r;
+  for (const Pagamento& pg : g.pagamentos) {
+    r.recebido += pg.valor;
+    r.custo += pg.custo;
+  }
+  r.qtd = static_cast<long long>(g.pagamentos.size());
+  return r;
 }
 
 const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& b, const std::string& chave,
@@ -249,10 +311,10 @@ std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guar
 
 std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
                                         const Escrever& escrever) {
-  std::lock_guard t(m_);
+  std::unique_lock t(m_);
   atualizar(b);
   const std::string chave = chave_periodo(p);
-  Guardado& g = periodo(b, chave);
+  Guardado& g = periodo(b, chave, t);
   const std::string chave_resposta = std::to_string(limite) + " " + hoje;
   if (const auto it = g.respostas.find(chave_resposta); it != g.respostas.end()) return it->second;
 

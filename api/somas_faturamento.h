@@ -3,7 +3,8 @@
 // only what the figures need, and a month's clients due in it. Our
 // own writes reach them row by row (the database says which rows changed); anything it
 // cannot tell row by row reads the periods again. Going back and forth between periods,
-// reopening the page or recording a renewal then costs no pass over a period.
+// reopening the page or recording a renewal then costs no pass over a period. A period
+// not kept yet is read without the lock, so the kept ones answer meanwhile.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,18 @@ class SomasFaturamento {
   // until a row it depends on changes.
   std::string relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
                         const Escrever& escrever);
+
+  // The month's payments (month `chave`, AAAA-MM), their cost and how many: the
+  // dashboard's figures, added from the kept rows in date order, as the engine's SUM
+  // over the date index adds them, so the cost follows the month, not the file.
+  struct TotaisDoMes {
+    double recebido = 0, custo = 0;
+    long long qtd = 0;
+  };
+  TotaisDoMes totais_do_mes(Banco& b, const std::string& chave);
+
+  // For tests: runs once a period not kept yet has been read, before the lock is taken back.
+  std::function<void()> ao_ler_sem_trava;
 
   // For tests of the work done: figures worked out, periods read whole from the file.
   int calculos() const { return calculos_.load(); }
@@ -71,12 +84,23 @@ class SomasFaturamento {
     uint64_t uso = 0;
   };
 
+  // A period as read from the file, its names numbered on their own (no lock held).
+  struct Lido {
+    std::vector<Pagamento> pagamentos;
+    std::vector<std::string> nomes;
+    std::vector<Cliente> clientes;  // a month's
+  };
+  static Lido ler(Banco& b, const std::string& chave, const std::string& fim);
+  // The period `chave`, read first when not kept: `t` (holding m_) is let go meanwhile,
+  // and the rows our writes changed during the reading are read again once it is back.
+  Guardado& periodo(Banco& b, const std::string& chave, std::unique_lock<std::mutex>& t);
+  Guardado guardar(Lido lido, const std::string& chave);
+
   // All with m_ held.
   void atualizar(Banco& b);
   void reler_pagamentos(Banco& b, const std::vector<int64_t>& ids);
   static bool tirar_pagamentos(Guardado& g, const std::vector<int64_t>& ids);
   void reler_clientes(Banco& b, const std::vector<int64_t>& ids);
-  Guardado& periodo(Banco& b, const std::string& chave);
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
   std::string primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite);
   Pagamento pagamento(const Linha& l, const ColunasPagamento& c);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/operacoes.h"
@@ -266,6 +267,43 @@ TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
   EXPECT_EQ(guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)),
             nova.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)));
   EXPECT_EQ(guardadas.leituras(), leituras + 1);
+}
+
+// A period not kept yet is read without holding the kept ones: a call on a kept period
+// answers meanwhile, and what our writes change during the reading is in the answer.
+TEST_F(Faturamento, PeriodoNovoLidoSemSegurarOsGuardados) {
+  const long long marco = pagamento("2025-03-02", 35, 10);
+  const long long abril = pagamento("2025-04-05", 20, 5);
+  const long long maio = pagamento("2025-05-06", 12, 2);
+  cliente("Vence em março", "2025-03-20");
+  const auto escrever = [](const Periodo& p) {
+    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_da_resposta(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
+             std::string(primeiros);
+    };
+  };
+  const auto novo = [&](const Periodo& p) { return SomasFaturamento().relatorio(banco, p, 5, "2025-03-10", escrever(p)); };
+  const Periodo mes{2025, 3}, ano{2025, 0};
+  SomasFaturamento guardadas;
+  guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes));
+  int leituras_sem_trava = 0;
+  guardadas.ao_ler_sem_trava = [&] {
+    if (leituras_sem_trava++) return;
+    std::string outra;
+    std::thread([&] { outra = guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes)); }).join();
+    EXPECT_EQ(outra, novo(mes));
+    // Our writes land while the year is being read: new, moved, changed and deleted rows.
+    pagamento("2025-06-01", 100, 50);
+    banco.executar("UPDATE pagamentos SET data = '2025-03-09' WHERE id = $1", Json::array({abril}));
+    banco.executar("UPDATE pagamentos SET valor = 99 WHERE id = $1", Json::array({marco}));
+    banco.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({maio}));
+    cliente("Nova em março", "2025-03-25");
+  };
+  const std::string do_ano = guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano));
+  EXPECT_EQ(leituras_sem_trava, 1);
+  EXPECT_EQ(do_ano, novo(ano));
+  EXPECT_EQ(guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes)), novo(mes));
+  EXPECT_EQ(guardadas.leituras(), 2);  // the writes made meanwhile read only their rows
 }
 
 TEST_F(Faturamento, PeriodoInvalidoERecusado) {

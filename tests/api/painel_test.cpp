@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ambiente_operacoes.h"
+#include "api/somas_faturamento.h"
 
 using namespace vencora;
 
@@ -63,6 +66,43 @@ TEST_F(PainelCobrancas, RecebidoDoMesPelaDataDoPagamento) {
   EXPECT_EQ(fevereiro["mes"], "fevereiro");
   EXPECT_EQ(fevereiro["qtd"], 1);
   EXPECT_EQ(fevereiro["recebido"], 100.0);
+}
+
+// The month's totals come from the report's kept rows: the month is read once, our writes
+// reach it row by row, and the sums are those of the engine's SUM to the last bit, whatever
+// order the payments were written in.
+TEST_F(PainelCobrancas, TotaisDoMesDasLinhasGuardadasIguaisAosDoBanco) {
+  const long long ana = cliente("Ana", "2025-03-05");
+  std::mt19937 sorteio(3);
+  for (int i = 0; i < 300; ++i) {
+    char data[16];
+    std::snprintf(data, sizeof data, "2025-%02u-%02u", static_cast<unsigned>(2 + sorteio() % 3),
+                  static_cast<unsigned>(1 + sorteio() % 28));
+    banco.executar(
+        "INSERT INTO pagamentos (cliente_id, cliente_nome, data, valor, custo, vencimento_anterior, vencimento_novo) "
+        "VALUES ($1, 'Ana', $2, $3, $4, '', '')",
+        Json::array({ana, data, (sorteio() % 100000) / 100.0, (sorteio() % 30000) / 100.0}));
+  }
+  const auto do_banco = [&] {
+    return banco.consultar_um(
+        "SELECT SUM(valor) AS recebido, SUM(custo) AS custo, COUNT(*) AS qtd FROM pagamentos "
+        "WHERE data >= '2025-03' AND data < '2025-04'");
+  };
+  const auto confere = [&](const char* quando) {
+    const Json r = painel(), b = do_banco();
+    EXPECT_EQ(r["recebido"].get<double>(), b["recebido"].get<double>()) << quando;
+    EXPECT_EQ(r["custo"].get<double>(), b["custo"].get<double>()) << quando;
+    EXPECT_EQ(r["qtd"], b["qtd"]) << quando;
+  };
+  confere("lido");
+  renovar(ana, "2025-03-10", 35.1, 10.3);
+  confere("após uma renovação");
+  banco.executar("UPDATE pagamentos SET data = '2025-02-01' WHERE id IN (SELECT id FROM pagamentos "
+                 "WHERE data >= '2025-03' ORDER BY id LIMIT 3)");
+  banco.executar("DELETE FROM pagamentos WHERE id IN (SELECT id FROM pagamentos WHERE data >= '2025-03' "
+                 "ORDER BY id DESC LIMIT 2)");
+  confere("após pagamentos movidos e apagados");
+  EXPECT_EQ(ctx.somas_faturamento->leituras(), 1);
 }
 
 TEST_F(PainelCobrancas, SemPagamentosNoMesOsTotaisSaoZero) {
