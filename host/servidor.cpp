@@ -146,9 +146,19 @@ void Servidor::iniciar(int porta) {
   // Short waits: an idle or dripping connection holds a worker only briefly, so a
   // crowd of them cannot keep the page's own calls waiting.
   s.set_keep_alive_timeout(1);
+  // The library closed a kept-open connection after 5 requests, so every fifth call paid
+  // for a new one.
+  s.set_keep_alive_max_count(1000);
   s.set_read_timeout(2, 0);
   s.set_write_timeout(5, 0);
   s.set_payload_max_length(64 * 1024 * 1024);
+  // The library listens with a queue of 5 connections not yet accepted: a page's burst of
+  // calls overflowed it, and each dropped connection waited a second for its retry. The
+  // listening socket is noted here and its queue made longer once it is bound.
+  s.set_socket_options([this](socket_t socket) {
+    httplib::default_socket_options(socket);
+    if (socket_escuta_ < 0) socket_escuta_ = static_cast<std::intptr_t>(socket);
+  });
   s.new_task_queue = [] { return new httplib::ThreadPool(24); };
 
   // A body the library reads (POST, PUT, PATCH, DELETE) is read before the refusal
@@ -183,7 +193,9 @@ void Servidor::iniciar(int porta) {
     }
     if (!args.is_object()) return responder_erro(res, 400, "Os argumentos devem ser um objeto JSON.");
     try {
-      res.set_content(operacoes_.chamar_em_texto(ctx_, nome, args), "application/json; charset=utf-8");
+      // Moved, not copied: set_content copies the whole answer.
+      res.body = operacoes_.chamar_em_texto(ctx_, nome, args);
+      res.set_header("Content-Type", "application/json; charset=utf-8");
       devolver_memoria_livre();
     } catch (const ErroOperacao& e) {
       responder_erro(res, e.status(), e.what());
@@ -233,6 +245,7 @@ void Servidor::iniciar(int porta) {
 
   porta_ = porta > 0 ? (s.bind_to_port("127.0.0.1", porta) ? porta : -1) : s.bind_to_any_port("127.0.0.1");
   if (porta_ <= 0) throw std::runtime_error("não foi possível abrir a porta local do Vencora Pro");
+  if (socket_escuta_ >= 0) ::listen(static_cast<socket_t>(socket_escuta_), SOMAXCONN);
   escuta_ = std::thread([this] { http_->listen_after_bind(); });
   for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The loopback bridge: serves the embedded page and answers POST /api/<operação>
 // for the holder of the session token only.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,7 @@ class Servidor {
   std::thread escuta_;
   std::string token_;
   int porta_ = 0;
+  std::intptr_t socket_escuta_ = -1;  // the listening socket, once made
 };
 
 // 256 random bits from the operating system's secure source, as 64 hex digits.
