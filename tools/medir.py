@@ -431,11 +431,13 @@ def main():
     for _ in range(max(3, a.repeticoes // 2)):
         p = Ponte(a.vencora, a.dados, documentos, hoje)
         try:
-            for op, args in rapidas:
-                p.chamar(op, args)
+            p.chamar("lista_clientes", {"limite": 100})
+            # Before the dashboard, which keeps the same month's rows.
             t, _ = cronometrar(lambda: p.chamar("relatorio_faturamento", {"ano": ano, "mes": mes}))
             primeiros_meses.append(t)
             pisos_mes.append(cronometrar(piso_mes_inteiro)[0])
+            for op, args in rapidas:
+                p.chamar(op, args)
             for _ in range(3):
                 for op, args in rapidas:
                     sozinhas.append(cronometrar(lambda: p.chamar(op, args))[0])
