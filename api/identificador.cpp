@@ -1,6 +1,6 @@
 #include "api/identificador.h"
 
-#include <openssl/rand.h>
+#include "storage/cripto.h"
 
 #include <stdexcept>
 #include <vector>
@@ -9,8 +9,7 @@ namespace vencora {
 
 std::string identificador_aleatorio(std::size_t bytes) {
   std::vector<unsigned char> dados(bytes);
-  if (RAND_bytes(dados.data(), static_cast<int>(dados.size())) != 1)
-    throw std::runtime_error("Sem fonte segura de números aleatórios.");
+  bytes_aleatorios(dados.data(), dados.size());
   static const char* hex = "0123456789abcdef";
   std::string id;
   for (unsigned char b : dados) {

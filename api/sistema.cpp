@@ -32,6 +32,18 @@ void registrar_sistema(Operacoes& ops) {
   ops.registrar(
       "versao", [](Contexto& ctx, const Argumentos&) -> Json { return ctx.versao; }, true);
 
+  // Some texts of the page name the system ("… do Windows").
+  ops.registrar(
+      "sistema_operacional",
+      [](Contexto&, const Argumentos&) -> Json {
+#ifdef _WIN32
+        return "windows";
+#else
+        return "linux";
+#endif
+      },
+      true);
+
   ops.registrar("copiar_texto", [](Contexto& ctx, const Argumentos& a) -> Json {
     return Json{{"copiado", ctx.plataforma.copiar_texto(a.texto("texto"))}};
   });

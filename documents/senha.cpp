@@ -1,21 +1,17 @@
 #include "documents/senha.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "storage/cripto.h"
 
 #include <stdexcept>
 
 namespace vencora {
 
 std::string sha256_hex(const std::string& texto) {
-  unsigned char d[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(texto.data(), texto.size(), d, &n, EVP_sha256(), nullptr);
   static const char* hex = "0123456789abcdef";
   std::string r;
-  for (unsigned int i = 0; i < n; ++i) {
-    r += hex[d[i] >> 4];
-    r += hex[d[i] & 15];
+  for (unsigned char c : sha256(texto)) {
+    r += hex[c >> 4];
+    r += hex[c & 15];
   }
   return r;
 }
@@ -37,7 +33,7 @@ std::string hash_codigo_recuperacao(const std::string& codigo) {
 
 std::string gerar_codigo_recuperacao() {
   unsigned char bytes[12];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("Sem fonte segura de números aleatórios.");
+  bytes_aleatorios(bytes, sizeof bytes);
   std::string r;
   for (int i = 0; i < 12; ++i) {
     if (i == 4 || i == 8) r += '-';

@@ -1,7 +1,5 @@
 #include "host/encerramento.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -44,13 +42,6 @@ bool reinicio_pedido() { return reinicio; }
 void esperar_encerramento() {
   std::unique_lock t(m);
   cv.wait(t, [] { return fim; });
-}
-
-void reiniciar_processo(char** argv) {
-  std::fflush(nullptr);
-  execv("/proc/self/exe", argv);
-  std::perror("erro ao reiniciar o Vencora Pro");
-  std::_Exit(1);
 }
 
 }  // namespace vencora

@@ -10,6 +10,7 @@
 #include "host/pastas.h"
 #include "storage/arquivos.h"
 #include "storage/banco.h"
+#include "storage/hora_local.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -46,9 +47,7 @@ bool copia_consistente(const fs::path& origem, const fs::path& destino) {
 // "antes_da_restauracao_2026-12-16_11-40-05.db": the name's order is the age order.
 fs::path nome_da_copia(const fs::path& pasta) {
   char carimbo[32];
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
+  const std::tm local = hora_local(std::time(nullptr));
   std::strftime(carimbo, sizeof carimbo, "%Y-%m-%d_%H-%M-%S", &local);
   std::error_code ec;
   fs::path copia = pasta / (std::string(kPrefixoCopia) + carimbo + ".db");

@@ -1,12 +1,17 @@
 #include "host/log.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+
+#include "storage/arquivos.h"
+#include "storage/hora_local.h"
 
 namespace vencora {
 
@@ -28,9 +33,7 @@ void escrever_log(const std::filesystem::path& pasta_dados, const std::string& m
     }
 
     char carimbo[32];
-    const std::time_t agora = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&agora, &local);
+    const std::tm local = hora_local(std::time(nullptr));
     std::strftime(carimbo, sizeof carimbo, "%Y-%m-%d %H:%M:%S", &local);
 
     std::string linha = carimbo;
@@ -43,6 +46,13 @@ void escrever_log(const std::filesystem::path& pasta_dados, const std::string& m
     }
     linha += '\n';
 
+#ifdef _WIN32
+    // The roaming application-data folder is the user's own already.
+    if (std::FILE* f = abrir_arquivo_c(arquivo, "ab")) {
+      std::fwrite(linha.data(), 1, linha.size(), f);
+      std::fclose(f);
+    }
+#else
     // Readable by the owner only: the log names clients and files.
     const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -53,6 +63,7 @@ void escrever_log(const std::filesystem::path& pasta_dados, const std::string& m
       feito += static_cast<std::size_t>(n);
     }
     ::close(fd);
+#endif
   } catch (...) {
     // A lost line is better than a disturbed application.
   }

@@ -1,13 +1,12 @@
 #include <ctime>
 
 #include "host/plataforma.h"
+#include "storage/hora_local.h"
 
 namespace vencora {
 
 std::string hoje_do_relogio() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
+  const std::tm local = hora_local(std::time(nullptr));
   char texto[16];
   std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
   return texto;

@@ -2,9 +2,9 @@
 
 #include "api/identificador.h"
 #include "host/memoria.h"
+#include "storage/cripto.h"
 
 #include <httplib.h>
-#include <openssl/crypto.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -28,10 +28,6 @@ constexpr int kProfundidadeMaxima = 32;
 void responder_erro(httplib::Response& res, int status, const std::string& texto) {
   res.status = status;
   res.set_content(Json{{"erro", texto}}.dump(), "application/json; charset=utf-8");
-}
-
-bool iguais_em_tempo_constante(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Whether arrays and objects nest deeper than `maximo`: one pass over the text,

@@ -3,8 +3,25 @@
 # build folder the tests also use (build/, or PASTA_PACOTE): optimized, with Debian's
 # hardening flags; CPack strips the program, and dpkg-shlibdeps computes its
 # run-time dependencies. Prints the package's path on its last line.
+#   scripts/empacotar.sh --windows   the Windows installer instead (NSIS):
+#                                    build-windows/vencora-pro_<versão>_instalador.exe
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--windows" ]; then
+  pasta=$(scripts/windows/compilar.sh | tail -n 1)
+  versao=$(sed -n 's/^project(vencora_pro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  saida="$pasta/vencora-pro_${versao}_instalador.exe"
+  # No debug information or symbols in what users download.
+  mkdir -p "$pasta/instalar"
+  x86_64-w64-mingw32-strip -o "$pasta/instalar/vencora.exe" "$pasta/vencora.exe"
+  echo "== instalador"
+  makensis -V2 -DVERSAO="$versao" -DEXE="$pasta/instalar/vencora.exe" -DICONE="$pasta/vencora.ico" \
+    -DSAIDA="$saida" pacote/windows/instalador.nsi >&2
+  echo "instalador: $saida"
+  echo "$saida"
+  exit 0
+fi
 PASTA="${PASTA_PACOTE:-build}"
 
 if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, then builds everything.
+#   scripts/preparar.sh --windows   also what the Windows build and its tests under Wine need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,11 @@ PACOTES=(
   nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core sqlite3 zbar-tools
   ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils
 )
+# The cross compiler (posix threads), Wine, NSIS, and what builds the libraries from
+# Debian's sources (scripts/windows/dependencias.sh).
+if [ "${1:-}" = "--windows" ]; then
+  PACOTES+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine nsis tcl icu-devtools curl)
+fi
 faltando=()
 for p in "${PACOTES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || faltando+=("$p")

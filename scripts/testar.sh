@@ -4,20 +4,28 @@
 # the Debian package, and the C++ tests again built with AddressSanitizer and UBSan.
 #   scripts/testar.sh                  every stage
 #   scripts/testar.sh --sanitizadores  only the sanitizer stage
+#   scripts/testar.sh --windows        only the Windows stage (cross build, Wine, installer);
+#                                      never part of the default run: it takes long
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 so_sanitizadores=0
+so_windows=0
 case "${1:-}" in
   "") ;;
   --sanitizadores) so_sanitizadores=1 ;;
-  *) echo "uso: scripts/testar.sh [--sanitizadores]"; exit 2 ;;
+  --windows) so_windows=1 ;;
+  *) echo "uso: scripts/testar.sh [--sanitizadores | --windows]"; exit 2 ;;
 esac
 
 # Each stage's time goes into the summary, so every log shows where the time went.
 duracao() { printf '%dmin%02ds' $(($1 / 60)) $(($1 % 60)); }
 inicio_total=$SECONDS
-scripts/preparar.sh || { echo "FALHOU: preparação/compilação"; exit 1; }
+if [ "$so_windows" -eq 1 ]; then
+  scripts/preparar.sh --windows || { echo "FALHOU: preparação/compilação"; exit 1; }
+else
+  scripts/preparar.sh || { echo "FALHOU: preparação/compilação"; exit 1; }
+fi
 preparo=$(duracao $((SECONDS - inicio_total)))
 
 declare -a nomes resultados duracoes
@@ -42,14 +50,16 @@ sanitizadores() {
 }
 
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-if [ "$so_sanitizadores" -eq 0 ]; then
+if [ "$so_windows" -eq 1 ]; then
+  etapa "Windows (Wine)" scripts/windows/testar.sh
+elif [ "$so_sanitizadores" -eq 0 ]; then
   etapa "C++ (CTest)" ctest --test-dir build --output-on-failure -j2
   etapa "Página (Vitest)" bash -c "cd ui && npx vitest run"
   etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"
   etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
   etapa "Pacote Debian" tests/pacote/testar_pacote.sh
 fi
-etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores
+[ "$so_windows" -eq 1 ] || etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores
 
 echo; echo "======== resumo"
 echo "preparação e compilação: $preparo"

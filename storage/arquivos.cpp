@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "storage/falhas.h"
 
@@ -62,7 +66,7 @@ ArquivoEmEscrita::ArquivoEmEscrita(const std::filesystem::path& caminho) {
     std::filesystem::create_directories(pai, ec);
     if (ec) throw falha_ao_salvar(ec);
   }
-  f_ = std::fopen(caminho.c_str(), "wb");
+  f_ = abrir_arquivo_c(caminho, "wb");
   if (!f_) throw falha_ao_salvar(erro_atual());
 }
 
@@ -88,6 +92,26 @@ void ArquivoEmEscrita::descartar(const std::filesystem::path& caminho) {
   std::filesystem::remove(caminho, ec);
 }
 
+std::FILE* abrir_arquivo_c(const fs::path& caminho, const char* modo) {
+#ifdef _WIN32
+  const std::wstring m(modo, modo + std::strlen(modo));
+  return ::_wfopen(caminho.c_str(), m.c_str());
+#else
+  return std::fopen(caminho.c_str(), modo);
+#endif
+}
+
+#ifdef _WIN32
+std::error_code sincronizar(const fs::path& arquivo) {
+  const HANDLE h = ::CreateFileW(arquivo.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {static_cast<int>(::GetLastError()), std::system_category()};
+  std::error_code ec;
+  if (!::FlushFileBuffers(h)) ec = {static_cast<int>(::GetLastError()), std::system_category()};
+  ::CloseHandle(h);
+  return ec;
+}
+#else
 std::error_code sincronizar(const fs::path& arquivo) {
   const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {errno, std::generic_category()};
@@ -96,6 +120,7 @@ std::error_code sincronizar(const fs::path& arquivo) {
   ::close(fd);
   return ec;
 }
+#endif
 
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados) {
   ArquivoEmEscrita arquivo(caminho);

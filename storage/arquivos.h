@@ -35,6 +35,9 @@ void liberar_destino(const std::filesystem::path& destino);
 void criar_pasta_privada(const std::filesystem::path& pasta);  // throws ErroArquivo
 void tornar_privado(const std::filesystem::path& arquivo);     // a failure is ignored
 
+// fopen for a path: path::c_str() is wide on Windows, where fopen wants the code page.
+std::FILE* abrir_arquivo_c(const std::filesystem::path& caminho, const char* modo);
+
 // Waits until what was written to `arquivo` is on the disk, not only in the system's
 // cache; the system's error otherwise.
 std::error_code sincronizar(const std::filesystem::path& arquivo);

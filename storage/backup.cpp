@@ -158,7 +158,7 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   remover_parcial(parcial);
   // Made empty first, so a folder that cannot take the file is told apart from an
   // engine failure, and the copy is never readable by others, even for a moment.
-  std::FILE* vazio = std::fopen(parcial.c_str(), "wb");
+  std::FILE* vazio = abrir_arquivo_c(parcial, "wb");
   if (!vazio) throw ErroArquivo(prefixo + descricao_do_erro(std::error_code(errno, std::generic_category())));
   std::fclose(vazio);
   tornar_privado(parcial);

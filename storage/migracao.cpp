@@ -1,6 +1,5 @@
 #include "storage/migracao.h"
 
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,19 +8,13 @@
 #include <vector>
 
 #include "storage/banco.h"
+#include "storage/cripto.h"
 
 namespace vencora {
 
 extern const std::string migracao_1_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
-
-std::string sha384(const std::string& texto) {
-  unsigned char saida[EVP_MAX_MD_SIZE];
-  unsigned int tamanho = 0;
-  EVP_Digest(texto.data(), texto.size(), saida, &tamanho, EVP_sha384(), nullptr);
-  return std::string(reinterpret_cast<char*>(saida), tamanho);
-}
 
 namespace {
 

@@ -16,9 +16,6 @@ struct Migracao {
 // The SQL text of version 1, exactly as stored in the ledger's checksum (CR LF line ends).
 const std::string& sql_migracao_1();
 
-// SHA-384 of a text, as raw bytes.
-std::string sha384(const std::string& texto);
-
 // Creates the ledger, checks it, and applies what is missing. Throws ErroBanco.
 void aplicar_migracoes(sqlite3* db);
 

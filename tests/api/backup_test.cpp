@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -112,6 +114,9 @@ TEST_F(OperacoesDeBackup, DezBackupsAutomaticosGuardamOsOitoMaisRecentes) {
 }
 
 TEST_F(OperacoesDeBackup, DiscoCheioNaoApagaBackupsBonsEFicaAnotado) {
+#ifdef _WIN32
+  GTEST_SKIP() << "o disco cheio é um tmpfs pequeno montado com mount(2), que o Windows não tem";
+#else
   // The backup folder on a 128 KB disk that already holds eight good backups.
   const auto pendrive = pasta / "pendrive";
   fs::create_directories(pendrive);
@@ -162,6 +167,7 @@ TEST_F(OperacoesDeBackup, DiscoCheioNaoApagaBackupsBonsEFicaAnotado) {
   EXPECT_EQ(config("backup_ultimo"), "2025-03-08");
   EXPECT_EQ(config("backup_falha"), "");
   EXPECT_EQ(config("backup_falha_data"), "");
+#endif
 }
 
 TEST_F(OperacoesDeBackup, CopiaQueFalhaNaoAvancaAData) {

@@ -359,7 +359,7 @@ TEST_F(Faturamento, CancelarODialogoNaoGravaNada) {
   EXPECT_TRUE(chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 3}}).is_null());
   EXPECT_EQ(dialogos().size(), 1u);
   std::vector<std::string> arquivos;
-  for (const auto& e : std::filesystem::directory_iterator(pasta.caminho)) arquivos.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(pasta.caminho)) arquivos.push_back(e.path().filename().string());
   for (const auto& a : arquivos) EXPECT_EQ(a.rfind("vencora.db", 0), 0u) << a;
 }
 

@@ -4,8 +4,10 @@
 #include <regex>
 
 #include "documents/qrcode.h"
+#include "ferramenta.h"
 #include "pasta_temporaria.h"
 #include "rules/pix.h"
+#include "storage/arquivos.h"
 
 using namespace vencora;
 
@@ -16,17 +18,10 @@ namespace {
 std::string decodificar(const std::string& svg) {
   PastaTemporaria pasta;
   escrever_arquivo(pasta / "qr.svg", svg);
-  const std::string png = (pasta / "qr.png").string();
-  const std::string converter =
-      "/usr/bin/convert -density 720 '" + (pasta / "qr.svg").string() + "' -flatten -scale 800x800 '" + png + "' 2>&1";
-  EXPECT_EQ(std::system(converter.c_str()), 0) << converter;
-  std::string lido;
-  FILE* zbar = popen(("zbarimg --quiet --raw -Sdisable -Sqrcode.enable '" + png + "' 2>/dev/null").c_str(), "r");
-  if (!zbar) return "(zbarimg não rodou)";
-  char bloco[512];
-  size_t n;
-  while ((n = fread(bloco, 1, sizeof bloco, zbar)) > 0) lido.append(bloco, n);
-  pclose(zbar);
+  const std::string png = texto_do_caminho(pasta / "qr.png");
+  rodar_ferramenta("convert", {"-density", "720", texto_do_caminho(pasta / "qr.svg"), "-flatten", "-scale", "800x800", png});
+  EXPECT_TRUE(std::filesystem::exists(pasta / "qr.png"));
+  std::string lido = rodar_ferramenta("zbarimg", {"--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", png});
   while (!lido.empty() && (lido.back() == '\n' || lido.back() == '\r')) lido.pop_back();
   return lido;
 }

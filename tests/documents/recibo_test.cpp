@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -12,6 +12,7 @@
 #include "documents/recibo.h"
 #include "storage/arquivos.h"
 #include "host/plataforma_teste.h"
+#include "ferramenta.h"
 #include "pasta_temporaria.h"
 #include "storage/repositorios.h"
 
@@ -19,31 +20,26 @@ using namespace vencora;
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path();
+// Beside this file; __FILE__ is relative to the checkout (the build maps its path out).
+const std::filesystem::path kFixtures = std::filesystem::path(VENCORA_CASOS).parent_path() / "documents";
 
 std::string data_url_png(const std::string& arquivo) {
+  static const char* alfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const std::string bytes = ler_arquivo(kFixtures / arquivo);
-  std::string b64(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  b64.resize(n);
+  std::string b64;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t resto = std::min<std::size_t>(3, bytes.size() - i);
+    unsigned v = 0;
+    for (std::size_t j = 0; j < 3; ++j) v = (v << 8) | (j < resto ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    for (std::size_t j = 0; j < 4; ++j) b64 += j <= resto ? alfabeto[(v >> (18 - 6 * j)) & 63] : '=';
+  }
   return "data:image/png;base64," + b64;
 }
 
-std::string executar(const std::string& comando) {
-  std::string saida;
-  FILE* p = popen(comando.c_str(), "r");
-  if (!p) return saida;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) saida.append(buf, n);
-  pclose(p);
-  return saida;
-}
 
 // The text of a PDF as poppler reads it, no-break spaces as plain ones.
 std::string texto_do_pdf(const std::filesystem::path& pdf) {
-  std::string t = executar("pdftotext -raw '" + pdf.string() + "' -");
+  std::string t = rodar_ferramenta("pdftotext", {"-raw", texto_do_caminho(pdf), "-"});
   for (size_t i; (i = t.find("\xC2\xA0")) != std::string::npos;) t.replace(i, 2, " ");
   return t;
 }
@@ -56,7 +52,7 @@ struct Palavra {
 };
 
 std::vector<Palavra> palavras_do_pdf(const std::filesystem::path& pdf) {
-  const std::string html = executar("pdftotext -bbox '" + pdf.string() + "' -");
+  const std::string html = rodar_ferramenta("pdftotext", {"-bbox", texto_do_caminho(pdf), "-"});
   static const std::regex re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
   const double mm = 72.0 / 25.4;
   std::vector<Palavra> r;

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -63,12 +61,12 @@ TEST(Arquivos, LiberarDestino) {
   } catch (const ErroArquivo& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Não foi possível substituir o arquivo: ", 0), 0u);
   }
-  if (getuid() != 0) {  // root ignores permissions
+  if (pasta_so_de_leitura_recusa()) {
     std::filesystem::create_directory(p / "trancada");
     escrever_arquivo(p / "trancada/b.db", "x");
-    chmod((p / "trancada").c_str(), 0555);
+    so_leitura(p / "trancada", true);
     EXPECT_THROW(liberar_destino(p / "trancada/b.db"), ErroArquivo);
-    chmod((p / "trancada").c_str(), 0755);
+    so_leitura(p / "trancada", false);
   }
 }
 

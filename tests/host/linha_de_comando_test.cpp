@@ -12,11 +12,13 @@ TEST(LinhaDeComando, SemArgumentosAbreAJanela) {
 }
 
 TEST(LinhaDeComando, ModosEOpcoes) {
-  const Opcoes o = ler_opcoes({"--servidor", "--dados", "rel/dados", "--documentos", "/tmp/docs", "--porta", "8123",
-                               "--plataforma", "teste", "--hoje", "2026-02-28"});
+  // An absolute path on this system (on Windows, one with its drive).
+  const auto absoluta = std::filesystem::temp_directory_path() / "docs";
+  const Opcoes o = ler_opcoes({"--servidor", "--dados", "rel/dados", "--documentos", absoluta.string(), "--porta",
+                               "8123", "--plataforma", "teste", "--hoje", "2026-02-28"});
   EXPECT_EQ(o.modo, Modo::servidor);
   EXPECT_EQ(*o.dados, std::filesystem::current_path() / "rel/dados");
-  EXPECT_EQ(*o.documentos, std::filesystem::path("/tmp/docs"));
+  EXPECT_EQ(*o.documentos, absoluta);
   EXPECT_EQ(o.porta, 8123);
   EXPECT_TRUE(o.plataforma_teste);
   EXPECT_EQ(*o.hoje, "2026-02-28");

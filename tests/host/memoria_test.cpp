@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
 namespace {
 
 long residente_kb() {
@@ -27,6 +27,8 @@ long residente_kb() {
 TEST(Memoria, DevolveOQueUmaRespostaGrandeLiberouQuandoAsRespostasParam) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "what it tests is glibc's malloc_trim; on Windows devolver_memoria_livre does nothing";
 #else
   // Many small blocks, as a large answer's rows are; the last one stays, so the
   // allocator cannot give the space back by itself by shrinking the heap's end.

@@ -1,12 +1,16 @@
-// The real program killed with SIGKILL while it writes: every write it acknowledged
+// The real program killed (SIGKILL; TerminateProcess on Windows) while it writes: every write it acknowledged
 // must be there afterwards, in a sound file. And a second start on the same data
 // folder is refused while the first runs.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -18,12 +22,74 @@
 #include "pasta_temporaria.h"
 #include "storage/banco.h"
 
-extern char** environ;
-
 using namespace vencora;
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+// The program with its stdout and stderr on pipes; killed at once by matar().
+struct Processo {
+  bool iniciado_ = false;
+  PROCESS_INFORMATION pi{};
+  HANDLE saida = nullptr, erros = nullptr;
+
+  explicit Processo(const std::vector<std::string>& args) {
+    SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE escrita_saida = nullptr, escrita_erros = nullptr;
+    if (!CreatePipe(&saida, &escrita_saida, &herdavel, 0) || !CreatePipe(&erros, &escrita_erros, &herdavel, 0)) return;
+    SetHandleInformation(saida, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(erros, HANDLE_FLAG_INHERIT, 0);
+    std::wstring linha;
+    for (const auto& a : args) linha += L"\"" + fs::path(std::u8string(a.begin(), a.end())).wstring() + L"\" ";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = escrita_saida;
+    si.hStdError = escrita_erros;
+    iniciado_ = CreateProcessW(nullptr, linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(escrita_saida);
+    CloseHandle(escrita_erros);
+  }
+  ~Processo() {
+    if (iniciado_) {
+      matar();
+      esperar();
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+    if (saida) CloseHandle(saida);
+    if (erros) CloseHandle(erros);
+  }
+  bool iniciado() const { return iniciado_; }
+  void matar() { TerminateProcess(pi.hProcess, 137); }
+  std::string primeira_linha() {
+    std::string linha;
+    char c;
+    DWORD n = 0;
+    while (ReadFile(saida, &c, 1, &n, nullptr) && n == 1 && c != '\n') linha += c;
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    return linha;
+  }
+  std::string tudo_de_erros() {
+    std::string t;
+    char buf[256];
+    DWORD n = 0;
+    while (ReadFile(erros, buf, sizeof buf, &n, nullptr) && n > 0) t.append(buf, n);
+    return t;
+  }
+  // The exit code.
+  int esperar() {
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD codigo = 0;
+    GetExitCodeProcess(pi.hProcess, &codigo);
+    return static_cast<int>(codigo);
+  }
+  bool saiu_com_erro(int estado) const { return estado != 0; }
+};
+#else
+extern "C" char** environ;
 
 struct Processo {
   pid_t pid = -1;
@@ -77,7 +143,11 @@ struct Processo {
     pid = -1;
     return estado;
   }
+  bool iniciado() const { return pid > 0; }
+  void matar() { kill(pid, SIGKILL); }
+  bool saiu_com_erro(int estado) const { return WIFEXITED(estado) && WEXITSTATUS(estado) != 0; }
 };
+#endif
 
 std::vector<std::string> argumentos(const fs::path& dados, const fs::path& documentos) {
   return {VENCORA_BINARIO, "--servidor", "--dados", dados.string(), "--documentos", documentos.string(),
@@ -98,7 +168,7 @@ TEST(Queda, KillNoMeioDasGravacoesNaoPerdeNadaConfirmado) {
 
   for (int ciclo = 0; ciclo < kCiclos; ++ciclo) {
     Processo vencora(argumentos(dados, documentos));
-    ASSERT_GT(vencora.pid, 0);
+    ASSERT_TRUE(vencora.iniciado());
     const std::string endereco = vencora.primeira_linha();  // http://127.0.0.1:PORT/#TOKEN
     ASSERT_EQ(endereco.rfind("http://127.0.0.1:", 0), 0u) << endereco;
     const auto cerquilha = endereco.find('#');
@@ -110,7 +180,7 @@ TEST(Queda, KillNoMeioDasGravacoesNaoPerdeNadaConfirmado) {
       Processo segundo(argumentos(dados, documentos));
       const std::string erros = segundo.tudo_de_erros();
       const int estado = segundo.esperar();
-      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) != 0) << estado;
+      EXPECT_TRUE(segundo.saiu_com_erro(estado)) << estado;
       EXPECT_NE(erros.find("O Vencora Pro já está aberto."), std::string::npos) << erros;
       EXPECT_EQ(segundo.primeira_linha(), "");
     }
@@ -143,7 +213,7 @@ TEST(Queda, KillNoMeioDasGravacoesNaoPerdeNadaConfirmado) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(confirmados_no_ciclo, 5) << "ciclo " << ciclo;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 300)(sorteio)));
-    kill(vencora.pid, SIGKILL);
+    vencora.matar();
     vencora.esperar();
     for (auto& e : escritores) e.join();
     ++ciclos_com_escrita;

@@ -1,10 +1,16 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
+#endif
 
 #include <fstream>
 
@@ -144,16 +150,30 @@ class Conexao {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(porta));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval espera{60, 0};  // only so that a broken server fails the test instead of hanging it
+    // Only so that a broken server fails the test instead of hanging it.
+#ifdef _WIN32
+    DWORD espera = 60000;
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&espera), sizeof espera);
+#else
+    timeval espera{60, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
+#endif
     ok_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   }
+#ifdef _WIN32
+  ~Conexao() { closesocket(fd_); }
+#else
   ~Conexao() { close(fd_); }
+#endif
   bool ok() const { return ok_; }
   void enviar(const std::string& bytes) {
     size_t feito = 0;
     while (feito < bytes.size()) {
+#ifdef _WIN32
+      const int n = send(fd_, bytes.data() + feito, static_cast<int>(bytes.size() - feito), 0);
+#else
       const ssize_t n = send(fd_, bytes.data() + feito, bytes.size() - feito, MSG_NOSIGNAL);
+#endif
       if (n <= 0) return;
       feito += static_cast<size_t>(n);
     }
@@ -189,12 +209,16 @@ class Conexao {
  private:
   bool receber() {
     char b[65536];
-    const ssize_t n = recv(fd_, b, sizeof b, 0);
+    const auto n = recv(fd_, b, sizeof b, 0);
     if (n <= 0) return false;
     buffer_.append(b, static_cast<size_t>(n));
     return true;
   }
+#ifdef _WIN32
+  SOCKET fd_ = INVALID_SOCKET;
+#else
   int fd_ = -1;
+#endif
   bool ok_ = false;
   std::string buffer_;
 };
@@ -214,6 +238,12 @@ std::string gzip(const std::string& texto) {
 }
 
 long pico_de_memoria_kb() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS c{};
+  c.cb = sizeof c;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c)) return 0;
+  return static_cast<long>(c.PeakWorkingSetSize / 1024);
+#endif
   std::ifstream f("/proc/self/status");
   std::string linha;
   while (std::getline(f, linha))

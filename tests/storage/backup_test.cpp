@@ -1,10 +1,10 @@
 #include "storage/backup.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <sqlite3.h>
 
@@ -88,10 +88,10 @@ TEST_F(Backup, DestinoQueNaoPodeSerSubstituido) {
   };
   std::vector<Caso> casos = {{"uma pasta no caminho", pasta / "pasta.db"},
                              {"um arquivo no lugar da pasta", pasta / "arquivo/backup.db"}};
-  if (getuid() != 0) {  // root ignores permissions
+  if (pasta_so_de_leitura_recusa()) {
     fs::create_directory(pasta / "trancada");
     escrever_arquivo(pasta / "trancada/backup.db", "antigo");
-    chmod((pasta / "trancada").c_str(), 0555);
+    so_leitura(pasta / "trancada", true);
     casos.push_back({"uma pasta só de leitura", pasta / "trancada/backup.db"});
   }
   for (const auto& c : casos) {
@@ -102,13 +102,16 @@ TEST_F(Backup, DestinoQueNaoPodeSerSubstituido) {
     EXPECT_GT(erro.size(), std::string("Não foi possível substituir o arquivo: ").size()) << c.nome;
   }
   EXPECT_TRUE(fs::is_directory(pasta / "pasta.db"));
-  if (getuid() != 0) {
+  if (pasta_so_de_leitura_recusa()) {
     EXPECT_EQ(ler_arquivo(pasta / "trancada/backup.db"), "antigo");
-    chmod((pasta / "trancada").c_str(), 0755);
+    so_leitura(pasta / "trancada", false);
   }
 }
 
 TEST_F(Backup, FalhaDeEscritaNaoDeixaArquivoParcialNemTrocaOBackupAnterior) {
+#ifdef _WIN32
+  GTEST_SKIP() << "o disco cheio é imitado com um limite de tamanho de arquivo do processo (RLIMIT_FSIZE), que o Windows não tem";
+#else
   for (int i = 0; i < 200; ++i)
     banco.executar("INSERT INTO fornecedores (nome, observacao) VALUES ($1, $2)",
                    Json::array({"F" + std::to_string(i), std::string(500, 'x')}));
@@ -140,9 +143,13 @@ TEST_F(Backup, FalhaDeEscritaNaoDeixaArquivoParcialNemTrocaOBackupAnterior) {
   for (const auto& e : fs::directory_iterator(pasta.caminho)) arquivos.insert(e.path().filename().string());
   EXPECT_EQ(arquivos, (std::set<std::string>{"backup.db", "vencora.db", "vencora.db-shm", "vencora.db-wal"}));
   EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores")["n"], 202);
+#endif
 }
 
 TEST_F(Backup, ArquivosEPastaSoDoDono) {
+#ifdef _WIN32
+  GTEST_SKIP() << "o Windows não tem os modos de dono, grupo e outros; a pasta de dados fica na pasta do próprio usuário";
+#endif
   const auto dados = pasta / "dados";
   Banco novo(dados / "vencora.db", [](const std::string&) {});
   novo.abrir();
@@ -225,7 +232,7 @@ TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
   {
     // A database of another program: no ledger, tables of its own.
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((pasta / "alheio.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(texto_do_caminho(pasta / "alheio.db").c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE historico (url TEXT)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
@@ -294,7 +301,7 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
     const auto hostil = pasta / "hostil.db";
     fs::copy_file(bom, hostil, fs::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(hostil.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(texto_do_caminho(hostil).c_str(), &db), SQLITE_OK);
     char* falha = nullptr;
     ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &falha), SQLITE_OK) << c.nome << ": " << falha;
     sqlite3_close(db);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "pasta_temporaria.h"
+#include "storage/arquivos.h"
 #include "storage/banco.h"
 #include "storage/migracao.h"
 #include "storage/repositorios.h"
@@ -191,7 +192,7 @@ TEST_F(Fixture, AberturaRecusadaComMensagemClara) {
     return [sql](const std::filesystem::path& p) {
       { Banco b(p, [](const std::string&) {}); b.abrir(); }
       sqlite3* db;
-      sqlite3_open(p.c_str(), &db);
+      sqlite3_open(texto_do_caminho(p).c_str(), &db);
       sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
       sqlite3_close(db);
     };
@@ -202,7 +203,7 @@ TEST_F(Fixture, AberturaRecusadaComMensagemClara) {
       {"alheio",
        [](auto& p) {
          sqlite3* db;
-         sqlite3_open(p.c_str(), &db);
+         sqlite3_open(texto_do_caminho(p).c_str(), &db);
          sqlite3_exec(db, "CREATE TABLE notas (x)", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        },

@@ -17,6 +17,7 @@ export function Configuracoes() {
   const [cfg, setCfg] = useState<MapaConfiguracoes>(aplicacao.cfg);
   const [temSenha, setTemSenha] = useState<boolean | null>(null);
   const [versao, setVersao] = useState('');
+  const [sistema, setSistema] = useState('');
   const [arquivoLog, setArquivoLog] = useState<string | null>(null);
 
   const recarregar_configuracoes = useCallback(async () => {
@@ -36,6 +37,7 @@ export function Configuracoes() {
   useEffect(() => {
     recarregar_configuracoes();
     invocar<string>('versao').then(setVersao, erro_nao_tratado);
+    invocar<string>('sistema_operacional').then(setSistema, erro_nao_tratado);
     invocar<string>('arquivo_log').then(setArquivoLog, erro_nao_tratado);
   }, [recarregar_configuracoes, erro_nao_tratado]);
 
@@ -57,7 +59,7 @@ export function Configuracoes() {
       <CabecalhoPagina titulo="Configurações" />
       <div className="space-y-6 px-8 py-6">
         <SecaoNegocio />
-        <SecaoPreferencias cfg={cfg} salvar_preferencia={salvar_preferencia} />
+        <SecaoPreferencias cfg={cfg} salvar_preferencia={salvar_preferencia} sistema={sistema} />
         <SecaoSenha temSenha={temSenha} recarregar_configuracoes={recarregar_configuracoes} />
         <SecaoBackup cfg={cfg} recarregar_configuracoes={recarregar_configuracoes} />
         <SecaoDiagnostico arquivoLog={arquivoLog} />

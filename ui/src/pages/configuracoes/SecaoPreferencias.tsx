@@ -8,6 +8,7 @@ import { SecaoConfiguracao } from './SecaoConfiguracao';
 interface PropsSecaoPreferencias {
   cfg: Configuracoes;
   salvar_preferencia: (chave: string, valor: string) => void;
+  sistema?: string; // "windows" or "linux" (sistema_operacional)
 }
 
 // What the alert box stores: the typed number, 0 when there is none, within 0..60.
@@ -38,7 +39,7 @@ const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string; ligad
   },
 ];
 
-export function SecaoPreferencias({ cfg, salvar_preferencia }: PropsSecaoPreferencias) {
+export function SecaoPreferencias({ cfg, salvar_preferencia, sistema }: PropsSecaoPreferencias) {
   const modo = cfg.whatsapp_modo ?? 'web';
   return (
     <SecaoConfiguracao
@@ -78,7 +79,11 @@ export function SecaoPreferencias({ cfg, salvar_preferencia }: PropsSecaoPrefere
           >
             <option value="web">Abrir no WhatsApp Web (navegador)</option>
             {/* The stored value stays "app": the desktop application, whatever the system. */}
-            <option value="app">Abrir no aplicativo WhatsApp do computador</option>
+            <option value="app">
+              {sistema === 'windows'
+                ? 'Abrir no aplicativo WhatsApp do Windows'
+                : 'Abrir no aplicativo WhatsApp do computador'}
+            </option>
             <option value="copiar">Só copiar o texto (eu colo no WhatsApp aberto)</option>
           </select>
         </CampoRotulado>

@@ -1,0 +1,116 @@
+#include "host/instancia.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace vencora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPedido = "mostrar\n";
+constexpr const char* kResposta = "ok\n";
+
+// One pipe name per data folder (its full path, case folded as Windows compares paths).
+std::wstring nome_do_canal(const fs::path& pasta) {
+  std::error_code ec;
+  std::wstring caminho = fs::absolute(pasta, ec).lexically_normal().wstring();
+  CharLowerBuffW(caminho.data(), static_cast<DWORD>(caminho.size()));
+  std::uint64_t h = 1469598103934665603ull;
+  for (wchar_t c : caminho) {
+    h ^= static_cast<std::uint16_t>(c);
+    h *= 1099511628211ull;
+  }
+  wchar_t nome[64];
+  swprintf(nome, 64, L"\\\\.\\pipe\\vencora-%016llx", static_cast<unsigned long long>(h));
+  return nome;
+}
+
+std::string ler_linha(HANDLE h) {
+  std::string linha;
+  char c;
+  DWORD lidos = 0;
+  while (linha.size() < 16 && ReadFile(h, &c, 1, &lidos, nullptr) && lidos == 1) {
+    linha += c;
+    if (c == '\n') break;
+  }
+  return linha;
+}
+
+void escrever(HANDLE h, const char* texto) {
+  DWORD escritos = 0;
+  WriteFile(h, texto, static_cast<DWORD>(std::strlen(texto)), &escritos, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<TravaDeInstancia> TravaDeInstancia::tomar(const fs::path& pasta) {
+  const auto arquivo = pasta / "vencora.lock";
+  const int fd = ::_wopen(arquivo.c_str(), _O_RDWR | _O_CREAT | _O_NOINHERIT | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return std::unique_ptr<TravaDeInstancia>(new TravaDeInstancia(-1, pasta));
+  // Released by the system when the process ends, however it ends.
+  OVERLAPPED inicio{};
+  if (!LockFileEx(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                  1, 0, &inicio)) {
+    ::_close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<TravaDeInstancia>(new TravaDeInstancia(fd, pasta));
+}
+
+TravaDeInstancia::~TravaDeInstancia() {
+  if (fd_ >= 0) ::_close(fd_);
+}
+
+bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
+  if (fd_ < 0) return false;
+  const std::wstring nome = nome_do_canal(pasta_);
+  // The first pipe instance is made here, so a name another process holds is refused now.
+  HANDLE primeiro = CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 4, 64,
+                                     64, 0, nullptr);
+  if (primeiro == INVALID_HANDLE_VALUE) return false;
+  escuta_ = 1;
+  std::thread([primeiro, nome, mostrar = std::move(mostrar)] {
+    HANDLE canal = primeiro;
+    for (;;) {
+      if (canal == INVALID_HANDLE_VALUE) return;
+      if (ConnectNamedPipe(canal, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+        if (ler_linha(canal) == kPedido) {
+          mostrar();
+          escrever(canal, kResposta);
+          FlushFileBuffers(canal);
+        }
+      }
+      DisconnectNamedPipe(canal);
+      CloseHandle(canal);
+      canal = CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_DUPLEX,
+                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 4, 64, 64, 0,
+                               nullptr);
+    }
+  }).detach();
+  return true;
+}
+
+bool chamar_instancia_aberta(const fs::path& pasta) {
+  const std::wstring nome = nome_do_canal(pasta);
+  if (!WaitNamedPipeW(nome.c_str(), 5000)) return false;
+  HANDLE h = CreateFileW(nome.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // The first instance may bring its window to the front: this one was just started by the user.
+  AllowSetForegroundWindow(ASFW_ANY);
+  escrever(h, kPedido);
+  const bool ok = ler_linha(h) == kResposta;
+  CloseHandle(h);
+  return ok;
+}
+
+}  // namespace vencora

@@ -1,0 +1,118 @@
+#include "host/windows/janela.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/plataforma.h"
+#include "host/windows/texto.h"
+
+namespace vencora {
+
+namespace {
+
+std::wstring entre_aspas(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+struct Busca {
+  HANDLE trabalho;
+  HWND achada = nullptr;
+};
+
+BOOL CALLBACK olhar_janela(HWND janela, LPARAM dados) {
+  auto* busca = reinterpret_cast<Busca*>(dados);
+  if (!IsWindowVisible(janela) || GetWindow(janela, GW_OWNER)) return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(janela, &pid);
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!p) return TRUE;
+  BOOL no_trabalho = FALSE;
+  IsProcessInJob(p, busca->trabalho, &no_trabalho);
+  CloseHandle(p);
+  if (!no_trabalho) return TRUE;
+  busca->achada = janela;
+  return FALSE;
+}
+
+}  // namespace
+
+std::filesystem::path caminho_do_edge() {
+  const wchar_t* chave = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msedge.exe";
+  for (HKEY raiz : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    wchar_t valor[MAX_PATH * 2];
+    DWORD tamanho = sizeof valor;
+    if (RegGetValueW(raiz, chave, nullptr, RRF_RT_REG_SZ, nullptr, valor, &tamanho) == ERROR_SUCCESS) {
+      std::filesystem::path p(valor);
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<JanelaEdge> JanelaEdge::abrir(const std::string& endereco_com_token,
+                                              const std::filesystem::path& pasta_dados, void (*ao_fechar)()) {
+  const auto edge = caminho_do_edge();
+  if (edge.empty()) throw ErroPlataforma("O Microsoft Edge não foi encontrado.");
+
+  HANDLE trabalho = CreateJobObjectW(nullptr, nullptr);
+  if (!trabalho) throw ErroPlataforma("Não foi possível abrir a janela: " + texto_do_erro_windows(GetLastError()));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limites{};
+  limites.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(trabalho, JobObjectExtendedLimitInformation, &limites, sizeof limites);
+
+  // A profile of our own: no first-run pages, no other Edge window to hand the page to.
+  std::wstring linha = entre_aspas(edge.wstring()) + L" --app=" + entre_aspas(utf16(endereco_com_token)) +
+                       L" --user-data-dir=" + entre_aspas((pasta_dados / "edge").wstring()) +
+                       L" --no-first-run --no-default-browser-check --start-maximized";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(edge.wstring().c_str(), linha.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                      nullptr, &si, &pi)) {
+    const auto erro = GetLastError();
+    CloseHandle(trabalho);
+    throw ErroPlataforma("O Microsoft Edge não pôde ser iniciado: " + texto_do_erro_windows(erro));
+  }
+  AssignProcessToJobObject(trabalho, pi.hProcess);
+  ResumeThread(pi.hThread);
+  CloseHandle(pi.hThread);
+
+  // An Edge that ends at once (policy, broken install) refused the window.
+  if (WaitForSingleObject(pi.hProcess, 3000) == WAIT_OBJECT_0) {
+    CloseHandle(pi.hProcess);
+    CloseHandle(trabalho);
+    throw ErroPlataforma("O Microsoft Edge fechou ao abrir a janela.");
+  }
+  std::unique_ptr<JanelaEdge> janela(new JanelaEdge(trabalho, pi.hProcess));
+  HANDLE processo = pi.hProcess;
+  std::thread([processo, ao_fechar] {
+    WaitForSingleObject(processo, INFINITE);
+    ao_fechar();
+  }).detach();
+  return janela;
+}
+
+JanelaEdge::~JanelaEdge() {
+  // Closing the job's last handle ends whatever of Edge is left.
+  CloseHandle(static_cast<HANDLE>(trabalho_));
+}
+
+void JanelaEdge::fechar() {
+  TerminateJobObject(static_cast<HANDLE>(trabalho_), 0);
+  WaitForSingleObject(static_cast<HANDLE>(processo_), 5000);
+}
+
+void JanelaEdge::trazer_para_frente() {
+  Busca busca{static_cast<HANDLE>(trabalho_)};
+  EnumWindows(olhar_janela, reinterpret_cast<LPARAM>(&busca));
+  if (!busca.achada) return;
+  if (IsIconic(busca.achada)) ShowWindow(busca.achada, SW_RESTORE);
+  SetForegroundWindow(busca.achada);
+}
+
+void mostrar_aviso(const std::string& texto) {
+  MessageBoxW(nullptr, utf16(texto).c_str(), L"Vencora Pro", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+}  // namespace vencora

@@ -1,0 +1,39 @@
+#pragma once
+// The main window on Windows: the installed Edge in application mode on the page's
+// address, in a job object of ours, so closing the window ends the core and ending the
+// core closes the window. Small on purpose: a WebView2 window can take its place.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vencora {
+
+class JanelaEdge {
+ public:
+  // Starts Edge on `endereco_com_token` with a private profile under `pasta_dados`;
+  // `ao_fechar` runs (on a thread of its own) when the window is closed. Throws
+  // ErroPlataforma when Edge is missing or refuses to start.
+  static std::unique_ptr<JanelaEdge> abrir(const std::string& endereco_com_token,
+                                           const std::filesystem::path& pasta_dados, void (*ao_fechar)());
+  ~JanelaEdge();
+  JanelaEdge(const JanelaEdge&) = delete;
+  JanelaEdge& operator=(const JanelaEdge&) = delete;
+
+  // Brings the window to the front (a later start of the same data folder asks this).
+  void trazer_para_frente();
+  // Closes the window now (before a restart, whose new window must not meet this one).
+  void fechar();
+
+ private:
+  JanelaEdge(void* trabalho, void* processo) : trabalho_(trabalho), processo_(processo) {}
+  void* trabalho_;
+  void* processo_;
+};
+
+// Where the installed Edge is (App Paths key), or empty.
+std::filesystem::path caminho_do_edge();
+
+// A message box with an OK button, for when there is no window to speak in.
+void mostrar_aviso(const std::string& texto);
+
+}  // namespace vencora

@@ -1,0 +1,137 @@
+#include "host/windows/plataforma_windows.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "host/encerramento.h"
+#include "host/windows/texto.h"
+
+namespace vencora {
+
+namespace {
+
+// COM for the calling thread (the bridge's), for the life of one call.
+class Com {
+ public:
+  Com() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ~Com() {
+    if (ok_) CoUninitialize();
+  }
+
+ private:
+  bool ok_;
+};
+
+template <class T>
+struct Liberar {
+  T* p = nullptr;
+  ~Liberar() {
+    if (p) p->Release();
+  }
+};
+
+// One dialog at a time, as the GTK ones are modal.
+std::mutex trava_dos_dialogos;
+
+std::optional<std::filesystem::path> dialogo(REFCLSID classe, const std::string& nome_sugerido,
+                                             const std::vector<FiltroArquivo>& filtros, FILEOPENDIALOGOPTIONS extra) {
+  std::lock_guard trava(trava_dos_dialogos);
+  Com com;
+  Liberar<IFileDialog> d;
+  if (FAILED(CoCreateInstance(classe, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&d.p))))
+    throw ErroPlataforma("Não foi possível abrir a janela de arquivos.");
+  FILEOPENDIALOGOPTIONS opcoes = 0;
+  d.p->GetOptions(&opcoes);
+  d.p->SetOptions(opcoes | FOS_FORCEFILESYSTEM | extra);
+
+  // "Backup Vencora (*.db)" with "*.db"; kept alive until the dialog closes.
+  std::vector<std::wstring> nomes, padroes;
+  for (const auto& f : filtros) {
+    std::wstring padrao;
+    for (const auto& e : f.extensoes) padrao += (padrao.empty() ? L"*." : L";*.") + utf16(e);
+    padroes.push_back(padrao);
+    nomes.push_back(utf16(f.nome) + L" (" + padrao + L")");
+  }
+  std::vector<COMDLG_FILTERSPEC> especs;
+  for (std::size_t i = 0; i < filtros.size(); ++i) especs.push_back({nomes[i].c_str(), padroes[i].c_str()});
+  if (!especs.empty()) {
+    d.p->SetFileTypes(static_cast<UINT>(especs.size()), especs.data());
+    if (!filtros[0].extensoes.empty()) d.p->SetDefaultExtension(utf16(filtros[0].extensoes[0]).c_str());
+  }
+  if (!nome_sugerido.empty()) d.p->SetFileName(utf16(nome_sugerido).c_str());
+
+  const HRESULT r = d.p->Show(nullptr);
+  if (r == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
+  if (FAILED(r)) throw ErroPlataforma("Não foi possível abrir a janela de arquivos.");
+  Liberar<IShellItem> item;
+  if (FAILED(d.p->GetResult(&item.p))) return std::nullopt;
+  wchar_t* caminho = nullptr;
+  if (FAILED(item.p->GetDisplayName(SIGDN_FILESYSPATH, &caminho)) || !caminho) return std::nullopt;
+  std::filesystem::path escolhido(caminho);
+  CoTaskMemFree(caminho);
+  return escolhido;
+}
+
+void executar_shell(const std::wstring& alvo) {
+  Com com;
+  const auto r = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", alvo.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (r <= 32) throw ErroPlataforma("Não foi possível abrir: " + texto_do_erro_windows(GetLastError()));
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> PlataformaWindows::dialogo_salvar(const std::string& nome_sugerido,
+                                                                       const std::vector<FiltroArquivo>& filtros) {
+  return dialogo(CLSID_FileSaveDialog, nome_sugerido, filtros, FOS_OVERWRITEPROMPT);
+}
+
+std::optional<std::filesystem::path> PlataformaWindows::dialogo_abrir(const std::vector<FiltroArquivo>& filtros) {
+  return dialogo(CLSID_FileOpenDialog, "", filtros, FOS_FILEMUSTEXIST);
+}
+
+std::optional<std::filesystem::path> PlataformaWindows::dialogo_pasta() {
+  return dialogo(CLSID_FileOpenDialog, "", {}, FOS_PICKFOLDERS);
+}
+
+void PlataformaWindows::abrir_endereco(const std::string& endereco) { executar_shell(utf16(endereco)); }
+
+void PlataformaWindows::abrir_arquivo(const std::filesystem::path& arquivo) { executar_shell(arquivo.wstring()); }
+
+void PlataformaWindows::mostrar_na_pasta(const std::filesystem::path& arquivo) {
+  Com com;
+  PIDLIST_ABSOLUTE item = nullptr;
+  if (SUCCEEDED(SHParseDisplayName(arquivo.wstring().c_str(), nullptr, &item, 0, nullptr)) && item) {
+    const HRESULT r = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    CoTaskMemFree(item);
+    if (SUCCEEDED(r)) return;
+  }
+  executar_shell(arquivo.parent_path().wstring());
+}
+
+bool PlataformaWindows::copiar_texto(const std::string& texto) {
+  const std::wstring w = utf16(texto);
+  const std::size_t bytes = (w.size() + 1) * sizeof(wchar_t);
+  // The clipboard may be held for a moment by another program.
+  bool aberto = false;
+  for (int tentativa = 0; tentativa < 10 && !(aberto = OpenClipboard(nullptr)); ++tentativa) Sleep(20);
+  if (!aberto) return false;
+  bool ok = false;
+  if (EmptyClipboard()) {
+    if (HGLOBAL memoria = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+      std::memcpy(GlobalLock(memoria), w.c_str(), bytes);
+      GlobalUnlock(memoria);
+      ok = SetClipboardData(CF_UNICODETEXT, memoria) != nullptr;
+      if (!ok) GlobalFree(memoria);
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+void PlataformaWindows::reiniciar() { pedir_reinicio(); }
+
+}  // namespace vencora

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Builds the libraries the Windows build links, from Debian's source packages, once per
+# set of versions, into a folder outside the clone (later runs on this machine reuse it):
+#   ${VENCORA_WINDOWS_CACHE:-~/.cache/vencora-windows}/<chave>/{include,lib}
+# The folder is printed on the last line. Heavy (ICU the most): run it inside `pesado`.
+# apt gets its own sources list and lists folder: the machine's configuration is untouched.
+set -euo pipefail
+RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
+BASE=${VENCORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vencora-windows}
+ESPELHO=${VENCORA_DEBIAN_ESPELHO:-http://deb.debian.org}
+PACOTES=(sqlite3 libpng1.6 qrencode libharu icu googletest cpp-httplib libsodium)
+ALVO=x86_64-w64-mingw32
+export CC=$ALVO-gcc-posix CXX=$ALVO-g++-posix AR=$ALVO-gcc-ar-posix RANLIB=$ALVO-gcc-ranlib-posix
+JOBS=${JOBS:-$(nproc)}
+OTIMIZACAO="-O2"
+# Raised whenever a recipe below changes what it builds, so the cache folder changes too.
+RECEITA=1
+
+diga() { echo "== $*" >&2; }
+
+# ---- sources ----------------------------------------------------------------
+APT=$BASE/apt
+FONTES=$BASE/fontes
+mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial" "$FONTES"
+suite=$(. /etc/os-release; echo "$VERSION_CODENAME")
+cat > "$APT/sources.list" <<EOF
+deb-src $ESPELHO/debian $suite main
+deb-src $ESPELHO/debian-security $suite-security main
+deb-src $ESPELHO/debian $suite-updates main
+EOF
+apt_() {
+  apt-get -q -o Dir::Etc::SourceList="$APT/sources.list" -o Dir::Etc::SourceParts=/dev/null \
+    -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" \
+    -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root "$@"
+}
+# The lists are refreshed once a week, so a warm run needs no network.
+if [ -z "$(find "$APT/lists" -maxdepth 1 -name '*Sources*' -mtime -7 2>/dev/null)" ]; then
+  diga "listas de fontes do Debian ($suite)"
+  apt_ update >&2
+fi
+
+# The files of one package's source as apt would fetch them: "URL NOME" lines.
+arquivos_de() { apt_ source --print-uris "$1" 2>/dev/null | sed -n "s/^'\([^']*\)' \([^ ]*\) .*/\1 \2/p"; }
+
+# Downloads what is missing. Some mirrors lack a Debian patch tarball or a security
+# update's files: the upstream tarball alone is then built as it is (said on stderr).
+for p in "${PACOTES[@]}"; do
+  while read -r url nome; do
+    [ -s "$FONTES/$nome" ] && continue
+    if ! curl -fsSL -o "$FONTES/$nome.parcial" "$url"; then
+      diga "aviso: $nome não pôde ser baixado ($url)"; rm -f "$FONTES/$nome.parcial"; continue
+    fi
+    mv "$FONTES/$nome.parcial" "$FONTES/$nome"
+  done < <(arquivos_de "$p")
+done
+
+# The key: every source file's name (their versions), the recipe and the compiler.
+chave=$(
+  { for p in "${PACOTES[@]}"; do arquivos_de "$p" | awk '{print $2}'; done |
+      while read -r n; do [ -s "$FONTES/$n" ] && echo "$n"; done
+    echo "receita $RECEITA"; $CXX --version | head -1; } | sha256sum | cut -c1-16)
+PREFIXO=$BASE/$chave
+if [ -f "$PREFIXO/.pronto" ]; then echo "$PREFIXO"; exit 0; fi
+OBRA=$BASE/obra-$chave
+mkdir -p "$PREFIXO/include" "$PREFIXO/lib" "$OBRA"
+
+# The upstream tarball of PACOTE unpacked into $OBRA/PACOTE with Debian's patches applied
+# when the patch tarball is there; prints the folder.
+desempacotar() {
+  local p=$1 dir=$OBRA/$1 orig deb
+  # An interrupted run goes on where it stopped.
+  if [ -f "$dir/.desempacotado" ]; then echo "$dir"; return; fi
+  rm -rf "$dir"; mkdir -p "$dir"
+  orig=$(arquivos_de "$p" | awk '{print $2}' | grep '\.orig\.tar' | grep -v -- '-www\.' | head -1)
+  deb=$(arquivos_de "$p" | awk '{print $2}' | grep '\.debian\.tar' | head -1 || true)
+  [ -s "$FONTES/$orig" ] || { diga "faltou a fonte de $p ($orig)"; exit 1; }
+  tar -xf "$FONTES/$orig" -C "$dir" --strip-components=1
+  if [ -n "$deb" ] && [ -s "$FONTES/$deb" ]; then
+    tar -xf "$FONTES/$deb" -C "$dir"
+    if [ -f "$dir/debian/patches/series" ]; then
+      grep -v '^\s*#' "$dir/debian/patches/series" | awk 'NF{print $1}' | while read -r patch; do
+        patch -d "$dir" -p1 -s --forward < "$dir/debian/patches/$patch" >&2
+      done
+    fi
+  else
+    diga "aviso: $p sem os patches do Debian"
+  fi
+  touch "$dir/.desempacotado"
+  echo "$dir"
+}
+
+cmake_cruzado() {
+  local fonte=$1; shift
+  cmake -S "$fonte" -B "$fonte/obra" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$RAIZ/cmake/mingw-w64.cmake" -DVENCORA_WINDOWS_DEPS="$PREFIXO" \
+    -DCMAKE_INSTALL_PREFIX="$PREFIXO" -DBUILD_SHARED_LIBS=OFF "$@" >&2
+  cmake --build "$fonte/obra" -j"$JOBS" >&2
+  cmake --install "$fonte/obra" >&2
+}
+
+feito() { [ -f "$PREFIXO/.feito-$1" ]; }
+marcar() { touch "$PREFIXO/.feito-$1"; rm -rf "${OBRA:?}/$1"; }
+
+# ---- ICU: only the common and i18n libraries; the data is Debian's tarball's, trimmed ----
+icu() {
+  feito icu && return
+  diga "icu"
+  local d; d=$(desempacotar icu)
+  local s=$d/source nativo=$d/nativo
+  # The cross build asks for a native build's tools; Debian's icu-devtools are those.
+  mkdir -p "$nativo/config" "$nativo/bin" "$nativo/lib"
+  for t in icupkg pkgdata genccode gencmn genrb gensprep gennorm2 gencnval gendict genbrk gencfu makeconv; do
+    p=$(command -v "$t" || ls /usr/sbin/"$t" /usr/bin/"$t" 2>/dev/null | head -1 || true)
+    [ -n "$p" ] && ln -sf "$p" "$nativo/bin/$t"
+  done
+  printf 'CROSS_ICU_VERSION=72.1\nTOOLEXEEXT=\nTOOLBINDIR=%s/bin\nTOOLLIBDIR=%s/lib\nINVOKE=\nPKGDATA_INVOKE=\n' \
+    "$nativo" "$nativo" > "$nativo/config/icucross.mk"
+  echo 'CURR_FULL_DIR=.' > "$nativo/config/icucross.inc"
+  (cd "$s" && CPPFLAGS="-DU_STATIC_IMPLEMENTATION" CFLAGS="$OTIMIZACAO" CXXFLAGS="$OTIMIZACAO" \
+    ./configure --host=$ALVO --with-cross-build="$nativo" --prefix="$PREFIXO" \
+      --enable-static --disable-shared --with-data-packaging=static --disable-tests \
+      --disable-samples --disable-extras --disable-icuio --disable-layoutex --disable-tools \
+      --disable-dyload >&2)
+  mkdir -p "$s/lib" "$s/bin"
+  make -C "$s/stubdata" -j"$JOBS" >&2
+  make -C "$s/common" -j"$JOBS" >&2
+  make -C "$s/i18n" -j"$JOBS" >&2
+  make -C "$s/common" install >&2
+  make -C "$s/i18n" install >&2
+  # The data: Debian's full tarball file minus what the core never loads (locale names,
+  # currencies, time zones, units, break rules, spell-out rules, other collations and
+  # converters). Kept: root/pt collation, every transliterator, windows-1252,
+  # normalization and the character properties.
+  local dat=$s/data/in/icudt72l.dat lista=$OBRA/icu-remover.txt
+  icupkg -l "$dat" | grep -E '^(brkitr|curr|lang|region|zone|unit|rbnf)/|\.spp$|^confusables|^unames\.icu$|\.cfu$|\.dict$|^(coll/)?[a-z]{2,3}(_[A-Za-z0-9_]*)?\.res$' |
+    grep -vE '^(coll/)?(root|pt|pt_BR|en|en_US|res_index)\.res$' > "$lista"
+  # windows-1252 is ibm-5348 in ICU's alias table.
+  icupkg -l "$dat" | grep -E '\.cnv$' | grep -v '^ibm-5348_' >> "$lista"
+  icupkg -r "$lista" "$dat" "$OBRA/icudt72l.dat" >&2
+  (cd "$OBRA" && genccode -e icudt72 -d "$OBRA" icudt72l.dat >&2)
+  $CC $OTIMIZACAO -c "$OBRA/icudt72l_dat.c" -o "$OBRA/icudt72l_dat.o"
+  rm -f "$PREFIXO/lib/libsicudt.a"
+  $AR rcs "$PREFIXO/lib/libsicudt.a" "$OBRA/icudt72l_dat.o"
+  rm -f "$OBRA"/icudt72l*
+  marcar icu
+}
+
+sqlite() {
+  feito sqlite3 && return
+  diga "sqlite3"
+  local d; d=$(desempacotar sqlite3)
+  # The amalgamation is made natively (it needs tclsh), then compiled for Windows with
+  # the options Debian's libsqlite3 uses (the core needs the preupdate hook).
+  (cd "$d" && mkdir -p nativo && cd nativo && CC=gcc AR=ar RANLIB=ranlib ../configure >&2 && make sqlite3.c >&2)
+  local opcoes
+  opcoes=$(sed -n '/^export CFLAGS += /,/^$/p' "$d/debian/rules" 2>/dev/null | grep -o -- '-DSQLITE_[A-Z0-9_]*\(=[0-9]*\)\?' | tr '\n' ' ')
+  [ -n "$opcoes" ] || { diga "as opções de compilação do Debian não foram achadas"; exit 1; }
+  # shellcheck disable=SC2086
+  $CC $OTIMIZACAO -fno-strict-aliasing $opcoes -c "$d/nativo/sqlite3.c" -o "$d/sqlite3.o"
+  $AR rcs "$PREFIXO/lib/libsqlite3.a" "$d/sqlite3.o"
+  cp "$d/nativo/sqlite3.h" "$d/nativo/sqlite3ext.h" "$PREFIXO/include/"
+  marcar sqlite3
+}
+
+png() {
+  feito libpng1.6 && return
+  diga "libpng"
+  local d; d=$(desempacotar libpng1.6)
+  cmake_cruzado "$d" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+  marcar libpng1.6
+}
+
+qrencode() {
+  feito qrencode && return
+  diga "qrencode"
+  local d; d=$(desempacotar qrencode)
+  cmake_cruzado "$d" -DWITH_TOOLS=NO -DWITHOUT_PNG=ON -DWITH_TESTS=NO
+  marcar qrencode
+}
+
+haru() {
+  feito libharu && return
+  diga "libharu"
+  local d; d=$(desempacotar libharu)
+  cmake_cruzado "$d" -DLIBHPDF_SHARED=OFF -DLIBHPDF_STATIC=ON -DLIBHPDF_EXAMPLES=OFF
+  marcar libharu
+}
+
+gtest() {
+  feito googletest && return
+  diga "googletest"
+  local d; d=$(desempacotar googletest)
+  cmake_cruzado "$d" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
+  marcar googletest
+}
+
+httplib() {
+  feito cpp-httplib && return
+  diga "cpp-httplib"
+  local d; d=$(desempacotar cpp-httplib)
+  cp "$d/httplib.h" "$PREFIXO/include/"
+  marcar cpp-httplib
+}
+
+sodium() {
+  feito libsodium && return
+  diga "libsodium"
+  local d; d=$(desempacotar libsodium)
+  (cd "$d" && CFLAGS="$OTIMIZACAO" ./configure --host=$ALVO --prefix="$PREFIXO" \
+      --disable-shared --enable-static --disable-pie >&2 &&
+    make -j"$JOBS" >&2 && make install >&2)
+  marcar libsodium
+}
+
+# ICU first: it is the longest.
+icu
+sqlite
+png
+qrencode
+haru
+httplib
+sodium
+gtest
+rm -rf "$OBRA"
+touch "$PREFIXO/.pronto"
+echo "$PREFIXO"

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The Windows stage: builds vencora.exe and the C++ tests for Windows, runs them under
+# Wine, runs the browser suite's daily-routine files against `vencora.exe --servidor`
+# under Wine, then installs the installer silently under Wine, checks that the
+# installed program answers the bridge, uninstalls it and checks the data is kept.
+# Everything under Wine uses a temporary prefix, removed at the end.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+RAIZ=$PWD
+
+# The browser files of the daily routine: start-up, clients, renewals and the queue.
+ARQUIVOS_NAVEGADOR=(inicio.test.ts clientes.test.ts cobrancas.test.ts)
+
+falhas=0
+ok() { echo "ok: $1"; }
+falha() { echo "FALHOU: $1"; falhas=$((falhas + 1)); }
+
+tmp=$(mktemp -d /tmp/vencora-windows-XXXXXX)
+export VENCORA_WINEPREFIX="$tmp/wine" WINEPREFIX="$tmp/wine" WINEDEBUG=-all
+pids=()
+encerrar() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wineserver -k 2>/dev/null
+  rm -rf "$tmp"
+}
+trap encerrar EXIT
+
+inicio=$(date +%s)
+echo "== compilando para Windows"
+pasta=$(scripts/windows/compilar.sh | tail -n 1) || { echo "FALHOU: compilação para Windows"; exit 1; }
+echo "compilado em $(( $(date +%s) - inicio )) s"
+
+echo "== prefixo do Wine"
+scripts/windows/wine.sh wineboot --init >/dev/null 2>&1
+wineserver -w
+
+echo "== testes C++ no Wine"
+if ctest --test-dir "$pasta" --output-on-failure -j2; then ok "testes C++ no Wine"; else falha "testes C++ no Wine"; fi
+
+echo "== navegador contra vencora.exe no Wine"
+cat > "$tmp/vencora" <<EOF
+#!/usr/bin/env bash
+exec "$RAIZ/scripts/windows/wine.sh" "$pasta/vencora.exe" "\$@"
+EOF
+chmod +x "$tmp/vencora"
+if (cd ui && VENCORA_BIN="$tmp/vencora" npx vitest run --config vitest.e2e.config.ts "${ARQUIVOS_NAVEGADOR[@]}"); then
+  ok "navegador contra o Wine"
+else
+  falha "navegador contra o Wine"
+fi
+
+echo "== instalador"
+instalador=$(scripts/empacotar.sh --windows | tail -n 1)
+if [ -f "$instalador" ]; then ok "instalador $(basename "$instalador") ($(du -h "$instalador" | cut -f1))"; else falha "instalador"; fi
+scripts/windows/wine.sh "$instalador" /S
+wineserver -w
+programas=$(scripts/windows/wine.sh cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+instalado=$(scripts/windows/wine.sh winepath -u "$programas\\Programs\\Vencora Pro\\vencora.exe" 2>/dev/null)
+dados_win=$(scripts/windows/wine.sh cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+dados=$(scripts/windows/wine.sh winepath -u "$dados_win\\br.com.vencora.pro" 2>/dev/null)
+if [ -f "$instalado" ]; then ok "instalado em $programas\\Programs\\Vencora Pro"; else falha "vencora.exe instalado ($instalado)"; fi
+chave='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\br.com.vencora.pro'
+if scripts/windows/wine.sh reg query "$chave" /v DisplayName 2>/dev/null | grep -q "Vencora Pro"; then
+  ok "entrada de desinstalação"
+else
+  falha "entrada de desinstalação"
+fi
+atalho=$(scripts/windows/wine.sh winepath -u "$dados_win\\Microsoft\\Windows\\Start Menu\\Programs\\Vencora Pro.lnk" 2>/dev/null)
+if [ -f "$atalho" ]; then ok "atalho no menu Iniciar"; else falha "atalho no menu Iniciar ($atalho)"; fi
+
+# The installed program with its own folders (the user's), as a user would start it.
+scripts/windows/wine.sh "$instalado" --servidor > "$tmp/endereco" 2>"$tmp/erros" &
+pids+=($!)
+for _ in $(seq 1 120); do [ -s "$tmp/endereco" ] && break; sleep 0.5; done
+endereco=$(head -n 1 "$tmp/endereco" | tr -d '\r')
+base=${endereco%%/#*}
+token=${endereco##*#}
+chamar() { curl -s -X POST -H "X-Vencora-Token: $token" -H 'Content-Type: application/json' -d "$2" "$base/api/$1"; }
+if [ -n "$endereco" ] && [ "$(chamar versao '{}')" = "\"$(sed -n 's/^project(vencora_pro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)\"" ]; then
+  ok "o programa instalado responde à ponte"
+else
+  falha "o programa instalado responde à ponte ($endereco; $(cat "$tmp/erros"))"
+fi
+if chamar cadastrar_cliente '{"nome":"José Conceição","telefone":"(44) 99999-0000","email":"","cpf_cnpj":"","plano_id":null,"fornecedor_id":null,"valor":35,"custo":10,"ciclo_tipo":"mensal","ciclo_qtd":1,"vencimento":"2026-12-20","observacao":"","primeiro_pagamento":false,"forma":"pix"}' | grep -q '"id"' &&
+   chamar listar_clientes '{}' | grep -q "José Conceição"; then
+  ok "cliente com acentos gravado pelo programa instalado"
+else
+  falha "cliente gravado pelo programa instalado"
+fi
+kill "${pids[-1]}" 2>/dev/null; wait "${pids[-1]}" 2>/dev/null
+wineserver -w
+
+scripts/windows/wine.sh "$programas\\Programs\\Vencora Pro\\desinstalar.exe" /S
+wineserver -w
+# The uninstaller copies itself to the temporary folder and runs from there.
+for _ in $(seq 1 40); do [ -f "$instalado" ] || break; sleep 0.5; done
+if [ ! -f "$instalado" ]; then ok "desinstalado"; else falha "desinstalado"; fi
+if [ -f "$dados/vencora.db" ]; then ok "os dados ficam depois de desinstalar"; else falha "os dados ficam ($dados)"; fi
+if ! scripts/windows/wine.sh reg query "$chave" >/dev/null 2>&1; then ok "entrada de desinstalação removida"; else falha "entrada de desinstalação removida"; fi
+
+echo "etapa Windows em $(( $(date +%s) - inicio )) s"
+[ "$falhas" -eq 0 ]
