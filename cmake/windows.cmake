@@ -5,6 +5,9 @@ if(NOT VENCORA_WINDOWS_DEPS)
   message(FATAL_ERROR "Use -DVENCORA_WINDOWS_DEPS=<pasta> (scripts/windows/dependencias.sh)")
 endif()
 
+# <windows.h> without its min/max macros, which break std::min and std::max.
+add_compile_definitions(NOMINMAX)
+
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
