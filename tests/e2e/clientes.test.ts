@@ -2,7 +2,6 @@
 // form (new and edit), panel, renewal with its result view and undo,
 // reactivation, the confirmations, and the WhatsApp action in both delivery modes.
 import { describe, expect, it } from 'vitest';
-import path from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { dadosDeCliente, empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
@@ -222,7 +221,8 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await painel.getByTitle('Recibo em PDF').click();
     await expect.poll(async () => (await registro()).filter((x) => x.tipo === 'abrir_arquivo').length).toBe(1);
     const [arquivo] = (await registro()).filter((x) => x.tipo === 'abrir_arquivo').map((x) => String(x.detalhe));
-    expect(arquivo).toContain(path.join('Vencora Pro', 'Recibos'));
+    // Either separator: the same file under Wine is a Windows path.
+    expect(arquivo).toMatch(/Vencora Pro[\\/]Recibos[\\/]/);
     await expect.poll(() => p.locator('[data-tipo]', { hasText: 'Recibo' }).count()).toBe(0);
   });
 
