@@ -116,7 +116,7 @@ icu() {
   printf 'CROSS_ICU_VERSION=72.1\nTOOLEXEEXT=\nTOOLBINDIR=%s/bin\nTOOLLIBDIR=%s/lib\nINVOKE=\nPKGDATA_INVOKE=\n' \
     "$nativo" "$nativo" > "$nativo/config/icucross.mk"
   echo 'CURR_FULL_DIR=.' > "$nativo/config/icucross.inc"
-  (cd "$s" && CPPFLAGS="-DU_STATIC_IMPLEMENTATION" CFLAGS="$OTIMIZACAO" CXXFLAGS="$OTIMIZACAO" \
+  [ -f "$s/config.status" ] || (cd "$s" && CPPFLAGS="-DU_STATIC_IMPLEMENTATION" CFLAGS="$OTIMIZACAO" CXXFLAGS="$OTIMIZACAO" \
     ./configure --host=$ALVO --with-cross-build="$nativo" --prefix="$PREFIXO" \
       --enable-static --disable-shared --with-data-packaging=static --disable-tests \
       --disable-samples --disable-extras --disable-icuio --disable-layoutex --disable-tools \
@@ -138,7 +138,7 @@ icu() {
   icupkg -l "$dat" | grep -E '\.cnv$' | grep -v '^ibm-5348_' >> "$lista"
   icupkg -r "$lista" "$dat" "$OBRA/icudt72l.dat" >&2
   (cd "$OBRA" && genccode -e icudt72 -d "$OBRA" icudt72l.dat >&2)
-  $CC $OTIMIZACAO -c "$OBRA/icudt72l_dat.c" -o "$OBRA/icudt72l_dat.o"
+  $CC $OTIMIZACAO -I"$PREFIXO/include" -c "$OBRA/icudt72l_dat.c" -o "$OBRA/icudt72l_dat.o"
   rm -f "$PREFIXO/lib/libsicudt.a"
   $AR rcs "$PREFIXO/lib/libsicudt.a" "$OBRA/icudt72l_dat.o"
   rm -f "$OBRA"/icudt72l*
