@@ -207,7 +207,8 @@ sodium() {
   feito libsodium && return
   diga "libsodium"
   local d; d=$(desempacotar libsodium)
-  (cd "$d" && CFLAGS="$OTIMIZACAO" ./configure --host=$ALVO --prefix="$PREFIXO" \
+  # The upstream tarball has no configure script: Debian's build makes it too.
+  (cd "$d" && { [ -x configure ] || autoreconf -fi >&2; } && CFLAGS="$OTIMIZACAO" ./configure --host=$ALVO --prefix="$PREFIXO" \
       --disable-shared --enable-static --disable-pie >&2 &&
     make -j"$JOBS" >&2 && make install >&2)
   marcar libsodium
@@ -220,8 +221,8 @@ png
 qrencode
 haru
 httplib
-sodium
 gtest
+sodium
 rm -rf "$OBRA"
 touch "$PREFIXO/.pronto"
 echo "$PREFIXO"
