@@ -139,6 +139,8 @@ icu() {
   icupkg -r "$lista" "$dat" "$OBRA/icudt72l.dat" >&2
   (cd "$OBRA" && genccode -e icudt72 -d "$OBRA" icudt72l.dat >&2)
   $CC $OTIMIZACAO -I"$PREFIXO/include" -c "$OBRA/icudt72l_dat.c" -o "$OBRA/icudt72l_dat.o"
+  # genccode names the array after the file; ICU looks for the entry point's name.
+  $ALVO-objcopy --redefine-sym icudt72l_dat=icudt72_dat "$OBRA/icudt72l_dat.o"
   rm -f "$PREFIXO/lib/libsicudt.a"
   $AR rcs "$PREFIXO/lib/libsicudt.a" "$OBRA/icudt72l_dat.o"
   rm -f "$OBRA"/icudt72l*
