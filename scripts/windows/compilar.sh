@@ -23,5 +23,5 @@ fi
 cmake -S . -B "$PASTA" "$(gerador "$PASTA")" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DVENCORA_WINDOWS_DEPS="$deps" -DVENCORA_EMBUTIR="$PWD/build/embutir" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" "${LANCADOR[@]}" >/dev/null
-cmake --build "$PASTA" -j"$(nproc)"
+cmake --build "$PASTA" -j"$(nproc)" >&2
 echo "$(realpath "$PASTA")"
