@@ -115,11 +115,13 @@ TEST(Restauracao, TrocaGuardandoCopiaDeSeguranca) {
       << copias[0];
   EXPECT_EQ(fornecedor(copias[0]), "atual");
   EXPECT_EQ(ler_arquivo(p / "antes_da_restauracao.db"), "cópia antiga");  // an older program's copy is left alone
+#ifndef _WIN32  // no owner/group/other modes there; the data folder is in the user's own profile
   // Only the owner reads the data: the folder, the database, the safety copy, the log.
   auto modo = [](const std::filesystem::path& f) { return std::filesystem::status(f).permissions() & std::filesystem::perms::all; };
   EXPECT_EQ(modo(p.caminho), std::filesystem::perms::owner_all);
   for (const auto& f : {p / "vencora.db", copias[0], p / "diagnostico.log"})
     EXPECT_EQ(modo(f), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << f;
+#endif
   const std::string log = ler_arquivo(p / "diagnostico.log");
   const auto tamanho = std::filesystem::file_size(p / "vencora.db");
   EXPECT_NE(log.find("programa iniciado, versão 1.0.1; banco " + (p / "vencora.db").string() + " (" +
