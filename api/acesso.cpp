@@ -32,10 +32,40 @@ Json novo_codigo(Banco& b) {
 
 bool tem_senha(Banco& b) { return !valor_de(b, "senha_hash").empty(); }
 
+namespace {
+
+void liberar(Sessao& s) {
+  s.liberada = true;
+  s.ultimo_uso = s.relogio();
+}
+
+// The smallest choice of the setting: a shorter pause never reads it.
+constexpr auto MENOR_ESPERA = std::chrono::minutes(5);
+
+bool tempo_esgotado(Contexto& ctx, std::chrono::steady_clock::time_point agora) {
+  const auto parado = agora - ctx.sessao.ultimo_uso;
+  if (parado < MENOR_ESPERA) return false;
+  const std::string minutos = valor_de(ctx.banco, "bloqueio_minutos");
+  int n = 0;
+  for (char c : minutos) n = c >= '0' && c <= '9' && n < 10000 ? n * 10 + (c - '0') : n;
+  return n > 0 && parado >= std::chrono::minutes(n) && tem_senha(ctx.banco);
+}
+
+}  // namespace
+
 void exigir_acesso(Contexto& ctx) {
-  if (ctx.sessao.liberada) return;
-  if (tem_senha(ctx.banco)) throw ErroOperacao("Digite a senha de acesso para continuar.", 403);
-  ctx.sessao.liberada = true;
+  if (ctx.sessao.liberada) {
+    const auto agora = ctx.sessao.relogio();
+    if (tempo_esgotado(ctx, agora)) {
+      ctx.sessao.liberada = false;
+      ctx.log("bloqueado por falta de uso");
+      throw ErroOperacao(TEXTO_BLOQUEADO, 403);
+    }
+    ctx.sessao.ultimo_uso = agora;
+    return;
+  }
+  if (tem_senha(ctx.banco)) throw ErroOperacao(TEXTO_BLOQUEADO, 403);
+  liberar(ctx.sessao);
 }
 
 void registrar_acesso(Operacoes& ops) {
@@ -44,7 +74,7 @@ void registrar_acesso(Operacoes& ops) {
       [](Contexto& ctx, const Argumentos&) -> Json {
         if (ler_empresa(ctx.banco).is_null()) return Json{{"fase", "primeiro"}};
         if (!ctx.sessao.liberada && tem_senha(ctx.banco)) return Json{{"fase", "senha"}};
-        ctx.sessao.liberada = true;
+        liberar(ctx.sessao);
         return Json{{"fase", "liberado"}};
       },
       true);
@@ -55,7 +85,7 @@ void registrar_acesso(Operacoes& ops) {
         const std::string senha = a.texto("senha");
         const std::string guardado = valor_de(ctx.banco, "senha_hash");
         const bool ok = guardado.empty() || hash_senha(senha) == guardado;
-        if (ok) ctx.sessao.liberada = true;
+        if (ok) liberar(ctx.sessao);
         return Json{{"ok", ok}};
       },
       true);
@@ -68,7 +98,7 @@ void registrar_acesso(Operacoes& ops) {
         if (guardado.empty() || hash_codigo_recuperacao(codigo) != guardado)
           throw ErroOperacao("Código de recuperação incorreto.");
         gravar_hashes(ctx.banco, "", "");
-        ctx.sessao.liberada = true;
+        liberar(ctx.sessao);
         return nullptr;
       },
       true);
@@ -93,6 +123,19 @@ void registrar_acesso(Operacoes& ops) {
   ops.registrar("novo_codigo_recuperacao", [](Contexto& ctx, const Argumentos&) -> Json {
     if (!tem_senha(ctx.banco)) throw ErroOperacao("Não há senha de acesso definida.");
     return novo_codigo(ctx.banco);
+  });
+
+  // The page works without calling the core for a while (typing a long text): it says
+  // it is in use, and the check every call goes through keeps the session open.
+  ops.registrar("sinal_de_uso", [](Contexto&, const Argumentos&) -> Json { return nullptr; });
+
+  // Locks at once, as a start-up with the password does.
+  ops.registrar("bloquear", [](Contexto& ctx, const Argumentos&) -> Json {
+    if (!tem_senha(ctx.banco))
+      throw ErroOperacao("Defina uma senha de acesso em Configurações para poder bloquear o Vencora Pro.");
+    ctx.sessao.liberada = false;
+    ctx.log("bloqueado pelo usuário");
+    return nullptr;
   });
 
   ops.registrar("remover_senha", [](Contexto& ctx, const Argumentos&) -> Json {

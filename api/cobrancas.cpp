@@ -3,6 +3,7 @@
 #include "api/vista_clientes.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
+#include "rules/whatsapp.h"
 
 namespace vencora {
 
@@ -46,13 +47,21 @@ void registrar_cobrancas(Operacoes& ops) {
     };
   });
 
-  // → {fila}: the ids of the "A avisar" clients that can be reminded, in the table's
+  // → {fila, fora}: the ids of the "A avisar" clients that can be reminded, in the table's
   // order; asked for when the reminder queue starts.
   ops.registrar("fila_cobrancas", [](Contexto& ctx, const Argumentos&) -> Json {
     std::shared_ptr<const VistaClientes::Linhas> clientes;
     std::shared_ptr<const Json> configuracoes;
     SelecaoVista s = selecao(ctx, hoje_de(ctx), clientes, configuracoes);
-    return Json{{"fila", std::move(s.fila)}};
+    // The "A avisar" clients the queue leaves out, so the page can say who and why.
+    const std::string modo = configuracao(*configuracoes, "whatsapp_modo", "web");
+    Json fora = Json::array();
+    for (const size_t i : s.a_avisar) {
+      const ClienteLista& c = (*clientes)[i];
+      if (pode_avisar(c.telefone, modo)) continue;
+      fora.push_back({{"id", c.id}, {"nome", c.nome}, {"motivo", c.telefone.empty() ? "sem telefone" : "telefone incompleto"}});
+    }
+    return Json{{"fila", std::move(s.fila)}, {"fora", std::move(fora)}};
   });
 }
 

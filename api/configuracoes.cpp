@@ -23,7 +23,8 @@ const std::set<std::string>& chaves_conhecidas() {
   static const std::set<std::string> c = {
       "dias_alerta", "renovar_base",  "whatsapp_modo",     "usar_recibo",    "usar_cobranca",
       "agradecer_ao_renovar", "forma_padrao", "msg_antes", "msg_hoje", "msg_vencido",
-      "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola"};
+      "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
+      "bloqueio_minutos"};
   return c;
 }
 
@@ -63,6 +64,7 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     std::vector<std::string> formas;
     for (const auto& f : formas_pagamento) formas.push_back(f.first);
     r["forma_padrao"] = entre("forma_padrao", formas);
+    r["bloqueio_minutos"] = entre("bloqueio_minutos", {"0", "5", "15", "30", "60"});
     r["ordem_clientes"] = entre("ordem_clientes", {ordens_clientes.begin(), ordens_clientes.end()});
     return r;
   }();

@@ -1,6 +1,7 @@
 #pragma once
 // The operation table of the bridge: operation name → handler. Handlers get their
 // named arguments already parsed and answer with JSON; failures are Portuguese texts.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,6 +32,10 @@ class ErroOperacao : public std::runtime_error {
 // Process-wide state of the page's session.
 struct Sessao {
   bool liberada = false;  // the access password was typed (or there is none)
+  // Last call let through, for the lock after minutes without use; the clock is
+  // a member so tests can move it.
+  std::chrono::steady_clock::time_point ultimo_uso{};
+  std::function<std::chrono::steady_clock::time_point()> relogio = [] { return std::chrono::steady_clock::now(); };
 };
 
 struct Contexto {

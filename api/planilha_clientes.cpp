@@ -38,6 +38,12 @@ struct EscolhaDePlanilha {
 };
 std::mutex trava_escolha;
 std::optional<EscolhaDePlanilha> escolha_atual;
+// The refused rows of the last import, as a file's bytes, until the next import.
+struct Recusadas {
+  std::string id;
+  std::string bytes;
+};
+std::optional<Recusadas> recusadas_atuais;
 
 
 std::string ler_arquivo(const fs::path& caminho) {
@@ -164,8 +170,11 @@ void registrar_planilha_clientes(Operacoes& ops) {
     const bool criar = a.logico("criar_planos");
     const bool incluir = a.logico("incluir_duplicados");
     const std::string hoje = hoje_de(ctx);
-    long long importados = 0, ignorados = 0;
+    long long importados = 0, ignorados = 0, duplicados = 0;
+    std::vector<LinhaRecusada> recusadas;
     ctx.banco.transacao([&] {
+      recusadas.clear();
+      duplicados = 0;
       // Read inside the transaction, so duplicates are judged against what is stored now.
       const Json r = interpretar(ctx, tabela, mapeamento, criar);
       const Json& planos_novos = r["planos_novos"];
@@ -196,9 +205,17 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         return plano_criado[i];
       };
-      for (const auto& l : r["linhas"]) {
+      for (size_t i = 0; i < r["linhas"].size(); ++i) {
+        const Json& l = r["linhas"][i];
         if (!entra(l, incluir)) {
           ++ignorados;
+          if (l["problemas"].empty()) {
+            ++duplicados;
+          } else {
+            std::string motivo;
+            for (const auto& p : l["problemas"]) motivo += (motivo.empty() ? "" : "; ") + p.get<std::string>();
+            recusadas.push_back({tabela.linhas[i], motivo});
+          }
           continue;
         }
         const Json& c = l["cliente"];
@@ -218,8 +235,30 @@ void registrar_planilha_clientes(Operacoes& ops) {
     {
       std::lock_guard t(trava_escolha);
       if (escolha_atual && escolha_atual->id == id) escolha_atual.reset();
+      recusadas_atuais.reset();
+      if (!recusadas.empty()) recusadas_atuais = Recusadas{id, planilha_recusadas(tabela.cabecalho, recusadas)};
     }
-    return Json{{"importados", importados}, {"ignorados", ignorados}};
+    return Json{{"importados", importados},
+                {"ignorados", ignorados},
+                {"duplicados", duplicados},
+                {"recusados", static_cast<long long>(recusadas.size())}};
+  });
+
+  // {escolha} → {caminho}, or null when the dialog was cancelled: the rows the import of
+  // that sheet refused, through the save dialog.
+  ops.registrar("salvar_linhas_recusadas", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const std::string id = a.texto("escolha");
+    std::string bytes;
+    {
+      std::lock_guard t(trava_escolha);
+      if (!recusadas_atuais || recusadas_atuais->id != id)
+        throw ErroOperacao("Não há linhas recusadas desta importação para salvar.");
+      bytes = recusadas_atuais->bytes;
+    }
+    const auto destino = ctx.plataforma.dialogo_salvar("linhas_recusadas.csv", filtros_planilha());
+    if (!destino) return nullptr;
+    salvar_binario(*destino, bytes);
+    return Json{{"caminho", texto_do_caminho(*destino)}};
   });
 
   // Every client, all states, in name order → {caminho, quantidade}; null when the

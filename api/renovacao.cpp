@@ -1,5 +1,10 @@
 // The renewal dialog's proposal, recording a renewal and undoing it.
+#include <filesystem>
+#include <optional>
+
 #include "api/regras_comum.h"
+#include "documents/recibo.h"
+#include "storage/arquivos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
@@ -7,6 +12,28 @@
 #include "storage/repositorios.h"
 
 namespace vencora {
+
+namespace {
+
+// A receipt saved for a payment that was undone would pass for a valid one: its file
+// gets " (cancelado)" before the extension. Its name is looked for where it was saved.
+std::optional<std::string> marcar_recibo_cancelado(Contexto& ctx, const Json& pagamento) {
+  namespace fs = std::filesystem;
+  if (!pagamento.is_object() || !ctx.pasta_documentos) return std::nullopt;
+  const fs::path pasta = ctx.pasta_documentos("Recibos");
+  const fs::path recibo = pasta / nome_do_arquivo_do_recibo(pagamento);
+  std::error_code ec;
+  if (!fs::is_regular_file(recibo, ec)) return std::nullopt;
+  const fs::path novo = pasta / fs::path(recibo.stem().string() + " (cancelado)" + recibo.extension().string());
+  fs::rename(recibo, novo, ec);
+  if (ec) {
+    ctx.log("ERRO ao marcar o recibo como cancelado: " + texto_do_caminho(recibo) + ": " + ec.message());
+    return std::nullopt;
+  }
+  return texto_do_caminho(novo.filename());
+}
+
+}  // namespace
 
 void registrar_regras_renovacao(Operacoes& ops) {
   ops.registrar("proposta_renovacao", [](Contexto& ctx, const Argumentos& a) -> Json {
@@ -50,9 +77,13 @@ void registrar_regras_renovacao(Operacoes& ops) {
     });
   });
 
+  // null, or {recibo_cancelado: the receipt's new file name} when one had been saved.
   ops.registrar("desfazer_renovacao", [](Contexto& ctx, const Argumentos& a) -> Json {
-    desfazer_renovacao(ctx.banco, a.inteiro("id"));
-    return nullptr;
+    const long long id = a.inteiro("id");
+    const Json pagamento = buscar_pagamento(ctx.banco, id);
+    desfazer_renovacao(ctx.banco, id);
+    const auto cancelado = marcar_recibo_cancelado(ctx, pagamento);
+    return cancelado ? Json{{"recibo_cancelado", *cancelado}} : Json(nullptr);
   });
 }
 

@@ -108,8 +108,10 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
     } catch (const ErroPix&) {
     }
   }
-  std::string linha_pix = pix.empty() ? "" : "\nChave Pix: " + pix;
-  if (pix_na_linha && !copia_e_cola.empty()) linha_pix += "\n" + copia_e_cola;
+  // Stored templates may end their lines with CR LF: the Pix line follows them.
+  const std::string quebra = modelo.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string linha_pix = pix.empty() ? "" : quebra + "Chave Pix: " + pix;
+  if (pix_na_linha && !copia_e_cola.empty()) linha_pix += quebra + copia_e_cola;
 
   const std::map<std::string, std::string> valores = {
       {"nome", nome},

@@ -163,4 +163,18 @@ std::string planilha_clientes(const nlohmann::json& clientes) {
   return r;
 }
 
+std::string planilha_recusadas(const std::vector<std::string>& cabecalho, const std::vector<LinhaRecusada>& linhas) {
+  std::vector<std::string> campos;
+  for (const auto& t : cabecalho) campos.push_back(campo_planilha(t));
+  campos.push_back(campo_planilha("Motivo da recusa"));
+  std::string r = "\xEF\xBB\xBF" + linha(campos) + kFimDeLinha;
+  for (const auto& l : linhas) {
+    campos.clear();
+    for (const auto& t : l.celulas) campos.push_back(campo_planilha(t));
+    campos.push_back(campo_planilha(l.motivo));
+    r += linha(campos) + kFimDeLinha;
+  }
+  return r;
+}
+
 }  // namespace vencora

@@ -51,4 +51,13 @@ extern const std::vector<std::string> colunas_planilha_clientes;
 // Every client row (with `plano` and `fornecedor` names), one line each, CR LF after each.
 std::string planilha_clientes(const nlohmann::json& clientes);
 
+// A row an import refused: its cells as they came and why it was refused.
+struct LinhaRecusada {
+  std::vector<std::string> celulas;
+  std::string motivo;
+};
+// The sheet's own header and refused rows, in the same columns, with "Motivo da recusa"
+// added as the last column, so the user can mend them and import that file.
+std::string planilha_recusadas(const std::vector<std::string>& cabecalho, const std::vector<LinhaRecusada>& linhas);
+
 }  // namespace vencora

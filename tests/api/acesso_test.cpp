@@ -105,3 +105,52 @@ TEST_F(Acesso, SemCodigoGuardadoRecuperacaoRecusa) {
   EXPECT_THROW(chamar("recuperar_acesso", {{"codigo", ""}}), ErroOperacao);
   EXPECT_EQ(config("senha_hash"), hash_senha("x"));
 }
+
+TEST_F(Acesso, BloquearAgora) {
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  EXPECT_EQ(fase(), "liberado");
+  // Without a password there is nothing to unlock with.
+  EXPECT_EQ(erro("bloquear", Json::object()),
+            "Defina uma senha de acesso em Configurações para poder bloquear o Vencora Pro.");
+  EXPECT_EQ(fase(), "liberado");
+
+  chamar("definir_senha", {{"senha", "segredo"}, {"confirmacao", "segredo"}});
+  chamar("bloquear");
+  EXPECT_EQ(fase(), "senha");
+  EXPECT_EQ(erro("ler_configuracoes", Json::object()), "Digite a senha de acesso para continuar.");
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+  EXPECT_NO_THROW(chamar("ler_configuracoes"));
+}
+
+TEST_F(Acesso, BloqueioPorFaltaDeUso) {
+  using namespace std::chrono;
+  auto agora = steady_clock::time_point{} + hours(100);
+  sessao.relogio = [&] { return agora; };
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  chamar("definir_senha", {{"senha", "segredo"}, {"confirmacao", "segredo"}});
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+
+  // Off by default: hours without use change nothing.
+  agora += hours(5);
+  EXPECT_NO_THROW(chamar("ler_configuracoes"));
+  EXPECT_EQ(config("bloqueio_minutos"), "(ausente)");
+
+  EXPECT_EQ(erro("gravar_configuracao", {{"chave", "bloqueio_minutos"}, {"valor", "10"}}),
+            "Valor inválido para a configuração bloqueio_minutos: use 0, 5, 15, 30 ou 60.");
+  chamar("gravar_configuracao", {{"chave", "bloqueio_minutos"}, {"valor", "15"}});
+  // Each call counts as use: 14 minutes apart, twice, keeps it open.
+  for (int i = 0; i < 2; ++i) {
+    agora += minutes(14);
+    EXPECT_NO_THROW(chamar("ler_configuracoes"));
+  }
+  agora += minutes(15);
+  EXPECT_EQ(erro("ler_configuracoes", Json::object()), "Digite a senha de acesso para continuar.");
+  EXPECT_EQ(fase(), "senha");
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+  EXPECT_NO_THROW(chamar("ler_configuracoes"));
+
+  // Without a password the setting locks nothing.
+  chamar("remover_senha");
+  agora += hours(2);
+  EXPECT_NO_THROW(chamar("ler_configuracoes"));
+}

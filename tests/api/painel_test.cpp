@@ -170,6 +170,8 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   EXPECT_EQ(r["sem_telefone"], 1);
   EXPECT_EQ(r["qtd_fila"], 2);
   EXPECT_EQ(chamar("fila_cobrancas")["fila"], Json::array({ana, caio}));
+  // The one left out of the queue, and why.
+  EXPECT_EQ(chamar("fila_cobrancas")["fora"], (Json::array({{{"id", bia}, {"nome", "Bia"}, {"motivo", "sem telefone"}}})));
   EXPECT_EQ(r["qtd_a_avisar"], 3);
   EXPECT_EQ(r["qtd_avisados_hoje"], 0);
 

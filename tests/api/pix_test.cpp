@@ -63,14 +63,14 @@ TEST_F(PixOperacoes, PreferenciaLigaOCodigoNaLinhaDoPix) {
   const long long id = cliente(35, "2025-03-10");
   const std::string codigo = chamar("pix_cliente", {{"id", id}})["codigo"];
   const std::string sem = chamar("mensagem_aviso", {{"id", id}})["texto"];
-  // The seeded template keeps its CR LF line ends; {pix_linha} brings plain line breaks.
+  // The seeded template keeps its CR LF line ends, and {pix_linha} ends its lines the same way.
   EXPECT_EQ(sem,
             "Olá, Maria Souza! Sua mensalidade vence hoje (10/03/2025).\r\n\r\nPlano: Mensalidade\r\nValor: "
-            "R$\u00A035,00\nChave Pix: (44) 99999-0000\r\n\r\nAssim que pagar, me envie o comprovante, por favor.");
+            "R$\u00A035,00\r\nChave Pix: (44) 99999-0000\r\n\r\nAssim que pagar, me envie o comprovante, por favor.");
   chamar("gravar_configuracao", {{"chave", "pix_copia_e_cola"}, {"valor", "1"}});
   EXPECT_EQ(chamar("mensagem_aviso", {{"id", id}})["texto"],
             "Olá, Maria Souza! Sua mensalidade vence hoje (10/03/2025).\r\n\r\nPlano: Mensalidade\r\nValor: "
-            "R$\u00A035,00\nChave Pix: (44) 99999-0000\n" +
+            "R$\u00A035,00\r\nChave Pix: (44) 99999-0000\r\n" +
                 codigo + "\r\n\r\nAssim que pagar, me envie o comprovante, por favor.");
   // The editor's preview speaks of the fictitious client at R$ 35,00 without a client reference.
   const std::string previa = chamar("previa_mensagem", {{"modelo", "{pix_linha}"}, {"dias", 0}});

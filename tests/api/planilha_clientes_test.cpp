@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ struct CasoPlanilha {
   const char* separador;
   std::vector<std::string> linhas;
   long long importados, ignorados;
+  long long duplicados = 0;  // of the ignored rows; the others were refused
 };
 
 }  // namespace
@@ -124,7 +126,7 @@ TEST_F(Planilha, AmostrasDePlanilhas) {
         "L4 Pedro | (44) 97777-0001 | 0 | 2025-04-10 | mensal:1",
         "L5 Pedro de novo |  | 0 | 2025-04-10 | mensal:1 ~Repetido na planilha: mesmo e-mail da linha 4",
         "L6 Quitéria |  | 0 | 2025-04-10 | mensal:1 ~Já cadastrado: mesmo nome de Quiteria"},
-       1, 4},
+       1, 4, 4},
       {"planos_desconhecidos.csv", true, "UTF-8", ";",
        {"L2 Rui |  | 35 | 2025-04-10 | mensal:1", "L3 Sara |  | 80 | 2025-04-10 | mensal:1",
         "L4 Téo |  | 80 | 2025-04-10 | mensal:1", "L5 Úrsula |  | 45 | 2025-04-10 | mensal:1"},
@@ -140,10 +142,41 @@ TEST_F(Planilha, AmostrasDePlanilhas) {
     EXPECT_EQ(previa["falta_nome"], false);
     EXPECT_EQ(resumos(previa), c.linhas);
     const Json r = importar(escolha, c.criar_planos);
-    EXPECT_EQ(r, (Json{{"importados", c.importados}, {"ignorados", c.ignorados}}));
+    EXPECT_EQ(r, (Json{{"importados", c.importados},
+                       {"ignorados", c.ignorados},
+                       {"duplicados", c.duplicados},
+                       {"recusados", c.ignorados - c.duplicados}}));
     EXPECT_EQ(quantos("clientes"), 3 + c.importados);
   }
   EXPECT_EQ(quantos("pagamentos"), 0);
+}
+
+TEST_F(Planilha, LinhasRecusadasSalvasComoVieramEComOMotivo) {
+  EXPECT_EQ(erro("salvar_linhas_recusadas", {{"escolha", "x"}}), "Não há linhas recusadas desta importação para salvar.");
+  const std::string escolha = escolher(kPlanilhas + "datas_invalidas.csv");
+  EXPECT_EQ(importar(escolha)["recusados"], 9);
+
+  // Cancelled: nothing written.
+  plataforma.responder(std::nullopt);
+  EXPECT_EQ(chamar("salvar_linhas_recusadas", {{"escolha", escolha}}), Json(nullptr));
+  const auto destino = pasta / "recusadas.csv";
+  plataforma.responder(destino);
+  EXPECT_EQ(chamar("salvar_linhas_recusadas", {{"escolha", escolha}})["caminho"], destino.string());
+  std::ifstream f(destino, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  const std::string texto = bytes.str();
+  EXPECT_EQ(texto.substr(0, texto.find("\r\n", texto.find("\r\n") + 2) + 2),
+            "\xEF\xBB\xBF\"Nome\";\"Vencimento\";\"Valor\";\"Ciclo\";\"Situação\";\"Motivo da recusa\"\r\n"
+            "\"Gabi\";\"31/02/2026\";\"10\";\"mensal\";\"ativo\";\"Vencimento inválido: 31/02/2026\"\r\n");
+  // One line per refused row, after the header; the accepted row is not there.
+  size_t linhas = 0;
+  for (size_t i = texto.find("\r\n"); i != std::string::npos; i = texto.find("\r\n", i + 2)) ++linhas;
+  EXPECT_EQ(linhas, 10u);
+  EXPECT_EQ(texto.find("Otto"), std::string::npos);
+  // The sheet of another import has none to save.
+  EXPECT_EQ(erro("salvar_linhas_recusadas", {{"escolha", escolher(kPlanilhas + "duplicados.csv")}}),
+            "Não há linhas recusadas desta importação para salvar.");
 }
 
 TEST_F(Planilha, ValoresGuardadosComoOsDoFormulario) {
@@ -204,7 +237,7 @@ TEST_F(Planilha, PlanosDesconhecidosCriadosOuDeixadosVazios) {
 
 TEST_F(Planilha, DuplicadosImportadosQuandoPedido) {
   EXPECT_EQ(importar(escolher(kPlanilhas + "duplicados.csv"), false, true),
-            (Json{{"importados", 5}, {"ignorados", 0}}));
+            (Json{{"importados", 5}, {"ignorados", 0}, {"duplicados", 0}, {"recusados", 0}}));
 }
 
 // Sheets that cannot be imported are refused when chosen, each with its own words.
@@ -263,7 +296,7 @@ TEST_F(Planilha, MapeamentoEscolhidoNoDialogo) {
 
   // "Ignorar" on the phone; the one row is then not a duplicate of Ana's phone.
   const Json m = Json{"nome", nullptr};
-  EXPECT_EQ(importar(escolha, false, false, m), (Json{{"importados", 1}, {"ignorados", 0}}));
+  EXPECT_EQ(importar(escolha, false, false, m), (Json{{"importados", 1}, {"ignorados", 0}, {"duplicados", 0}, {"recusados", 0}}));
   EXPECT_EQ(guardado("Aninha")["telefone"], "");
   // The handle is spent: a second click cannot import the same rows twice.
   EXPECT_EQ(erro("importar_clientes", {{"escolha", escolha}, {"criar_planos", false}, {"incluir_duplicados", false}}),
@@ -326,7 +359,7 @@ TEST_F(Planilha, IdaEVoltaNumBancoVazio) {
   for (const auto& l : previa["linhas"]) EXPECT_TRUE(l["problemas"].empty()) << l.dump();
   EXPECT_EQ(vazio.chamar("importar_clientes",
                          {{"escolha", escolha}, {"mapeamento", nullptr}, {"criar_planos", true}, {"incluir_duplicados", false}}),
-            (Json{{"importados", 4}, {"ignorados", 0}}));
+            (Json{{"importados", 4}, {"ignorados", 0}, {"duplicados", 0}, {"recusados", 0}}));
   EXPECT_EQ(campos(vazio.banco), campos(banco));
   EXPECT_EQ(vazio.banco.consultar_um("SELECT valor, fornecedor_id IS NOT NULL AS f FROM planos"),
             (Json{{"valor", 1000000.0}, {"f", 1}}));

@@ -483,3 +483,17 @@ TEST_F(Recibos, PagamentoInexistenteOuArquivoImpossivel) {
   }
   EXPECT_TRUE(plataforma.registro().empty());
 }
+
+TEST_F(Recibos, DesfazerARenovacaoMarcaOReciboComoCancelado) {
+  salvar_empresa(banco, empresa_completa());
+  const long long id = pagamento();
+  const auto recibo = gerar(id);
+  ASSERT_TRUE(std::filesystem::exists(recibo));
+  const Json r = ops.chamar(ctx, "desfazer_renovacao", {{"id", id}});
+  const std::string cancelado = recibo.stem().string() + " (cancelado).pdf";
+  EXPECT_EQ(r, (Json{{"recibo_cancelado", cancelado}}));
+  EXPECT_FALSE(std::filesystem::exists(recibo));
+  EXPECT_TRUE(std::filesystem::exists(recibos() / cancelado));
+  // Without a saved receipt there is nothing to mark.
+  EXPECT_TRUE(ops.chamar(ctx, "desfazer_renovacao", {{"id", pagamento({{"id", 43}})}}).is_null());
+}

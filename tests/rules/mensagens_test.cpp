@@ -65,6 +65,8 @@ TEST(Mensagens, Preenchimento) {
       {"[{pix}] [{empresa}]", kMaria, kEmpresaComPix, "[K] [Loja da Ana]"},
       {"  \n{nome}\n{pix_linha}  \n ", kMaria, kEmpresaSemPix, "Maria Souza"},
       {"{nome}{pix_linha}", kMaria, kEmpresaComPix, "Maria Souza\nChave Pix: K"},
+      // The Pix line ends as the template's own lines do, so a link has one kind of line break.
+      {"Oi\r\n{nome}{pix_linha}\r\nFim", kMaria, kEmpresaComPix, "Oi\r\nMaria Souza\r\nChave Pix: K\r\nFim"},
       {"", kMaria, kEmpresaComPix, ""},
       {"{nome}", {"", "", 0, ""}, nullptr, ""},
   };
