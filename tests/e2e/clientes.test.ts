@@ -243,7 +243,9 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await campo(d, 'nome').fill('Carla');
     await campo(d, 'email').fill('sem-arroba');
     await salvar.click();
-    await expect.poll(() => campo(d, 'email').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
+    await expect
+      .poll(() => campo(d, 'email').evaluate((el: HTMLInputElement) => el.validationMessage))
+      .toBe('Digite um e-mail válido, como nome@exemplo.com.br.');
     await campo(d, 'email').fill(' carla@exemplo.com ');
 
     // Days: 30 by default and the first due date 30 days ahead.
@@ -661,9 +663,9 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     const [endereco] = (await registro()).filter((x) => x.tipo === 'abrir_endereco').map((x) => String(x.detalhe));
     expect(endereco).toMatch(/\/send\?phone=5544999990000&text=/);
     const texto = decodeURIComponent(endereco.split('&text=')[1]);
-    // The seeded template keeps its CR LF line ends; {pix_linha} brings a plain line break.
+    // The seeded template keeps its CR LF line ends, and {pix_linha} ends its line the same way.
     expect(texto).toBe(
-      'Olá, Ana Lima! Passando para lembrar que sua mensalidade vence em 3 dias (28/03/2025).\r\n\r\nPlano: Mensalidade\r\nValor: R$\u00a035,00\nChave Pix: chave-pix\r\n\r\nQualquer dúvida, estou à disposição.',
+      'Olá, Ana Lima! Passando para lembrar que sua mensalidade vence em 3 dias (28/03/2025).\r\n\r\nPlano: Mensalidade\r\nValor: R$\u00a035,00\r\nChave Pix: chave-pix\r\n\r\nQualquer dúvida, estou à disposição.',
     );
     await expect.poll(() => p.locator('[data-tipo]').count()).toBe(0);
 

@@ -109,7 +109,7 @@ describe('cobranças', () => {
       'Situação',
       'Valor',
       'Mensagem',
-      '',
+      'Ações',
     ]);
     // The business has a Pix key, so each row offers its Pix too.
     await expect.poll(() => textos(linhas(p))).toEqual([
@@ -145,6 +145,10 @@ describe('cobranças', () => {
     const p = await abrir('2025-03-10', negocio);
     await iniciarFila(p).click();
     await fila(p).getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
+    // "A avisar (3)", 2 in the queue: the one left out is named, with the reason.
+    await expect
+      .poll(() => fila(p).locator('[data-fora]').textContent())
+      .toBe('1 cliente ficou fora da fila: Bruno Reis (sem telefone).');
     await expect.poll(() => largura(p)).toBe('0%');
     await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Ana Lima');
     await fila(p).getByText(`(44) 99999-0000 · vence 05/03/2025 · ${R}35,00`, { exact: true }).waitFor();

@@ -84,7 +84,7 @@ describe('configurações', () => {
     await expect.poll(() => p.locator('select[name=forma_padrao] option:checked').textContent()).toBe('Pix');
     await expect.poll(() => p.locator('input[name=dias_alerta]').inputValue()).toBe('5');
     await expect.poll(() => p.locator('[data-backup-automatico]').textContent()).toBe(
-      'Backup automático semanalPasta: Documentos\\Vencora Pro\\Backups (padrão)' +
+      'Backup automático semanalPasta: Documentos/Vencora Pro/Backups (padrão)' +
         'Último: 08/03/2025 · são mantidas as 8 cópias mais recentes.Escolher pasta',
     );
     expect(existsSync(path.join(v().documentos, 'Vencora Pro', 'Backups', 'vencora_auto_2025-03-08.db'))).toBe(true);
@@ -361,6 +361,8 @@ describe('configurações', () => {
 
     const nova = await sessao.abrir(v(), { endereco });
     await barraLateral(nova).getByText('Loja do Zé', { exact: true }).waitFor();
+    // The old tab stops calling the old address and says where the program went on.
+    await p.getByText('O Vencora Pro foi reiniciado nesta outra aba', { exact: true }).waitFor();
     // The data before the restore is kept beside it.
     expect(readdirSync(v().dados).filter((n) => n.startsWith('antes_da_restauracao_'))).toHaveLength(1);
     expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);

@@ -61,6 +61,23 @@ describe('entradas: campos de dinheiro e telefone', () => {
     expect([c.valor, c.custo]).toEqual([1000000, 12.5]);
   });
 
+  it('e-mail com acento fica como foi digitado; um sem "@" é recusado em português', async () => {
+    const { p, d, v } = await novoCliente();
+    await campo(d, 'nome').fill('Davila');
+    await campo(d, 'valor').fill('35');
+    const email = campo(d, 'email');
+    await email.fill('contato arroba davila');
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+    await p.getByRole('alert').filter({ hasText: 'Digite um e-mail válido, como nome@exemplo.com.br.' }).waitFor();
+    await expect.poll(() => email.evaluate((el) => el === document.activeElement)).toBe(true);
+    expect(await v.chamar<unknown[]>('listar_clientes')).toEqual([]);
+    await email.fill('contato@dávila.com.br');
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+    await d.waitFor({ state: 'detached' });
+    const [c] = await v.chamar<Array<{ email: string }>>('listar_clientes');
+    expect(c.email).toBe('contato@dávila.com.br');
+  });
+
   it('telefone colado com +55 fica sem o código do país', async () => {
     const { d, v } = await novoCliente();
     await campo(d, 'nome').fill('Bia');

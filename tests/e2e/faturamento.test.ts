@@ -22,7 +22,8 @@ describe('faturamento', () => {
   const aviso = (p: Page, texto: string) => p.locator('[data-tipo]', { hasText: texto }).last();
   const renovacoes = (p: Page) => p.locator('[data-renovacoes]');
   const tituloRenovacoes = (p: Page) => renovacoes(p).locator('h2');
-  const celulas = async (linha: Locator) => (await linha.locator('td').allTextContents()).map((t) => t.trim());
+  // As shown: a narrow window's second lines (the cost under the amount) are hidden here.
+  const celulas = async (linha: Locator) => (await linha.locator('td').allInnerTexts()).map((t) => t.trim());
   const linhas = async (p: Page) => {
     const r: string[][] = [];
     for (const l of await renovacoes(p).locator('tbody tr').all()) r.push(await celulas(l));
@@ -161,7 +162,7 @@ describe('faturamento', () => {
       'Valor',
       'Custo',
       'Lucro',
-      '',
+      'Ações',
     ]);
     await expect.poll(() => linhas(p)).toEqual([
       ['06/03/2025', 'Ana Lima', 'Mensal', 'Distribuidora A', 'Pix', reais('35,00'), reais('12,00'), reais('23,00'), ''],

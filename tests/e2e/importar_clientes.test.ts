@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { EMPRESA, JANELA_MINIMA, sessaoDeTeste } from './servidor';
 
@@ -54,9 +54,26 @@ describe('importar clientes', () => {
       await p.screenshot({ path: path.join(TELAS, 'importar-clientes.png') });
     }
 
-    await expect.poll(() => botao.textContent()).toBe('Importar 1 cliente(s)');
+    await expect.poll(() => botao.textContent()).toBe('Importar 1 cliente');
+    // In sight without scrolling past the table.
+    expect(await botao.evaluate((b) => b.getBoundingClientRect().bottom <= window.innerHeight)).toBe(true);
     await botao.click();
-    await p.locator('[data-tipo]', { hasText: '1 cliente(s) importado(s).' }).waitFor();
+    await p.locator('[data-tipo]', { hasText: '1 cliente importado.' }).waitFor();
+
+    // What was left out stays on show, and the refused rows can be saved as they came.
+    await dialogo.getByRole('heading', { name: 'Importação concluída' }).waitFor();
+    await expect
+      .poll(() => dialogo.locator('[data-resultado] li').allTextContents())
+      .toEqual(['1 cliente importado', '1 linha pulada por já estar cadastrada ou repetida', '1 linha recusada por erros']);
+    const recusadas = path.join(sessao.pasta(), 'recusadas.csv');
+    await v.chamar('teste_responder_dialogo', { caminho: recusadas });
+    await dialogo.getByRole('button', { name: 'Salvar linhas recusadas' }).click();
+    await p.locator('[data-tipo]', { hasText: 'Linhas recusadas salvas em ' + recusadas + '.' }).waitFor();
+    expect(readFileSync(recusadas, 'utf8')).toBe(
+      '\ufeff"Apelido";"Telefone";"Plano";"Valor";"Vencimento";"Motivo da recusa"\r\n' +
+        '"Carlos";"";"Premium";"";"31/02/2026";"Vencimento inválido: 31/02/2026"\r\n',
+    );
+    await dialogo.getByRole('button', { name: 'Concluir' }).click();
     await dialogo.waitFor({ state: 'detached' });
     const bia = p.locator('#conteudo tbody tr', { hasText: 'Bia Lopes' });
     await bia.waitFor();

@@ -106,7 +106,7 @@ describe('lista de clientes', () => {
     await p.locator('[data-filtro]').first().waitFor();
   }
 
-  const nomes = (p: Page) => p.locator('#conteudo tbody tr td:first-child > div:first-child').allTextContents();
+  const nomes = (p: Page) => p.locator('#conteudo tbody tr td:first-child > :first-child').allTextContents();
   const linha = (p: Page, nome: string) =>
     p.locator('#conteudo tbody tr').filter({ has: p.getByText(nome, { exact: true }) });
   const chip = (p: Page, rotulo: string) => p.locator('[data-filtro]', { hasText: rotulo }).first();

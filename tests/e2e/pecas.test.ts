@@ -232,6 +232,84 @@ describe('menu de opções', () => {
   });
 });
 
+// The focused element by id, or by its accessible label.
+const focado = () =>
+  p.evaluate(() => {
+    const el = document.activeElement;
+    return el?.id || el?.getAttribute('aria-label') || el?.textContent || el?.tagName;
+  });
+
+describe('teclado', () => {
+  it('a janela prende o foco, deixa o fundo inerte e devolve o foco a quem a abriu', async () => {
+    await p.focus('#abrir-janela');
+    await p.keyboard.press('Enter');
+    await p.locator('[role=dialog]').waitFor();
+    await expect.poll(focado).toBe('janela-campo');
+    expect(await p.evaluate(() => document.getElementById('root')!.inert)).toBe(true);
+    await expect.poll(() => p.getByRole('dialog', { name: 'Janela' }).count()).toBe(1);
+
+    const passos: [string, string][] = [
+      ['Tab', 'perguntar-na-janela'],
+      ['Tab', 'Fechar'],
+      ['Tab', 'janela-campo'],
+      ['Shift+Tab', 'Fechar'],
+      ['Shift+Tab', 'perguntar-na-janela'],
+    ];
+    for (const [tecla, esperado] of passos) {
+      await p.keyboard.press(tecla);
+      await expect.poll(focado, { message: tecla + ' → ' + esperado }).toBe(esperado);
+    }
+
+    // A question over the window: its answer gives the focus back inside the window.
+    await p.keyboard.press('Enter');
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(2);
+    await expect.poll(focado).toBe('Excluir');
+    expect(await p.locator('[role=dialog]').first().evaluate((el) => el.closest('[inert]') != null)).toBe(true);
+    await p.keyboard.press('Escape');
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(1);
+    await expect.poll(focado).toBe('perguntar-na-janela');
+    expect(await p.locator('[role=dialog]').evaluate((el) => el.closest('[inert]') != null)).toBe(false);
+
+    await p.keyboard.press('Escape');
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(0);
+    await expect.poll(focado).toBe('abrir-janela');
+    expect(await p.evaluate(() => document.getElementById('root')!.inert)).toBe(false);
+
+    // The close button gives it back too.
+    await p.click('#abrir-janela');
+    await p.click('[role=dialog] button[aria-label="Fechar"]');
+    await expect.poll(() => p.locator('[role=dialog]').count()).toBe(0);
+    await expect.poll(focado).toBe('abrir-janela');
+  });
+
+  it('o menu "⋮" anda pelas setas, fecha com Escape no próprio botão e escolhe com Enter', async () => {
+    const item = () => p.evaluate(() => document.activeElement?.getAttribute('role') + ':' + document.activeElement?.textContent);
+    await p.focus('#linha button[title="Mais opções"]');
+    await p.keyboard.press('Enter');
+    await expect.poll(item).toBe('menuitem:Editar');
+    for (const [tecla, esperado] of [
+      ['ArrowDown', 'Excluir'],
+      ['ArrowDown', 'Editar'],
+      ['ArrowUp', 'Excluir'],
+      ['Home', 'Editar'],
+      ['End', 'Excluir'],
+    ]) {
+      await p.keyboard.press(tecla);
+      await expect.poll(item, { message: tecla }).toBe('menuitem:' + esperado);
+    }
+    await p.keyboard.press('Escape');
+    await expect.poll(() => p.locator('[role=menu]').count()).toBe(0);
+    await expect.poll(focado).toBe('Mais opções');
+
+    await p.keyboard.press('ArrowUp');
+    await expect.poll(item).toBe('menuitem:Excluir');
+    await p.keyboard.press('Enter');
+    await expect.poll(() => texto('#escolha')).toBe('excluir');
+    await expect.poll(focado).toBe('Mais opções');
+    await expect.poll(() => texto('#linha-estado')).toBe('');
+  });
+});
+
 describe('confirmação e janelas', () => {
   it('foco no botão da ação; Escape e o X respondem não, o botão responde sim', async () => {
     await p.click('#perguntar-perigo');

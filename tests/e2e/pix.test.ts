@@ -161,7 +161,7 @@ describe('pix', () => {
 
     await p.getByRole('button', { name: 'Iniciar fila de avisos' }).click();
     const fila = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Aviso 1 de 1' }) });
-    await expect.poll(() => fila.locator('[data-mensagem]').textContent()).toContain(linhaPix + '\n' + esperado + '\r\n');
+    await expect.poll(() => fila.locator('[data-mensagem]').textContent()).toContain(linhaPix + '\r\n' + esperado + '\r\n');
     await fila.getByRole('button', { name: 'Pix', exact: true }).click();
     await expect.poll(() => dialogoPix(p, 'Maria Souza').locator('[data-codigo]').textContent()).toBe(esperado);
     await tela(p, 'fila');

@@ -139,7 +139,7 @@ describe('planos e fornecedores', () => {
       'Fornecedor padrão',
       'Clientes ativos',
       'Receita/mês',
-      '',
+      'Ações',
     ]);
     const linha = p.locator(`tr[data-plano="${plano.id}"]`);
     await expect.poll(async () => (await celulas(linha)).slice(0, 7)).toEqual([
@@ -365,7 +365,7 @@ describe('planos e fornecedores', () => {
       'Contato',
       'Custo por renovação',
       'Clientes ativos',
-      '',
+      'Ações',
     ]);
     const linha = p.locator(`tr[data-fornecedor="${f.id}"]`);
     await expect.poll(async () => (await celulas(linha)).slice(0, 4)).toEqual([

@@ -79,9 +79,26 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await p.locator('input[name=nome]').fill('Loja');
     await p.locator('input[name=email]').fill('sem-arroba');
     await p.getByRole('button', { name: 'Começar a usar' }).click();
-    await expect.poll(() => p.locator('input[name=email]').evaluate((el: HTMLInputElement) => el.validity.typeMismatch)).toBe(true);
+    // Our own check, in Portuguese: the box is a text box so an accented address stays as typed.
+    await p.getByRole('alert').filter({ hasText: 'Digite um e-mail válido, como nome@exemplo.com.br.' }).waitFor();
+    await expect.poll(() => p.locator('input[name=email]').evaluate((el: HTMLInputElement) => el.validity.valid)).toBe(false);
     await expect.poll(() => v().chamar('ler_empresa')).toBeNull();
     await expect.poll(() => p.locator('aside').count()).toBe(0);
+  });
+
+  it('o formulário vazio fala português, sem o balão do navegador', async () => {
+    const p = await abrir(await sessao.iniciar());
+    await p.getByRole('heading', { name: 'Vamos configurar seu negócio' }).waitFor();
+    await p.locator('input[name=cidade]').focus();
+    await p.getByRole('button', { name: 'Começar a usar' }).click();
+    const nome = p.locator('input[name=nome]');
+    await p.getByRole('alert').filter({ hasText: 'Preencha este campo.' }).waitFor();
+    await expect.poll(() => nome.evaluate((el) => el === document.activeElement)).toBe(true);
+    expect(await nome.getAttribute('aria-describedby')).toBe('validacao-bolha');
+    // Typing takes the message away.
+    await nome.pressSequentially('L');
+    await expect.poll(() => p.getByRole('alert').filter({ hasText: 'Preencha este campo.' }).count()).toBe(0);
+    await expect.poll(() => v().chamar('ler_empresa')).toBeNull();
   });
 
   it('com senha guardada pede a senha; a errada avisa e limpa o campo, a certa abre o shell', async () => {
@@ -106,6 +123,40 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await p.reload();
     await barraLateral(p).getByText('Loja Teste').waitFor();
     await expect.poll(() => p.getByRole('heading', { name: 'Digite sua senha' }).count()).toBe(0);
+  });
+
+  it('bloqueia por Ctrl+L, por "Bloquear agora" e sozinho após os minutos escolhidos sem uso', async () => {
+    const { v: inst } = await iniciarComSenha('segredo1');
+    const p = await abrir(inst, { antes: (c) => c.clock.install() });
+    const senha = p.getByRole('heading', { name: 'Digite sua senha' });
+    const entrar = async () => {
+      await senha.waitFor();
+      await p.locator('input[type=password]').fill('segredo1');
+      await p.keyboard.press('Enter');
+      await barraLateral(p).getByText('Loja Teste').waitFor();
+    };
+    await entrar();
+    await p.keyboard.press('Control+L');
+    await senha.waitFor();
+    // The core refuses every call until the password is typed again.
+    await expect(inst.chamar('ler_configuracoes')).rejects.toThrow('Digite a senha de acesso para continuar.');
+    await entrar();
+    await barraLateral(p).getByRole('button', { name: 'Bloquear agora' }).click();
+    await entrar();
+
+    // Off by default; chosen in Settings.
+    await barraLateral(p).getByRole('button', { name: 'Configurações' }).click();
+    const escolha = p.locator('select[name=bloqueio_minutos]');
+    await expect.poll(() => escolha.inputValue()).toBe('0');
+    await p.clock.runFor(3_600_000);
+    await expect.poll(() => senha.count()).toBe(0);
+    await escolha.selectOption({ label: '5 minutos' });
+    await expect.poll(() => inst.chamar<Record<string, string>>('ler_configuracoes').then((c) => c.bloqueio_minutos)).toBe('5');
+    await p.clock.runFor(4 * 60_000);
+    await expect.poll(() => senha.count()).toBe(0);
+    await p.clock.runFor(60_000 + 10_000);
+    await senha.waitFor();
+    await esperarNoLog(inst, 'bloqueado pelo usuário');
   });
 
   it('o código de recuperação em minúsculas e sem hífens remove a senha', async () => {

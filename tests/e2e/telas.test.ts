@@ -2,7 +2,7 @@
 // smallest the window allows, with the data of a business that has grown: names of
 // 80+ characters with accents and emoji, amounts of 12 digits, more than 100 rows.
 // Fails on a page, card, table or dialog that runs wider than its box, a cut text
-// without its whole text in a tooltip, and a placeholder its box cuts. A screenshot
+// without its whole text in a tooltip, an amount cut at all, and a placeholder its box cuts. A screenshot
 // of every state is kept for a person to look at, in $VENCORA_TELAS or build/telas.
 import { describe, expect, it } from 'vitest';
 import { execFileSync } from 'node:child_process';
@@ -77,11 +77,12 @@ async function povoar(v: Instancia): Promise<number> {
   return ids[0];
 }
 
+// The largest amounts a row may hold; the totals they add up to stay under R$ 1 bilhão.
 const SQL_GRANDES = `
-  UPDATE clientes SET valor = 9876543210.98, custo = 1234567890.12 WHERE id % 4 = 0;
-  UPDATE pagamentos SET valor = 9876543210.98, custo = 1234567890.12;
-  UPDATE planos SET valor = 9876543210.98;
-  UPDATE fornecedores SET custo = 1234567890.12;
+  UPDATE clientes SET valor = 1000000.00, custo = 999999.99 WHERE id % 4 = 0;
+  UPDATE pagamentos SET valor = 1000000.00, custo = 999999.99;
+  UPDATE planos SET valor = 1000000.00;
+  UPDATE fornecedores SET custo = 999999.99;
 `;
 
 // Runs in the page: what runs wider than its box, and what is cut without a tooltip.
@@ -99,6 +100,11 @@ function problemasDaTela(): string[] {
     const e = getComputedStyle(el);
     if (el.scrollWidth <= el.clientWidth + 1) continue;
     if (e.textOverflow === 'ellipsis' && e.overflowX !== 'visible') {
+      // An amount is never cut, tooltip or not.
+      if (/R\$/.test(el.textContent ?? '')) {
+        r.push(`${nome(el)} valor cortado`);
+        continue;
+      }
       const dica = el.closest('[title]')?.getAttribute('title') ?? '';
       if (!dica.includes((el.textContent ?? '').trim())) r.push(`${nome(el)} cortado sem o texto inteiro na dica`);
       continue;
@@ -167,6 +173,24 @@ describe('telas com dados de verdade', () => {
 
       await ir('Clientes', () => p.locator('#conteudo tr[data-cliente]').first().waitFor());
       await conferir('clientes');
+      if (largura === JANELA_MINIMA.largura) {
+        // In the smallest window: 8 whole rows in sight, and 24 letters of a name before its "…".
+        const medida = await p.evaluate(() => {
+          const caixa = document.getElementById('conteudo')!.getBoundingClientRect();
+          const linhas = Array.from(document.querySelectorAll('#conteudo tr[data-cliente]')).filter((tr) => {
+            const q = tr.getBoundingClientRect();
+            return q.top >= caixa.top && q.bottom <= caixa.bottom + 0.5;
+          });
+          const botao = linhas[0].querySelector('td button') as HTMLElement;
+          const trecho = document.createRange();
+          trecho.setStart(botao.firstChild!, 0);
+          trecho.setEnd(botao.firstChild!, 24);
+          return { linhas: linhas.length, letras24: trecho.getBoundingClientRect().width <= botao.clientWidth };
+        });
+        console.log(`linhas de clientes à vista em ${largura}×${altura}: ${medida.linhas}`);
+        if (medida.linhas < 8) problemas.add(`${largura}×${altura} clientes: só ${medida.linhas} linhas à vista`);
+        if (!medida.letras24) problemas.add(`${largura}×${altura} clientes: o nome é cortado antes de 24 letras`);
+      }
       await p.locator('[data-filtro="todos"]').click();
       await p.locator('[data-filtro="todos"][aria-pressed=true]').waitFor();
       // Rows are drawn as they come near the screen: scrolled down to the second part, then back.

@@ -39,7 +39,7 @@ done
 ok "ícones do tema hicolor"
 confere "binário sem símbolos de depuração" bash -c "! readelf -S '$bin' | grep -q '\.debug_\|\.symtab'"
 depende=$(dpkg-deb -f "$pacote" Depends)
-for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libhpdf libicu libssl3 libpng16-16 libc6; do
+for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libhpdf libicu libssl3 libpng16-16 libc6 fonts-noto-color-emoji; do
   [[ "$depende" == *"$lib"* ]] || falha "Depends sem $lib: $depende"
 done
 ok "dependências calculadas: $depende"

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useState } from 'react';
-import { invocar } from './lib/ponte';
+import { EVENTO_BLOQUEADO, EVENTO_REINICIADO, invocar } from './lib/ponte';
 import { useRetorno } from './shell/retorno';
 import { CascaPrincipal } from './shell/CascaPrincipal';
 import { PrimeiroUso } from './pages/primeiro_uso/PrimeiroUso';
 import { Acesso } from './pages/acesso/Acesso';
 
-type Fase = 'carregando' | 'primeiro' | 'senha' | 'liberado';
+type Fase = 'carregando' | 'primeiro' | 'senha' | 'liberado' | 'reiniciado';
 
 const FASES: readonly string[] = ['primeiro', 'senha', 'liberado'];
 
@@ -24,6 +24,18 @@ export function Aplicacao() {
 
   useEffect(decidirFase, [decidirFase]);
 
+  // Locked on demand or after minutes without use: the password screen, as at start-up.
+  useEffect(() => {
+    const aoBloquear = () => setFase((f) => (f === 'liberado' ? 'senha' : f));
+    const aoReiniciar = () => setFase('reiniciado');
+    window.addEventListener(EVENTO_BLOQUEADO, aoBloquear);
+    window.addEventListener(EVENTO_REINICIADO, aoReiniciar);
+    return () => {
+      window.removeEventListener(EVENTO_BLOQUEADO, aoBloquear);
+      window.removeEventListener(EVENTO_REINICIADO, aoReiniciar);
+    };
+  }, []);
+
   switch (fase) {
     case 'carregando':
       return null;
@@ -33,5 +45,13 @@ export function Aplicacao() {
       return <Acesso aoEntrar={decidirFase} />;
     case 'liberado':
       return <CascaPrincipal />;
+    case 'reiniciado':
+      return (
+        <main className="flex h-full items-center justify-center p-8">
+          <p className="text-base font-medium text-slate-700" data-reiniciado>
+            O Vencora Pro foi reiniciado nesta outra aba
+          </p>
+        </main>
+      );
   }
 }

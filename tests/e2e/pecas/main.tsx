@@ -100,6 +100,7 @@ function Pecas() {
       </button>
       {janela && (
         <Modal titulo="Janela" largura="32rem" aoFechar={() => setJanela(false)}>
+          <input id="janela-campo" aria-label="Campo da janela" />
           <button id="perguntar-na-janela" onClick={() => perguntar(false)}>perguntar</button>
         </Modal>
       )}

@@ -1,4 +1,5 @@
 import { useEffect, useState, type FormEvent } from 'react';
+import { desfazer_renovacao } from './desfazer';
 import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
 import { formas_pagamento, rotulo_ciclo } from '../lib/ciclo';
@@ -142,7 +143,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
         : 'Enviar agradecimento';
     const desfazer = async () => {
       const ok = await executar_e_avisar(
-        () => invocar('desfazer_renovacao', { id: pagamento.id }),
+        () => desfazer_renovacao(pagamento.id, avisar),
         'Renovação desfeita. O vencimento voltou ao anterior.',
       );
       if (ok) {
@@ -282,7 +283,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
           </CampoRotulado>
         </div>
 
-        <label className={`flex items-center gap-2 ${proposta.pode_avisar ? 'text-slate-700' : 'text-slate-400'}`}>
+        <label className={`flex items-center gap-2 ${proposta.pode_avisar ? 'text-slate-700' : 'text-slate-500'}`}>
           <input
             type="checkbox"
             name="agradecer"

@@ -1,5 +1,5 @@
 import { useEffect, useState, type FormEvent } from 'react';
-import { CampoCiclo, CampoData, CampoDinheiro, CampoRotulado, Modal } from '../componentes';
+import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
 import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
@@ -235,13 +235,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             />
           </CampoRotulado>
           <CampoRotulado className="col-span-3" rotulo="E-mail">
-            <input
-              className="campo"
-              name="email"
-              type="email"
-              value={v.email}
-              onChange={(e) => mudar({ email: e.target.value })}
-            />
+            <CampoEmail name="email" valor={v.email} aoMudar={(email) => mudar({ email })} />
           </CampoRotulado>
           <CampoRotulado className="col-span-3" rotulo="CPF / CNPJ">
             <input

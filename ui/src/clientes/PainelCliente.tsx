@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { desfazer_renovacao } from './desfazer';
 import { Pause, Play, RotateCw } from 'lucide-react';
-import { AcoesPagamento, Cortado, Modal, QUANTIA, SeloSituacao } from '../componentes';
+import { AcoesPagamento, Modal, Quantia, SeloSituacao } from '../componentes';
 import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
 import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
@@ -26,10 +27,11 @@ function CartaoFato({ rotulo, valor, detalhe }: { rotulo: string; valor: string;
   return (
     <div className="min-w-0 rounded-lg border border-slate-200 px-3 py-2.5">
       <div className="text-xs text-slate-500">{rotulo}</div>
-      <div className="truncate font-semibold text-slate-900" title={valor}>
+      {/* Wrapped, not cut: an amount shows whole in a narrow card. */}
+      <div className="line-clamp-2 font-semibold break-words text-slate-900" title={valor}>
         {valor}
       </div>
-      <div className="mt-0.5 truncate text-xs text-slate-500" title={typeof detalhe === 'string' ? detalhe : undefined}>
+      <div className="mt-0.5 text-xs break-words text-slate-500" title={typeof detalhe === 'string' ? detalhe : undefined}>
         {detalhe}
       </div>
     </div>
@@ -111,7 +113,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
       perigo: true,
     });
     if (!sim) return;
-    if (await executar_e_avisar(() => invocar('desfazer_renovacao', { id: p.id }), 'Pagamento excluído.')) recarregar();
+    if (await executar_e_avisar(() => desfazer_renovacao(p.id, avisar), 'Pagamento excluído.')) recarregar();
     else conferir();
   };
 
@@ -194,7 +196,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
                 <th>Forma</th>
                 <th className="text-right">Valor</th>
                 <th className="text-right">Lucro</th>
-                <th />
+                <th className="text-right">Ações</th>
               </tr>
             </thead>
             <tbody>
@@ -206,10 +208,10 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
                   </td>
                   <td className="whitespace-nowrap">{rotulo_forma(p.forma)}</td>
                   <td className="text-right font-medium tabular-nums">
-                    <Cortado texto={formatar_moeda(p.valor)} className={QUANTIA} />
+                    <Quantia valor={p.valor} />
                   </td>
                   <td className="text-right text-slate-500 tabular-nums">
-                    <Cortado texto={formatar_moeda(p.valor - p.custo)} className={QUANTIA} />
+                    <Quantia valor={p.valor - p.custo} />
                   </td>
                   <td>
                     <AcoesPagamento

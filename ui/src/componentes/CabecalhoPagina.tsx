@@ -8,7 +8,7 @@ export interface PropsCabecalhoPagina {
 
 export function CabecalhoPagina({ titulo, subtitulo, acoes }: PropsCabecalhoPagina) {
   return (
-    <header className="flex flex-wrap items-center justify-between gap-x-6 gap-y-3 border-b border-slate-200 bg-white px-8 py-5">
+    <header className="flex flex-wrap items-center justify-between gap-x-6 gap-y-3 border-b border-slate-200 bg-white px-8 py-4">
       <div className="min-w-0">
         <h1 className="text-xl font-semibold text-slate-900">{titulo}</h1>
         {subtitulo != null && subtitulo !== '' && <p className="mt-0.5 text-slate-500">{subtitulo}</p>}

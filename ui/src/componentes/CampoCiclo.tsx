@@ -44,6 +44,7 @@ export function CampoCiclo({ tipo, qtd, aoMudar }: PropsCampoCiclo) {
         max={maximo_ciclo(tipo)}
         step={1}
         title={dica_ciclo(tipo)}
+        aria-label={dica_ciclo(tipo)}
         value={qtd === 0 ? '' : qtd}
         onChange={(e) => aoMudar(tipo, ler_qtd_ciclo(e.target.value))}
       />

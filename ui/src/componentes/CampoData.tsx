@@ -176,7 +176,7 @@ function Calendario({ junto, valor, aoEscolher, aoFechar }: PropsCalendario) {
       </div>
       <div className="grid grid-cols-7 gap-0.5 text-center text-xs">
         {DIAS_SEMANA.map((d, i) => (
-          <span key={i} className="py-1 font-medium text-slate-400">
+          <span key={i} className="py-1 font-medium text-slate-500">
             {d}
           </span>
         ))}

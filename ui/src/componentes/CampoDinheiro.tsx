@@ -34,7 +34,7 @@ export function CampoDinheiro({ valor, aoMudar, className, onFocus, onBlur, ...r
   return (
     <div>
       <div className="relative">
-        <span className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400">R$</span>
+        <span className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-500">R$</span>
         <input
           {...resto}
           ref={caixa}

@@ -9,23 +9,28 @@ export interface PropsCartaoNumero {
   icone?: ComponentType<{ size?: number; className?: string }>;
 }
 
-// A text that doesn't fit ends in "…" and shows whole in its tooltip.
+// A label that doesn't fit ends in "…" and shows whole in its tooltip.
 const dica = (n: ReactNode) => (typeof n === 'string' || typeof n === 'number' ? String(n) : undefined);
 
 export function CartaoNumero({ rotulo, valor, detalhe, cor = 'text-slate-900', icone: Icone }: PropsCartaoNumero) {
   return (
-    <div className="cartao min-w-0 p-4">
+    <div className="cartao @container min-w-0 p-4">
       <div className="flex items-center justify-between gap-2">
         <span className="min-w-0 truncate text-xs font-medium text-slate-500" title={dica(rotulo)}>
           {rotulo}
         </span>
         {Icone && <Icone size={16} className="shrink-0 text-slate-400" />}
       </div>
-      <div className={`mt-1 truncate text-xl font-semibold tabular-nums ${cor}`} title={dica(valor)}>
+      {/* The figure shrinks with a narrow card instead of being cut: R$ 999.999.999,99 fits whole. */}
+      <div
+        className={`mt-1 font-semibold whitespace-nowrap tabular-nums ${cor}`}
+        style={{ fontSize: 'min(1.25rem, 9cqi)', lineHeight: 1.75 }}
+      >
         {valor}
       </div>
+      {/* Wraps rather than cutting the amount it may hold. */}
       {detalhe != null && detalhe !== '' && (
-        <div className="mt-0.5 truncate text-xs text-slate-500" title={dica(detalhe)}>
+        <div className="mt-0.5 text-xs break-words text-slate-500">
           {detalhe}
         </div>
       )}

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { CampoRotulado } from './CampoRotulado';
+import { CampoEmail } from './CampoEmail';
 
 export interface DadosEmpresa {
   nome: string;
@@ -96,13 +97,7 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
         />
       </CampoRotulado>
       <CampoRotulado className="col-span-2" rotulo="E-mail">
-        <input
-          className="campo"
-          name="email"
-          type="email"
-          value={valor.email}
-          onChange={(e) => mudar('email', e.target.value)}
-        />
+        <CampoEmail name="email" valor={valor.email} aoMudar={(email) => mudar('email', email)} />
       </CampoRotulado>
       <CampoRotulado className="col-span-1" rotulo="Cidade">
         <input className="campo" name="cidade" value={valor.cidade} onChange={(e) => mudar('cidade', e.target.value)} />

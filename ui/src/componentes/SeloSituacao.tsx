@@ -5,11 +5,14 @@ export interface ClienteComSituacao {
   situacao_vencimento: SituacaoVencimento;
 }
 
-export function SeloSituacao({ cliente }: { cliente: ClienteComSituacao }) {
+// `compacto`: a line's height, to sit under another text in a dense row.
+export function SeloSituacao({ cliente, compacto = false }: { cliente: ClienteComSituacao; compacto?: boolean }) {
   const { estado, rotulo } = cliente.situacao_vencimento;
   return (
     <span
-      className={`inline-flex items-center rounded-full px-2 py-0.5 text-xs font-medium whitespace-nowrap ring-1 ring-inset ${
+      className={`inline-flex items-center rounded-full px-2 text-xs font-medium whitespace-nowrap ring-1 ring-inset ${
+        compacto ? 'py-0 leading-4' : 'py-0.5'
+      } ${
         cores_situacao[estado] ?? cores_situacao.pausado
       }`}
     >

@@ -15,6 +15,7 @@ import {
   mascara_telefone,
   nomes_meses,
   so_digitos,
+  separador_de_pastas,
   somar_dias,
   valor_aceito,
 } from './formatos';
@@ -102,6 +103,14 @@ describe('tabela de casos compartilhada', () => {
 });
 
 describe('formatos', () => {
+  it('pastas com a barra do sistema: "\\" no Windows, "/" nos outros', () => {
+    for (const [agente, barra] of [
+      ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 Edg/120.0', '\\'],
+      ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)', '/'],
+    ])
+      expect(separador_de_pastas(agente), agente).toBe(barra);
+  });
+
   it('o espaço depois de R$ é um espaço sem quebra', () => {
     expect(formatar_moeda(35).charCodeAt(2)).toBe(0xa0);
   });

@@ -183,3 +183,13 @@ export function mascara_documento(texto: string): string {
     .replace(/\.(\d{3})(\d)/, '.$1/$2')
     .replace(/(\d{4})(\d)/, '$1-$2');
 }
+
+// Folders are shown as the system writes them: "\" on Windows, "/" elsewhere.
+export function separador_de_pastas(agente: string = navigator.userAgent): string {
+  return /Windows/i.test(agente) ? '\\' : '/';
+}
+
+// "1 cliente", "2 clientes", "0 clientes": the count with the word that agrees with it.
+export function plural(n: number, um: string, varios: string): string {
+  return `${n} ${n === 1 ? um : varios}`;
+}

@@ -24,6 +24,16 @@ function lerToken(): string {
 
 const token = lerToken();
 
+// The core's refusal once it is locked (by the user or after minutes without use):
+// the page goes back to its lock screen when it reads it.
+export const TEXTO_BLOQUEADO = 'Digite a senha de acesso para continuar.';
+export const EVENTO_BLOQUEADO = 'vencora:bloqueado';
+
+// In a browser tab (no window handed the token over), a restore starts the core again
+// on another address and opens a new tab: this one must stop calling the old one.
+export const EM_ABA_DO_NAVEGADOR = !window.__VENCORA_TOKEN__;
+export const EVENTO_REINICIADO = 'vencora:reiniciado';
+
 export async function invocar<T = unknown>(nome: string, args: Record<string, unknown> = {}): Promise<T> {
   let resposta: Response;
   try {
@@ -46,6 +56,7 @@ export async function invocar<T = unknown>(nome: string, args: Record<string, un
   }
   if (!resposta.ok) {
     const erro = (corpo as { erro?: unknown } | null)?.erro;
+    if (resposta.status === 403 && erro === TEXTO_BLOQUEADO) window.dispatchEvent(new Event(EVENTO_BLOQUEADO));
     throw new Error(typeof erro === 'string' ? erro : `Falha na operação ${nome}.`);
   }
   return corpo as T;

@@ -1,3 +1,4 @@
+import { Lock } from 'lucide-react';
 import type { Configuracoes, Empresa, Pagina, Rota } from './contexto';
 import { GRUPOS_MENU, ITEM_CONFIGURACOES, type ItemMenu } from './rotas';
 import { opcao_ligada } from './opcoes';
@@ -8,9 +9,11 @@ interface PropsBarraLateral {
   empresa: Empresa | null;
   pagina: Pagina;
   navegar: (rota: Rota) => void;
+  // Shown while a password is set.
+  aoBloquear?: () => void;
 }
 
-export function BarraLateral({ cfg, empresa, pagina, navegar }: PropsBarraLateral) {
+export function BarraLateral({ cfg, empresa, pagina, navegar, aoBloquear }: PropsBarraLateral) {
   const item = (i: ItemMenu) => {
     const Icone = i.icone;
     const marcado = i.rota === pagina;
@@ -52,7 +55,7 @@ export function BarraLateral({ cfg, empresa, pagina, navegar }: PropsBarraLatera
           return (
             <div key={g}>
               {grupo.titulo && (
-                <div className="mb-1 px-3 text-[11px] font-semibold tracking-wider text-slate-500 uppercase">
+                <div className="mb-1 px-3 text-[11px] font-semibold tracking-wider text-slate-400 uppercase">
                   {grupo.titulo}
                 </div>
               )}
@@ -61,7 +64,21 @@ export function BarraLateral({ cfg, empresa, pagina, navegar }: PropsBarraLatera
           );
         })}
       </nav>
-      <div className="border-t border-white/10 px-3 py-3">{item(ITEM_CONFIGURACOES)}</div>
+      <div className="space-y-0.5 border-t border-white/10 px-3 py-3">
+        {item(ITEM_CONFIGURACOES)}
+        {aoBloquear && (
+          <button
+            type="button"
+            title="Bloquear agora (Ctrl+L)"
+            aria-keyshortcuts="Control+L"
+            className="flex w-full items-center gap-2.5 rounded-md px-3 py-2 text-left font-medium hover:bg-white/5 hover:text-white"
+            onClick={aoBloquear}
+          >
+            <Lock size={16} strokeWidth={1.75} className="shrink-0" />
+            Bloquear agora
+          </button>
+        )}
+      </div>
     </aside>
   );
 }

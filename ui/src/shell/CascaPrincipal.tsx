@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { invocar } from '../lib/ponte';
 import { useRetorno } from './retorno';
 import { BarraLateral } from './BarraLateral';
+import { bloquear_agora, useBloqueioAutomatico } from './bloqueio';
 import { ProvedorClientes } from '../clientes/ProvedorClientes';
 import { PaginaDaRota } from './Paginas';
 import { cria_nova_pagina } from './navegacao';
@@ -18,7 +19,8 @@ function iniciarTarefasDeAbertura() {
 }
 
 export function CascaPrincipal() {
-  const { erro_nao_tratado } = useRetorno();
+  const { erro_nao_tratado, executar_e_avisar } = useRetorno();
+  const [temSenha, setTemSenha] = useState(false);
   const [cfg, setCfg] = useState<Configuracoes | null>(null);
   const [empresa, setEmpresa] = useState<Empresa | null>(null);
   const [versao, setVersao] = useState(0);
@@ -36,7 +38,24 @@ export function CascaPrincipal() {
     invocar<Empresa | null>('ler_empresa').then((e) => setEmpresa(e ?? null), erro_nao_tratado);
   }, [versao, erro_nao_tratado]);
 
+  useEffect(() => {
+    invocar<{ tem_senha: boolean }>('tem_senha').then((r) => setTemSenha(r?.tem_senha === true), erro_nao_tratado);
+  }, [versao, erro_nao_tratado]);
+
   const recarregar = useCallback(() => setVersao((v) => v + 1), []);
+
+  // Without a password the core refuses, and its text says why.
+  const bloquear = useCallback(() => void executar_e_avisar(bloquear_agora), [executar_e_avisar]);
+  useEffect(() => {
+    const aoTeclar = (e: KeyboardEvent) => {
+      if (!e.ctrlKey || e.altKey || e.shiftKey || e.metaKey || e.key.toLowerCase() !== 'l') return;
+      e.preventDefault();
+      bloquear();
+    };
+    window.addEventListener('keydown', aoTeclar);
+    return () => window.removeEventListener('keydown', aoTeclar);
+  }, [bloquear]);
+  useBloqueioAutomatico(Number(cfg?.bloqueio_minutos ?? '0'), temSenha, bloquear);
 
   const navegar = useCallback((nova: Rota) => {
     if (cria_nova_pagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
@@ -56,7 +75,13 @@ export function CascaPrincipal() {
     <ContextoAplicacaoReact.Provider value={contexto}>
       <ProvedorClientes>
         <div className="flex h-full">
-          <BarraLateral cfg={contexto.cfg} empresa={empresa} pagina={rota.pagina} navegar={navegar} />
+          <BarraLateral
+            cfg={contexto.cfg}
+            empresa={empresa}
+            pagina={rota.pagina}
+            navegar={navegar}
+            aoBloquear={temSenha ? bloquear : undefined}
+          />
           <main id="conteudo" ref={conteudo} className="min-w-0 flex-1 overflow-y-auto">
             <PaginaDaRota key={chavePagina} rota={rota} />
           </main>

@@ -116,8 +116,10 @@ export function ProvedorRetorno({ children }: { children: ReactNode }) {
         </Modal>
       )}
       {createPortal(
+        // Notices stay live while a window makes the page behind it inert.
         <div
           aria-live="polite"
+          data-sempre-ativo
           className="pointer-events-none fixed right-5 bottom-5 z-[60] flex flex-col items-end gap-2"
         >
           {avisos.map((a) => (

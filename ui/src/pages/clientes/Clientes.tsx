@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ArrowDown, ArrowUp, ChevronsUpDown, Download, FileUp, Plus, Users } from 'lucide-react';
-import { CabecalhoPagina, CampoBusca, Cortado, EstadoVazio } from '../../componentes';
+import { CabecalhoPagina, CampoBusca, EstadoVazio, Quantia } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Fornecedor, Plano } from '../../clientes/tipos';
 import { formatar_moeda } from '../../lib/formatos';
@@ -19,7 +19,7 @@ import {
   type ResultadoLista,
 } from './escolhas';
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
-import { LinhaCliente } from './LinhaCliente';
+import { LinhaCliente, SO_LARGO } from './LinhaCliente';
 
 // Long lists come from the core in parts of this many rows, the next part as the end nears.
 const LOTE = 100;
@@ -31,7 +31,7 @@ const LOTE = 100;
 const MARGEM = 250;
 const PERTO = 200;
 // A little under a row's height, so a screenful is never short.
-const ALTURA_LINHA = 60;
+const ALTURA_LINHA = 48;
 
 function linhasDeUmaTela(): number {
   return Math.ceil((window.innerHeight + MARGEM) / ALTURA_LINHA);
@@ -203,8 +203,10 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       />
       {planilha && <ImportarPlanilha planilha={planilha} aoFechar={() => setPlanilha(null)} />}
       {lista && (
-        <div className="space-y-4 px-8 py-6">
-          <div className="flex flex-wrap gap-1.5">
+        <div className="space-y-3 px-8 py-4">
+          {/* The order goes beside the chips, where a narrow window leaves room, so the
+              filters take no line of their own and more rows stay in sight. */}
+          <div className="flex flex-wrap items-center gap-1.5">
             {FILTROS.map((f) => {
               const escolhido = f.id === filtro;
               return (
@@ -224,12 +226,26 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                   {/* On the chosen chip the dot gets a light ring: "Ativos" has the chip's own colour. */}
                   <span className={'h-1.5 w-1.5 rounded-full ' + f.cor + (escolhido ? ' ring-1 ring-white' : '')} />
                   {f.rotulo}
-                  <span className={'tabular-nums ' + (escolhido ? 'text-white/70' : 'text-slate-400')}>
+                  <span className={'tabular-nums ' + (escolhido ? 'text-white/70' : 'text-slate-500')}>
                     {lista.contagens[f.id]}
                   </span>
                 </button>
               );
             })}
+            <select
+              className="campo ml-auto w-auto py-1.5"
+              name="ordem"
+              aria-label="Ordenar por"
+              title="Ordenar por"
+              value={ordem}
+              onChange={(e) => escolherOrdem(e.target.value as OrdemId)}
+            >
+              {ORDENS.map((o) => (
+                <option key={o.id} value={o.id}>
+                  {o.rotulo}
+                </option>
+              ))}
+            </select>
           </div>
 
           <div className="flex flex-wrap items-center gap-3">
@@ -244,6 +260,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
             <select
               className="campo w-auto max-w-52"
               name="plano"
+              aria-label="Plano"
               title={planos.find((p) => p.id === plano)?.nome ?? 'Todos os planos'}
               value={plano ?? ''}
               onChange={(e) => escolher(setPlano)(e.target.value === '' ? null : Number(e.target.value))}
@@ -258,6 +275,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
             <select
               className="campo w-auto max-w-52"
               name="fornecedor"
+              aria-label="Fornecedor"
               title={fornecedores.find((f) => f.id === fornecedor)?.nome ?? 'Todos os fornecedores'}
               value={fornecedor ?? ''}
               onChange={(e) => escolher(setFornecedor)(e.target.value === '' ? null : Number(e.target.value))}
@@ -266,19 +284,6 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
               {fornecedores.map((f) => (
                 <option key={f.id} value={f.id}>
                   {f.nome}
-                </option>
-              ))}
-            </select>
-            <select
-              className="campo ml-auto w-auto"
-              name="ordem"
-              title="Ordenar por"
-              value={ordem}
-              onChange={(e) => escolherOrdem(e.target.value as OrdemId)}
-            >
-              {ORDENS.map((o) => (
-                <option key={o.id} value={o.id}>
-                  {o.rotulo}
                 </option>
               ))}
             </select>
@@ -301,7 +306,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                 <EstadoVazio icone={Users} texto="Nenhum cliente encontrado com esses filtros." />
               )
             ) : (
-              <table className="tabela tabela-compacta">
+              <table className="tabela tabela-compacta tabela-densa">
                 <thead>
                   <tr>
                     {/* Name and plan share what the other columns leave, in this proportion. */}
@@ -326,14 +331,14 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                       escolher={escolherOrdem}
                       direita
                     />
-                    <th className="text-right">Custo</th>
+                    <th className={'text-right ' + SO_LARGO}>Custo</th>
                     <CabecaQueOrdena
                       rotulo="Vencimento"
                       cabeca={CABECAS.vencimento}
                       ordem={ordem}
                       escolher={escolherOrdem}
                     />
-                    <th>Situação</th>
+                    <th className={SO_LARGO}>Situação</th>
                     <th className="text-right">Ações</th>
                   </tr>
                 </thead>
@@ -351,7 +356,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                   <tr className="border-t border-slate-200 bg-slate-50 text-xs text-slate-500">
                     <td colSpan={2}>{lista.quantidade} cliente(s)</td>
                     <td className="text-right font-semibold text-slate-700 tabular-nums">
-                      <Cortado texto={formatar_moeda(lista.soma_valor)} className="ml-auto max-w-40" />
+                      <Quantia valor={lista.soma_valor} />
                     </td>
                     <td colSpan={4}>
                       lucro por ciclo:{' '}

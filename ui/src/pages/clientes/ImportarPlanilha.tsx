@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
-import { AlertTriangle, Upload } from 'lucide-react';
+import { AlertTriangle, Download, Upload } from 'lucide-react';
 import { Modal } from '../../componentes';
-import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { formatar_data, formatar_moeda, plural } from '../../lib/formatos';
 import { rotulo_ciclo } from '../../lib/ciclo';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -47,6 +47,12 @@ const PRIMEIRAS = 8;
 const NOME_SEPARADOR: Record<string, string> = { ';': 'ponto e vírgula', ',': 'vírgula', '\t': 'tabulação' };
 const SITUACAO: Record<string, string> = { ativo: 'Ativo', pausado: 'Pausado', cancelado: 'Cancelado' };
 
+interface ResultadoImportacao {
+  importados: number;
+  duplicados: number;
+  recusados: number;
+}
+
 interface Props {
   planilha: PlanilhaEscolhida;
   aoFechar: () => void;
@@ -61,6 +67,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const [pularDuplicados, setPularDuplicados] = useState(true);
   const [previa, setPrevia] = useState<Previa | null>(null);
   const [importando, setImportando] = useState(false);
+  const [resultado, setResultado] = useState<ResultadoImportacao | null>(null);
   const pedido = useRef(0);
 
   useEffect(() => {
@@ -92,25 +99,97 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const importar = async () => {
     if (!mapeamento) return;
     setImportando(true);
-    let importados = 0;
+    let r: ResultadoImportacao | null = null;
     const ok = await executar_e_avisar(async () => {
-      const r = await invocar<{ importados: number; ignorados: number }>('importar_clientes', {
+      r = await invocar<ResultadoImportacao>('importar_clientes', {
         escolha: planilha.escolha,
         mapeamento,
         criar_planos: criarPlanos,
         incluir_duplicados: !pularDuplicados,
       });
-      importados = r.importados;
     });
     setImportando(false);
-    if (!ok) return;
-    avisar(`${importados} cliente(s) importado(s).`);
+    if (!ok || !r) return;
+    const feito: ResultadoImportacao = r;
+    avisar(plural(feito.importados, 'cliente importado', 'clientes importados') + '.');
     recarregar();
-    aoFechar();
+    // What was left out stays on show, with its rows to save.
+    if (feito.duplicados + feito.recusados === 0) aoFechar();
+    else setResultado(feito);
   };
 
+  const salvarRecusadas = async () => {
+    let caminho: string | null = null;
+    const ok = await executar_e_avisar(async () => {
+      const r = await invocar<{ caminho: string } | null>('salvar_linhas_recusadas', { escolha: planilha.escolha });
+      caminho = r?.caminho ?? null;
+    });
+    if (ok && caminho) avisar('Linhas recusadas salvas em ' + caminho + '.');
+  };
+
+  if (resultado) {
+    return (
+      <Modal
+        titulo="Importação concluída"
+        largura="34rem"
+        aoFechar={aoFechar}
+        rodape={
+          <>
+            {resultado.recusados > 0 && (
+              <button type="button" className="btn-secundario" onClick={salvarRecusadas}>
+                <Download size={16} />
+                Salvar linhas recusadas
+              </button>
+            )}
+            <button type="button" className="btn-primario" autoFocus onClick={aoFechar}>
+              Concluir
+            </button>
+          </>
+        }
+      >
+        <ul className="space-y-1.5 text-slate-700" data-resultado>
+          <li>{plural(resultado.importados, 'cliente importado', 'clientes importados')}</li>
+          <li>
+            {plural(
+              resultado.duplicados,
+              'linha pulada por já estar cadastrada ou repetida',
+              'linhas puladas por já estarem cadastradas ou repetidas',
+            )}
+          </li>
+          <li>{plural(resultado.recusados, 'linha recusada por erros', 'linhas recusadas por erros')}</li>
+        </ul>
+        {resultado.recusados > 0 && (
+          <p className="mt-3 text-xs text-slate-500">
+            Salve as linhas recusadas numa planilha com o motivo de cada uma, corrija e importe de novo.
+          </p>
+        )}
+      </Modal>
+    );
+  }
+
   return (
-    <Modal titulo="Importar clientes da planilha" largura="60rem" aoFechar={aoFechar}>
+    <Modal
+      titulo="Importar clientes da planilha"
+      largura="60rem"
+      aoFechar={aoFechar}
+      // Kept below the scrolling body: in a short window the table never hides them.
+      rodape={
+        <>
+          <button type="button" className="btn-secundario" onClick={aoFechar}>
+            Cancelar
+          </button>
+          <button
+            type="button"
+            className="btn-primario"
+            disabled={importando || aImportar === 0 || !previa || !mapeamento || previa.falta_nome}
+            onClick={importar}
+          >
+            <Upload size={16} />
+            Importar {plural(aImportar, 'cliente', 'clientes')}
+          </button>
+        </>
+      }
+    >
       {!previa || !mapeamento ? (
         <p className="text-slate-500">Lendo a planilha…</p>
       ) : (
@@ -200,7 +279,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
               <tbody>
                 {previa.linhas.slice(0, PRIMEIRAS).map((l) => (
                   <tr key={l.linha} data-linha={l.linha} className="align-top">
-                    <td className="text-slate-400 tabular-nums">{l.linha}</td>
+                    <td className="text-slate-500 tabular-nums">{l.linha}</td>
                     <td className="truncate font-medium" title={l.cliente.nome}>
                       {l.cliente.nome || '—'}
                     </td>
@@ -237,7 +316,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
           {ocultas.length > 0 && (
             <section data-linhas-com-erro>
               <h3 className="rotulo">Outras linhas com erros (não serão importadas)</h3>
-              <ul className="max-h-40 overflow-y-auto rounded-md border border-red-100 bg-red-50/50 px-3 py-2 text-xs text-red-700">
+              <ul tabIndex={0} aria-label="Outras linhas com erros" className="max-h-40 overflow-y-auto rounded-md border border-red-100 bg-red-50/50 px-3 py-2 text-xs text-red-700">
                 {ocultas.map((l) => (
                   <li key={l.linha}>
                     Linha {l.linha}: {l.problemas.join(' · ')}
@@ -252,20 +331,6 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
             </section>
           )}
 
-          <div className="flex justify-end gap-2 border-t border-slate-200 pt-4">
-            <button type="button" className="btn-secundario" onClick={aoFechar}>
-              Cancelar
-            </button>
-            <button
-              type="button"
-              className="btn-primario"
-              disabled={importando || aImportar === 0 || previa.falta_nome}
-              onClick={importar}
-            >
-              <Upload size={16} />
-              Importar {aImportar} cliente(s)
-            </button>
-          </div>
         </div>
       )}
     </Modal>

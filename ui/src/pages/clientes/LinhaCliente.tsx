@@ -1,9 +1,14 @@
 import { memo } from 'react';
 import { Ban, Clock, MessageCircle, Pause, Pencil, Play, RotateCw, Trash2 } from 'lucide-react';
-import { Cortado, MenuOpcoes, QUANTIA, SeloSituacao } from '../../componentes';
+import { Cortado, MenuOpcoes, Quantia, SeloSituacao } from '../../componentes';
 import type { AcoesClientes } from '../../clientes/acoes';
-import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { formatar_data } from '../../lib/formatos';
 import type { LinhaLista } from './escolhas';
+
+// In a narrow table (the smallest window) the cost goes under the amount and the status
+// under the due date, so the name keeps room for two dozen letters.
+export const SO_LARGO = '@max-[56rem]:hidden';
+const SO_ESTREITO = '@min-[56rem]:hidden';
 
 interface PropsLinha {
   c: LinhaLista;
@@ -16,17 +21,28 @@ function Linha({ c, acoes }: PropsLinha) {
     <tr className="cursor-pointer hover:bg-slate-50" data-cliente={c.id} onClick={() => acoes.historico(c.id)}>
       {/* Long names end in "…" and show whole in the tooltip; the row keeps one line each. */}
       <td className="max-w-0">
-        <Cortado texto={c.nome} className="font-medium text-slate-900" />
+        {/* The name opens the client's panel and history by keyboard too. */}
+        <button
+          type="button"
+          className="block w-full min-w-0 truncate rounded text-left font-medium text-slate-900 focus-visible:ring-2 focus-visible:ring-destaque-600 focus-visible:outline-none"
+          title={c.nome}
+          onClick={(e) => {
+            e.stopPropagation();
+            acoes.historico(c.id);
+          }}
+        >
+          {c.nome}
+        </button>
         <div className="mt-0.5 truncate text-xs text-slate-500" title={c.telefone || undefined}>
           {c.telefone !== '' ? c.telefone : 'sem telefone'}
-          {c.avisado_hoje && <span className="text-emerald-600"> · avisado hoje</span>}
+          {c.avisado_hoje && <span className="text-emerald-700"> · avisado hoje</span>}
         </div>
       </td>
       <td className="max-w-0">
         {c.plano != null ? (
           <Cortado texto={c.plano} />
         ) : (
-          <div className="text-slate-400">Sem plano</div>
+          <div className="text-slate-500">Sem plano</div>
         )}
         <div className="mt-0.5 truncate text-xs text-slate-500" title={c.rotulo_ciclo + (c.fornecedor != null ? ' · ' + c.fornecedor : '')}>
           {c.rotulo_ciclo}
@@ -35,15 +51,21 @@ function Linha({ c, acoes }: PropsLinha) {
       </td>
       {/* An amount no fee reaches is cut, so the other columns keep their room. */}
       <td className="text-right font-medium tabular-nums">
-        <Cortado texto={formatar_moeda(c.valor)} className={QUANTIA} />
+        <Quantia valor={c.valor} />
+        <div className={'mt-0.5 text-xs font-normal whitespace-nowrap text-slate-500 ' + SO_ESTREITO}>
+          custo <Quantia valor={c.custo} />
+        </div>
       </td>
-      <td className="text-right text-slate-500 tabular-nums">
-        <Cortado texto={formatar_moeda(c.custo)} className={QUANTIA} />
+      <td className={'text-right text-slate-500 tabular-nums ' + SO_LARGO}>
+        <Quantia valor={c.custo} />
       </td>
       <td className={'whitespace-nowrap tabular-nums' + (vencido ? ' font-medium text-red-600' : '')}>
         {formatar_data(c.vencimento)}
+        <div className={'mt-0.5 flex font-normal ' + SO_ESTREITO}>
+          <SeloSituacao cliente={c} compacto />
+        </div>
       </td>
-      <td>
+      <td className={SO_LARGO}>
         <SeloSituacao cliente={c} />
       </td>
       {/* The buttons act on the client; a click here never opens its panel. */}

@@ -1,13 +1,13 @@
 import { useEffect, useRef, useState } from 'react';
 import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
-import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, QUANTIA, SeloSituacao } from '../../componentes';
+import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, Quantia, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { BotaoPix } from '../../clientes/Pix';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
-import { FilaAvisos } from './FilaAvisos';
+import { FilaAvisos, type FilaDeAvisos } from './FilaAvisos';
 import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
 
 type Aba = 'a_avisar' | 'avisados_hoje';
@@ -21,7 +21,7 @@ export function Cobrancas() {
   const acoes = useClientes();
   const [dados, setDados] = useState<DadosCobrancas | null>(null);
   const [aba, setAba] = useState<Aba>('a_avisar');
-  const [fila, setFila] = useState<number[] | null>(null);
+  const [fila, setFila] = useState<FilaDeAvisos | null>(null);
   // Rows of each tab asked of the core; grows as the end of the table nears.
   const [limite, setLimite] = useState(LOTE);
 
@@ -74,7 +74,7 @@ export function Cobrancas() {
             className="btn-whats"
             disabled={!d || d.qtd_fila === 0}
             onClick={() =>
-              invocar<{ fila: number[] }>('fila_cobrancas').then((r) => setFila(r.fila), erro_nao_tratado)
+              invocar<FilaDeAvisos>('fila_cobrancas').then(setFila, erro_nao_tratado)
             }
           >
             <Play size={16} />
@@ -144,7 +144,7 @@ export function Cobrancas() {
                       <th>Situação</th>
                       <th className="text-right">Valor</th>
                       <th>Mensagem</th>
-                      <th />
+                      <th className="text-right">Ações</th>
                     </tr>
                   </thead>
                   <tbody>
@@ -162,7 +162,7 @@ export function Cobrancas() {
                           <SeloSituacao cliente={c} />
                         </td>
                         <td className="text-right tabular-nums">
-                          <Cortado texto={formatar_moeda(c.valor)} className={QUANTIA} />
+                          <Quantia valor={c.valor} />
                         </td>
                         <td className="whitespace-nowrap text-slate-600">{c.rotulo_aviso}</td>
                         <td>
@@ -202,7 +202,7 @@ export function Cobrancas() {
           </div>
         </div>
       )}
-      {fila && d && <FilaAvisos ids={fila} copiar={d.copiar} aoFechar={() => setFila(null)} />}
+      {fila && d && <FilaAvisos ids={fila.fila} fora={fila.fora} copiar={d.copiar} aoFechar={() => setFila(null)} />}
     </>
   );
 }

@@ -4,22 +4,32 @@ import { Modal, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { BotaoPix } from '../../clientes/Pix';
 import type { Cliente } from '../../clientes/tipos';
-import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { formatar_data, formatar_moeda, plural } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
 
+// What the core answers when the queue starts: who goes in it and who is left out, and why.
+export interface FilaDeAvisos {
+  fila: number[];
+  fora: { id: number; nome: string; motivo: string }[];
+}
+
 export interface PropsFilaAvisos {
   ids: number[]; // fixed when the queue starts
+  fora?: FilaDeAvisos['fora'];
   copiar: boolean;
   aoFechar: () => void;
 }
+
+// Names of the clients left out that the queue lists; the rest are counted.
+const MOSTRAR_FORA = 5;
 
 // The reminder queue: each client's finished message in turn, handed to WhatsApp
 // with one click. The ids never change while it runs; each client is read anew when
 // its turn comes and whenever the data changes, so a client that was deleted
 // meanwhile ends the queue.
-export function FilaAvisos({ ids, copiar, aoFechar }: PropsFilaAvisos) {
+export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos) {
   const acoes = useClientes();
   const { versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
@@ -99,6 +109,16 @@ export function FilaAvisos({ ids, copiar, aoFechar }: PropsFilaAvisos) {
   return (
     <Modal titulo={'Aviso ' + (posicao + 1) + ' de ' + total} aoFechar={aoFechar} largura="36rem">
       <div className="space-y-4">
+        {fora.length > 0 && (
+          <p className="rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800" data-fora>
+            {plural(fora.length, 'cliente ficou fora da fila', 'clientes ficaram fora da fila') + ': '}
+            {fora
+              .slice(0, MOSTRAR_FORA)
+              .map((f) => `${f.nome} (${f.motivo})`)
+              .join(', ')}
+            {fora.length > MOSTRAR_FORA ? ` e mais ${fora.length - MOSTRAR_FORA}` : ''}.
+          </p>
+        )}
         <div className="h-1.5 overflow-hidden rounded-full bg-slate-100" data-progresso>
           <div className="h-full rounded-full bg-emerald-500" style={{ width: (posicao / total) * 100 + '%' }} />
         </div>

@@ -60,10 +60,15 @@ export function Configuracoes() {
       <div className="space-y-6 px-8 py-6">
         <SecaoNegocio />
         <SecaoPreferencias cfg={cfg} salvar_preferencia={salvar_preferencia} sistema={sistema} />
-        <SecaoSenha temSenha={temSenha} recarregar_configuracoes={recarregar_configuracoes} />
+        <SecaoSenha
+          temSenha={temSenha}
+          minutosBloqueio={cfg.bloqueio_minutos}
+          salvar_preferencia={salvar_preferencia}
+          recarregar_configuracoes={recarregar_configuracoes}
+        />
         <SecaoBackup cfg={cfg} recarregar_configuracoes={recarregar_configuracoes} />
         <SecaoDiagnostico arquivoLog={arquivoLog} />
-        <p className="text-center text-xs text-slate-400">Vencora Pro versão {versao}</p>
+        <p className="text-center text-xs text-slate-500">Vencora Pro versão {versao}</p>
       </div>
     </div>
   );

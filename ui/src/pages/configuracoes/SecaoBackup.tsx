@@ -1,6 +1,6 @@
 import { Database, FolderOpen, RotateCcw } from 'lucide-react';
-import { invocar } from '../../lib/ponte';
-import { formatar_data } from '../../lib/formatos';
+import { EM_ABA_DO_NAVEGADOR, EVENTO_REINICIADO, invocar } from '../../lib/ponte';
+import { formatar_data, separador_de_pastas } from '../../lib/formatos';
 import { useRetorno } from '../../shell/retorno';
 import type { Configuracoes } from '../../shell/contexto';
 import { SecaoConfiguracao } from './SecaoConfiguracao';
@@ -51,8 +51,10 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
       perigo: true,
     });
     if (!sim) return;
-    // On success the application restarts and this page goes with it.
-    await executar_e_avisar(() => invocar('restaurar_backup', { escolha: escolhido.escolha }));
+    // On success the application restarts: the window loads the page again, a browser
+    // gets a new tab and this one says so.
+    const ok = await executar_e_avisar(() => invocar('restaurar_backup', { escolha: escolhido.escolha }));
+    if (ok && EM_ABA_DO_NAVEGADOR) window.dispatchEvent(new Event(EVENTO_REINICIADO));
   };
 
   const escolherPasta = async () => {
@@ -92,7 +94,7 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
         <div className="mt-1 text-slate-600">
           Pasta:{' '}
           <span className="selecionavel font-medium break-all text-slate-800">
-            {pasta || 'Documentos\\Vencora Pro\\Backups (padrão)'}
+            {pasta || ['Documentos', 'Vencora Pro', 'Backups'].join(separador_de_pastas()) + ' (padrão)'}
           </span>
         </div>
         <div className="text-slate-600">

@@ -6,17 +6,21 @@ import { useRetorno } from '../../shell/retorno';
 import { CampoRotulado } from '../../componentes/CampoRotulado';
 import { Modal } from '../../componentes/Modal';
 import { SecaoConfiguracao } from './SecaoConfiguracao';
+import { MINUTOS_BLOQUEIO } from '../../shell/bloqueio';
 
 interface PropsSecaoSenha {
   // null until the core has answered.
   temSenha: boolean | null;
+  // The stored "bloqueio_minutos", or undefined (off).
+  minutosBloqueio?: string;
+  salvar_preferencia: (chave: string, valor: string) => void;
   // Reads the page's copy of the settings again and calls recarregar.
   recarregar_configuracoes: () => Promise<void>;
 }
 
 const AVISO_SENHA_DEFINIDA = 'Senha definida. Ela será pedida ao abrir o Vencora Pro.';
 
-export function SecaoSenha({ temSenha, recarregar_configuracoes }: PropsSecaoSenha) {
+export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, recarregar_configuracoes }: PropsSecaoSenha) {
   const { avisar, confirmar, executar_e_avisar } = useRetorno();
   const [nova, setNova] = useState('');
   const [repetida, setRepetida] = useState('');
@@ -76,6 +80,25 @@ export function SecaoSenha({ temSenha, recarregar_configuracoes }: PropsSecaoSen
       {temSenha === true && (
         <div>
           <p className="text-slate-700">Uma senha é pedida ao abrir o Vencora Pro.</p>
+          <p className="mt-1 text-xs text-slate-500">
+            Para bloquear antes de sair de perto, use “Bloquear agora”, na barra lateral, ou Ctrl+L.
+          </p>
+          <div className="mt-3 max-w-xs">
+            <CampoRotulado rotulo="Bloquear sozinho após ficar sem uso por">
+              <select
+                className="campo"
+                name="bloqueio_minutos"
+                value={MINUTOS_BLOQUEIO.some((m) => m.valor === minutosBloqueio) ? minutosBloqueio : '0'}
+                onChange={(e) => salvar_preferencia('bloqueio_minutos', e.target.value)}
+              >
+                {MINUTOS_BLOQUEIO.map((m) => (
+                  <option key={m.valor} value={m.valor}>
+                    {m.rotulo}
+                  </option>
+                ))}
+              </select>
+            </CampoRotulado>
+          </div>
           <div className="mt-3 flex flex-wrap gap-2">
             <button type="button" className="btn-secundario" onClick={novoCodigo}>
               <KeyRound size={16} />

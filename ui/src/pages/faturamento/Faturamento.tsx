@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { desfazer_renovacao } from '../../clientes/desfazer';
 import { ChevronLeft, ChevronRight, Download } from 'lucide-react';
-import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, QUANTIA } from '../../componentes';
+import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, Quantia } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -9,6 +10,11 @@ import { useRetorno } from '../../shell/retorno';
 import { GraficoDoAno } from './GraficoDoAno';
 import { TabelaGrupos } from './TabelaGrupos';
 import type { Pagamento, Periodo, Relatorio } from './tipos';
+
+// In a narrow table (the smallest window) the cost goes under the amount, so every
+// amount shows whole and the names keep some room.
+const SO_LARGO = '@max-[56rem]:hidden';
+const SO_ESTREITO = '@min-[56rem]:hidden';
 
 export function Faturamento() {
   const { cfg, versao, recarregar } = useAplicacao();
@@ -110,7 +116,7 @@ export function Faturamento() {
       perigo: true,
     });
     if (!sim) return;
-    if (await executar_e_avisar(() => invocar('desfazer_renovacao', { id: p.id }), 'Renovação excluída.')) recarregar();
+    if (await executar_e_avisar(() => desfazer_renovacao(p.id, avisar), 'Renovação excluída.')) recarregar();
   };
 
   const r = relatorio;
@@ -257,9 +263,9 @@ export function Faturamento() {
                     <th style={{ width: '26%' }}>Fornecedor</th>
                     <th>Forma</th>
                     <th className="text-right">Valor</th>
-                    <th className="text-right">Custo</th>
+                    <th className={'text-right ' + SO_LARGO}>Custo</th>
                     <th className="text-right">Lucro</th>
-                    <th className="w-px" aria-label="Ações" />
+                    <th className="w-px text-right">Ações</th>
                   </tr>
                 </thead>
                 <tbody>
@@ -279,13 +285,16 @@ export function Faturamento() {
                         <Cortado texto={p.forma_rotulo} />
                       </td>
                       <td className="text-right tabular-nums">
-                        <Cortado texto={formatar_moeda(p.valor)} className={QUANTIA} />
+                        <Quantia valor={p.valor} />
+                        <div className={'text-xs whitespace-nowrap text-slate-500 ' + SO_ESTREITO}>
+                          custo <Quantia valor={p.custo} />
+                        </div>
+                      </td>
+                      <td className={'text-right tabular-nums ' + SO_LARGO}>
+                        <Quantia valor={p.custo} />
                       </td>
                       <td className="text-right tabular-nums">
-                        <Cortado texto={formatar_moeda(p.custo)} className={QUANTIA} />
-                      </td>
-                      <td className="text-right tabular-nums">
-                        <Cortado texto={formatar_moeda(p.lucro)} className={QUANTIA} />
+                        <Quantia valor={p.lucro} />
                       </td>
                       <td>
                         <AcoesPagamento
@@ -309,13 +318,16 @@ export function Faturamento() {
                       Total
                     </td>
                     <td className="py-3 text-right tabular-nums">
-                      <Cortado texto={formatar_moeda(r.totais.receita)} className={QUANTIA} />
+                      <Quantia valor={r.totais.receita} />
+                      <div className={'text-xs font-normal whitespace-nowrap text-slate-500 ' + SO_ESTREITO}>
+                        custo <Quantia valor={r.totais.custos} />
+                      </div>
+                    </td>
+                    <td className={'py-3 text-right tabular-nums ' + SO_LARGO}>
+                      <Quantia valor={r.totais.custos} />
                     </td>
                     <td className="py-3 text-right tabular-nums">
-                      <Cortado texto={formatar_moeda(r.totais.custos)} className={QUANTIA} />
-                    </td>
-                    <td className="py-3 text-right tabular-nums">
-                      <Cortado texto={formatar_moeda(r.totais.lucro)} className={QUANTIA} />
+                      <Quantia valor={r.totais.lucro} />
                     </td>
                     <td />
                   </tr>

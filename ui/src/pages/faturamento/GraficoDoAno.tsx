@@ -11,7 +11,6 @@ export function GraficoDoAno({ meses, aoEscolher }: { meses: MesDoGrafico[]; aoE
             key={m.rotulo}
             type="button"
             title={m.dica}
-            aria-label={m.dica}
             data-mes={i + 1}
             className="group flex min-w-0 flex-1 cursor-pointer flex-col items-center gap-1.5"
             onClick={() => aoEscolher(i + 1)}

@@ -1,5 +1,4 @@
-import { Cortado, QUANTIA } from '../../componentes';
-import { formatar_moeda } from '../../lib/formatos';
+import { Cortado, Quantia } from '../../componentes';
 import type { Grupo } from './tipos';
 
 export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: string; grupos: Grupo[]; comLucro?: boolean }) {
@@ -7,7 +6,7 @@ export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: str
     <section className="cartao @container min-w-0" data-grupos={titulo}>
       <h2 className="titulo-secao border-b border-slate-200 px-4 py-3">{titulo}</h2>
       {grupos.length === 0 ? (
-        <p className="px-4 py-6 text-center text-slate-400">—</p>
+        <p className="px-4 py-6 text-center text-slate-500">—</p>
       ) : (
         // Three of these share a row: tighter cells than the page's wide tables.
         <table className="tabela [&_td]:px-3 [&_td:first-child]:pl-4 [&_th]:px-3 [&_th:first-child]:pl-4">
@@ -27,11 +26,11 @@ export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: str
                 </td>
                 <td className="text-right tabular-nums">{g.qtd}</td>
                 <td className="text-right tabular-nums">
-                  <Cortado texto={formatar_moeda(g.receita)} className={QUANTIA} />
+                  <Quantia valor={g.receita} />
                 </td>
                 {comLucro && (
                   <td className="text-right tabular-nums">
-                    <Cortado texto={formatar_moeda(g.lucro)} className={QUANTIA} />
+                    <Quantia valor={g.lucro ?? 0} />
                   </td>
                 )}
               </tr>

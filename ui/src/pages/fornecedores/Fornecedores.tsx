@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Pencil, Plus, Power, Trash2, Truck } from 'lucide-react';
-import { CabecalhoPagina, Cortado, EstadoVazio, MenuOpcoes, QUANTIA } from '../../componentes';
-import { formatar_moeda } from '../../lib/formatos';
+import { CabecalhoPagina, Cortado, EstadoVazio, MenuOpcoes, Quantia } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
@@ -83,7 +82,7 @@ export function Fornecedores() {
                   <th style={{ width: '40%' }}>Contato</th>
                   <th className="text-right">Custo por renovação</th>
                   <th className="text-right">Clientes ativos</th>
-                  <th className="w-px rounded-tr-lg" aria-label="Ações" />
+                  <th className="w-px rounded-tr-lg text-right">Ações</th>
                 </tr>
               </thead>
               <tbody>
@@ -102,7 +101,7 @@ export function Fornecedores() {
                       <Cortado texto={f.contato !== '' ? f.contato : '—'} />
                     </td>
                     <td className="text-right tabular-nums">
-                      <Cortado texto={formatar_moeda(f.custo)} className={QUANTIA} />
+                      <Quantia valor={f.custo} />
                     </td>
                     <td className="text-right tabular-nums">{f.clientes}</td>
                     <td>

@@ -1,9 +1,9 @@
 import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
 import { MessageCircle, RotateCw } from 'lucide-react';
-import { Cortado, SeloSituacao } from '../../componentes';
+import { Cortado, Quantia, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Cliente } from '../../clientes/tipos';
-import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { formatar_data } from '../../lib/formatos';
 
 export interface PropsListaPainel {
   titulo: ReactNode;
@@ -51,7 +51,7 @@ export function ListaPainel({
         <h2 className="truncate font-semibold text-slate-900" title={typeof titulo === 'string' ? titulo : undefined}>
           {titulo}
         </h2>
-        <span className="text-slate-400 tabular-nums">{quantidade}</span>
+        <span className="text-slate-500 tabular-nums">{quantidade}</span>
         <button
           type="button"
           className="ml-auto shrink-0 text-xs font-medium text-marca-600 hover:underline"
@@ -68,10 +68,19 @@ export function ListaPainel({
             <li key={c.id} className="flex items-center gap-2 px-4 py-2.5 hover:bg-slate-50">
               <button type="button" className="min-w-0 flex-1 text-left" onClick={() => acoes.historico(c.id)}>
                 <Cortado texto={c.nome} className="font-medium text-slate-900" />
-                <Cortado
-                  texto={formatar_data(c.vencimento) + ' · ' + formatar_moeda(c.valor) + (c.plano ? ' · ' + c.plano : '')}
-                  className="text-xs text-slate-500"
-                />
+                {/* Date and amount whole (a narrow list wraps them); only the plan's name is cut. */}
+                <div className="text-xs text-slate-500">
+                  <span className="whitespace-nowrap">{formatar_data(c.vencimento)} · </span>
+                  <Quantia valor={c.valor} />
+                  {c.plano && (
+                    <>
+                      {' · '}
+                      <span className="inline-block max-w-full truncate align-bottom" title={c.plano}>
+                        {c.plano}
+                      </span>
+                    </>
+                  )}
+                </div>
               </button>
               <SeloSituacao cliente={c} />
               <button

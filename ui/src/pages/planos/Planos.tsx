@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Layers, Pencil, Plus, Power, Trash2, Users } from 'lucide-react';
-import { CabecalhoPagina, Cortado, EstadoVazio, MenuOpcoes, QUANTIA } from '../../componentes';
-import { formatar_moeda } from '../../lib/formatos';
+import { CabecalhoPagina, Cortado, EstadoVazio, MenuOpcoes, Quantia } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
@@ -65,9 +64,19 @@ export function Planos() {
     if (await executar_e_avisar(() => invocar('excluir_plano', { id: p.id }), 'Plano excluído.')) recarregar();
   };
 
+  // The name gives way in a narrow column; the cost goes whole to the next line.
   const fornecedorPadrao = (p: Plano) => {
     const f = p.fornecedor_id == null ? undefined : fornecedores.find((x) => x.id === p.fornecedor_id);
-    return f ? f.nome + ' · ' + formatar_moeda(f.custo) : '—';
+    if (!f) return '—';
+    return (
+      <>
+        <span className="inline-block max-w-full truncate align-bottom" title={f.nome}>
+          {f.nome}
+        </span>
+        {' · '}
+        <Quantia valor={f.custo} />
+      </>
+    );
   };
 
   return (
@@ -107,7 +116,7 @@ export function Planos() {
                     <th style={{ width: '40%' }}>Fornecedor padrão</th>
                     <th className="text-right">Clientes ativos</th>
                     <th className="text-right">Receita/mês</th>
-                    <th className="w-px rounded-tr-lg" aria-label="Ações" />
+                    <th className="w-px rounded-tr-lg text-right">Ações</th>
                   </tr>
                 </thead>
                 <tbody>
@@ -124,13 +133,13 @@ export function Planos() {
                       </td>
                       <td className="whitespace-nowrap">{p.rotulo_ciclo}</td>
                       <td className="text-right tabular-nums">
-                        <Cortado texto={formatar_moeda(p.valor)} className={QUANTIA} />
+                        <Quantia valor={p.valor} />
                       </td>
                       <td className="text-right text-slate-500 tabular-nums">
-                        <Cortado texto={formatar_moeda(p.equivalente_mensal)} className={QUANTIA} />
+                        <Quantia valor={p.equivalente_mensal} />
                       </td>
                       <td className="max-w-0">
-                        <Cortado texto={fornecedorPadrao(p)} />
+                        {fornecedorPadrao(p)}
                       </td>
                       <td className="text-right">
                         <button
@@ -142,7 +151,7 @@ export function Planos() {
                         </button>
                       </td>
                       <td className="text-right tabular-nums">
-                        <Cortado texto={formatar_moeda(p.receita_mensal)} className={QUANTIA} />
+                        <Quantia valor={p.receita_mensal} />
                       </td>
                       <td>
                         <div className="flex items-center justify-end gap-1">

@@ -1,0 +1,99 @@
+// The daily routine with the keyboard alone: open a client, renew, undo, send a
+// reminder, open the Pix; each dialog closed gives the focus back to what opened it.
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { EMPRESA, JANELA_MINIMA, dadosDeCliente, sessaoDeTeste } from './servidor';
+
+// The focused element: its role-ish tag and accessible text.
+const focado = (p: Page) =>
+  p.evaluate(() => {
+    const el = document.activeElement as HTMLElement | null;
+    if (!el || el === document.body) return '(nada)';
+    return (el.getAttribute('aria-label') || el.textContent || el.getAttribute('title') || '').trim();
+  });
+
+// Presses Tab (or Shift+Tab) until the focus is on `alvo`, as a person would.
+async function tabAte(p: Page, alvo: string, tecla = 'Tab', limite = 60) {
+  for (let i = 0; i < limite; i++) {
+    if ((await focado(p)) === alvo) return;
+    await p.keyboard.press(tecla);
+  }
+  throw new Error(`o foco não chegou a "${alvo}" com ${tecla}; está em "${await focado(p)}"`);
+}
+
+describe('teclado', () => {
+  const sessao = sessaoDeTeste();
+
+  it('a rotina do dia só com o teclado, e o foco volta a quem abriu cada janela', async () => {
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
+    await v.chamar('salvar_empresa', { ...EMPRESA, pix: 'loja@exemplo.com.br', cidade: 'Maringá' });
+    await v.chamar('cadastrar_cliente', dadosDeCliente('Ana Lima', '2025-03-05'));
+    const p = await sessao.abrir(v, JANELA_MINIMA);
+    await p.locator('[data-cartoes]').waitFor();
+    const dialogo = p.getByRole('dialog');
+
+    await tabAte(p, 'Clientes');
+    await p.keyboard.press('Enter');
+    await p.locator('#conteudo tr[data-cliente]').first().waitFor();
+
+    // The name opens the client's panel, with its payment history.
+    await tabAte(p, 'Ana Lima');
+    await p.keyboard.press('Enter');
+    await dialogo.getByText('Histórico de pagamentos').waitFor();
+    await expect.poll(() => dialogo.evaluate((d) => d.contains(document.activeElement))).toBe(true);
+    await p.keyboard.press('Escape');
+    await dialogo.waitFor({ state: 'detached' });
+    await expect.poll(() => focado(p)).toBe('Ana Lima');
+
+    // Renew from the panel, then undo.
+    await p.keyboard.press('Enter');
+    await dialogo.getByText('Histórico de pagamentos').waitFor();
+    await tabAte(p, 'Renovar');
+    await p.keyboard.press('Enter');
+    await dialogo.getByRole('heading', { name: 'Confirmar renovação' }).waitFor();
+    await expect.poll(() => focado(p)).toBe('Confirmar renovação');
+    await p.keyboard.press('Enter');
+    await dialogo.getByRole('heading', { name: 'Renovação registrada' }).waitFor();
+    await tabAte(p, 'Desfazer', 'Shift+Tab');
+    await p.keyboard.press('Enter');
+    await p.locator('[data-tipo=ok]', { hasText: 'Renovação desfeita.' }).waitFor();
+    await dialogo.waitFor({ state: 'detached' });
+    await expect.poll(() => focado(p)).toBe('Ana Lima');
+    expect(await v.chamar<unknown[]>('listar_pagamentos_do_cliente', { id: 1 })).toEqual([]);
+
+    // A renewal closed with Escape changes nothing and gives the focus back too.
+    await tabAte(p, 'Renovar');
+    await p.keyboard.press('Enter');
+    await dialogo.getByRole('heading', { name: 'Confirmar renovação' }).waitFor();
+    await p.keyboard.press('Escape');
+    await dialogo.waitFor({ state: 'detached' });
+    await expect.poll(() => focado(p)).toBe('Renovar');
+
+    // A reminder by WhatsApp from the row (the renewal's thank-you opened one link already).
+    const links = async () =>
+      (await v.chamar<{ tipo: string; detalhe: unknown }[]>('teste_registro'))
+        .filter((r) => r.tipo === 'abrir_endereco')
+        .map((r) => String(r.detalhe));
+    const antes = (await links()).length;
+    await tabAte(p, 'WhatsApp: vencido há 5 dias', 'Shift+Tab');
+    await p.keyboard.press('Enter');
+    await expect.poll(async () => (await links()).length).toBe(antes + 1);
+    expect((await links()).at(-1)).toMatch(/passando|venceu/i);
+
+    // The Pix from the panel: Escape closes the Pix, then the panel, each to its opener.
+    await tabAte(p, 'Ana Lima', 'Shift+Tab');
+    await p.keyboard.press('Enter');
+    await dialogo.getByText('Histórico de pagamentos').waitFor();
+    await tabAte(p, 'Pix');
+    await p.keyboard.press('Enter');
+    const pix = p.getByRole('dialog', { name: 'Pix de Ana Lima' });
+    await pix.waitFor();
+    await expect.poll(() => focado(p)).toBe('Copiar código');
+    await p.keyboard.press('Escape');
+    await pix.waitFor({ state: 'detached' });
+    await expect.poll(() => focado(p)).toBe('Pix');
+    await p.keyboard.press('Escape');
+    await dialogo.waitFor({ state: 'detached' });
+    await expect.poll(() => focado(p)).toBe('Ana Lima');
+  });
+});
