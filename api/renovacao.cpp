@@ -24,7 +24,8 @@ std::optional<std::string> marcar_recibo_cancelado(Contexto& ctx, const Json& pa
   const fs::path recibo = pasta / nome_do_arquivo_do_recibo(pagamento);
   std::error_code ec;
   if (!fs::is_regular_file(recibo, ec)) return std::nullopt;
-  const fs::path novo = pasta / fs::path(recibo.stem().string() + " (cancelado)" + recibo.extension().string());
+  const fs::path novo =
+      pasta / caminho_do_texto(texto_do_caminho(recibo.stem()) + " (cancelado)" + texto_do_caminho(recibo.extension()));
   fs::rename(recibo, novo, ec);
   if (ec) {
     ctx.log("ERRO ao marcar o recibo como cancelado: " + texto_do_caminho(recibo) + ": " + ec.message());

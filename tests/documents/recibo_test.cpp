@@ -490,10 +490,10 @@ TEST_F(Recibos, DesfazerARenovacaoMarcaOReciboComoCancelado) {
   const auto recibo = gerar(id);
   ASSERT_TRUE(std::filesystem::exists(recibo));
   const Json r = ops.chamar(ctx, "desfazer_renovacao", {{"id", id}});
-  const std::string cancelado = recibo.stem().string() + " (cancelado).pdf";
+  const std::string cancelado = texto_do_caminho(recibo.stem()) + " (cancelado).pdf";
   EXPECT_EQ(r, (Json{{"recibo_cancelado", cancelado}}));
   EXPECT_FALSE(std::filesystem::exists(recibo));
-  EXPECT_TRUE(std::filesystem::exists(recibos() / cancelado));
+  EXPECT_TRUE(std::filesystem::exists(recibos() / caminho_do_texto(cancelado)));
   // Without a saved receipt there is nothing to mark.
   EXPECT_TRUE(ops.chamar(ctx, "desfazer_renovacao", {{"id", pagamento({{"id", 43}})}}).is_null());
 }
