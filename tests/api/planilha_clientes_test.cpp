@@ -7,6 +7,7 @@
 
 #include "ambiente_operacoes.h"
 #include "rules/leitura_planilha.h"
+#include "storage/arquivos.h"
 
 using namespace vencora;
 
@@ -161,7 +162,7 @@ TEST_F(Planilha, LinhasRecusadasSalvasComoVieramEComOMotivo) {
   EXPECT_EQ(chamar("salvar_linhas_recusadas", {{"escolha", escolha}}), Json(nullptr));
   const auto destino = pasta / "recusadas.csv";
   plataforma.responder(destino);
-  EXPECT_EQ(chamar("salvar_linhas_recusadas", {{"escolha", escolha}})["caminho"], destino.string());
+  EXPECT_EQ(chamar("salvar_linhas_recusadas", {{"escolha", escolha}})["caminho"], texto_do_caminho(destino));
   std::ifstream f(destino, std::ios::binary);
   std::ostringstream bytes;
   bytes << f.rdbuf();
