@@ -86,6 +86,8 @@ describe('acessibilidade', () => {
       };
 
       await p.locator('[data-cartoes]').waitFor();
+      // The greeting comes with the summary.
+      await expect.poll(() => conteudo.locator('h1').textContent()).toMatch(/!$/);
       await conferir('painel');
 
       await ir('Clientes', () => conteudo.locator('tr[data-cliente]').first().waitFor());
