@@ -9,6 +9,8 @@ endif()
 add_compile_definitions(NOMINMAX)
 
 find_package(SQLite3 REQUIRED)
+# libz.a, not the import library of zlib1.dll beside it: one exe, no DLLs to ship.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 
