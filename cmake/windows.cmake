@@ -10,7 +10,8 @@ add_compile_definitions(NOMINMAX)
 
 find_package(SQLite3 REQUIRED)
 # libz.a, not the import library of zlib1.dll beside it: one exe, no DLLs to ship.
-set(ZLIB_USE_STATIC_LIBS ON)
+find_library(ZLIB_ESTATICA NAMES libz.a REQUIRED)
+set(ZLIB_LIBRARY ${ZLIB_ESTATICA})
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 
