@@ -12,6 +12,7 @@ find_package(SQLite3 REQUIRED)
 # libz.a, not the import library of zlib1.dll beside it: one exe, no DLLs to ship.
 find_library(ZLIB_ESTATICA NAMES libz.a REQUIRED)
 set(ZLIB_LIBRARY ${ZLIB_ESTATICA})
+unset(ZLIB_LIBRARY_RELEASE CACHE)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 
