@@ -67,7 +67,12 @@ ArquivoEmEscrita::ArquivoEmEscrita(const std::filesystem::path& caminho) {
     if (ec) throw falha_ao_salvar(ec);
   }
   f_ = abrir_arquivo_c(caminho, "wb");
-  if (!f_) throw falha_ao_salvar(erro_atual());
+  if (!f_) {
+    const std::error_code erro = erro_atual();
+    // Windows says "access denied" for a folder; the user is told what is in the way.
+    if (std::filesystem::is_directory(caminho, ec)) throw falha_ao_salvar(std::make_error_code(std::errc::is_a_directory));
+    throw falha_ao_salvar(erro);
+  }
 }
 
 ArquivoEmEscrita::~ArquivoEmEscrita() {

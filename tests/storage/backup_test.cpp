@@ -299,7 +299,9 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
   };
   for (const auto& c : casos) {
     const auto hostil = pasta / "hostil.db";
-    fs::copy_file(bom, hostil, fs::copy_options::overwrite_existing);
+    // Removed first: mingw's copy_file refuses overwrite_existing on Windows.
+    fs::remove(hostil);
+    fs::copy_file(bom, hostil);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(texto_do_caminho(hostil).c_str(), &db), SQLITE_OK);
     char* falha = nullptr;
