@@ -1,6 +1,7 @@
 #include "host/servidor.h"
 
 #include "api/identificador.h"
+#include "host/conexoes.h"
 #include "host/memoria.h"
 #include "storage/cripto.h"
 
@@ -100,10 +101,19 @@ bool corpo_lido_antes(const std::string& metodo) {
   return metodo == "POST" || metodo == "PUT" || metodo == "PATCH" || metodo == "DELETE";
 }
 
+// Content-Length as a number; nothing when it is not plain digits.
+std::optional<unsigned long long> tamanho_declarado(const std::string& texto) {
+  if (texto.empty() || texto.size() > 18 || texto.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoull(texto);
+}
+
 }  // namespace
 
-// Refusals before any work: a page of another site, a rebound host name, a
-// caller without the token, or anything but POST on the bridge.
+// Refusals before any work, from the headers alone (no byte of the body is read
+// first): a page of another site, a rebound host name, a caller without the token,
+// anything but POST on the bridge, and a body that is compressed, without a length
+// or larger than any call of the page's.
 std::optional<std::pair<int, std::string>> Servidor::recusa(const httplib::Request& req) const {
   const std::string proprio = "127.0.0.1:" + std::to_string(porta_);
   if (req.get_header_value("Host") != proprio) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
@@ -116,6 +126,19 @@ std::optional<std::pair<int, std::string>> Servidor::recusa(const httplib::Reque
   } else if (req.method != "GET" && req.method != "HEAD") {
     return std::make_pair(405, "Método não permitido.");
   }
+  const bool tem_tamanho = req.has_header("Content-Length");
+  if (!corpo_lido_antes(req.method)) {
+    // A body the library would not read would be taken for the next request.
+    if (req.has_header("Transfer-Encoding") || (tem_tamanho && req.get_header_value("Content-Length") != "0"))
+      return std::make_pair(400, "Pedido com corpo onde não cabe um.");
+    return std::nullopt;
+  }
+  if (req.has_header("Transfer-Encoding") || !tem_tamanho)
+    return std::make_pair(411, "Pedido sem o tamanho do corpo (Content-Length).");
+  if (req.has_header("Content-Encoding")) return std::make_pair(415, "Pedido comprimido não é aceito.");
+  const auto tamanho = tamanho_declarado(req.get_header_value("Content-Length"));
+  if (!tamanho) return std::make_pair(400, "Tamanho do corpo inválido (Content-Length).");
+  if (*tamanho > kMaximoDoCorpo) return std::make_pair(413, "Pedido grande demais: o limite é de 2 MB.");
   return std::nullopt;
 }
 
@@ -123,12 +146,15 @@ bool Servidor::recusar(const httplib::Request& req, httplib::Response& res) cons
   const auto r = recusa(req);
   if (!r) return false;
   if (r->first == 405) res.set_header("Allow", req.path.rfind("/api/", 0) == 0 ? "POST" : "GET, HEAD");
+  // The body, if any, is never read: the connection cannot serve another request.
+  res.set_header("Connection", "close");
+  ServidorHttp::fechar_depois_desta();
   responder_erro(res, r->first, r->second);
   return true;
 }
 
 Servidor::Servidor(const Operacoes& operacoes, Contexto& ctx, const std::vector<Recurso>& recursos)
-    : operacoes_(operacoes), ctx_(ctx), recursos_(recursos), http_(std::make_unique<httplib::Server>()),
+    : operacoes_(operacoes), ctx_(ctx), recursos_(recursos), http_(std::make_unique<ServidorHttp>(8)),
       token_(novo_token()) {}
 
 Servidor::~Servidor() { parar(); }
@@ -139,41 +165,21 @@ std::string Servidor::endereco_com_token() const { return endereco() + "#" + tok
 void Servidor::iniciar(int porta) {
   auto& s = *http_;
   s.set_tcp_nodelay(true);
-  // Short waits: an idle or dripping connection holds a worker only briefly, so a
-  // crowd of them cannot keep the page's own calls waiting.
-  s.set_keep_alive_timeout(1);
+  // Workers only ever see a whole header block (host/conexoes.h); an authorised
+  // caller's body gets ordinary waits.
+  s.set_keep_alive_timeout(5);
   // The library closed a kept-open connection after 5 requests, so every fifth call paid
   // for a new one.
   s.set_keep_alive_max_count(1000);
-  s.set_read_timeout(2, 0);
+  s.set_read_timeout(5, 0);
   s.set_write_timeout(5, 0);
-  s.set_payload_max_length(64 * 1024 * 1024);
-  // The library listens with a queue of 5 connections not yet accepted: a page's burst of
-  // calls overflowed it, and each dropped connection waited a second for its retry. The
-  // listening socket is noted here and its queue made longer once it is bound.
-  s.set_socket_options([this](socket_t socket) {
-    httplib::default_socket_options(socket);
-    if (socket_escuta_ < 0) socket_escuta_ = static_cast<std::intptr_t>(socket);
-  });
-  s.new_task_queue = [] { return new httplib::ThreadPool(24); };
+  s.set_payload_max_length(kMaximoDoCorpo);
 
-  // A body the library reads (POST, PUT, PATCH, DELETE) is read before the refusal
-  // is answered, so the next request on a kept-open connection starts where it
-  // should; the refusal then comes from the handlers. A body without a length
-  // would be read until the client gives up: it is refused at once.
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (corpo_lido_antes(req.method)) {
-      if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
-        return httplib::Server::HandlerResponse::Unhandled;
-      res.set_header("Connection", "close");
-      responder_erro(res, 411, "Pedido sem o tamanho do corpo (Content-Length).");
-      return httplib::Server::HandlerResponse::Handled;
-    }
     return recusar(req, res) ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled;
   });
 
   s.Post(R"(/api/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    if (recusar(req, res)) return;
     const std::string nome = req.matches[1];
     Json args;
     if (req.body.empty()) {
@@ -201,17 +207,7 @@ void Servidor::iniciar(int porta) {
       responder_erro(res, 500, "Erro inesperado.");
     }
   });
-  s.Post(R"(/api/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!recusar(req, res)) responder_erro(res, 404, "Operação desconhecida.");
-  });
-  // Any other body-carrying request: its refusal, once its body is read.
-  const auto so_recusa = [this](const httplib::Request& req, httplib::Response& res) {
-    if (!recusar(req, res)) responder_erro(res, 405, "Método não permitido.");
-  };
-  s.Post(R"(/.*)", so_recusa);
-  s.Put(R"(/.*)", so_recusa);
-  s.Patch(R"(/.*)", so_recusa);
-  s.Delete(R"(/.*)", so_recusa);
+  s.Post(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) { responder_erro(res, 404, "Operação desconhecida."); });
 
   s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string caminho = req.path == "/" ? "/index.html" : req.path;
@@ -241,14 +237,18 @@ void Servidor::iniciar(int porta) {
 
   porta_ = porta > 0 ? (s.bind_to_port("127.0.0.1", porta) ? porta : -1) : s.bind_to_any_port("127.0.0.1");
   if (porta_ <= 0) throw std::runtime_error("não foi possível abrir a porta local do Vencora Pro");
-  if (socket_escuta_ >= 0) ::listen(static_cast<socket_t>(socket_escuta_), SOMAXCONN);
+  // The library listens with a queue of 5 connections not yet accepted: a page's burst of
+  // calls overflowed it, and each dropped connection waited a second for its retry.
+  http_->ampliar_fila();
   escuta_ = std::thread([this] { http_->listen_after_bind(); });
   for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Servidor::parar() {
-  if (http_) http_->stop();
+  if (!http_) return;
+  http_->stop();
   if (escuta_.joinable()) escuta_.join();
+  http_->encerrar();
 }
 
 }  // namespace vencora

@@ -13,12 +13,17 @@
 #include "host/recursos.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace vencora {
+
+class ServidorHttp;
+
+// The largest body a call may carry: the largest real one is the business data with
+// its logo (a PNG of at most 400 px as a data URL), well under 1 MiB.
+constexpr size_t kMaximoDoCorpo = 2 * 1024 * 1024;
 
 class Servidor {
  public:
@@ -37,7 +42,7 @@ class Servidor {
   std::string endereco_com_token() const;  // …/#TOKEN
 
  private:
-  // The status and text a request is refused with, if it is.
+  // The status and text a request is refused with, if it is: from its headers alone.
   std::optional<std::pair<int, std::string>> recusa(const httplib::Request& req) const;
   // Answers the refusal, if any; true when it did.
   bool recusar(const httplib::Request& req, httplib::Response& res) const;
@@ -45,11 +50,10 @@ class Servidor {
   const Operacoes& operacoes_;
   Contexto& ctx_;
   const std::vector<Recurso>& recursos_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<ServidorHttp> http_;
   std::thread escuta_;
   std::string token_;
   int porta_ = 0;
-  std::intptr_t socket_escuta_ = -1;  // the listening socket, once made
 };
 
 // 256 random bits from the operating system's secure source, as 64 hex digits.

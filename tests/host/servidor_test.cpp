@@ -12,7 +12,9 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "api/operacoes.h"
 #include "host/plataforma_teste.h"
@@ -265,22 +267,25 @@ struct PonteCrua : Ponte {
 TEST_F(PonteCrua, RecusaComCorpoNaoDessincronizaAConexao) {
   const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
   const std::string corpo = R"({"texto":"GET / HTTP/1.1\r\n\r\n"})";
+  // A refusal from the headers leaves the body unread and closes the connection; a
+  // refusal after an authorised body was read keeps it.
   const struct {
     const char* nome;
     std::string bytes;
     int status;
+    bool fecha;
   } recusas[] = {
-      {"sem token", pedido("POST /api/registrar_log HTTP/1.1", "", corpo), 403},
-      {"token errado", pedido("POST /api/registrar_log HTTP/1.1", "X-Vencora-Token: x\r\n", corpo), 403},
-      {"origem de fora", pedido("POST /api/registrar_log HTTP/1.1", token + "Origin: http://exemplo.com\r\n", corpo), 403},
-      {"PUT na api", pedido("PUT /api/versao HTTP/1.1", token, corpo), 405},
-      {"DELETE na api", pedido("DELETE /api/versao HTTP/1.1", token, corpo), 405},
-      {"POST na página", pedido("POST /index.html HTTP/1.1", token, corpo), 405},
-      {"operação desconhecida", pedido("POST /api/nao-existe HTTP/1.1", token, corpo), 404},
-      {"JSON inválido", pedido("POST /api/versao HTTP/1.1", token, "{" + corpo), 400},
+      {"sem token", pedido("POST /api/registrar_log HTTP/1.1", "", corpo), 403, true},
+      {"token errado", pedido("POST /api/registrar_log HTTP/1.1", "X-Vencora-Token: x\r\n", corpo), 403, true},
+      {"origem de fora", pedido("POST /api/registrar_log HTTP/1.1", token + "Origin: http://exemplo.com\r\n", corpo), 403, true},
+      {"PUT na api", pedido("PUT /api/versao HTTP/1.1", token, corpo), 405, true},
+      {"DELETE na api", pedido("DELETE /api/versao HTTP/1.1", token, corpo), 405, true},
+      {"POST na página", pedido("POST /index.html HTTP/1.1", token, corpo), 405, true},
+      {"GET com corpo", pedido("GET /index.html HTTP/1.1", "", corpo), 400, true},
+      {"comprimido", pedido("POST /api/registrar_log HTTP/1.1", token + "Content-Encoding: gzip\r\n", corpo), 415, true},
+      {"operação desconhecida", pedido("POST /api/nao-existe HTTP/1.1", token, corpo), 404, false},
+      {"JSON inválido", pedido("POST /api/versao HTTP/1.1", token, "{" + corpo), 400, false},
   };
-  // Each refusal and a valid call after it on one kept-open connection (the server
-  // closes a connection after a few calls anyway).
   for (int volta = 0; volta < 5; ++volta) {
     for (const auto& r : recusas) {
       Conexao c(servidor.porta());
@@ -289,10 +294,17 @@ TEST_F(PonteCrua, RecusaComCorpoNaoDessincronizaAConexao) {
       const auto recusa = c.ler();
       EXPECT_EQ(recusa.status, r.status) << r.nome;
       EXPECT_TRUE(Json::parse(recusa.corpo).contains("erro")) << r.nome << ": " << recusa.corpo;
+      EXPECT_EQ(Conexao::minusculas(recusa.cabecalhos).find("connection: close") != std::string::npos, r.fecha)
+          << r.nome << ": " << recusa.cabecalhos;
       c.enviar(valido());
       const auto seguinte = c.ler();
-      ASSERT_EQ(seguinte.status, 200) << "depois de " << r.nome << ": " << seguinte.corpo;
-      EXPECT_EQ(seguinte.corpo, "\"1.0.1\"") << r.nome;
+      if (r.fecha) {
+        // Closed: the body's smuggled "GET /" was never taken for a request.
+        EXPECT_EQ(seguinte.status, 0) << "depois de " << r.nome << ": " << seguinte.cabecalhos;
+      } else {
+        ASSERT_EQ(seguinte.status, 200) << "depois de " << r.nome << ": " << seguinte.corpo;
+        EXPECT_EQ(seguinte.corpo, "\"1.0.1\"") << r.nome;
+      }
     }
   }
   EXPECT_FALSE(std::filesystem::exists(pasta / "diagnostico.log"));
@@ -312,16 +324,16 @@ TEST_F(PonteCrua, PostSemTamanhoERecusadoNaHora) {
 TEST_F(PonteCrua, CorpoAninhadoDemaisERecusadoSemGastarMemoria) {
   const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
   const long antes = pico_de_memoria_kb();
-  for (const std::string& corpo : {R"({"a":)" + std::string(10'000'000, '[') + "}",
-                                   std::string(5'000'000, '[') + std::string(5'000'000, ']')}) {
+  for (const std::string& corpo : {R"({"a":)" + std::string(2'000'000, '[') + "}",
+                                   std::string(1'000'000, '[') + std::string(1'000'000, ']')}) {
     Conexao c(servidor.porta());
     c.enviar(pedido("POST /api/registrar_log HTTP/1.1", token, corpo));
     const auto r = c.ler();
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(Json::parse(r.corpo).at("erro"), "O pedido tem níveis demais (listas ou objetos dentro de outros).");
   }
-  // The body itself (10 MB here and in the client's copy) is all it may cost.
-  EXPECT_LT(pico_de_memoria_kb() - antes, 200 * 1024);
+  // The body itself (2 MB here and in the client's copy) is all it may cost.
+  EXPECT_LT(pico_de_memoria_kb() - antes, 40 * 1024);
   // Brackets inside texts are text, and an ordinary depth passes.
   auto r = post("registrar_log", R"({"texto": ")" + std::string(100, '[') + R"(", "x": [[[{"y": [1]}]]]})", com_token());
   EXPECT_EQ(r->status, 200) << r->body;
@@ -367,4 +379,83 @@ TEST_F(PonteCrua, ConexoesLentasNaoTravamAPonte) {
   auto r = post("versao", "{}", com_token());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
+}
+
+TEST_F(PonteCrua, DecideSoPelosCabecalhosAntesDeLerOCorpo) {
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const auto cabecalhos = [&](const std::string& linha, const std::string& extra, size_t tamanho) {
+    return linha + "\r\n" + host() + extra + "Content-Length: " + std::to_string(tamanho) + "\r\n\r\n";
+  };
+  // Only the headers are sent: an answer proves that the body was not waited for.
+  const struct {
+    const char* nome;
+    std::string bytes;
+    int status;
+    const char* texto;
+  } casos[] = {
+      {"60 MB sem token", cabecalhos("POST /api/ler_empresa HTTP/1.1", "", 60'000'000), 403,
+       "Acesso recusado: token ausente ou inválido."},
+      {"60 MB com token", cabecalhos("POST /api/ler_empresa HTTP/1.1", token, 60'000'000), 413,
+       "Pedido grande demais: o limite é de 2 MB."},
+      {"um byte acima do limite", cabecalhos("POST /api/ler_empresa HTTP/1.1", token, kMaximoDoCorpo + 1), 413,
+       "Pedido grande demais: o limite é de 2 MB."},
+      {"gzip sem token", cabecalhos("POST /api/ler_empresa HTTP/1.1", "Content-Encoding: gzip\r\n", 3'000'000), 403,
+       "Acesso recusado: token ausente ou inválido."},
+      {"gzip com token", cabecalhos("POST /api/ler_empresa HTTP/1.1", token + "Content-Encoding: gzip\r\n", 100), 415,
+       "Pedido comprimido não é aceito."},
+      {"identity também", cabecalhos("POST /api/ler_empresa HTTP/1.1", token + "Content-Encoding: identity\r\n", 2), 415,
+       "Pedido comprimido não é aceito."},
+      {"tamanho inválido", "POST /api/versao HTTP/1.1\r\n" + host() + token + "Content-Length: -1\r\n\r\n", 400,
+       "Tamanho do corpo inválido (Content-Length)."},
+      {"em pedaços", "POST /api/versao HTTP/1.1\r\n" + host() + token + "Transfer-Encoding: chunked\r\n\r\n", 411,
+       "Pedido sem o tamanho do corpo (Content-Length)."},
+  };
+  for (const auto& c : casos) {
+    Conexao con(servidor.porta());
+    con.enviar(c.bytes);
+    const auto r = con.ler();
+    EXPECT_EQ(r.status, c.status) << c.nome;
+    EXPECT_EQ(Json::parse(r.corpo).at("erro"), c.texto) << c.nome;
+  }
+  // The limit itself passes to the operation.
+  Conexao con(servidor.porta());
+  con.enviar(pedido("POST /api/registrar_log HTTP/1.1", token,
+                    R"({"texto": ")" + std::string(kMaximoDoCorpo - 14, 'a') + R"("})"));
+  EXPECT_EQ(con.ler().status, 200);
+}
+
+TEST_F(PonteCrua, CorpoComprimidoNuncaEDescomprimido) {
+  const std::string bomba = gzip(std::string(200'000'000, '\0'));  // ~200 kB that inflate to 200 MB
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const long antes = pico_de_memoria_kb();
+  for (const auto& [extra, status] : {std::pair<std::string, int>{"", 403}, {token, 415}}) {
+    Conexao c(servidor.porta());
+    c.enviar(pedido("POST /api/ler_empresa HTTP/1.1", extra + "Content-Encoding: gzip\r\n", bomba));
+    EXPECT_EQ(c.ler().status, status);
+  }
+  EXPECT_LT(pico_de_memoria_kb() - antes, 20 * 1024);
+}
+
+TEST_F(PonteCrua, MilConexoesParadasETrintaGotejandoNaoCalamAPagina) {
+  std::vector<std::unique_ptr<Conexao>> paradas, gotejando;
+  for (int i = 0; i < 1000; ++i) paradas.push_back(std::make_unique<Conexao>(servidor.porta()));
+  for (int i = 0; i < 30; ++i) gotejando.push_back(std::make_unique<Conexao>(servidor.porta()));
+  // Headers that never end, a byte at a time on every dripping connection, until the
+  // page's calls are answered.
+  std::atomic<bool> fim{false};
+  std::thread gota([&] {
+    const std::string inicio = "POST /api/versao HTTP/1.1\r\n" + host() + "X-Lento: ";
+    for (size_t i = 0; !fim; ++i) {
+      for (auto& c : gotejando) c->enviar(std::string(1, i < inicio.size() ? inicio[i] : 'a'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  cliente->set_read_timeout(60, 0);
+  for (int i = 0; i < 3; ++i) {
+    auto r = post("versao", "{}", com_token());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+  }
+  fim = true;
+  gota.join();
 }
