@@ -3,7 +3,10 @@
 #include "api/acesso.h"
 
 #include "documents/senha.h"
+#include "host/plataforma.h"
 #include "storage/repositorios.h"
+
+#include <algorithm>
 
 namespace vencora {
 
@@ -19,6 +22,46 @@ void gravar_hashes(Banco& b, const std::string& senha, const std::string& codigo
   b.transacao([&] {
     gravar_configuracao(b, "senha_hash", senha);
     gravar_configuracao(b, "senha_recuperacao_hash", codigo);
+  });
+}
+
+// Wrong passwords and recovery codes are counted in the database, so a restart does
+// not reset them: after 5, each next try waits one second more, up to 30.
+constexpr int64_t kErrosLivres = 5;
+constexpr int64_t kEsperaMaxima = 30;
+
+int64_t numero_de(Banco& b, const char* chave) {
+  const std::string v = valor_de(b, chave);
+  try {
+    return v.empty() ? 0 : std::stoll(v);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void conferir_espera(Banco& b, int64_t agora) {
+  const int64_t falta = numero_de(b, "acesso_espera_ate") - agora;
+  if (falta > 0)
+    throw ErroOperacao("Muitas tentativas erradas. Tente de novo em " + std::to_string(falta) +
+                           (falta == 1 ? " segundo." : " segundos."),
+                       429);
+}
+
+void contar_erro(Banco& b, int64_t agora) {
+  const int64_t erros = numero_de(b, "acesso_erros") + 1;
+  b.transacao([&] {
+    gravar_configuracao(b, "acesso_erros", std::to_string(erros));
+    if (erros >= kErrosLivres)
+      gravar_configuracao(b, "acesso_espera_ate",
+                          std::to_string(agora + std::min(erros - kErrosLivres + 1, kEsperaMaxima)));
+  });
+}
+
+void zerar_erros(Banco& b) {
+  if (numero_de(b, "acesso_erros") == 0 && numero_de(b, "acesso_espera_ate") == 0) return;
+  b.transacao([&] {
+    gravar_configuracao(b, "acesso_erros", "0");
+    gravar_configuracao(b, "acesso_espera_ate", "0");
   });
 }
 
@@ -84,9 +127,21 @@ void registrar_acesso(Operacoes& ops) {
       [](Contexto& ctx, const Argumentos& a) -> Json {
         const std::string senha = a.texto("senha");
         const std::string guardado = valor_de(ctx.banco, "senha_hash");
-        const bool ok = guardado.empty() || hash_senha(senha) == guardado;
-        if (ok) liberar(ctx.sessao);
-        return Json{{"ok", ok}};
+        if (guardado.empty()) {
+          liberar(ctx.sessao);
+          return Json{{"ok", true}};
+        }
+        conferir_espera(ctx.banco, ctx.plataforma.agora_em_segundos());
+        const Conferencia c = conferir_senha(senha, guardado);
+        if (c == Conferencia::errada) {
+          contar_erro(ctx.banco, ctx.plataforma.agora_em_segundos());
+          return Json{{"ok", false}};
+        }
+        // A hash of the earlier form gives way to the current one at the first good entry.
+        if (c == Conferencia::certa_forma_antiga) gravar_configuracao(ctx.banco, "senha_hash", hash_senha(senha));
+        zerar_erros(ctx.banco);
+        liberar(ctx.sessao);
+        return Json{{"ok", true}};
       },
       true);
 
@@ -95,9 +150,14 @@ void registrar_acesso(Operacoes& ops) {
       [](Contexto& ctx, const Argumentos& a) -> Json {
         const std::string codigo = a.texto("codigo");
         const std::string guardado = valor_de(ctx.banco, "senha_recuperacao_hash");
-        if (guardado.empty() || hash_codigo_recuperacao(codigo) != guardado)
+        if (guardado.empty()) throw ErroOperacao("Código de recuperação incorreto.");
+        conferir_espera(ctx.banco, ctx.plataforma.agora_em_segundos());
+        if (conferir_codigo(codigo, guardado) == Conferencia::errada) {
+          contar_erro(ctx.banco, ctx.plataforma.agora_em_segundos());
           throw ErroOperacao("Código de recuperação incorreto.");
+        }
         gravar_hashes(ctx.banco, "", "");
+        zerar_erros(ctx.banco);
         liberar(ctx.sessao);
         return nullptr;
       },

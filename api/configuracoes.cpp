@@ -78,7 +78,8 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
 void registrar_configuracoes(Operacoes& ops) {
   ops.registrar("ler_configuracoes", [](Contexto& ctx, const Argumentos&) -> Json {
     Json mapa = ler_configuracoes(ctx.banco);
-    for (const char* chave : {"senha_hash", "senha_recuperacao_hash"}) mapa.erase(chave);
+    for (const char* chave : {"senha_hash", "senha_recuperacao_hash", "acesso_erros", "acesso_espera_ate"})
+      mapa.erase(chave);
     return mapa;
   });
 

@@ -4,16 +4,31 @@
 
 namespace vencora {
 
-// Fixed prefixes hashed in front of the secrets; the same on every installation, so
-// a database keeps its password when moved or restored.
+// Fixed prefixes of the earlier form of the hashes (one SHA-256, the same on every
+// installation), still accepted so that an older database keeps its password.
 inline constexpr const char* kPrefixoSenha = "tulipomar-greva-q4:";
 inline constexpr const char* kPrefixoRecuperacao = "tulipomar-bralvetinhe-q4:";
 inline constexpr const char* kAlfabetoCodigo = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 
 std::string sha256_hex(const std::string& texto);
-std::string hash_senha(const std::string& senha);
 std::string normalizar_codigo(const std::string& codigo);
+
+// Argon2id with a random salt at libsodium's interactive limits; the stored text
+// carries its own parameters ("$argon2id$v=19$m=65536,t=2,p=1$…"). A fast hash
+// would let a copied database be guessed offline.
+std::string hash_senha(const std::string& senha);
 std::string hash_codigo_recuperacao(const std::string& codigo);
+
+// The earlier form: SHA-256 of the fixed prefix and the secret, 64 hex digits.
+std::string hash_senha_antigo(const std::string& senha);
+std::string hash_codigo_antigo(const std::string& codigo);
+
+enum class Conferencia { errada, certa, certa_forma_antiga };
+// Compares a typed secret with a stored hash of either form; `certa_forma_antiga`
+// asks the caller to store the secret again in the current form.
+Conferencia conferir_senha(const std::string& senha, const std::string& guardado);
+Conferencia conferir_codigo(const std::string& codigo, const std::string& guardado);
+
 // Three groups of four symbols from the secure random source, e.g. "K7QZ-M2PA-9XWD".
 std::string gerar_codigo_recuperacao();
 

@@ -2,6 +2,8 @@
 // What the operating system's user interface offers the core: dialogs, the
 // opener, the clipboard, restarting, and today's date. The GTK implementation
 // serves the real application; the test one answers from scripts.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -68,6 +70,11 @@ class Plataforma {
 
   // Today's local date, AAAA-MM-DD.
   virtual std::string hoje() = 0;
+
+  // Seconds since 1970 on the system clock (waits between password tries).
+  virtual int64_t agora_em_segundos() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  }
 
  protected:
   // Raw openers behind the checks above.

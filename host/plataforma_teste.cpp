@@ -59,6 +59,16 @@ std::string PlataformaTeste::hoje() {
   return hoje_fixo_ ? *hoje_fixo_ : hoje_do_relogio();
 }
 
+int64_t PlataformaTeste::agora_em_segundos() {
+  std::lock_guard t(m_);
+  return agora_fixo_ ? *agora_fixo_ : Plataforma::agora_em_segundos();
+}
+
+void PlataformaTeste::fixar_agora(std::optional<int64_t> segundos) {
+  std::lock_guard t(m_);
+  agora_fixo_ = segundos;
+}
+
 void PlataformaTeste::responder(std::optional<std::filesystem::path> resposta) {
   std::lock_guard t(m_);
   respostas_.push_back(std::move(resposta));

@@ -23,9 +23,11 @@ class PlataformaTeste : public Plataforma {
   bool copiar_texto(const std::string& texto) override;
   void reiniciar() override;
   std::string hoje() override;
+  int64_t agora_em_segundos() override;
 
   void responder(std::optional<std::filesystem::path> resposta);
   void fixar_hoje(std::optional<std::string> data);
+  void fixar_agora(std::optional<int64_t> segundos);
   Json registro() const;  // dialogs asked and things opened, in order
 
  protected:
@@ -40,6 +42,7 @@ class PlataformaTeste : public Plataforma {
   std::deque<std::optional<std::filesystem::path>> respostas_;
   Json registro_ = Json::array();
   std::optional<std::string> hoje_fixo_;
+  std::optional<int64_t> agora_fixo_;
 };
 
 // Operations for the tests to script the platform: teste_responder_dialogo,

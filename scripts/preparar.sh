@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACOTES=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libicu-dev zlib1g-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev libqrencode-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev libqrencode-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-noto-color-emoji sqlite3 zbar-tools
   ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils

@@ -67,8 +67,8 @@ TEST_F(Acesso, DefinirTrocarCodigoERemover) {
   EXPECT_EQ(chamar("tem_senha")["tem_senha"], false);
 
   const std::string codigo = chamar("definir_senha", {{"senha", "ab d"}, {"confirmacao", "ab d"}})["codigo"];
-  EXPECT_EQ(config("senha_hash"), hash_senha("ab d"));
-  EXPECT_EQ(config("senha_recuperacao_hash"), hash_codigo_recuperacao(codigo));
+  EXPECT_EQ(conferir_senha("ab d", config("senha_hash")), Conferencia::certa);
+  EXPECT_EQ(conferir_codigo(codigo, config("senha_recuperacao_hash")), Conferencia::certa);
   EXPECT_EQ(chamar("tem_senha")["tem_senha"], true);
   EXPECT_EQ(fase(), "liberado");  // setting a password doesn't lock the running application
   EXPECT_FALSE(chamar("ler_configuracoes").contains("senha_hash"));
@@ -101,9 +101,86 @@ TEST_F(Acesso, DefinirTrocarCodigoERemover) {
 
 TEST_F(Acesso, SemCodigoGuardadoRecuperacaoRecusa) {
   salvar_empresa(banco, {{"nome", "Loja"}});
-  gravar_configuracao(banco, "senha_hash", hash_senha("x"));
+  const std::string h = hash_senha("x");
+  gravar_configuracao(banco, "senha_hash", h);
   EXPECT_THROW(chamar("recuperar_acesso", {{"codigo", ""}}), ErroOperacao);
-  EXPECT_EQ(config("senha_hash"), hash_senha("x"));
+  EXPECT_EQ(config("senha_hash"), h);
+}
+
+TEST_F(Acesso, FormaAntigaEntraEETrocadaPelaNova) {
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  gravar_configuracao(banco, "senha_hash", hash_senha_antigo("segredo"));
+  gravar_configuracao(banco, "senha_recuperacao_hash", hash_codigo_antigo("K7QZ-M2PA-9XWD"));
+  EXPECT_EQ(chamar("entrar", {{"senha", "errada"}})["ok"], false);
+  EXPECT_EQ(config("senha_hash"), hash_senha_antigo("segredo"));  // a wrong one changes nothing
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+  EXPECT_EQ(conferir_senha("segredo", config("senha_hash")), Conferencia::certa);
+  reiniciar();
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+  // The old code still opens the way once.
+  reiniciar();
+  chamar("recuperar_acesso", {{"codigo", "k7qz m2pa 9xwd"}});
+  EXPECT_EQ(config("senha_hash"), "");
+}
+
+TEST_F(Acesso, TentativasErradasEsperamCadaVezMaisMesmoDepoisDeReiniciar) {
+  salvar_empresa(banco, {{"nome", "Loja"}});
+  chamar("definir_senha", {{"senha", "segredo"}, {"confirmacao", "segredo"}});
+  int64_t agora = 1'800'000'000;
+  plataforma.fixar_agora(agora);
+  reiniciar();
+  const auto espera = [&](const std::string& op, const Json& args) -> std::string {
+    try {
+      chamar(op, args);
+    } catch (const ErroOperacao& e) {
+      EXPECT_EQ(e.status(), 429);
+      return e.what();
+    }
+    return "(passou)";
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(chamar("entrar", {{"senha", "chute"}})["ok"], false) << i;
+  // Even the right password and the recovery code wait, and a restart changes nothing.
+  EXPECT_EQ(espera("entrar", {{"senha", "segredo"}}), "Muitas tentativas erradas. Tente de novo em 1 segundo.");
+  reiniciar();
+  EXPECT_EQ(espera("recuperar_acesso", {{"codigo", "AAAA-AAAA-AAAA"}}),
+            "Muitas tentativas erradas. Tente de novo em 1 segundo.");
+  EXPECT_EQ(fase(), "senha");
+  // Each wrong try after the wait adds a second, up to 30; a wrong recovery code counts too.
+  const struct {
+    const char* op;
+    Json args;
+    const char* texto;
+  } degraus[] = {
+      {"entrar", {{"senha", "chute"}}, "2 segundos"},
+      {"recuperar_acesso", {{"codigo", "AAAA-AAAA-AAAA"}}, "3 segundos"},
+      {"entrar", {{"senha", "chute"}}, "4 segundos"},
+  };
+  for (const auto& d : degraus) {
+    agora += 30;
+    plataforma.fixar_agora(agora);
+    try {
+      const Json r = chamar(d.op, d.args);
+      EXPECT_EQ(r["ok"], false) << d.op;
+    } catch (const ErroOperacao& e) {
+      EXPECT_STREQ(e.what(), "Código de recuperação incorreto.");
+    }
+    EXPECT_EQ(espera("entrar", {{"senha", "segredo"}}), std::string("Muitas tentativas erradas. Tente de novo em ") + d.texto + ".");
+    plataforma.fixar_agora(agora + 1);
+    EXPECT_NE(espera("entrar", {{"senha", "segredo"}}), "(passou)") << d.texto;
+  }
+  gravar_configuracao(banco, "acesso_erros", "80");
+  agora += 30;
+  plataforma.fixar_agora(agora);
+  chamar("entrar", {{"senha", "chute"}});
+  plataforma.fixar_agora(agora + 29);
+  EXPECT_EQ(espera("entrar", {{"senha", "segredo"}}), "Muitas tentativas erradas. Tente de novo em 1 segundo.");
+  plataforma.fixar_agora(agora + 30);
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
+  EXPECT_FALSE(chamar("ler_configuracoes").contains("acesso_erros"));
+  // Counting starts over after the right one.
+  reiniciar();
+  for (int i = 0; i < 4; ++i) chamar("entrar", {{"senha", "chute"}});
+  EXPECT_EQ(chamar("entrar", {{"senha", "segredo"}})["ok"], true);
 }
 
 TEST_F(Acesso, BloquearAgora) {
