@@ -152,6 +152,9 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await expect.poll(() => senha.count()).toBe(0);
     await escolha.selectOption({ label: '5 minutos' });
     await expect.poll(() => inst.chamar<Record<string, string>>('ler_configuracoes').then((c) => c.bloqueio_minutos)).toBe('5');
+    // The choice shows once the page has read the settings again, which is when its idle
+    // count starts: moving the clock before that would start the count late.
+    await expect.poll(() => escolha.inputValue()).toBe('5');
     await p.clock.runFor(4 * 60_000);
     await expect.poll(() => senha.count()).toBe(0);
     await p.clock.runFor(60_000 + 10_000);
