@@ -12,7 +12,8 @@ namespace {
 SelecaoVista selecao(Contexto& ctx, const std::string& hoje, std::shared_ptr<const VistaClientes::Linhas>& clientes,
                      std::shared_ptr<const Json>& cfg) {
   clientes = ctx.vista_clientes->atual(ctx.banco, nullptr, &cfg);
-  return selecionar_vista(*clientes, dias_de_alerta(*cfg), hoje, configuracao(*cfg, "whatsapp_modo", "web"));
+  return selecionar_vista(*clientes, dias_de_alerta(*cfg), hoje, configuracao(*cfg, "whatsapp_modo", "web"),
+                          regua_de(*cfg));
 }
 }  // namespace
 
@@ -29,7 +30,8 @@ void registrar_cobrancas(Operacoes& ops) {
     const Json& cfg = *configuracoes;
     const auto linhas = [&](const std::vector<size_t>& posicoes) {
       Json r = linhas_completas(ctx.banco, *clientes, posicoes, limite, cfg, hoje);
-      for (auto& c : r) c = linha_de_cobranca(std::move(c), hoje);
+      const Regua regua = regua_de(cfg);
+      for (auto& c : r) c = linha_de_cobranca(std::move(c), hoje, regua);
       return r;
     };
     return Json{

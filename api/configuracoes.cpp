@@ -9,8 +9,10 @@
 
 #include "api/operacoes.h"
 #include "rules/ciclo.h"
+#include "rules/encargos.h"
 #include "rules/formatos.h"
 #include "rules/lista_clientes.h"
+#include "rules/regua.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -24,7 +26,8 @@ const std::set<std::string>& chaves_conhecidas() {
       "dias_alerta", "renovar_base",  "whatsapp_modo",     "usar_recibo",    "usar_cobranca",
       "agradecer_ao_renovar", "forma_padrao", "msg_antes", "msg_hoje", "msg_vencido",
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
-      "bloqueio_minutos"};
+      "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
+      "juros_mensal_percentual", "tolerancia_dias"};
   return c;
 }
 
@@ -66,6 +69,41 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     r["forma_padrao"] = entre("forma_padrao", formas);
     r["bloqueio_minutos"] = entre("bloqueio_minutos", {"0", "5", "15", "30", "60"});
     r["ordem_clientes"] = entre("ordem_clientes", {ordens_clientes.begin(), ordens_clientes.end()});
+    r["regua_ativa"] = entre("regua_ativa", {"1", "0"});
+    r["regua_etapas"] = [](const std::string& v) {
+      const auto etapas = ler_etapas(v);
+      if (!etapas)
+        throw ErroOperacao(
+            "As etapas da régua devem ser uma lista de dias inteiros de -30 a 60 em relação ao vencimento, como "
+            "[-3,0,1,3,7].");
+      return texto_das_etapas(*etapas);
+    };
+    // Stored with a dot, as the page writes numbers.
+    auto numero = [](double n) {
+      char buf[64];
+      const auto fim = std::to_chars(buf, buf + sizeof buf, n);
+      return std::string(buf, fim.ptr);
+    };
+    r["multa_percentual"] = [numero](const std::string& v) {
+      const auto n = ler_multa(v);
+      if (!n) throw ErroOperacao("A multa por atraso deve ser de 0 a 2% (o limite da lei para o consumidor).");
+      return numero(*n);
+    };
+    r["juros_mensal_percentual"] = [numero](const std::string& v) {
+      const auto n = ler_juros(v);
+      if (!n) throw ErroOperacao("Os juros de mora devem ser de 0 a 1% ao mês.");
+      return numero(*n);
+    };
+    r["tolerancia_dias"] = [](const std::string& v) {
+      const auto n = ler_tolerancia(v);
+      if (!n) throw ErroOperacao("Os dias de tolerância devem ser um número inteiro de 0 a 30.");
+      return std::to_string(*n);
+    };
+    r["regua_repetir_dias"] = [](const std::string& v) {
+      const auto n = ler_repetir(v);
+      if (!n) throw ErroOperacao("A repetição da régua deve ser um número inteiro de dias de 0 a 60 (0 = não repetir).");
+      return std::to_string(*n);
+    };
     return r;
   }();
   const auto it = regras.find(chave);

@@ -6,6 +6,7 @@
 #include "api/texto_json.h"
 #include "rules/ciclo.h"
 #include "rules/lista_clientes.h"
+#include "rules/regua.h"
 #include "rules/whatsapp.h"
 
 namespace vencora {
@@ -67,8 +68,11 @@ void registrar_lista_clientes(Operacoes& ops) {
           .chave("nome").texto(c.nome)
           .chave("plano").valor(c.plano)
           .chave("pode_avisar").logico(pode_avisar(c.telefone, modo))
-          .chave("rotulo_ciclo").texto(rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd)))
-          .chave("situacao").texto(c.situacao)
+          .chave("rotulo_ciclo").texto(rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd)));
+      // Only a client with a promise carries its tag.
+      if (const std::string promessa = rotulo_promessa(c.promessa, hoje); !promessa.empty())
+        j.chave("rotulo_promessa").texto(promessa);
+      j.chave("situacao").texto(c.situacao)
           .chave("situacao_vencimento").abrir_objeto()
               .chave("dias").inteiro(s.dias).chave("estado").texto(s.estado).chave("rotulo").texto(s.rotulo)
           .fechar_objeto()

@@ -1,10 +1,14 @@
 // Filled reminders and thank-yous, and handing them to WhatsApp.
 #include "api/regras_comum.h"
+#include "api/vista_clientes.h"
 #include "host/plataforma.h"
 #include "rules/ciclo.h"
+#include "rules/encargos.h"
 #include "rules/formatos.h"
 #include "rules/mensagens.h"
+#include "rules/regua.h"
 #include "rules/whatsapp.h"
+#include "storage/avisos.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -26,14 +30,42 @@ struct Mensagem {
   std::string texto;
   std::string telefone;
   std::string modo;
+  AvisoEntregue historico;  // what the history keeps once it is handed over
 };
+
+// With late fee and interest on, the data of a message carry them for `hoje`.
+DadosMensagem com_encargos(DadosMensagem d, const Json& cfg, const std::string& hoje) {
+  const Encargos e = encargos_de(cfg);
+  if (e.ligados()) d.encargos = valor_atualizado(d.valor, d.vencimento, hoje, e);
+  return d;
+}
+
+// The schedule's step a reminder sent today answers, when the schedule is on.
+std::optional<std::string> etapa_do_aviso(const Json& cliente, const Json& cfg, const std::string& hoje) {
+  const Regua regua = regua_de(cfg);
+  if (!regua.ativa) return std::nullopt;
+  const auto etapa = etapa_devida(regua, texto_de(cliente, "vencimento"), hoje);
+  return etapa ? std::optional<std::string>(etapa->rotulo) : std::nullopt;
+}
 
 // The reminder of a client for today: the template of its kind, filled.
 Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
-  const std::string tipo = tipo_de_aviso(texto_de(cliente, "vencimento"), hoje);
+  const std::string vencimento = texto_de(cliente, "vencimento");
+  const std::string tipo = tipo_de_aviso(vencimento, hoje);
   const std::string modelo = configuracao(cfg, chave_mensagem(tipo));
-  return {montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
-          texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web")};
+  Mensagem m{montar_mensagem(modelo, com_encargos(dados_mensagem(cliente), cfg, hoje), ler_empresa(ctx.banco), hoje,
+                             pix_na_linha(cfg)),
+             texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
+  m.historico = {cliente.value("id", 0LL), hoje, tipo, etapa_do_aviso(cliente, cfg, hoje), vencimento, m.modo, m.texto};
+  return m;
+}
+
+// The reminder is on its way: the day it was sent and the history, together.
+void guardar_entrega_do_aviso(Contexto& ctx, const Mensagem& m) {
+  ctx.banco.transacao([&] {
+    registrar_aviso(ctx.banco, m.historico.cliente_id, m.historico.data);
+    guardar_aviso(ctx.banco, m.historico);
+  });
 }
 
 // The thank-you of a payment speaks of its new due date and the amount received.
@@ -45,8 +77,16 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
   d.plano = texto_de(pagamento, "plano_nome");
   const Json cliente =
       pagamento["cliente_id"].is_number() ? buscar_cliente(ctx.banco, pagamento["cliente_id"].get<long long>()) : Json();
-  return {montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
-          texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web")};
+  Mensagem m{montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
+             texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
+  // A payment whose client was deleted has no history to join.
+  m.historico = {cliente.is_object() ? cliente.value("id", 0LL) : 0LL, hoje, "agradecimento", std::nullopt,
+                 d.vencimento, m.modo, m.texto};
+  return m;
+}
+
+void guardar_agradecimento(Contexto& ctx, const Mensagem& m) {
+  if (m.historico.cliente_id != 0) guardar_aviso(ctx.banco, m.historico);
 }
 
 Json exigir_pagamento(Contexto& ctx, long long id) {
@@ -104,10 +144,12 @@ void registrar_regras_mensagens(Operacoes& ops) {
   // Any template with any data; without `empresa` the stored business row is used.
   ops.registrar("montar_mensagem", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string modelo = a.texto("modelo");
-    const DadosMensagem d = dados_do_argumento(a.objeto("dados"));
+    const std::string hoje = hoje_de(ctx);
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const DadosMensagem d = com_encargos(dados_do_argumento(a.objeto("dados")), cfg, hoje);
     Json empresa = a.json().contains("empresa") ? a.json()["empresa"] : ler_empresa(ctx.banco);
     if (!empresa.is_null() && !empresa.is_object()) throw ErroOperacao("O argumento \"empresa\" deve ser um objeto.");
-    return montar_mensagem(modelo, d, empresa, hoje_de(ctx), pix_na_linha(ler_configuracoes(ctx.banco)));
+    return montar_mensagem(modelo, d, empresa, hoje, pix_na_linha(cfg));
   });
 
   // The message editor's preview: the fictitious client Maria Souza, plan Mensal
@@ -124,8 +166,9 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json empresa{{"nome", linha.is_null() ? std::string("Seu negócio") : texto_de(linha, "nome")},
                        {"pix", texto_de(linha, "pix")},
                        {"cidade", texto_de(linha, "cidade")}};
-    return montar_mensagem(modelo, DadosMensagem{"Maria Souza", somar_dias(hoje, dias), 35, "Mensal"}, empresa, hoje,
-                           pix_na_linha(ler_configuracoes(ctx.banco)));
+    const Json cfg = ler_configuracoes(ctx.banco);
+    return montar_mensagem(modelo, com_encargos(DadosMensagem{"Maria Souza", somar_dias(hoje, dias), 35, "Mensal"}, cfg, hoje),
+                           empresa, hoje, pix_na_linha(cfg));
   });
 
   // The client action `whatsapp`: deliver the reminder, then record the day. When
@@ -140,7 +183,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
     if (m.modo != "copiar" && !telefone_completo(m.telefone))
       throw ErroOperacao(texto_de(c, "nome") + " não tem um telefone completo (DDD + número). Edite o cadastro.");
     Json r = entregar(ctx, m);
-    if (r["acao"] != "copiar") registrar_aviso(ctx.banco, id, hoje);
+    if (r["acao"] != "copiar") guardar_entrega_do_aviso(ctx, m);
     r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
                                        : Json(texto_de(c, "nome") +
                                               ": Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com "
@@ -148,10 +191,11 @@ void registrar_regras_mensagens(Operacoes& ops) {
     return r;
   });
 
+  // After the page copied the reminder: the same text, built again, goes to the history.
   ops.registrar("registrar_aviso", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const long long id = a.inteiro("id");
-    exigir_cliente(ctx, id);
-    registrar_aviso(ctx.banco, id, hoje_de(ctx));
+    const std::string hoje = hoje_de(ctx);
+    const Json c = exigir_cliente(ctx, a.inteiro("id"));
+    guardar_entrega_do_aviso(ctx, aviso_do_cliente(ctx, c, ler_configuracoes(ctx.banco), hoje));
     return nullptr;
   });
 
@@ -159,11 +203,28 @@ void registrar_regras_mensagens(Operacoes& ops) {
   ops.registrar("enviar_agradecimento", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Json p = exigir_pagamento(ctx, a.inteiro("id"));
-    Json r = entregar(ctx, agradecimento_do_pagamento(ctx, p, cfg, hoje_de(ctx)));
+    const Mensagem m = agradecimento_do_pagamento(ctx, p, cfg, hoje_de(ctx));
+    Json r = entregar(ctx, m);
+    if (r["acao"] != "copiar") guardar_agradecimento(ctx, m);
     r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
                                        : Json("Agradecimento copiado! Abra a conversa de " +
                                               texto_de(p, "cliente_nome") + " no WhatsApp e cole com Ctrl+V.");
     return r;
+  });
+
+  // After the page copied the thank-you of a payment: it goes to the history.
+  ops.registrar("registrar_agradecimento", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    guardar_agradecimento(ctx, agradecimento_do_pagamento(ctx, exigir_pagamento(ctx, a.inteiro("id")), cfg, hoje_de(ctx)));
+    return nullptr;
+  });
+
+  // {id, limite?} → the client's messages, newest first (50 by default), and how many there are.
+  ops.registrar("historico_avisos", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    exigir_cliente(ctx, id);
+    const auto limite = static_cast<long long>(limite_da_lista(a, kParteDaLista));
+    return Json{{"avisos", avisos_do_cliente(ctx.banco, id, limite)}, {"quantidade", quantidade_de_avisos(ctx.banco, id)}};
   });
 }
 

@@ -89,6 +89,7 @@ Operacoes todas_as_operacoes() {
   registrar_cobrancas(ops);
   registrar_planilha_clientes(ops);
   registrar_pix(ops);
+  registrar_promessas(ops);
   return ops;
 }
 

@@ -105,5 +105,6 @@ void registrar_painel(Operacoes&);
 void registrar_cobrancas(Operacoes&);
 void registrar_planilha_clientes(Operacoes&);
 void registrar_pix(Operacoes&);
+void registrar_promessas(Operacoes&);
 
 }  // namespace vencora

@@ -3,7 +3,11 @@
 #include "api/somas_faturamento.h"
 #include "api/vista_clientes.h"
 #include "rules/ciclo.h"
+#include "rules/cobrancas.h"
+#include "rules/encargos.h"
+#include "rules/formatos.h"
 #include "rules/painel.h"
+#include "rules/regua.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -16,6 +20,33 @@ namespace {
 Json totais_do_mes(Contexto& ctx, const std::string& mes) {
   const SomasFaturamento::TotaisDoMes t = ctx.somas_faturamento->totais_do_mes(ctx.banco, mes);
   return Json{{"recebido", t.recebido}, {"custo", t.custo}, {"qtd", t.qtd}};
+}
+
+// The cards of the reminder schedule and of late fees, each only while it is on:
+// `avisos_hoje` {enviados, devidos} (reminded today out of those due today),
+// `promessas` {hoje, nao_cumpridas}, and `valor_vencido_com_encargos`.
+void cartoes_de_cobranca(Json& painel, const VistaClientes::Linhas& clientes, const ResumoVista& v, const Json& cfg,
+                         const std::string& hoje, long long alerta) {
+  const Regua regua = regua_de(cfg);
+  if (regua.ativa) {
+    const SelecaoVista s = selecionar_vista(clientes, alerta, hoje, configuracao(cfg, "whatsapp_modo", "web"), regua);
+    painel["avisos_hoje"] = {{"enviados", s.avisados_hoje.size()},
+                             {"devidos", s.avisados_hoje.size() + s.a_avisar.size()}};
+    long long para_hoje = 0, nao_cumpridas = 0;
+    for (const auto& c : clientes) {
+      if (c.pausado || c.cancelado) continue;
+      if (c.promessa == hoje) ++para_hoje;
+      if (estado_promessa(c.promessa, hoje) == Promessa::nao_cumprida) ++nao_cumpridas;
+    }
+    painel["promessas"] = {{"hoje", para_hoje}, {"nao_cumpridas", nao_cumpridas}};
+  }
+  const Encargos encargos = encargos_de(cfg);
+  if (encargos.ligados()) {
+    double total = 0;
+    for (const size_t i : v.vencidos)
+      total += valor_atualizado(clientes[i].numero_valor, clientes[i].vencimento, hoje, encargos).total;
+    painel["valor_vencido_com_encargos"] = arredondar(total);
+  }
 }
 
 }  // namespace
@@ -37,7 +68,9 @@ void registrar_painel(Operacoes& ops) {
     const ResumoVista v = resumir_vista(*clientes, alerta, hoje);
     ResumoClientes r = com_linhas(v, linhas_completas(ctx.banco, *clientes, v.vencidos, limite, cfg, hoje),
                                   linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));
-    return resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
+    Json painel = resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
+    cartoes_de_cobranca(painel, *clientes, v, cfg, hoje, alerta);
+    return painel;
   });
 }
 

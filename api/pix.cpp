@@ -3,6 +3,7 @@
 #include "api/operacoes.h"
 #include "api/regras_comum.h"
 #include "documents/qrcode.h"
+#include "rules/encargos.h"
 #include "rules/formatos.h"
 #include "rules/pix.h"
 #include "storage/repositorios.h"
@@ -13,15 +14,24 @@ void registrar_pix(Operacoes& ops) {
   ops.registrar("pix_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
     const long long id = a.inteiro("id");
     const Json c = exigir_cliente(ctx, id);
-    const double valor = arredondar(ler_valor(c.value("valor", Json(0))));
+    const double mensalidade = arredondar(ler_valor(c.value("valor", Json(0))));
     const std::string vencimento = c.value("vencimento", Json("")).is_string() ? c["vencimento"].get<std::string>() : "";
+    // An active client overdue past the tolerance pays the updated amount, when fees are on.
+    const ValorAtualizado atualizado =
+        c.value("situacao", Json("")) == "ativo"
+            ? valor_atualizado(mensalidade, vencimento, hoje_de(ctx), encargos_de(ler_configuracoes(ctx.banco)))
+            : ValorAtualizado{};
+    const double valor = atualizado.aplicado ? atualizado.total : mensalidade;
     std::string codigo;
     try {
       codigo = codigo_pix_da_empresa(ler_empresa(ctx.banco), valor, referencia_pix(id, vencimento));
     } catch (const ErroPix& e) {
       throw ErroOperacao(e.what());
     }
-    return Json{{"codigo", codigo}, {"valor", valor}, {"svg", qr_svg(codigo)}};
+    Json r{{"codigo", codigo}, {"valor", valor}, {"svg", qr_svg(codigo)}};
+    if (atualizado.aplicado)
+      r["texto"] = "Valor atualizado com multa e juros: " + texto_valor_atualizado(mensalidade, atualizado) + ".";
+    return r;
   });
 
   // What the settings show under the Pix field while it is typed.

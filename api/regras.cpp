@@ -1,8 +1,10 @@
 #include "api/regras_comum.h"
 #include "host/plataforma.h"
 #include "rules/ciclo.h"
+#include "rules/encargos.h"
 #include "rules/formatos.h"
 #include "rules/mensagens.h"
+#include "rules/regua.h"
 #include "rules/whatsapp.h"
 #include "storage/repositorios.h"
 
@@ -22,6 +24,20 @@ Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje
   cliente["situacao_vencimento"] = situacao_vencimento(cliente, dias_de_alerta(cfg), hoje);
   cliente["pode_avisar"] = pode_avisar(texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"));
   cliente["tipo_aviso"] = tipo_de_aviso(texto_de(cliente, "vencimento"), hoje);
+  // Only a client with a promise carries its tag.
+  if (const std::string p = rotulo_promessa(texto_de(cliente, "promessa_pagamento"), hoje); !p.empty())
+    cliente["rotulo_promessa"] = p;
+  // Only an active client overdue past the tolerance, with fees on, carries them.
+  if (texto_de(cliente, "situacao") == "ativo") {
+    const double valor = ler_valor(cliente.value("valor", Json(0)));
+    const ValorAtualizado v = valor_atualizado(valor, texto_de(cliente, "vencimento"), hoje, encargos_de(cfg));
+    if (v.aplicado) {
+      cliente["valor_atualizado"] = v.total;
+      cliente["multa"] = v.multa;
+      cliente["juros"] = v.juros;
+      cliente["rotulo_valor_atualizado"] = texto_valor_atualizado(valor, v);
+    }
+  }
   return cliente;
 }
 

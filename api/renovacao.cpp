@@ -49,7 +49,8 @@ void registrar_regras_renovacao(Operacoes& ops) {
         {"base", configuracao(cfg, "renovar_base") == "hoje" ? "hoje" : "vencimento"},
         {"propostas", {{"vencimento", p.pelo_vencimento}, {"hoje", p.por_hoje}}},
         {"dias_atraso", p.dias_atraso},
-        {"valor", ler_valor(c.value("valor", Json(0)))},
+        // Overdue with fees on, the updated amount is proposed (the dialog lets it be changed).
+        {"valor", ler_valor(c.value("valor_atualizado", c.value("valor", Json(0))))},
         {"custo", ler_valor(c.value("custo", Json(0)))},
         {"forma", forma_padrao(cfg)},
         {"agradecer", opcao_ligada(cfg, "agradecer_ao_renovar")},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/lista_clientes.h"
+#include "rules/regua.h"
 
 namespace vencora {
 
@@ -38,15 +39,17 @@ struct SelecaoVista {
 };
 
 // The candidates are the active clients that are overdue, due today or within the
-// alert window; earliest due date first, equal dates by name (pt-BR).
+// alert window (with the reminder schedule on, also those with a step due); earliest
+// due date first, equal dates by name (pt-BR). A candidate reminded today is in
+// "Avisados hoje"; the others are in "A avisar" when `deve_avisar` says so.
 SelecaoVista selecionar_vista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
-                              const std::string& hoje, const std::string& modo);
+                              const std::string& hoje, const std::string& modo, const Regua& regua = {});
 
-// A candidate row with its `rotulo_aviso`.
-Json linha_de_cobranca(Json cliente, const std::string& hoje);
+// A candidate row with its `rotulo_aviso` and its schedule step `etapa` (null without one).
+Json linha_de_cobranca(Json cliente, const std::string& hoje, const Regua& regua = {});
 
-// selecionar_vista over JSON rows; each row gets `rotulo_aviso`.
+// selecionar_vista over JSON rows; each row gets `rotulo_aviso` and `etapa`.
 SelecaoCobrancas selecionar_cobrancas(const Json& clientes, long long dias_alerta, const std::string& hoje,
-                                      const std::string& modo);
+                                      const std::string& modo, const Regua& regua = {});
 
 }  // namespace vencora

@@ -311,6 +311,7 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.fornecedor_id = id_de(c, "fornecedor_id");
   r.email = texto_de(c, "email");
   r.observacao = texto_de(c, "observacao");
+  r.promessa = texto_de(c, "promessa_pagamento");
   completar_cliente_da_lista(r);
   return r;
 }

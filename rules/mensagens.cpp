@@ -44,6 +44,12 @@ const std::vector<std::pair<std::string, std::string>> marcadores_mensagem = {
     {"{pix_copia_e_cola}", "Pix copia e cola com o valor da mensalidade"},
 };
 
+const std::vector<std::pair<std::string, std::string>> marcadores_encargos = {
+    {"{valor_atualizado}", "Valor com multa e juros (vencido após a tolerância)"},
+    {"{multa}", "Valor da multa por atraso"},
+    {"{juros}", "Valor dos juros de mora"},
+};
+
 namespace {
 std::string procurar(const std::vector<std::pair<std::string, std::string>>& tabela, const std::string& chave) {
   for (const auto& [k, v] : tabela)
@@ -104,7 +110,8 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
   if (!pix.empty() && quer_codigo) {
     try {
       const std::string ref = dados.cliente_id > 0 ? referencia_pix(dados.cliente_id, dados.vencimento) : "";
-      copia_e_cola = codigo_pix_da_empresa(empresa, dados.valor, ref);
+      const double valor = dados.encargos ? dados.encargos->total : dados.valor;
+      copia_e_cola = codigo_pix_da_empresa(empresa, valor, ref);
     } catch (const ErroPix&) {
     }
   }
@@ -113,7 +120,7 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
   std::string linha_pix = pix.empty() ? "" : quebra + "Chave Pix: " + pix;
   if (pix_na_linha && !copia_e_cola.empty()) linha_pix += quebra + copia_e_cola;
 
-  const std::map<std::string, std::string> valores = {
+  std::map<std::string, std::string> valores = {
       {"nome", nome},
       {"primeiro_nome", nome.substr(0, fim_primeiro)},
       {"dias", std::to_string(d < 0 ? -d : d)},
@@ -126,6 +133,11 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
       {"pix_copia_e_cola", copia_e_cola},
       {"empresa", texto_de(empresa, "nome")},
   };
+  if (dados.encargos) {
+    valores["valor_atualizado"] = formatar_moeda(dados.encargos->total);
+    valores["multa"] = formatar_moeda(dados.encargos->multa);
+    valores["juros"] = formatar_moeda(dados.encargos->juros);
+  }
 
   // One pass from left to right: inserted values are never looked at again.
   std::string r;

@@ -2,9 +2,12 @@
 // Reminder and thank-you messages: the four templates, their placeholders and the
 // filling rule.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "rules/encargos.h"
 
 namespace vencora {
 
@@ -16,6 +19,9 @@ extern const std::vector<std::pair<std::string, std::string>> chaves_mensagem;
 extern const std::vector<std::pair<std::string, std::string>> textos_padrao;
 // Placeholder → the description shown in the editor, in order.
 extern const std::vector<std::pair<std::string, std::string>> marcadores_mensagem;
+// The placeholders of late fee and interest, filled (and shown in the editor) only
+// while they are on.
+extern const std::vector<std::pair<std::string, std::string>> marcadores_encargos;
 
 std::string chave_mensagem(const std::string& tipo);  // empty for an unknown kind
 std::string texto_padrao(const std::string& tipo);    // empty for an unknown kind
@@ -31,6 +37,9 @@ struct DadosMensagem {
   double valor = 0;
   std::string plano;
   long long cliente_id = 0;  // names the charge in its Pix code; 0 for none
+  // With late fee and interest on: {valor_atualizado}, {multa} and {juros} are filled,
+  // and the Pix code carries the updated amount.
+  std::optional<ValorAtualizado> encargos;
 };
 // From a client row with its plan name in `plano`.
 DadosMensagem dados_mensagem(const Json& cliente);

@@ -49,7 +49,7 @@ long long registrar_renovacao(Banco& b, const EntradaRenovacao& e) {
         valores);
     b.executar(
         "UPDATE clientes SET vencimento = $1, situacao = CASE WHEN situacao = 'cancelado' THEN 'ativo' ELSE situacao "
-        "END WHERE id = $2",
+        "END, promessa_pagamento = NULL WHERE id = $2",
         Json::array({e.vencimento_novo, campo(c, "id")}));
     return r.ultimo_id.value_or(0);
   });

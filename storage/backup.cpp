@@ -118,8 +118,9 @@ std::string problema_do_arquivo(const fs::path& arquivo, Exame exame) {
     if (exame == Exame::restauracao) {
       if (um_texto("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = '_schema_migrations'") != "1")
         throw ErroBanco("o arquivo escolhido não é um backup do Vencora Pro.");
-      conferir_migracoes(db);
-      if (const auto diferenca = diferenca_de_esquema(esquema_de(db), esquema_esperado()); !diferenca.empty())
+      // A backup of an older version is brought up to date when it is opened.
+      const long long versao = conferir_migracoes(db);
+      if (const auto diferenca = diferenca_de_esquema(esquema_de(db), esquema_esperado(versao)); !diferenca.empty())
         throw ErroBanco("o arquivo não tem a estrutura de um backup do Vencora Pro (" + diferenca + ").");
     }
     const std::string integro =

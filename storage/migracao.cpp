@@ -13,8 +13,17 @@
 namespace vencora {
 
 extern const std::string migracao_1_texto;
+extern const std::string migracao_2_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
+
+const std::vector<Migracao>& migracoes() {
+  static const std::vector<Migracao> lista = {
+      {1, "estrutura inicial", migracao_1_texto},
+      {2, "histórico de avisos", migracao_2_texto},
+  };
+  return lista;
+}
 
 namespace {
 
@@ -80,27 +89,63 @@ bool tem_ledger(sqlite3* db) {
   return ledger;
 }
 
-// True when version 1 is recorded; throws when the ledger holds what this version
-// cannot trust.
-bool ledger_confere(sqlite3* db, const std::string& digesto) {
-  bool aplicada = false;
+// The highest version recorded (0 for none); throws when the ledger holds what this
+// version cannot trust: a half-applied or unknown migration, a changed text, a gap.
+long long ledger_confere(sqlite3* db) {
+  const auto& conhecidas = migracoes();
+  long long versao = 0;
   for (const auto& r : ler_ledger(db)) {
     if (!r.sucesso)
       throw ErroBanco("a migração " + std::to_string(r.versao) + " ficou aplicada pela metade.");
-    if (r.versao != 1)
+    if (r.versao < 1 || r.versao > static_cast<long long>(conhecidas.size()))
       throw ErroBanco("o banco tem a migração " + std::to_string(r.versao) +
                       ", que esta versão do Vencora Pro não conhece.");
-    if (r.checksum != digesto) throw ErroBanco("a migração 1 do banco foi alterada (soma de verificação diferente).");
-    aplicada = true;
+    if (r.checksum != sha384(conhecidas[static_cast<size_t>(r.versao - 1)].sql))
+      throw ErroBanco("a migração " + std::to_string(r.versao) +
+                      " do banco foi alterada (soma de verificação diferente).");
+    // Read in order: each version must follow the one before.
+    if (r.versao != versao + 1) throw ErroBanco("falta a migração " + std::to_string(versao + 1) + " no banco.");
+    versao = r.versao;
   }
-  return aplicada;
+  return versao;
+}
+
+void aplicar(sqlite3* db, const Migracao& m) {
+  const std::string digesto = sha384(m.sql);
+  const auto inicio = std::chrono::steady_clock::now();
+  exec(db, "BEGIN IMMEDIATE");
+  try {
+    exec(db, m.sql.c_str());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+                           "VALUES (?1, ?2, 1, ?3, -1)",
+                           -1, &st, nullptr) != SQLITE_OK)
+      throw ErroBanco(sqlite3_errmsg(db));
+    sqlite3_bind_int64(st, 1, m.versao);
+    sqlite3_bind_text(st, 2, m.descricao, -1, SQLITE_STATIC);
+    sqlite3_bind_blob(st, 3, digesto.data(), static_cast<int>(digesto.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
+    exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
+  exec(db, ("UPDATE _schema_migrations SET execution_time = " + std::to_string(ns) +
+            " WHERE version = " + std::to_string(m.versao))
+               .c_str());
 }
 
 }  // namespace
 
-void conferir_migracoes(sqlite3* db) {
-  if (!tem_ledger(db) || !ledger_confere(db, sha384(sql_migracao_1())))
-    throw ErroBanco("o arquivo não é um banco de dados do Vencora Pro.");
+long long conferir_migracoes(sqlite3* db) {
+  const long long versao = tem_ledger(db) ? ledger_confere(db) : 0;
+  if (versao == 0) throw ErroBanco("o arquivo não é um banco de dados do Vencora Pro.");
+  return versao;
 }
 
 std::vector<std::string> esquema_de(sqlite3* db) {
@@ -127,52 +172,43 @@ std::vector<std::string> esquema_de(sqlite3* db) {
   return linhas;
 }
 
-const std::vector<std::string>& esquema_esperado() {
-  static const std::vector<std::string> esquema = [] {
-    sqlite3* db = abrir_conexao(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    try {
-      aplicar_migracoes(db);
-      auto r = esquema_de(db);
-      sqlite3_close_v2(db);
-      return r;
-    } catch (...) {
-      sqlite3_close_v2(db);
-      throw;
-    }
+namespace {
+
+std::vector<std::string> esquema_ate(long long versao) {
+  sqlite3* db = abrir_conexao(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  try {
+    exec(db, kCriarLedger);
+    for (const auto& m : migracoes())
+      if (m.versao <= versao) aplicar(db, m);
+    auto r = esquema_de(db);
+    sqlite3_close_v2(db);
+    return r;
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& esquema_esperado(long long versao) {
+  const long long ultima = static_cast<long long>(migracoes().size());
+  if (versao <= 0 || versao > ultima) versao = ultima;
+  // One per version, worked out on first use.
+  static const std::vector<std::vector<std::string>> esquemas = [ultima] {
+    std::vector<std::vector<std::string>> r;
+    for (long long v = 1; v <= ultima; ++v) r.push_back(esquema_ate(v));
+    return r;
   }();
-  return esquema;
+  return esquemas[static_cast<size_t>(versao - 1)];
 }
 
 void aplicar_migracoes(sqlite3* db) {
-  const std::string& sql = sql_migracao_1();
-  const std::string digesto = sha384(sql);
-
   bool existia = tem_ledger(db);
   if (!existia) exec(db, kCriarLedger);
-  if (ledger_confere(db, digesto)) return;
-
-  const auto inicio = std::chrono::steady_clock::now();
-  exec(db, "BEGIN IMMEDIATE");
-  try {
-    exec(db, sql.c_str());
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                           "VALUES (1, 'estrutura inicial', 1, ?1, -1)",
-                           -1, &st, nullptr) != SQLITE_OK)
-      throw ErroBanco(sqlite3_errmsg(db));
-    sqlite3_bind_blob(st, 1, digesto.data(), static_cast<int>(digesto.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
-    exec(db, "COMMIT");
-  } catch (...) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
-  const auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
-  exec(db, ("UPDATE _schema_migrations SET execution_time = " + std::to_string(ns) + " WHERE version = 1").c_str());
+  const long long versao = ledger_confere(db);
+  for (const auto& m : migracoes())
+    if (m.versao > versao) aplicar(db, m);
 }
 
 }  // namespace vencora

@@ -1,5 +1,5 @@
 #pragma once
-// The schema's single migration and the ledger that records it.
+// The schema's migrations and the ledger that records them.
 #include <string>
 #include <vector>
 
@@ -16,18 +16,24 @@ struct Migracao {
 // The SQL text of version 1, exactly as stored in the ledger's checksum (CR LF line ends).
 const std::string& sql_migracao_1();
 
-// Creates the ledger, checks it, and applies what is missing. Throws ErroBanco.
+// Every migration this version knows, oldest first (versions 1, 2, …).
+const std::vector<Migracao>& migracoes();
+
+// Creates the ledger, checks it, and applies what is missing, each version in its own
+// transaction. Throws ErroBanco.
 void aplicar_migracoes(sqlite3* db);
 
 // The opening's ledger checks on a file that must already be migrated, without
-// writing to it: every version known, its checksum and its success. Throws ErroBanco.
-void conferir_migracoes(sqlite3* db);
+// writing to it: every version known, its checksum and its success, none skipped.
+// Returns the file's version (an older one is brought up to date when opened). Throws ErroBanco.
+long long conferir_migracoes(sqlite3* db);
 
 // Every table, index, view and trigger of a database as "type name table: SQL"
 // lines, sorted; the engine's own tables and automatic indexes left out.
 std::vector<std::string> esquema_de(sqlite3* db);
 
-// The same lines for a database with every migration applied and nothing else.
-const std::vector<std::string>& esquema_esperado();
+// The same lines for a database with the migrations up to `versao` applied and
+// nothing else (every migration without it).
+const std::vector<std::string>& esquema_esperado(long long versao = 0);
 
 }  // namespace vencora

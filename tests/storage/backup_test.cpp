@@ -278,8 +278,8 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
   const std::vector<Caso> casos = {
       {"versão mais nova",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (2, 'futura', 1, x'00', 1)",
-       "o banco tem a migração 2, que esta versão do Vencora Pro não conhece."},
+       "VALUES (3, 'futura', 1, x'00', 1)",
+       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
       {"soma diferente", "UPDATE _schema_migrations SET checksum = x'0102'",
        "a migração 1 do banco foi alterada (soma de verificação diferente)."},
       {"migração pela metade", "UPDATE _schema_migrations SET success = 0",

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { desfazer_renovacao } from './desfazer';
-import { Pause, Play, RotateCw } from 'lucide-react';
+import { CalendarCheck, Pause, Play, RotateCw } from 'lucide-react';
 import { AcoesPagamento, Modal, Quantia, SeloSituacao } from '../componentes';
 import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
 import { formatar_data, formatar_moeda } from '../lib/formatos';
@@ -9,6 +9,8 @@ import { useAplicacao } from '../shell/contexto';
 import { opcao_ligada } from '../shell/opcoes';
 import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
+import { AvisosEnviados } from './AvisosEnviados';
+import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
 
@@ -56,6 +58,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
   const conferir = () => setConferencia((n) => n + 1);
   // Payments asked of the core; grows as the end of the history nears.
   const [limite, setLimite] = useState(LOTE);
+  const [promessa, setPromessa] = useState(false);
 
   // Follows every reload, so a change made from a confirmation above shows at once.
   useEffect(() => {
@@ -123,7 +126,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         <CartaoFato
           rotulo="Plano"
           valor={c.plano ?? 'Sem plano'}
-          detalhe={`${rotulo_ciclo(c.ciclo_tipo, c.ciclo_qtd)} · ${formatar_moeda(c.valor)}`}
+          detalhe={`${rotulo_ciclo(c.ciclo_tipo, c.ciclo_qtd)} · ${c.rotulo_valor_atualizado ?? formatar_moeda(c.valor)}`}
         />
         <CartaoFato rotulo="Vencimento" valor={formatar_data(c.vencimento)} detalhe={<SeloSituacao cliente={c} />} />
         <CartaoFato
@@ -166,6 +169,12 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
               <Pause size={16} />
               Pausar
             </button>
+            {(cfg.regua_ativa === '1' || c.promessa_pagamento) && (
+              <button type="button" className="btn-secundario" onClick={() => setPromessa(true)}>
+                <CalendarCheck size={16} />
+                Prometeu pagar em…
+              </button>
+            )}
             <BotaoPix cliente={c} />
           </>
         ) : (
@@ -232,6 +241,8 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
           </table>
         </div>
       )}
+      <AvisosEnviados id={c.id} versao={versao} />
+      {promessa && <DialogoPromessa cliente={c} aoFechar={() => setPromessa(false)} />}
     </Modal>
   );
 }

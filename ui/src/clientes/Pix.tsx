@@ -12,6 +12,7 @@ export interface PixCliente {
   codigo: string;
   valor: number;
   svg: string;
+  texto?: string; // only when the amount carries late fee and interest
 }
 
 interface PropsDialogoPix {
@@ -42,6 +43,11 @@ export function DialogoPix({ nome, pix, aoFechar }: PropsDialogoPix) {
           ) : (
             <div className="text-sm text-slate-600" data-valor>
               Sem valor: o cliente digita o valor no aplicativo do banco.
+            </div>
+          )}
+          {pix.texto && (
+            <div className="mt-1 text-sm text-amber-800" data-texto-valor>
+              {pix.texto}
             </div>
           )}
           <div className="mt-1 text-xs text-slate-500">

@@ -22,6 +22,7 @@ export interface Cliente {
   situacao: SituacaoCliente;
   pausado_em: string | null;
   ultimo_aviso: string | null;
+  promessa_pagamento: string | null;
   observacao: string;
   criado_em: string;
   plano: string | null;
@@ -29,6 +30,12 @@ export interface Cliente {
   situacao_vencimento: SituacaoVencimento;
   pode_avisar: boolean;
   tipo_aviso: 'antes' | 'hoje' | 'vencido';
+  rotulo_promessa?: string; // only with a promise to pay
+  // Only when overdue past the tolerance with late fee or interest on:
+  valor_atualizado?: number;
+  multa?: number;
+  juros?: number;
+  rotulo_valor_atualizado?: string; // "R$ 50,00 + R$ 1,23 de multa e juros"
 }
 
 // What the actions that take a row need of it.

@@ -3,12 +3,13 @@ import { cores_situacao, type SituacaoVencimento } from '../lib/ciclo';
 // The core adds the status record to every client row it returns.
 export interface ClienteComSituacao {
   situacao_vencimento: SituacaoVencimento;
+  rotulo_promessa?: string; // "Promessa para 12/03", "Promessa não cumprida": only with a promise
 }
 
 // `compacto`: a line's height, to sit under another text in a dense row.
 export function SeloSituacao({ cliente, compacto = false }: { cliente: ClienteComSituacao; compacto?: boolean }) {
   const { estado, rotulo } = cliente.situacao_vencimento;
-  return (
+  const selo = (
     <span
       className={`inline-flex items-center rounded-full px-2 text-xs font-medium whitespace-nowrap ring-1 ring-inset ${
         compacto ? 'py-0 leading-4' : 'py-0.5'
@@ -17,6 +18,21 @@ export function SeloSituacao({ cliente, compacto = false }: { cliente: ClienteCo
       }`}
     >
       {rotulo}
+    </span>
+  );
+  if (!cliente.rotulo_promessa) return selo;
+  const quebrada = cliente.rotulo_promessa === 'Promessa não cumprida';
+  return (
+    <span className="inline-flex flex-wrap items-center gap-1">
+      {selo}
+      <span
+        data-promessa
+        className={`inline-flex items-center rounded-full px-2 py-0.5 text-xs font-medium whitespace-nowrap ring-1 ring-inset ${
+          quebrada ? 'bg-red-50 text-red-800 ring-red-200' : 'bg-sky-50 text-sky-800 ring-sky-200'
+        }`}
+      >
+        {cliente.rotulo_promessa}
+      </span>
     </span>
   );
 }

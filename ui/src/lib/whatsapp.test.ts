@@ -113,12 +113,15 @@ describe('entrega pelo núcleo', () => {
     expect(invocar).toHaveBeenCalledTimes(1);
   });
 
-  it('o agradecimento copiado não registra nada', async () => {
+  it('o agradecimento copiado vai para o histórico só depois da cópia', async () => {
     const p = pagina({ clipboard: 'aceita', comando: false });
-    invocar.mockResolvedValueOnce({ acao: 'copiar', texto: 'Obrigado', link: null, aviso: 'x' });
+    invocar.mockResolvedValueOnce({ acao: 'copiar', texto: 'Obrigado', link: null, aviso: 'x' }).mockResolvedValueOnce(null);
     expect(await enviar_agradecimento(3)).toEqual({ copiado: true, aviso: 'x' });
     expect(p.copiados).toEqual(['Obrigado']);
-    expect(invocar.mock.calls).toEqual([['enviar_agradecimento', { id: 3 }]]);
+    expect(invocar.mock.calls).toEqual([
+      ['enviar_agradecimento', { id: 3 }],
+      ['registrar_agradecimento', { id: 3 }],
+    ]);
   });
 });
 

@@ -36,6 +36,18 @@ export const marcadores_mensagem: ReadonlyArray<{ marcador: string; descricao: s
   { marcador: '{pix_copia_e_cola}', descricao: 'Pix copia e cola com o valor da mensalidade' },
 ];
 
+// Shown in the editor only while late fee or interest is on (the core fills them only then).
+export const marcadores_encargos: ReadonlyArray<{ marcador: string; descricao: string }> = [
+  { marcador: '{valor_atualizado}', descricao: 'Valor com multa e juros (vencido após a tolerância)' },
+  { marcador: '{multa}', descricao: 'Valor da multa por atraso' },
+  { marcador: '{juros}', descricao: 'Valor dos juros de mora' },
+];
+
+// Late fee and interest are on when either percentage is above 0.
+export function encargos_ligados(cfg: Record<string, string | undefined>): boolean {
+  return Number(cfg.multa_percentual ?? '0') > 0 || Number(cfg.juros_mensal_percentual ?? '0') > 0;
+}
+
 export const ERRO_COPIA = 'Não foi possível copiar o texto.';
 
 // The clipboard first; when it refuses (no permission, no user gesture, no secure
@@ -100,7 +112,10 @@ export function enviar_aviso(id: number): Promise<ResultadoEntrega> {
   return entregar('enviar_aviso', { id }, () => invocar('registrar_aviso', { id }));
 }
 
-// The thank-you of a payment; it records nothing.
+// The thank-you of a payment; once copied by the page it goes to the client's history
+// (it never touches the day of the last reminder).
 export function enviar_agradecimento(idPagamento: number): Promise<ResultadoEntrega> {
-  return entregar('enviar_agradecimento', { id: idPagamento });
+  return entregar('enviar_agradecimento', { id: idPagamento }, () =>
+    invocar('registrar_agradecimento', { id: idPagamento }),
+  );
 }

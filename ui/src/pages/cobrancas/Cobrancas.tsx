@@ -162,9 +162,19 @@ export function Cobrancas() {
                           <SeloSituacao cliente={c} />
                         </td>
                         <td className="text-right tabular-nums">
-                          <Quantia valor={c.valor} />
+                          <Quantia valor={c.valor_atualizado ?? c.valor} />
+                          {c.rotulo_valor_atualizado && (
+                            <span className="block text-xs text-slate-500">{c.rotulo_valor_atualizado}</span>
+                          )}
                         </td>
-                        <td className="whitespace-nowrap text-slate-600">{c.rotulo_aviso}</td>
+                        <td className="whitespace-nowrap text-slate-600">
+                          {c.rotulo_aviso}
+                          {c.etapa && (
+                            <span className="ml-2 rounded bg-slate-100 px-1.5 py-0.5 text-xs text-slate-700" data-etapa>
+                              {c.etapa}
+                            </span>
+                          )}
+                        </td>
                         <td>
                           <div className="flex items-center justify-end gap-1">
                             <button

@@ -1,8 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
-import { CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
+import { CalendarCheck, CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
 import { Modal, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { BotaoPix } from '../../clientes/Pix';
+import { DialogoPromessa } from '../../clientes/DialogoPromessa';
 import type { Cliente } from '../../clientes/tipos';
 import { formatar_data, formatar_moeda, plural } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
@@ -31,7 +32,7 @@ const MOSTRAR_FORA = 5;
 // meanwhile ends the queue.
 export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos) {
   const acoes = useClientes();
-  const { versao } = useAplicacao();
+  const { cfg, versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
@@ -39,6 +40,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
   const [mensagem, setMensagem] = useState<{ id: number; texto: string } | null>(null);
   const [lido, setLido] = useState<{ id: number; cliente: Cliente | null } | null>(null);
   const botao = useRef<HTMLButtonElement>(null);
+  const [promessa, setPromessa] = useState(false);
 
   const total = ids.length;
   const idDaVez = posicao < total ? ids[posicao] : undefined;
@@ -155,6 +157,17 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
               <SkipForward size={16} />
               Pular
             </button>
+            {cfg.regua_ativa === '1' && (
+              <button
+                type="button"
+                className="btn-secundario"
+                disabled={enviando || lendo}
+                onClick={() => setPromessa(true)}
+              >
+                <CalendarCheck size={16} />
+                Prometeu pagar em…
+              </button>
+            )}
             <BotaoPix key={atual.id} cliente={atual} />
           </div>
           <button type="button" ref={botao} className="btn-whats" disabled={enviando || lendo} onClick={enviar}>
@@ -163,6 +176,13 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
           </button>
         </div>
       </div>
+      {promessa && (
+        <DialogoPromessa
+          cliente={atual}
+          aoFechar={() => setPromessa(false)}
+          aoGravar={() => setPosicao((p) => p + 1)}
+        />
+      )}
     </Modal>
   );
 }

@@ -2,6 +2,7 @@ import type { Cliente } from '../../clientes/tipos';
 
 export interface ClienteCobranca extends Cliente {
   rotulo_aviso: string; // "Lembrete", "Vence hoje", "Cobrança de atraso"
+  etapa: string | null; // the reminder schedule's step ("D-3", "D0", "D+7"), when it is on
 }
 
 // What `listar_cobrancas` answers: the first part of each tab, with the length and

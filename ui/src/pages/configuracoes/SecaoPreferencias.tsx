@@ -3,6 +3,7 @@ import type { Configuracoes } from '../../shell/contexto';
 import { opcao_ligada } from '../../shell/opcoes';
 import { formas_pagamento } from '../../lib/ciclo';
 import { CampoRotulado } from '../../componentes/CampoRotulado';
+import { GrupoCobranca } from './GrupoCobranca';
 import { SecaoConfiguracao } from './SecaoConfiguracao';
 
 interface PropsSecaoPreferencias {
@@ -130,6 +131,7 @@ export function SecaoPreferencias({ cfg, salvar_preferencia, sistema }: PropsSec
           </label>
         ))}
       </div>
+      <GrupoCobranca cfg={cfg} salvar_preferencia={salvar_preferencia} />
     </SecaoConfiguracao>
   );
 }

@@ -2,7 +2,14 @@ import { useEffect, useRef, useState, type ComponentType } from 'react';
 import { CalendarClock, CalendarX, Heart, RotateCcw, Save, Timer } from 'lucide-react';
 import { CabecalhoPagina } from '../../componentes';
 import { invocar } from '../../lib/ponte';
-import { chaves_mensagem, marcadores_mensagem, textos_padrao, type TipoMensagem } from '../../lib/whatsapp';
+import {
+  chaves_mensagem,
+  encargos_ligados,
+  marcadores_encargos,
+  marcadores_mensagem,
+  textos_padrao,
+  type TipoMensagem,
+} from '../../lib/whatsapp';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
 import { alterado as comparar, com_marcador, copias_iniciais, ORDEM, type Textos } from './textos';
@@ -53,6 +60,7 @@ function horaAtual(): string {
 
 export function Mensagens() {
   const { cfg, empresa, versao, recarregar } = useAplicacao();
+  const marcadores = encargos_ligados(cfg) ? [...marcadores_mensagem, ...marcadores_encargos] : marcadores_mensagem;
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
   const [textos, setTextos] = useState<Textos>(() => copias_iniciais(cfg));
   const [tipo, setTipo] = useState<TipoMensagem>('antes');
@@ -191,7 +199,7 @@ export function Mensagens() {
           />
           <h3 className="titulo-secao mt-5">Clique para inserir</h3>
           <div className="mt-2 flex flex-wrap gap-1.5">
-            {marcadores_mensagem.map((m) => (
+            {marcadores.map((m) => (
               <button
                 key={m.marcador}
                 type="button"
@@ -204,7 +212,7 @@ export function Mensagens() {
             ))}
           </div>
           <ul className="mt-4 grid grid-cols-2 gap-x-6 gap-y-1 text-xs text-slate-500" data-lista-marcadores>
-            {marcadores_mensagem.map((m) => (
+            {marcadores.map((m) => (
               <li key={m.marcador}>
                 <span className="mono text-slate-700">{m.marcador}</span>
                 {' — ' + m.descricao}

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { Bell, CalendarClock, Plus, Repeat, TrendingUp, TriangleAlert, Users, Wallet } from 'lucide-react';
+import { Bell, CalendarCheck, CalendarClock, Plus, Repeat, TrendingUp, TriangleAlert, Users, Wallet } from 'lucide-react';
 import { CartaoNumero } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { formatar_moeda } from '../../lib/formatos';
@@ -105,6 +105,31 @@ export function Painel() {
         />
       </div>
 
+      {(r.avisos_hoje || r.promessas) && (
+        <div className="grid grid-cols-4 gap-4" data-cartoes-cobranca>
+          {r.avisos_hoje && (
+            <CartaoNumero
+              rotulo="Avisos de hoje"
+              valor={r.avisos_hoje.enviados + ' / ' + r.avisos_hoje.devidos}
+              icone={Bell}
+              detalhe={
+                r.avisos_hoje.devidos > r.avisos_hoje.enviados
+                  ? r.avisos_hoje.devidos - r.avisos_hoje.enviados + ' ainda a avisar'
+                  : 'Todos os avisos de hoje enviados'
+              }
+            />
+          )}
+          {r.promessas && (
+            <CartaoNumero
+              rotulo="Promessas"
+              valor={r.promessas.hoje + ' para hoje'}
+              icone={CalendarCheck}
+              detalhe={r.promessas.nao_cumpridas + ' não cumprida(s)'}
+            />
+          )}
+        </div>
+      )}
+
       {r.qtd_vencidos > 0 && (
         <button
           type="button"
@@ -116,7 +141,15 @@ export function Painel() {
           <span className="text-red-900">
             <strong>{r.qtd_vencidos}</strong>
             {' cliente(s) vencido(s), somando '}
-            <strong>{formatar_moeda(r.valor_vencido)}</strong>.
+            <strong>{formatar_moeda(r.valor_vencido)}</strong>
+            {r.valor_vencido_com_encargos != null && (
+              <>
+                {' ('}
+                <strong>{formatar_moeda(r.valor_vencido_com_encargos)}</strong>
+                {' com multa e juros)'}
+              </>
+            )}
+            .
           </span>
           <span className="ml-auto shrink-0 text-xs font-medium text-red-700">Ver vencidos →</span>
         </button>

@@ -22,6 +22,11 @@ export interface ResumoPainel {
   proximos: Cliente[];
   qtd_vencidos: number;
   qtd_proximos: number;
+  // Only with the reminder schedule on:
+  avisos_hoje?: { enviados: number; devidos: number };
+  promessas?: { hoje: number; nao_cumpridas: number };
+  // Only with late fee or interest on:
+  valor_vencido_com_encargos?: number;
 }
 
 // Zeros and empty lists until the first answer arrives.

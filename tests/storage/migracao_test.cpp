@@ -1,0 +1,163 @@
+// The second migration: a file of the first version is brought up to date when opened,
+// a backup of it is accepted and brought up to date after the restore, and a file of a
+// version this program does not know is refused, as a database and as a backup.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "host/inicio.h"
+#include "pasta_temporaria.h"
+#include "storage/backup.h"
+#include "storage/arquivos.h"
+#include "storage/banco.h"
+#include "storage/cripto.h"
+#include "storage/migracao.h"
+#include "storage/repositorios.h"
+
+using namespace vencora;
+namespace fs = std::filesystem;
+
+namespace {
+
+void sql(const fs::path& arquivo, const std::string& texto) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(texto_do_caminho(arquivo).c_str(), &db), SQLITE_OK);
+  char* erro = nullptr;
+  const int rc = sqlite3_exec(db, texto.c_str(), nullptr, nullptr, &erro);
+  const std::string msg = erro ? erro : "";
+  sqlite3_free(erro);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+std::string hex(const std::string& bytes) {
+  static const char* d = "0123456789abcdef";
+  std::string r;
+  for (unsigned char c : bytes) r += {d[c >> 4], d[c & 15]};
+  return r;
+}
+
+// A file as the first version of the program left it: its ledger, version 1 and a client.
+void arquivo_da_versao_1(const fs::path& arquivo) {
+  sql(arquivo,
+      "CREATE TABLE _schema_migrations (version BIGINT PRIMARY KEY, description TEXT NOT NULL, installed_on "
+      "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, checksum BLOB NOT NULL, "
+      "execution_time BIGINT NOT NULL)");
+  sql(arquivo, sql_migracao_1());
+  sql(arquivo,
+      "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (1, "
+      "'estrutura inicial', 1, x'" +
+          hex(sha384(sql_migracao_1())) + "', 10);"
+          "INSERT INTO clientes (nome, vencimento, ultimo_aviso) VALUES ('Ana Lima', '2025-03-10', '2025-03-07');");
+}
+
+Json ledger(Banco& b) { return b.consultar("SELECT version, description, success FROM _schema_migrations ORDER BY version"); }
+
+const Json kLedgerAtual = Json::parse(
+    R"([{"version":1,"description":"estrutura inicial","success":1},
+        {"version":2,"description":"histórico de avisos","success":1}])");
+
+}  // namespace
+
+TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados) {
+  struct Caso {
+    std::string nome;
+    std::function<void(const fs::path& dados)> preparar;  // leaves vencora.db (and maybe restaurar.db)
+    std::string erro;                                     // empty: opens at version 2 with Ana Lima
+  };
+  const std::vector<Caso> casos = {
+      {"arquivo da versão 1", [](const fs::path& d) { arquivo_da_versao_1(d / "vencora.db"); }, ""},
+      {"backup da versão 1 restaurado",
+       [](const fs::path& d) {
+         { Banco atual(d / "vencora.db", [](const std::string&) {}); atual.abrir(); }
+         PastaTemporaria fora;
+         arquivo_da_versao_1(fora / "backup.db");
+         preparar_restauracao(fora / "backup.db", d);
+         aplicar_restauracao_pendente(d);
+       },
+       ""},
+      {"arquivo da versão 3",
+       [](const fs::path& d) {
+         { Banco b(d / "vencora.db", [](const std::string&) {}); b.abrir(); }
+         sql(d / "vencora.db",
+             "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+             "VALUES (3, 'futura', 1, x'00', 1)");
+       },
+       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+      {"versão 1 e versão 3 no livro",
+       [](const fs::path& d) {
+         arquivo_da_versao_1(d / "vencora.db");
+         sql(d / "vencora.db",
+             "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+             "VALUES (3, 'futura', 1, x'00', 1)");
+       },
+       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+  };
+  for (const auto& c : casos) {
+    PastaTemporaria d;
+    c.preparar(d.caminho);
+    std::vector<std::string> log;
+    Banco b(d / "vencora.db", [&](const std::string& l) { log.push_back(l); });
+    if (!c.erro.empty()) {
+      try {
+        b.abrir();
+        ADD_FAILURE() << c.nome << ": abriu";
+      } catch (const ErroBanco& e) {
+        EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << c.nome << ": " << e.what();
+      }
+      continue;
+    }
+    b.abrir();
+    EXPECT_EQ(ledger(b), kLedgerAtual) << c.nome;
+    ASSERT_FALSE(log.empty()) << c.nome;
+    EXPECT_EQ(log.front(), "banco aberto: migração 2, 1 clientes") << c.nome;
+    // The client and its last reminder are kept; the new column and table are there, empty.
+    EXPECT_EQ(b.consultar("SELECT nome, ultimo_aviso, promessa_pagamento FROM clientes"),
+              Json::parse(R"([{"nome":"Ana Lima","ultimo_aviso":"2025-03-07","promessa_pagamento":null}])"))
+        << c.nome;
+    EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM avisos")["n"], 0) << c.nome;
+  }
+}
+
+TEST(Migracao2, BackupDeVersaoDesconhecidaOuIncompletaERecusado) {
+  struct Caso {
+    std::string nome, sql, erro;
+  };
+  const std::vector<Caso> casos = {
+      {"versão 3",
+       "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+       "VALUES (3, 'futura', 1, x'00', 1)",
+       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+      // A version 1 ledger over a version 2 schema is not a file this program wrote.
+      {"livro da versão 1 com a tabela nova", "DELETE FROM _schema_migrations WHERE version = 2",
+       "que não é do Vencora Pro)."},
+      {"versão 2 sem a versão 1", "DELETE FROM _schema_migrations WHERE version = 1", "falta a migração 1 no banco."},
+  };
+  for (const auto& c : casos) {
+    PastaTemporaria d;
+    { Banco b(d / "backup.db", [](const std::string&) {}); b.abrir(); }
+    sql(d / "backup.db", c.sql);
+    try {
+      preparar_restauracao(d / "backup.db", d / "dados");
+      ADD_FAILURE() << c.nome << ": aceito";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << c.nome << ": " << e.what();
+    }
+    EXPECT_FALSE(fs::exists(d / "dados" / "restaurar.db")) << c.nome;
+  }
+}
+
+TEST(Migracao2, AvisosSaemComOCliente) {
+  PastaTemporaria d;
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  const auto id = *b.executar("INSERT INTO clientes (nome, vencimento) VALUES ('Ana', '2025-03-10')").ultimo_id;
+  b.executar("INSERT INTO avisos (cliente_id, data, tipo, texto) VALUES ($1, '2025-03-07', 'antes', 'Oi')",
+             Json::array({id}));
+  EXPECT_EQ(b.consultar_um("SELECT hora FROM avisos")["hora"].get<std::string>().size(), 8u);
+  EXPECT_THROW(b.executar("INSERT INTO avisos (cliente_id, data, tipo) VALUES ($1, '2025-03-07', 'outro')",
+                          Json::array({id})),
+               ErroBanco);
+  b.executar("DELETE FROM clientes WHERE id = $1", Json::array({id}));
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM avisos")["n"], 0);
+}

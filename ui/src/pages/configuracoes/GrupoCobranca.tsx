@@ -1,0 +1,124 @@
+import { useEffect, useState } from 'react';
+import type { Configuracoes } from '../../shell/contexto';
+import { CampoRotulado } from '../../componentes/CampoRotulado';
+
+interface PropsGrupoCobranca {
+  cfg: Configuracoes;
+  salvar_preferencia: (chave: string, valor: string) => void;
+}
+
+const ETAPAS_PADRAO = '[-3,0,1,3,7]';
+
+// "[-3,0,1,3,7]" shown as "-3, 0, 1, 3, 7"; what is typed goes back as a list, and the
+// core refuses what is not one.
+export function etapas_para_mostrar(guardadas: string): string {
+  return guardadas.replace(/^\s*\[|\]\s*$/g, '').split(',').map((e) => e.trim()).filter((e) => e !== '').join(', ');
+}
+export function etapas_digitadas(texto: string): string {
+  const t = texto.trim();
+  return t.startsWith('[') ? t : '[' + t + ']';
+}
+
+// A box stored when it loses the focus: the core checks the whole value, not each keystroke.
+function CaixaAoSair({
+  nome,
+  valor,
+  salvar,
+  tipo = 'text',
+}: {
+  nome: string;
+  valor: string;
+  salvar: (v: string) => void;
+  tipo?: 'text' | 'number';
+}) {
+  const [texto, setTexto] = useState(valor);
+  useEffect(() => setTexto(valor), [valor]);
+  return (
+    <input
+      className="campo"
+      name={nome}
+      type={tipo}
+      step={tipo === 'number' ? 'any' : undefined}
+      value={texto}
+      onChange={(e) => setTexto(e.target.value)}
+      onBlur={() => texto !== valor && salvar(texto)}
+      onKeyDown={(e) => e.key === 'Enter' && (e.target as HTMLInputElement).blur()}
+    />
+  );
+}
+
+// The collection settings, a group of their own inside the preferences.
+export function GrupoCobranca({ cfg, salvar_preferencia }: PropsGrupoCobranca) {
+  const regua = cfg.regua_ativa === '1';
+  return (
+    <div role="group" aria-labelledby="grupo-cobranca" className="mt-5 border-t border-slate-200 pt-4">
+      <h3 id="grupo-cobranca" className="mb-3 font-semibold text-slate-900">
+        Cobrança
+      </h3>
+      <label className="flex cursor-pointer items-start gap-3">
+        <input
+          type="checkbox"
+          name="regua_ativa"
+          className="mt-0.5 h-4 w-4 shrink-0 accent-marca-600"
+          checked={regua}
+          onChange={(e) => salvar_preferencia('regua_ativa', e.target.checked ? '1' : '0')}
+        />
+        <span>
+          <span className="block font-medium text-slate-800">Régua de cobrança</span>
+          <span className="block text-xs text-slate-500">
+            Avisa só nos dias escolhidos em relação ao vencimento, em vez de todo dia. Desligada, todo cliente vencido
+            volta para “A avisar” a cada dia.
+          </span>
+        </span>
+      </label>
+      {regua && (
+        <div className="mt-4 grid grid-cols-[repeat(auto-fit,minmax(16rem,1fr))] gap-4">
+          <CampoRotulado
+            rotulo="Etapas (dias em relação ao vencimento)"
+            dica="Ex.: -3, 0, 1, 3, 7 = 3 dias antes, no dia, 1, 3 e 7 dias depois."
+          >
+            <CaixaAoSair
+              nome="regua_etapas"
+              valor={etapas_para_mostrar(cfg.regua_etapas ?? ETAPAS_PADRAO)}
+              salvar={(t) => salvar_preferencia('regua_etapas', etapas_digitadas(t))}
+            />
+          </CampoRotulado>
+          <CampoRotulado rotulo="Depois da última etapa, repetir a cada N dias" dica="0 = não repetir.">
+            <CaixaAoSair
+              nome="regua_repetir_dias"
+              tipo="number"
+              valor={cfg.regua_repetir_dias ?? '7'}
+              salvar={(t) => salvar_preferencia('regua_repetir_dias', t.trim())}
+            />
+          </CampoRotulado>
+        </div>
+      )}
+      <div className="mt-5 grid grid-cols-[repeat(auto-fit,minmax(12rem,1fr))] gap-4 border-t border-slate-200 pt-4">
+        <CampoRotulado rotulo="Multa por atraso (%)" dica="De 0 a 2%. 0 = sem multa.">
+          <CaixaAoSair
+            nome="multa_percentual"
+            tipo="number"
+            valor={cfg.multa_percentual ?? '0'}
+            salvar={(t) => salvar_preferencia('multa_percentual', t.trim() === '' ? '0' : t.trim())}
+          />
+        </CampoRotulado>
+        <CampoRotulado rotulo="Juros de mora ao mês (%)" dica="De 0 a 1%, por dia de atraso. 0 = sem juros.">
+          <CaixaAoSair
+            nome="juros_mensal_percentual"
+            tipo="number"
+            valor={cfg.juros_mensal_percentual ?? '0'}
+            salvar={(t) => salvar_preferencia('juros_mensal_percentual', t.trim() === '' ? '0' : t.trim())}
+          />
+        </CampoRotulado>
+        <CampoRotulado rotulo="Dias de tolerância" dica="Dias após o vencimento sem multa nem juros.">
+          <CaixaAoSair
+            nome="tolerancia_dias"
+            tipo="number"
+            valor={cfg.tolerancia_dias ?? '0'}
+            salvar={(t) => salvar_preferencia('tolerancia_dias', t.trim() === '' ? '0' : t.trim())}
+          />
+        </CampoRotulado>
+      </div>
+    </div>
+  );
+}
