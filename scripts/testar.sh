@@ -28,13 +28,24 @@ else
 fi
 preparo=$(duracao $((SECONDS - inicio_total)))
 
-declare -a nomes resultados duracoes
+# Each stage's output is also kept, so that the summary at the very end can repeat
+# what failed: a log read from its tail still says which test it was.
+registros=$(mktemp -d)
+trap 'rm -rf "$registros"' EXIT
+declare -a nomes=() resultados=() duracoes=()
 etapa() {
   local nome="$1"; shift
   echo; echo "======== $nome"
-  local inicio=$SECONDS
-  if "$@"; then resultados+=("ok"); else resultados+=("FALHOU"); fi
+  local inicio=$SECONDS registro="$registros/${#nomes[@]}.log"
+  # Not a pipeline: a process a stage leaves behind would keep it open, and the run waiting.
+  if "$@" > >(tee "$registro") 2>&1; then resultados+=("ok"); else resultados+=("FALHOU"); fi
   nomes+=("$nome"); duracoes+=("$(duracao $((SECONDS - inicio)))")
+}
+
+# The lines of a failed stage's log that name what failed, without colours.
+o_que_falhou() {
+  sed 's/\x1b\[[0-9;]*m//g' "$1" |
+    grep -E '(FAIL|×|✗|\*\*\*Failed|Failed|Error|Erro|expected|esperad|[0-9]+ - )' | grep -v ' Passed ' | head -60
 }
 
 # A separate build folder, so the ordinary build stays as it is.
@@ -64,6 +75,11 @@ fi
 echo; echo "======== resumo"
 echo "preparação e compilação: $preparo"
 falhas=0
+for i in "${!nomes[@]}"; do
+  [ "${resultados[$i]}" = ok ] && continue
+  echo "---- o que falhou em \"${nomes[$i]}\":"
+  o_que_falhou "$registros/$i.log"
+done
 for i in "${!nomes[@]}"; do
   printf '%s: %s (%s)\n' "${nomes[$i]}" "${resultados[$i]}" "${duracoes[$i]}"
   [ "${resultados[$i]}" = ok ] || falhas=$((falhas + 1))
