@@ -1,6 +1,7 @@
 // Every page, and the client dialogs, at the restored window's size and at the
 // smallest the window allows, with the data of a business that has grown: names of
-// 80+ characters with accents and emoji, amounts of 12 digits, more than 100 rows.
+// 80+ characters with accents and emoji, amounts of 12 digits, more than 100 rows,
+// collections with the reminder schedule, fees and promises on.
 // Fails on a page, card, table or dialog that runs wider than its box, a cut text
 // without its whole text in a tooltip, an amount cut at all, and a placeholder its box cuts. A screenshot
 // of every state is kept for a person to look at, in $VENCORA_TELAS or build/telas.
@@ -74,6 +75,11 @@ async function povoar(v: Instancia): Promise<number> {
   }
   for (const i of [100, 101, 102]) await chamar('pausar_cliente', { id: ids[i] });
   for (const i of [103, 104]) await chamar('cancelar_cliente', { id: ids[i] });
+  // Collections as a professional runs them: the schedule, both fees at their caps, and
+  // a long history of reminders for the first client.
+  for (const [chave, valor] of [['regua_ativa', '1'], ['multa_percentual', '2'], ['juros_mensal_percentual', '1'], ['tolerancia_dias', '3']])
+    await chamar('gravar_configuracao', { chave, valor });
+  for (let i = 0; i < 12; i++) await chamar('enviar_aviso', { id: ids[0] });
   return ids[0];
 }
 
@@ -83,6 +89,8 @@ const SQL_GRANDES = `
   UPDATE pagamentos SET valor = 1000000.00, custo = 999999.99;
   UPDATE planos SET valor = 1000000.00;
   UPDATE fornecedores SET custo = 999999.99;
+  UPDATE clientes SET promessa_pagamento = '2025-03-05' WHERE id % 7 = 1;
+  UPDATE clientes SET promessa_pagamento = '2025-05-09' WHERE id % 7 = 2;
 `;
 
 // Runs in the page: what runs wider than its box, and what is cut without a tooltip.
@@ -169,6 +177,7 @@ describe('telas com dados de verdade', () => {
 
       await p.locator('[data-cartoes]').waitFor();
       await p.getByText('cliente(s) vencido(s)').waitFor();
+      await p.getByText('Avisos de hoje').waitFor();
       await conferir('painel');
 
       await ir('Clientes', () => p.locator('#conteudo tr[data-cliente]').first().waitFor());
@@ -225,11 +234,13 @@ describe('telas com dados de verdade', () => {
       await p.locator(`#conteudo tr[data-cliente="${primeiro}"]`).click();
       const painel = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: NOME(0) }) });
       await painel.getByText('Histórico de pagamentos').waitFor();
-      await expect.poll(() => painel.locator('tbody tr').count()).toBe(30);
+      // The payments' table, not the reminders' one below it.
+      const pagamentos = painel.locator('table:not([data-avisos-enviados]) tbody tr');
+      await expect.poll(() => pagamentos.count()).toBe(30);
       // The period stays on one line.
       await expect
         .poll(() =>
-          painel.locator('tbody tr td:nth-child(2)').evaluateAll((tds) =>
+          pagamentos.locator('td:nth-child(2)').evaluateAll((tds) =>
             tds.filter((td) => {
               const trecho = document.createRange();
               trecho.selectNodeContents(td);
@@ -239,6 +250,11 @@ describe('telas com dados de verdade', () => {
         )
         .toBe(0);
       await conferir('cliente-painel');
+      const avisos = painel.getByRole('region', { name: 'Avisos enviados' });
+      await avisos.scrollIntoViewIfNeeded();
+      await avisos.getByRole('button', { name: 'Ver texto' }).first().click();
+      await avisos.getByRole('button', { name: 'Ocultar texto' }).waitFor();
+      await conferir('cliente-painel-avisos');
       await painel.getByRole('button', { name: 'Renovar' }).click();
       const renovacao = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Confirmar renovação' }) });
       await renovacao.locator('input[name=vencimentoNovo]').waitFor();
@@ -258,6 +274,10 @@ describe('telas com dados de verdade', () => {
       await conferir('mensagens');
       await ir('Configurações', () => p.getByText('diagnostico.log').waitFor());
       await conferir('configuracoes');
+      const cobranca = p.getByRole('group', { name: 'Cobrança' });
+      await cobranca.scrollIntoViewIfNeeded();
+      await cobranca.locator('input[name="regua_etapas"]').waitFor();
+      await conferir('configuracoes-cobranca');
     }
     expect([...problemas]).toEqual([]);
   });

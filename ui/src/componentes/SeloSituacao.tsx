@@ -1,3 +1,4 @@
+import { Handshake } from 'lucide-react';
 import { cores_situacao, type SituacaoVencimento } from '../lib/ciclo';
 
 // The core adds the status record to every client row it returns.
@@ -22,8 +23,21 @@ export function SeloSituacao({ cliente, compacto = false }: { cliente: ClienteCo
   );
   if (!cliente.rotulo_promessa) return selo;
   const quebrada = cliente.rotulo_promessa === 'Promessa não cumprida';
+  // In a dense row a second pill would make the row taller: the promise is an icon
+  // beside the status, its words in the tooltip and for screen readers.
+  if (compacto)
+    return (
+      <span className="inline-flex items-center gap-1">
+        {selo}
+        <span data-promessa title={cliente.rotulo_promessa} className={quebrada ? 'text-red-700' : 'text-sky-700'}>
+          <Handshake size={14} aria-hidden="true" />
+          <span className="sr-only">{cliente.rotulo_promessa}</span>
+        </span>
+      </span>
+    );
+  // One above the other: side by side they would squeeze the name beside them to nothing.
   return (
-    <span className="inline-flex flex-wrap items-center gap-1">
+    <span className="inline-flex shrink-0 flex-col items-start gap-1">
       {selo}
       <span
         data-promessa

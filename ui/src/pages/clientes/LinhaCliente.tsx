@@ -33,7 +33,10 @@ function Linha({ c, acoes }: PropsLinha) {
         >
           {c.nome}
         </button>
-        <div className="mt-0.5 truncate text-xs text-slate-500" title={c.telefone || undefined}>
+        <div
+          className="mt-0.5 truncate text-xs text-slate-500"
+          title={(c.telefone !== '' ? c.telefone : 'sem telefone') + (c.avisado_hoje ? ' · avisado hoje' : '')}
+        >
           {c.telefone !== '' ? c.telefone : 'sem telefone'}
           {c.avisado_hoje && <span className="text-emerald-700"> · avisado hoje</span>}
         </div>

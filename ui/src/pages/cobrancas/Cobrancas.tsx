@@ -169,8 +169,12 @@ export function Cobrancas() {
                         </td>
                         <td className="whitespace-nowrap text-slate-600">
                           {c.rotulo_aviso}
+                          {/* In the smallest window the step goes under the message, so names keep room. */}
                           {c.etapa && (
-                            <span className="ml-2 rounded bg-slate-100 px-1.5 py-0.5 text-xs text-slate-700" data-etapa>
+                            <span
+                              className="ml-2 rounded bg-slate-100 px-1.5 py-0.5 text-xs text-slate-700 @max-[56rem]:mt-0.5 @max-[56rem]:ml-0 @max-[56rem]:block @max-[56rem]:w-fit"
+                              data-etapa
+                            >
                               {c.etapa}
                             </span>
                           )}
@@ -190,10 +194,12 @@ export function Cobrancas() {
                             <button
                               type="button"
                               className="btn-secundario px-2.5 py-1 text-xs"
+                              title="Renovar"
                               onClick={() => acoes.renovar(c.id)}
                             >
                               <RotateCw size={14} />
-                              Renovar
+                              {/* In a narrow window only the icon shows; the name stays for the tooltip and readers. */}
+                              <span className="@max-[56rem]:sr-only">Renovar</span>
                             </button>
                             <BotaoPix cliente={c} pequeno />
                           </div>

@@ -70,7 +70,8 @@ export function ListaPainel({
                 <Cortado texto={c.nome} className="font-medium text-slate-900" />
                 {/* Date and amount whole (a narrow list wraps them); only the plan's name is cut. */}
                 <div className="text-xs text-slate-500">
-                  <span className="whitespace-nowrap">{formatar_data(c.vencimento)} · </span>
+                  {/* The space outside the unbreakable date, so a long amount may go to the next line. */}
+                  <span className="whitespace-nowrap">{formatar_data(c.vencimento)} ·</span>{' '}
                   <Quantia valor={c.valor} />
                   {c.plano && (
                     <>
