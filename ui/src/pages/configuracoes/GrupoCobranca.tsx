@@ -9,6 +9,13 @@ interface PropsGrupoCobranca {
 
 const ETAPAS_PADRAO = '[-3,0,1,3,7]';
 
+// Late fee, interest and tolerance: numbers, an empty box meaning 0 (off).
+const ENCARGOS = [
+  ['multa_percentual', 'Multa por atraso (%)', 'De 0 a 2%. 0 = sem multa.'],
+  ['juros_mensal_percentual', 'Juros de mora ao mês (%)', 'De 0 a 1%, por dia de atraso. 0 = sem juros.'],
+  ['tolerancia_dias', 'Dias de tolerância', 'Dias após o vencimento sem multa nem juros.'],
+] as const;
+
 // "[-3,0,1,3,7]" shown as "-3, 0, 1, 3, 7"; what is typed goes back as a list, and the
 // core refuses what is not one.
 export function etapas_para_mostrar(guardadas: string): string {
@@ -94,30 +101,16 @@ export function GrupoCobranca({ cfg, salvar_preferencia }: PropsGrupoCobranca) {
         </div>
       )}
       <div className="mt-5 grid grid-cols-[repeat(auto-fit,minmax(12rem,1fr))] gap-4 border-t border-slate-200 pt-4">
-        <CampoRotulado rotulo="Multa por atraso (%)" dica="De 0 a 2%. 0 = sem multa.">
-          <CaixaAoSair
-            nome="multa_percentual"
-            tipo="number"
-            valor={cfg.multa_percentual ?? '0'}
-            salvar={(t) => salvar_preferencia('multa_percentual', t.trim() === '' ? '0' : t.trim())}
-          />
-        </CampoRotulado>
-        <CampoRotulado rotulo="Juros de mora ao mês (%)" dica="De 0 a 1%, por dia de atraso. 0 = sem juros.">
-          <CaixaAoSair
-            nome="juros_mensal_percentual"
-            tipo="number"
-            valor={cfg.juros_mensal_percentual ?? '0'}
-            salvar={(t) => salvar_preferencia('juros_mensal_percentual', t.trim() === '' ? '0' : t.trim())}
-          />
-        </CampoRotulado>
-        <CampoRotulado rotulo="Dias de tolerância" dica="Dias após o vencimento sem multa nem juros.">
-          <CaixaAoSair
-            nome="tolerancia_dias"
-            tipo="number"
-            valor={cfg.tolerancia_dias ?? '0'}
-            salvar={(t) => salvar_preferencia('tolerancia_dias', t.trim() === '' ? '0' : t.trim())}
-          />
-        </CampoRotulado>
+        {ENCARGOS.map(([chave, rotulo, dica]) => (
+          <CampoRotulado key={chave} rotulo={rotulo} dica={dica}>
+            <CaixaAoSair
+              nome={chave}
+              tipo="number"
+              valor={cfg[chave] ?? '0'}
+              salvar={(t) => salvar_preferencia(chave, t.trim() === '' ? '0' : t.trim())}
+            />
+          </CampoRotulado>
+        ))}
       </div>
     </div>
   );
