@@ -206,6 +206,22 @@ describe('configurações', () => {
     await p.getByRole('checkbox', { name: /Usar a fila de Cobranças/ }).check();
     await esperarConfiguracao('usar_cobranca', '1');
     await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Cobranças' }).count()).toBe(1);
+
+    // Fee boxes are stored on leaving them; what the law does not allow is refused and not stored.
+    for (const [nome, digitado, guardado, recusa] of [
+      ['multa_percentual', '3', undefined, 'A multa por atraso deve ser de 0 a 2% (o limite da lei para o consumidor).'],
+      ['multa_percentual', '1.5', '1.5', ''],
+      ['juros_mensal_percentual', '1.01', undefined, 'Os juros de mora devem ser de 0 a 1% ao mês.'],
+      ['juros_mensal_percentual', '1', '1', ''],
+      ['tolerancia_dias', '2.5', undefined, 'Os dias de tolerância devem ser um número inteiro de 0 a 30.'],
+      ['tolerancia_dias', '', '0', ''],
+    ] as const) {
+      const caixa = p.locator(`input[name=${nome}]`);
+      await caixa.fill(digitado);
+      await caixa.press('Enter');
+      if (recusa) await aviso(p, recusa).waitFor();
+      await expect.poll(() => configuracao(nome), { message: `${nome} ${digitado}` }).toBe(guardado);
+    }
   });
 
   it('define a senha, mostra o código uma vez, gera outro e remove', async () => {
