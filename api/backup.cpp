@@ -8,6 +8,7 @@
 #include "host/plataforma.h"
 #include "rules/formatos.h"
 #include "storage/backup.h"
+#include "storage/restauracao.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -50,6 +51,7 @@ Json backup_automatico(Contexto& ctx) {
   try {
     pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : caminho_do_texto(escolhida);
     destino = pasta / ("vencora_auto_" + hoje + ".db");
+    if (ctx.conferir_trava) ctx.conferir_trava();
     copiar_banco(ctx.banco, destino);
   } catch (const std::exception& e) {
     ctx.log("ERRO no backup automático" + (destino.empty() ? std::string() : " (" + texto_do_caminho(destino) + ")") +
@@ -84,6 +86,7 @@ void registrar_backup(Operacoes& ops) {
   ops.registrar("fazer_backup", [](Contexto& ctx, const Argumentos&) -> Json {
     const auto destino = ctx.plataforma.dialogo_salvar("vencora_backup_" + ctx.plataforma.hoje() + ".db", filtros_backup());
     if (!destino) return nullptr;
+    if (ctx.conferir_trava) ctx.conferir_trava();
     copiar_banco(ctx.banco, *destino);
     return Json{{"caminho", texto_do_caminho(*destino)}};
   });
@@ -121,8 +124,32 @@ void registrar_backup(Operacoes& ops) {
       origem = escolha_atual->caminho;
       escolha_atual.reset();
     }
-    preparar_restauracao(origem, ctx.pasta_dados);
+    if (ctx.conferir_trava) ctx.conferir_trava();
+    pedir_restauracao(ctx.banco, origem, ctx.pasta_dados);
     ctx.plataforma.reiniciar();
+    return nullptr;
+  });
+
+  // The copies of the data taken before each restore, newest first: the user keeps or
+  // removes them; the program removes only those past their keeping age.
+  ops.registrar("listar_copias_de_restauracao", [](Contexto& ctx, const Argumentos&) -> Json {
+    Json r = Json::array();
+    for (const auto& c : listar_copias_de_restauracao(ctx.pasta_dados))
+      r.push_back({{"nome", c.nome}, {"data", c.data}, {"tamanho", c.tamanho}});
+    return r;
+  });
+
+  // Restores one of those copies, as restaurar_backup does with a chosen file.
+  ops.registrar("restaurar_copia_de_restauracao", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const fs::path origem = caminho_da_copia(ctx.pasta_dados, a.texto("nome"));
+    if (ctx.conferir_trava) ctx.conferir_trava();
+    pedir_restauracao(ctx.banco, origem, ctx.pasta_dados);
+    ctx.plataforma.reiniciar();
+    return nullptr;
+  });
+
+  ops.registrar("excluir_copia_de_restauracao", [](Contexto& ctx, const Argumentos& a) -> Json {
+    excluir_copia_de_restauracao(ctx.pasta_dados, a.texto("nome"));
     return nullptr;
   });
 }

@@ -48,6 +48,9 @@ struct Contexto {
   Sessao& sessao;
   std::shared_ptr<VistaClientes> vista_clientes = std::make_shared<VistaClientes>();
   std::shared_ptr<SomasFaturamento> somas_faturamento = std::make_shared<SomasFaturamento>();
+  // Throws when this process no longer holds the data folder's instance lock (its lock
+  // file was removed or replaced): a second instance may be using the folder.
+  std::function<void()> conferir_trava = nullptr;
 };
 
 using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;

@@ -4,18 +4,39 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace vencora {
 
 inline constexpr const char* kJaAberto = "O Vencora Pro já está aberto.";
+
+// The lock file cannot be made or locked: without it nothing keeps a second instance
+// out, so the program does not start. The text is finished Portuguese.
+class ErroDeTrava : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Told before a backup, a restore or a write when the lock file at the folder's path
+// is no longer the one this process locked.
+inline constexpr const char* kTravaPerdida =
+    "O arquivo de trava da pasta de dados (vencora.lock) foi apagado ou trocado enquanto o Vencora Pro estava "
+    "aberto, e outra cópia do programa pode estar usando os mesmos dados. Nada foi gravado. Feche o Vencora Pro e "
+    "abra de novo.";
 
 class TravaDeInstancia {
  public:
   // Holds an exclusive lock on "vencora.lock" in `pasta` (created, 0600) for the life
   // of the object; null when another process holds it. The lock is released by the
   // kernel when the process ends, however it ends, and is not inherited across exec.
-  // A folder where the lock file cannot be made gives an object that holds nothing.
+  // Throws ErroDeTrava when the lock file cannot be opened or locked.
   static std::unique_ptr<TravaDeInstancia> tomar(const std::filesystem::path& pasta);
+
+  // True while the file at "<pasta>/vencora.lock" is the very file this object locked
+  // (same device and file number): deleting or replacing it lets another instance in.
+  bool ainda_e_a_da_pasta() const;
+  // Throws ErroDeTrava(kTravaPerdida) when ainda_e_a_da_pasta() is false.
+  void conferir() const;
   ~TravaDeInstancia();
   TravaDeInstancia(const TravaDeInstancia&) = delete;
   TravaDeInstancia& operator=(const TravaDeInstancia&) = delete;

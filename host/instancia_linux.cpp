@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "storage/arquivos.h"
+
 namespace vencora {
 
 namespace fs = std::filesystem;
@@ -53,19 +55,35 @@ std::string ler_linha(int fd, int ms) {
   return linha;
 }
 
+std::string texto_sem_trava(const fs::path& arquivo, int erro) {
+  return "Não foi possível travar a pasta de dados (" + arquivo.string() + "): " +
+         descricao_do_erro(std::error_code(erro, std::generic_category())) +
+         ". Sem a trava, outra cópia do programa poderia usar os mesmos dados; o Vencora Pro não foi aberto.";
+}
+
 }  // namespace
 
 std::unique_ptr<TravaDeInstancia> TravaDeInstancia::tomar(const fs::path& pasta) {
   const auto arquivo = pasta / "vencora.lock";
-  const int fd = ::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  // A folder that cannot hold the lock file cannot hold the database either: the
-  // opening reports that, not a second instance.
-  if (fd < 0) return std::unique_ptr<TravaDeInstancia>(new TravaDeInstancia(-1, pasta));
+  const int fd = ::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw ErroDeTrava(texto_sem_trava(arquivo, errno));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int erro = errno;
     ::close(fd);
-    return nullptr;
+    if (erro == EWOULDBLOCK) return nullptr;
+    throw ErroDeTrava(texto_sem_trava(arquivo, erro));
   }
   return std::unique_ptr<TravaDeInstancia>(new TravaDeInstancia(fd, pasta));
+}
+
+bool TravaDeInstancia::ainda_e_a_da_pasta() const {
+  struct stat travado {}, no_caminho {};
+  if (::fstat(fd_, &travado) != 0 || ::lstat((pasta_ / "vencora.lock").c_str(), &no_caminho) != 0) return false;
+  return travado.st_dev == no_caminho.st_dev && travado.st_ino == no_caminho.st_ino;
+}
+
+void TravaDeInstancia::conferir() const {
+  if (!ainda_e_a_da_pasta()) throw ErroDeTrava(kTravaPerdida);
 }
 
 TravaDeInstancia::~TravaDeInstancia() {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "storage/migracao.h"
+#include "storage/restauracao.h"
 
 #include <algorithm>
 #include <cctype>
@@ -126,6 +127,9 @@ std::string problema_do_arquivo(const fs::path& arquivo, Exame exame) {
     const std::string integro =
         um_texto(exame == Exame::restauracao ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
     if (integro != "ok") problema = "o arquivo está danificado (" + integro + ").";
+    // Values are read only from sound pages.
+    else if (exame == Exame::restauracao)
+      problema = valores_recusados(db);
   } catch (const std::exception& e) {
     problema = e.what();
   }
@@ -157,6 +161,8 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   // an older good backup replaced by it.
   const fs::path parcial = fs::path(destino).concat(".parcial");
   remover_parcial(parcial);
+  // What an earlier copy killed mid-way left in this folder goes too.
+  remover_parciais_de_backup(destino.parent_path());
   // Made empty first, so a folder that cannot take the file is told apart from an
   // engine failure, and the copy is never readable by others, even for a moment.
   std::FILE* vazio = abrir_arquivo_c(parcial, "wb");
@@ -208,12 +214,20 @@ void limpar_backups(const fs::path& pasta, std::size_t manter) {
   }
 }
 
-void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados) {
+void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados,
+                          const std::function<void()>& antes_de_confirmar) {
   const std::string prefixo = "Não foi possível ler o backup: ";
   criar_pasta_privada(pasta_dados);
   std::error_code ec;
   if (fs::is_directory(origem, ec))
     throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
+  // Changes still in the write-ahead file of the program that made the backup are not
+  // in the file itself: restoring it alone would lose them without a word.
+  const auto wal = fs::path(origem).concat("-wal");
+  if (const auto tamanho = fs::file_size(wal, ec); !ec && tamanho > 0)
+    throw ErroArquivo(prefixo + "ao lado dele está o arquivo “" + texto_do_caminho(wal.filename()) +
+                      "”, com alterações que ainda não foram gravadas no backup. Feche o programa que fez o backup "
+                      "(ele grava as alterações ao fechar) e tente de novo.");
 
   // Copied beside its final name and renamed only when whole and sound: a partial
   // or foreign file would otherwise replace the user's data at the next start.
@@ -229,6 +243,15 @@ void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados) {
   if (const std::string problema = problema_do_arquivo(parcial, Exame::restauracao); !problema.empty()) {
     fs::remove(parcial, ec);
     throw ErroArquivo(prefixo + problema);
+  }
+  if (antes_de_confirmar) {
+    try {
+      antes_de_confirmar();
+    } catch (...) {
+      std::error_code ignorado;
+      fs::remove(parcial, ignorado);
+      throw;
+    }
   }
   fs::rename(parcial, pasta_dados / "restaurar.db", ec);
   if (ec) {

@@ -3,6 +3,7 @@
 // host's dialogs or its own folders, never from the page.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -23,8 +24,16 @@ void copiar_banco(Banco& banco, const std::filesystem::path& destino);
 void limpar_backups(const std::filesystem::path& pasta, std::size_t manter);
 
 // Copies the chosen backup to "restaurar.db" in the data folder, to be swapped in
-// at the next start. A file that is not a database of this application is refused,
-// and a failed copy never leaves a partial file to be swapped in.
-void preparar_restauracao(const std::filesystem::path& origem, const std::filesystem::path& pasta_dados);
+// at the next start. A file that is not a database of this application, rows whose
+// values its operations would refuse, or a "-wal" file beside it holding changes are
+// refused, and a failed copy never leaves a partial file to be swapped in.
+// `antes_de_confirmar` runs once the staged copy passed its checks and before it
+// becomes pending; what it throws cancels the staging.
+void preparar_restauracao(const std::filesystem::path& origem, const std::filesystem::path& pasta_dados,
+                          const std::function<void()>& antes_de_confirmar = {});
+
+// Empty when every row of the open database `db` holds values the operations accept;
+// else the count and kind of the rows that do not, by table.
+std::string valores_recusados(sqlite3* db);
 
 }  // namespace vencora

@@ -391,6 +391,7 @@ Json Banco::consultar_um(const std::string& sql, const Json& valores) {
 
 ResultadoExecucao Banco::executar(const std::string& sql, const Json& valores) {
   std::lock_guard trava(mutex_);
+  if (conferir_ && nivel_transacao_ == 0 && e_escrita(sql)) conferir_();
   ResultadoExecucao r;
   try {
     abrir_sem_trava();
@@ -435,6 +436,7 @@ void Banco::copiar_sem_sincronizar(const std::string& destino) {
 }
 
 void Banco::comecar() {
+  if (nivel_transacao_ == 0 && conferir_) conferir_();
   if (nivel_transacao_++ == 0) {
     try {
       exec_simples(db_, "BEGIN IMMEDIATE");

@@ -93,6 +93,10 @@ class Banco {
   // that cannot be told row by row (another program's change, say).
   Alteracoes alteracoes_desde(uint64_t desde);
 
+  // Called before every write (a transaction's start, a write outside one); what it
+  // throws refuses the write. Set once, before the first use.
+  void conferir_antes_de_gravar(std::function<void()> conferir) { conferir_ = std::move(conferir); }
+
   // Runs `f` inside one transaction: all its statements land, or none does.
   // The connection is held for the whole call, so no other thread interleaves.
   template <class F>
@@ -132,6 +136,7 @@ class Banco {
 
   std::filesystem::path arquivo_;
   Registrador log_;
+  std::function<void()> conferir_;
   std::recursive_mutex mutex_;
   sqlite3* db_ = nullptr;  // every write, and the reads of a transaction
   int nivel_transacao_ = 0;

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "storage/arquivos.h"
+
 namespace vencora {
 
 namespace fs = std::filesystem;
@@ -50,20 +52,43 @@ void escrever(HANDLE h, const char* texto) {
   WriteFile(h, texto, static_cast<DWORD>(std::strlen(texto)), &escritos, nullptr);
 }
 
+std::string texto_sem_trava(const fs::path& arquivo, const std::error_code& erro) {
+  return "Não foi possível travar a pasta de dados (" + texto_do_caminho(arquivo) + "): " + descricao_do_erro(erro) +
+         ". Sem a trava, outra cópia do programa poderia usar os mesmos dados; o Vencora Pro não foi aberto.";
+}
+
 }  // namespace
 
 std::unique_ptr<TravaDeInstancia> TravaDeInstancia::tomar(const fs::path& pasta) {
   const auto arquivo = pasta / "vencora.lock";
   const int fd = ::_wopen(arquivo.c_str(), _O_RDWR | _O_CREAT | _O_NOINHERIT | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return std::unique_ptr<TravaDeInstancia>(new TravaDeInstancia(-1, pasta));
+  if (fd < 0) throw ErroDeTrava(texto_sem_trava(arquivo, std::error_code(errno, std::generic_category())));
   // Released by the system when the process ends, however it ends.
   OVERLAPPED inicio{};
   if (!LockFileEx(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
                   1, 0, &inicio)) {
+    const DWORD erro = GetLastError();
     ::_close(fd);
-    return nullptr;
+    if (erro == ERROR_LOCK_VIOLATION || erro == ERROR_IO_PENDING) return nullptr;
+    throw ErroDeTrava(texto_sem_trava(arquivo, std::error_code(static_cast<int>(erro), std::system_category())));
   }
   return std::unique_ptr<TravaDeInstancia>(new TravaDeInstancia(fd, pasta));
+}
+
+bool TravaDeInstancia::ainda_e_a_da_pasta() const {
+  BY_HANDLE_FILE_INFORMATION travado{}, no_caminho{};
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)), &travado)) return false;
+  const HANDLE h = CreateFileW((pasta_ / "vencora.lock").c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(h, &no_caminho);
+  CloseHandle(h);
+  return ok && travado.dwVolumeSerialNumber == no_caminho.dwVolumeSerialNumber &&
+         travado.nFileIndexHigh == no_caminho.nFileIndexHigh && travado.nFileIndexLow == no_caminho.nFileIndexLow;
+}
+
+void TravaDeInstancia::conferir() const {
+  if (!ainda_e_a_da_pasta()) throw ErroDeTrava(kTravaPerdida);
 }
 
 TravaDeInstancia::~TravaDeInstancia() {

@@ -73,7 +73,14 @@ int wmain(int argc, wchar_t** wargv) {
   } catch (const std::exception&) {
     // The start-up hook and the opening report an unusable folder.
   }
-  auto trava = TravaDeInstancia::tomar(pasta_dados);
+  std::unique_ptr<TravaDeInstancia> trava;
+  try {
+    trava = TravaDeInstancia::tomar(pasta_dados);
+  } catch (const ErroDeTrava& e) {
+    std::cerr << e.what() << "\n";
+    if (op.modo == Modo::janela) mostrar_aviso(e.what());
+    return 1;
+  }
   if (!trava) {
     if (op.modo != Modo::servidor && chamar_instancia_aberta(pasta_dados)) return 0;
     std::cerr << kJaAberto << "\n";
@@ -95,6 +102,10 @@ int wmain(int argc, wchar_t** wargv) {
 
   Registrador log = [pasta_dados](const std::string& m) { escrever_log(pasta_dados, m); };
   Banco banco(pasta_dados / "vencora.db", log);
+  // A second instance may start once the lock file is gone: no write lands then.
+  banco.conferir_antes_de_gravar([&trava] {
+    if (trava) trava->conferir();
+  });
   Sessao sessao;
   Contexto ctx{banco,
                *plataforma,
@@ -103,6 +114,9 @@ int wmain(int argc, wchar_t** wargv) {
                [documentos](const std::string& sub) { return pasta_documentos(documentos, sub); },
                versao,
                sessao};
+  ctx.conferir_trava = [&trava] {
+    if (trava) trava->conferir();
+  };
   Operacoes ops = todas_as_operacoes();
   if (teste) registrar_operacoes_de_teste(ops, *teste);
 

@@ -10,7 +10,7 @@
 
 #include "api/operacoes.h"
 #include "storage/arquivos.h"
-#include "host/inicio.h"
+#include "storage/restauracao.h"
 #include "host/plataforma_teste.h"
 #include "pasta_temporaria.h"
 #include "rules/formatos.h"
@@ -260,7 +260,7 @@ TEST_F(OperacoesDeBackup, RestaurarPreparaACopiaEReiniciaComOsDadosDoBackup) {
             "O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
 
   // The next start swaps it in, keeping the data as it was.
-  aplicar_restauracao_pendente(dados);
+  aplicar_restauracao_pendente(dados, [](const std::string&) {});
   EXPECT_EQ(ler(dados / "vencora.db", "SELECT nome FROM empresa")[0]["nome"], "Loja");
   std::vector<fs::path> copias;
   for (const auto& e : fs::directory_iterator(dados))
@@ -289,4 +289,55 @@ TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {
 TEST_F(OperacoesDeBackup, MostrarOArquivoDeLog) {
   chamar("mostrar_arquivo_log");
   EXPECT_EQ(ultimo_registro(), Json({{"tipo", "mostrar_na_pasta"}, {"detalhe", (dados / "diagnostico.log").string()}}));
+}
+
+TEST_F(OperacoesDeBackup, CopiasDeAntesDaRestauracaoListadasRestauradasEExcluidas) {
+  EXPECT_EQ(chamar("listar_copias_de_restauracao"), Json::array());
+  const auto backup = pasta / "backup.db";
+  plataforma.responder(backup);
+  chamar("fazer_backup");
+  banco.executar("UPDATE empresa SET nome = 'Antes de restaurar' WHERE id = 1");
+  plataforma.responder(backup);
+  chamar("restaurar_backup", {{"escolha", chamar("escolher_backup")["escolha"]}});
+  aplicar_restauracao_pendente(dados, [](const std::string&) {});
+
+  const Json copias = chamar("listar_copias_de_restauracao");
+  ASSERT_EQ(copias.size(), 1u);
+  const std::string nome = copias[0]["nome"];
+  EXPECT_EQ(copias[0]["tamanho"], fs::file_size(dados / nome));
+  EXPECT_EQ(copias[0]["data"].get<std::string>().size(), std::string("2026-12-16 11:40:05").size());
+  EXPECT_EQ(ler(dados / nome, "SELECT nome FROM empresa")[0]["nome"], "Antes de restaurar");
+
+  // Restored like a chosen backup: staged, with a new copy of the data in use, and a restart.
+  EXPECT_TRUE(chamar("restaurar_copia_de_restauracao", {{"nome", nome}}).is_null());
+  EXPECT_EQ(ultimo_registro()["tipo"], "reiniciar");
+  EXPECT_EQ(ler(dados / "restaurar.db", "SELECT nome FROM empresa")[0]["nome"], "Antes de restaurar");
+  EXPECT_EQ(chamar("listar_copias_de_restauracao").size(), 2u);
+
+  const std::string sumiu =
+      "Essa cópia de antes da restauração não existe mais. Abra a página de novo para ver as que existem.";
+  for (const std::string& falso : {std::string("vencora.db"), std::string("../backup.db"), "../dados/" + nome})
+    for (const char* op : {"restaurar_copia_de_restauracao", "excluir_copia_de_restauracao"})
+      EXPECT_EQ(erro_de(op, {{"nome", falso}}), sumiu) << op << " " << falso;
+  EXPECT_TRUE(chamar("excluir_copia_de_restauracao", {{"nome", nome}}).is_null());
+  EXPECT_FALSE(fs::exists(dados / nome));
+  EXPECT_EQ(erro_de("excluir_copia_de_restauracao", {{"nome", nome}}), sumiu);
+  EXPECT_EQ(chamar("listar_copias_de_restauracao").size(), 1u);
+}
+
+TEST_F(OperacoesDeBackup, SemATravaDaPastaNaoHaBackupNemRestauracao) {
+  const auto backup = pasta / "backup.db";
+  plataforma.responder(backup);
+  chamar("fazer_backup");
+  const std::string perdida = "a trava da pasta de dados foi perdida";
+  ctx.conferir_trava = [&] { throw std::runtime_error(perdida); };
+  plataforma.responder(pasta / "outro.db");
+  EXPECT_EQ(erro_de("fazer_backup"), perdida);
+  EXPECT_FALSE(fs::exists(pasta / "outro.db"));
+  EXPECT_EQ(erro_de("backup_automatico"), perdida);
+  EXPECT_TRUE(fs::is_empty(pasta_padrao())) ;
+  plataforma.responder(backup);
+  EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", chamar("escolher_backup")["escolha"]}}), perdida);
+  EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
+  EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
 }

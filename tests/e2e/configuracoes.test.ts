@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { empresa, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { empresa, JANELA_MINIMA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 const EMPRESA = empresa({ nome: 'Loja do Zé' });
 
@@ -22,11 +22,15 @@ describe('configurações', () => {
     p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: titulo, exact: true }) });
   const barraLateral = (p: Page) => p.locator('aside');
 
-  async function abrir(antes?: (v: Instancia) => Promise<void>, dados?: string): Promise<Page> {
+  async function abrir(
+    antes?: (v: Instancia) => Promise<void>,
+    dados?: string,
+    janela?: { largura: number; altura: number },
+  ): Promise<Page> {
     vencora = await sessao.iniciar({ hoje: '2025-03-08', dados });
     await vencora.chamar('salvar_empresa', EMPRESA);
     await antes?.(vencora);
-    const p = await sessao.abrir(vencora);
+    const p = await sessao.abrir(vencora, janela);
     // The shell's weekly backup of the first opening, so the page reads its date.
     await expect.poll(() => configuracao('backup_ultimo')).toBe('2025-03-08');
     await barraLateral(p).getByRole('button', { name: 'Configurações' }).click();
@@ -401,6 +405,63 @@ describe('configurações', () => {
     const registro = await v().chamar<Registro[]>('teste_registro');
     expect(registro.some((r) => r.tipo === 'reiniciar')).toBe(false);
     expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
+  });
+
+  it('lista as cópias de antes da restauração, exclui uma e restaura outra', async () => {
+    const raiz = sessao.pasta('vencora-copias-');
+    const dados = path.join(raiz, 'dados');
+    const antes = await sessao.iniciar({ hoje: '2025-03-08', dados });
+    await antes.chamar('salvar_empresa', { ...EMPRESA, nome: 'Loja de antes' });
+    const copiaFeita = path.join(raiz, 'copia.db');
+    await antes.chamar('teste_responder_dialogo', { caminho: copiaFeita });
+    await antes.chamar('fazer_backup');
+    await antes.parar();
+    const velha = 'antes_da_restauracao_2025-03-01_10-15-00.db';
+    const nova = 'antes_da_restauracao_2025-03-07_18-40-09.db';
+    for (const nome of [velha, nova]) copyFileSync(copiaFeita, path.join(dados, nome));
+
+    const p = await abrir(undefined, dados, JANELA_MINIMA);
+    const copias = p.locator('[data-copias-restauracao]');
+    await expect.poll(() => copias.locator('li').allTextContents()).toEqual([
+      expect.stringMatching(/^07\/03\/2025 às 18:40\d+ KBRestaurarExcluir$/),
+      expect.stringMatching(/^01\/03\/2025 às 10:15\d+ KBRestaurarExcluir$/),
+    ]);
+    expect(await copias.locator('div').first().textContent()).toBe('Cópias de antes da restauração');
+    await copias.scrollIntoViewIfNeeded();
+    await tela(p, 'copias-de-restauracao');
+
+    // Deleting asks first, then the file is gone.
+    const linhaVelha = copias.locator(`[data-copia="${velha}"]`);
+    await linhaVelha.getByRole('button', { name: 'Excluir' }).click();
+    const excluir = dialogo(p, 'Excluir cópia');
+    await expect.poll(() => excluir.textContent()).toContain(
+      'A cópia de 01/03/2025 às 10:15 será apagada deste computador. Os dados que só ela guarda não poderão ser recuperados.',
+    );
+    await excluir.getByRole('button', { name: 'Excluir' }).click();
+    await aviso(p, 'Cópia excluída.').waitFor();
+    await expect.poll(() => copias.locator('li').count()).toBe(1);
+    expect(existsSync(path.join(dados, velha))).toBe(false);
+
+    // Restoring one: a new copy keeps the data of now, and the program starts on the copy's.
+    const novoEndereco = new Promise<string>((resolver) => {
+      let saida = '';
+      v().processo.stdout!.on('data', (pedaco: Buffer) => {
+        saida += pedaco.toString();
+        const achado = saida.match(/http:\/\/127\.0\.0\.1:\d+\/#[0-9a-f]{64}/);
+        if (achado) resolver(achado[0]);
+      });
+    });
+    await copias.locator(`[data-copia="${nova}"]`).getByRole('button', { name: 'Restaurar' }).click();
+    const restaurar = dialogo(p, 'Restaurar cópia');
+    await expect.poll(() => restaurar.textContent()).toContain(
+      'Todos os dados atuais serão substituídos pelos desta cópia, de 07/03/2025 às 18:40 (uma cópia de segurança dos dados atuais é guardada). O Vencora Pro será reiniciado.',
+    );
+    await restaurar.getByRole('button', { name: 'Restaurar e reiniciar' }).click();
+    const nova_pagina = await sessao.abrir(v(), { endereco: await novoEndereco, ...JANELA_MINIMA });
+    await barraLateral(nova_pagina).getByText('Loja de antes', { exact: true }).waitFor();
+    const guardadas = readdirSync(dados).filter((n) => n.startsWith('antes_da_restauracao_'));
+    expect(guardadas).toHaveLength(2);
+    expect(guardadas).toContain(nova);
   });
 
   it('mostra a falha do backup automático e a restauração que não pôde ser aberta', async () => {

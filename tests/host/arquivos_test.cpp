@@ -6,6 +6,7 @@
 
 #include "storage/arquivos.h"
 #include "host/inicio.h"
+#include "storage/restauracao.h"
 #include "pasta_temporaria.h"
 #include "storage/banco.h"
 #include "storage/repositorios.h"
@@ -130,18 +131,19 @@ TEST(Restauracao, TrocaGuardandoCopiaDeSeguranca) {
       << log;
 }
 
-TEST(Restauracao, RestauracoesSeguidasGuardamAsTresUltimasCopias) {
+TEST(Restauracao, RestauracoesSeguidasGuardamTodasAsCopias) {
   PastaTemporaria p;
   banco_com_fornecedor(p / "vencora.db", "original");
   for (const char* nome : {"primeiro", "segundo", "terceiro", "quarto"}) {
     banco_com_fornecedor(p / "restaurar.db", nome);
-    aplicar_restauracao_pendente(p.caminho);
+    aplicar_restauracao_pendente(p.caminho, [](const std::string&) {});
     EXPECT_EQ(fornecedor(p / "vencora.db"), nome);
   }
   std::vector<std::string> guardados;
   for (const auto& c : copias_de_seguranca(p.caminho)) guardados.push_back(fornecedor(c));
-  // Two restores in a row keep the original; only the three latest copies stay.
-  EXPECT_EQ(guardados, (std::vector<std::string>{"primeiro", "segundo", "terceiro"}));
+  // Each copy holds the data of before its restore, the first one the original: none
+  // is young enough to let go.
+  EXPECT_EQ(guardados, (std::vector<std::string>{"original", "primeiro", "segundo", "terceiro"}));
 }
 
 TEST(Restauracao, BackupQueNaoAbreDevolveOsDadosAnteriores) {
@@ -182,7 +184,7 @@ TEST(Restauracao, BackupQueNaoAbreDevolveOsDadosAnteriores) {
 TEST(Restauracao, SemBancoAtualEComArquivoQueNaoEBanco) {
   PastaTemporaria p;
   escrever_arquivo(p / "restaurar.db", "não sou um banco");
-  aplicar_restauracao_pendente(p.caminho);
+  aplicar_restauracao_pendente(p.caminho, [](const std::string&) {});
   EXPECT_TRUE(copias_de_seguranca(p.caminho).empty());
   EXPECT_FALSE(std::filesystem::exists(p / "restaurar.db"));
   // The unreadable file is gone: the program starts on a new, empty database that says why.
@@ -194,7 +196,7 @@ TEST(Restauracao, SemBancoAtualEComArquivoQueNaoEBanco) {
 TEST(Restauracao, NadaPendenteNadaMuda) {
   PastaTemporaria p;
   banco_com_fornecedor(p / "vencora.db", "atual");
-  aplicar_restauracao_pendente(p.caminho);
+  aplicar_restauracao_pendente(p.caminho, [](const std::string&) {});
   EXPECT_EQ(fornecedor(p / "vencora.db"), "atual");
   EXPECT_TRUE(copias_de_seguranca(p.caminho).empty());
 }

@@ -230,3 +230,56 @@ TEST(Queda, KillNoMeioDasGravacoesNaoPerdeNadaConfirmado) {
   std::cout << "[ queda ] " << kCiclos << " ciclos de kill -9, " << confirmados.size() << " gravações confirmadas, "
             << gravados.size() << " no banco, " << perdidos << " perdidas\n";
 }
+
+// The lock file removed or replaced by a folder while the program runs: a start that
+// cannot lock refuses to run, and the first program writes nothing once its lock file is
+// not the one at the path any more. Our partial files a kill left go at the next start.
+TEST(Queda, TravaApagadaOuTrocadaNaoDeixaDoisProgramasGravarem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Windows o arquivo de trava aberto não pode ser apagado";
+#else
+  PastaTemporaria pasta;
+  const auto dados = pasta / "dados";
+  const auto documentos = pasta / "documentos";
+  fs::create_directories(dados);
+  escrever_arquivo(dados / "restaurar.db.parcial", "metade de uma restauração morta");
+  Processo primeiro(argumentos(dados, documentos));
+  ASSERT_TRUE(primeiro.iniciado());
+  const std::string endereco = primeiro.primeira_linha();
+  ASSERT_EQ(endereco.rfind("http://127.0.0.1:", 0), 0u) << endereco;
+  EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial"));
+  const std::string token = endereco.substr(endereco.find('#') + 1);
+  httplib::Client cliente("127.0.0.1", std::stoi(endereco.substr(17, endereco.find('/', 17) - 17)));
+  auto criar = [&](const std::string& nome) {
+    return cliente.Post("/api/criar_fornecedor", {{"X-Vencora-Token", token}}, Json{{"nome", nome}, {"custo", 1}}.dump(),
+                        "application/json");
+  };
+  auto r = criar("Antes");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200) << r->body;
+
+  fs::remove(dados / "vencora.lock");
+  fs::create_directory(dados / "vencora.lock");
+  {
+    Processo segundo(argumentos(dados, documentos));
+    const std::string erros = segundo.tudo_de_erros();
+    EXPECT_TRUE(segundo.saiu_com_erro(segundo.esperar()));
+    EXPECT_NE(erros.find("Não foi possível travar a pasta de dados ("), std::string::npos) << erros;
+  }
+  cliente.Post("/api/teste_responder_dialogo", {{"X-Vencora-Token", token}},
+               Json{{"caminho", (pasta / "backup.db").string()}}.dump(), "application/json");
+  for (const char* op : {"criar_fornecedor", "fazer_backup"}) {
+    r = cliente.Post(std::string("/api/") + op, {{"X-Vencora-Token", token}}, Json{{"nome", "Depois"}, {"custo", 1}}.dump(),
+                     "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->status, 200) << op;
+    EXPECT_NE(r->body.find("vencora.lock"), std::string::npos) << op << ": " << r->body;
+  }
+  primeiro.matar();
+  primeiro.esperar();
+  Banco banco(dados / "vencora.db", [](const std::string&) {});
+  EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores WHERE nome = 'Depois'")["n"], 0);
+  EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores WHERE nome = 'Antes'")["n"], 1);
+  EXPECT_FALSE(fs::exists(pasta / "backup.db"));
+#endif
+}

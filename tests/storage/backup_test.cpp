@@ -263,6 +263,34 @@ TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
   EXPECT_EQ(banco.consultar_um("SELECT nome FROM empresa")["nome"], "Loja");
 }
 
+// A backup copied while the program that made it was open: its latest changes are in
+// the "-wal" file beside it, not in the file itself.
+TEST_F(Backup, BackupComAlteracoesNoArquivoWalAoLadoERecusado) {
+  const auto dados = pasta / "dados";
+  const auto outro = pasta / "outro";
+  fs::create_directories(outro);
+  copiar_banco(banco, outro / "vencora.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(texto_do_caminho(outro / "vencora.db").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+               "INSERT INTO fornecedores (nome) VALUES ('Só no wal')", nullptr, nullptr, nullptr);
+  // Copied as a user would while it still runs.
+  fs::copy_file(outro / "vencora.db", pasta / "copiado.db");
+  fs::copy_file(outro / "vencora.db-wal", pasta / "copiado.db-wal");
+  sqlite3_close(db);
+
+  const std::string erro = erro_de([&] { preparar_restauracao(pasta / "copiado.db", dados); });
+  EXPECT_EQ(erro,
+            "Não foi possível ler o backup: ao lado dele está o arquivo “copiado.db-wal”, com alterações que ainda não "
+            "foram gravadas no backup. Feche o programa que fez o backup (ele grava as alterações ao fechar) e tente de "
+            "novo.");
+  EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
+  // An empty one holds nothing: the backup is taken.
+  escrever_arquivo(pasta / "copiado.db-wal", "");
+  preparar_restauracao(pasta / "copiado.db", dados);
+  EXPECT_TRUE(fs::exists(dados / "restaurar.db"));
+}
+
 TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
   const auto dados = pasta / "dados";
   const auto bom = pasta / "bom.db";
@@ -296,6 +324,28 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
       {"gatilho", "CREATE TRIGGER apagar AFTER INSERT ON pagamentos BEGIN DELETE FROM pagamentos; END",
        "(gatilho apagar que não é do Vencora Pro)."},
       {"visão", "CREATE VIEW resumo AS SELECT * FROM clientes", "(visão resumo que não é do Vencora Pro)."},
+      // Values the operations would never write.
+      {"valor 1e308", "INSERT INTO clientes (nome, valor, vencimento) VALUES ('X', 1e308, '2026-01-01')",
+       "o backup tem 1 linha com valores que o Vencora Pro não aceita (clientes: 1 com valor fora de 0 a 1.000.000)."},
+      {"valor infinito", "UPDATE planos SET valor = 9e999",
+       "o backup tem 1 linha com valores que o Vencora Pro não aceita (planos: 1 com valor fora de 0 a 1.000.000)."},
+      {"custo negativo", "UPDATE fornecedores SET custo = -0.01",
+       "(fornecedores: 1 com valor fora de 0 a 1.000.000)."},
+      {"valor em texto", "UPDATE planos SET valor = 'caro'", "(planos: 1 com valor fora de 0 a 1.000.000)."},
+      {"data que não existe",
+       "INSERT INTO clientes (nome, valor, vencimento) VALUES ('X', -1, '2026-02-30'), ('Y', 10, '2026-02-29'), "
+       "('Z', 10, '2028-02-29')",
+       "o backup tem 2 linhas com valores que o Vencora Pro não aceita (clientes: 1 com valor fora de 0 a 1.000.000, 2 "
+       "com data que não existe)."},
+      {"caractere nulo no nome", "UPDATE fornecedores SET nome = 'A' || char(0) || 'B'",
+       "(fornecedores: 1 com caractere nulo em um texto)."},
+      {"ciclo absurdo", "UPDATE planos SET ciclo_qtd = 9.2e18",
+       "(planos: 1 com ciclo fora de 1 a 120 meses ou 3.650 dias)."},
+      {"ciclo de dias no limite e data de pagamento impossível",
+       "UPDATE planos SET ciclo_tipo = 'dias', ciclo_qtd = 3650; "
+       "INSERT INTO pagamentos (cliente_nome, data, valor, vencimento_anterior, vencimento_novo) "
+       "VALUES ('X', '2025-13-01', 10, '2025-01-01', '2025-02-01')",
+       "o backup tem 1 linha com valores que o Vencora Pro não aceita (pagamentos: 1 com data que não existe)."},
   };
   for (const auto& c : casos) {
     const auto hostil = pasta / "hostil.db";

@@ -481,3 +481,40 @@ TEST_F(Fixture, LeituraQueFalhaVaiAoLogEDevolveAConexao) {
   // A read connection never writes.
   EXPECT_THROW(b.consultar("DELETE FROM clientes"), ErroBanco);
 }
+
+// The host's check that it still holds the data folder runs before every write, and
+// refuses it with its own text; reads go on.
+TEST_F(Fixture, ConferenciaAntesDeGravarRecusaAEscrita) {
+  Banco banco(arquivo(), log);
+  banco.abrir();
+  bool trava_perdida = false;
+  int conferencias = 0;
+  banco.conferir_antes_de_gravar([&] {
+    ++conferencias;
+    if (trava_perdida) throw std::runtime_error("trava perdida");
+  });
+  banco.executar("INSERT INTO fornecedores (nome) VALUES ('Antes')");
+  banco.transacao([&] {
+    banco.executar("INSERT INTO fornecedores (nome) VALUES ('Na transação')");
+    banco.executar("INSERT INTO fornecedores (nome) VALUES ('Na mesma')");
+  });
+  EXPECT_EQ(conferencias, 2);  // once per write outside a transaction, once per transaction
+  banco.consultar("SELECT * FROM fornecedores");
+  EXPECT_EQ(conferencias, 2);
+
+  trava_perdida = true;
+  for (const auto& escrever : std::vector<std::function<void()>>{
+           [&] { banco.executar("INSERT INTO fornecedores (nome) VALUES ('Depois')"); },
+           [&] { banco.transacao([&] { banco.executar("UPDATE fornecedores SET nome = 'Trocado'"); }); },
+           [&] { gravar_configuracao(banco, "dias_alerta", "9"); },
+       }) {
+    try {
+      escrever();
+      ADD_FAILURE() << "gravou sem a trava";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "trava perdida");
+    }
+  }
+  EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores WHERE nome IN ('Depois', 'Trocado')")["n"], 0);
+  EXPECT_EQ(banco.consultar_um("SELECT COUNT(*) AS n FROM fornecedores")["n"], 3);
+}

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "host/inicio.h"
+#include "storage/restauracao.h"
 #include "pasta_temporaria.h"
 #include "storage/backup.h"
 #include "storage/arquivos.h"
@@ -74,7 +74,7 @@ TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados)
          PastaTemporaria fora;
          arquivo_da_versao_1(fora / "backup.db");
          preparar_restauracao(fora / "backup.db", d);
-         aplicar_restauracao_pendente(d);
+         aplicar_restauracao_pendente(d, [](const std::string&) {});
        },
        ""},
       {"arquivo da versão 3",

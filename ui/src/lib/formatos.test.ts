@@ -8,6 +8,7 @@ import {
   formatar_data,
   formatar_moeda,
   formatar_numero,
+  formatar_tamanho,
   ler_valor,
   ler_valor_estrito,
   mascara_data,
@@ -113,6 +114,20 @@ describe('formatos', () => {
 
   it('o espaço depois de R$ é um espaço sem quebra', () => {
     expect(formatar_moeda(35).charCodeAt(2)).toBe(0xa0);
+  });
+
+  it.each([
+    [0, '0 bytes'],
+    [1, '1 byte'],
+    [1023, '1023 bytes'],
+    [1024, '1 KB'],
+    [1536, '1,5 KB'],
+    [839_680, '820 KB'],
+    [1_048_064, '1 MB'],
+    [1_572_864, '1,5 MB'],
+    [62_914_560, '60 MB'],
+  ])('tamanho de arquivo %d → %s', (bytes, texto) => {
+    expect(formatar_tamanho(bytes)).toBe(texto);
   });
 
   it('valores enormes continuam legíveis', () => {

@@ -193,3 +193,20 @@ export function separador_de_pastas(agente: string = navigator.userAgent): strin
 export function plural(n: number, um: string, varios: string): string {
   return `${n} ${n === 1 ? um : varios}`;
 }
+
+// A file's size as people read it: "512 bytes", "820 KB", "1,5 MB" (units of 1024).
+export function formatar_tamanho(bytes: number): string {
+  if (bytes < 1024) return plural(bytes, 'byte', 'bytes');
+  const unidades = ['KB', 'MB', 'GB', 'TB'];
+  let valor = bytes / 1024;
+  let i = 0;
+  while (valor >= 1024 && i < unidades.length - 1) {
+    valor /= 1024;
+    i++;
+  }
+  // One decimal below 10, none above: "1,5 MB", "820 KB".
+  const casas = valor < 10 ? 1 : 0;
+  const arredondado = Number(valor.toFixed(casas));
+  if (arredondado >= 1024 && i < unidades.length - 1) return `1 ${unidades[i + 1]}`;
+  return `${arredondado.toLocaleString('pt-BR', { maximumFractionDigits: casas })} ${unidades[i]}`;
+}

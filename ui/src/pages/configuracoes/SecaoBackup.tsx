@@ -4,6 +4,7 @@ import { formatar_data, separador_de_pastas } from '../../lib/formatos';
 import { useRetorno } from '../../shell/retorno';
 import type { Configuracoes } from '../../shell/contexto';
 import { SecaoConfiguracao } from './SecaoConfiguracao';
+import { CopiasDeRestauracao } from './CopiasDeRestauracao';
 
 interface PropsSecaoBackup {
   cfg: Configuracoes;
@@ -89,6 +90,7 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
           {falhaRestauracao}
         </div>
       )}
+      <CopiasDeRestauracao />
       <div className="mt-4 rounded-md border border-slate-200 bg-slate-50 p-4" data-backup-automatico>
         <div className="font-medium text-slate-800">Backup automático semanal</div>
         <div className="mt-1 text-slate-600">
