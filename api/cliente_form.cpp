@@ -61,7 +61,9 @@ DadosCliente ler_dados(const Argumentos& a) {
   d.email = aparar(a.texto_opcional("email").value_or(""));
   if (!d.email.empty() && !email_valido(d.email))
     throw ErroOperacao("O e-mail \"" + d.email + "\" não é um endereço válido.");
-  d.telefone = telefone_para_guardar(a.texto_opcional("telefone").value_or(""));
+  const std::string telefone = a.texto_opcional("telefone").value_or("");
+  if (const std::string erro = erro_do_telefone(telefone); !erro.empty()) throw ErroOperacao(erro);
+  d.telefone = telefone_para_guardar(telefone);
   d.cpf_cnpj = a.texto_opcional("cpf_cnpj").value_or("");
   d.plano_id = id_opcional(a, "plano_id");
   d.fornecedor_id = id_opcional(a, "fornecedor_id");

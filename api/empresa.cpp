@@ -27,6 +27,8 @@ void registrar_empresa(Operacoes& ops) {
         for (const char* campo : {"nome", "cpf_cnpj", "telefone", "email", "cidade", "estado", "pix", "logo", "rodape"})
           e[campo] = a.texto_opcional(campo).value_or("");
         e["nome"] = aparado(e["nome"].get<std::string>());
+        if (const std::string erro = erro_do_telefone(e["telefone"].get<std::string>()); !erro.empty())
+          throw ErroOperacao(erro);
         e["telefone"] = telefone_para_guardar(e["telefone"].get<std::string>());
         if (e["nome"].get<std::string>().empty()) throw ErroOperacao("Informe o nome do negócio.");
         salvar_empresa(ctx.banco, e);

@@ -241,31 +241,6 @@ std::string so_digitos(const std::string& texto) {
   return r;
 }
 
-std::string digitos_do_telefone(const std::string& telefone) {
-  std::string n = so_digitos(telefone);
-  if ((n.size() == 12 || n.size() == 13) && n.compare(0, 2, "55") == 0) n.erase(0, 2);
-  return n;
-}
-
-std::string telefone_whatsapp(const std::string& telefone) {
-  const std::string n = digitos_do_telefone(telefone);
-  return n.size() == 10 || n.size() == 11 ? "55" + n : n;
-}
-
-std::string mascara_telefone(const std::string& texto) {
-  std::string d = digitos_do_telefone(texto);
-  if (d.size() > 11) d.resize(11);
-  const size_t n = d.size();
-  if (n <= 2) return d;
-  if (n <= 6) return "(" + d.substr(0, 2) + ") " + d.substr(2);
-  if (n <= 10) return "(" + d.substr(0, 2) + ") " + d.substr(2, 4) + "-" + d.substr(6);
-  return "(" + d.substr(0, 2) + ") " + d.substr(2, 5) + "-" + d.substr(7);
-}
-
-std::string telefone_para_guardar(const std::string& telefone) {
-  return digitos_do_telefone(telefone).size() != so_digitos(telefone).size() ? mascara_telefone(telefone) : telefone;
-}
-
 std::string mascara_documento(const std::string& texto) {
   using std::regex;
   const auto primeira = std::regex_constants::format_first_only;

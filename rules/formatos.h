@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "rules/telefone.h"
+
 namespace vencora {
 
 // Amount → "R$ 1.234,50" (no-break space after "R$", "-R$ " for negatives).
@@ -55,15 +57,6 @@ int dias_no_mes(long long ano, long long mes);
 std::string somar_dias(const std::string& data, long long n);
 
 std::string so_digitos(const std::string& texto);
-// The digits of a phone without Brazil's 55 when it came with it: 12 or 13 digits
-// starting with 55 are the country code plus a 10- or 11-digit number.
-std::string digitos_do_telefone(const std::string& telefone);
-// Digits with Brazil's 55 in front of a 10- or 11-digit number.
-std::string telefone_whatsapp(const std::string& telefone);
-std::string mascara_telefone(const std::string& texto);
-// A phone as it is stored: one that came with the country code gets the mask of the
-// number without it; any other text stays as it came.
-std::string telefone_para_guardar(const std::string& telefone);
 std::string mascara_documento(const std::string& texto);
 
 extern const std::array<const char*, 12> nomes_meses;

@@ -306,10 +306,11 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
+    const TipoTelefone tipo_tel = ler_telefone(tel_texto).tipo;
     const std::string tel = digitos_do_telefone(tel_texto);
-    if (!tel_texto.empty() && (tel.empty() || tel.size() > 11))
+    if (tipo_tel == TipoTelefone::invalido)
       p.problemas.push_back("Telefone inválido: " + tel_texto);
-    else if (!tel.empty() && tel.size() < 10)
+    else if (tipo_tel == TipoTelefone::sem_ddd)
       p.avisos.push_back("Telefone sem DDD: " + tel_texto);
 
     const std::string email = cel(EMAIL);
@@ -436,7 +437,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
         {"linha", e.tabela.numeros[r]},
         {"cliente",
          {{"nome", nome},
-          {"telefone", tel.empty() ? "" : mascara_telefone(tel)},
+          {"telefone", tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto)},
           {"email", email},
           {"cpf_cnpj", doc.empty() ? "" : mascara_documento(doc)},
           {"plano_id", plano_id},

@@ -66,15 +66,20 @@ ChavePix ler_numero(const std::string& k) {
   if (!jeito_de_telefone) {
     if (d.size() == 14) {
       if (digitos_validos(d)) return {"CNPJ", d, ""};
-      return recusa("O CNPJ da chave Pix não é válido: confira os dígitos.");
+      // 0 + carrier + DDD + mobile is 14 digits too.
+      if (ler_telefone(k).tipo != TipoTelefone::nacional)
+        return recusa("O CNPJ da chave Pix não é válido: confira os dígitos.");
     }
     if (d.size() == 11 && digitos_validos(d)) return {"CPF", d, ""};
     if (jeito_de_documento) return recusa("O CPF da chave Pix não é válido: confira os dígitos.");
   }
-  // A number pasted with Brazil's country code.
-  if ((d.size() == 12 || d.size() == 13) && d.compare(0, 2, "55") == 0) d.erase(0, 2);
+  // A phone read as the phone boxes read it: country code, long-distance 0, carrier code.
+  const TelefoneLido tel = ler_telefone(k);
   // Only mobile numbers can be Pix keys: DDD and nine digits starting with 9.
-  if (d.size() == 11 && d[0] != '0' && d[1] != '0' && d[2] == '9') return {"telefone", "+55" + d, ""};
+  if (tel.tipo == TipoTelefone::nacional && tel.numero.size() == 11 && tel.numero[2] == '9')
+    return {"telefone", "+55" + tel.numero, ""};
+  if (tel.tipo == TipoTelefone::nacional || tel.tipo == TipoTelefone::estrangeiro)
+    return recusa("O telefone da chave Pix precisa do DDD e de um número de celular com 9 dígitos.");
   if (jeito_de_telefone || d.size() == 10 || d.size() == 11)
     return recusa("O telefone da chave Pix precisa do DDD e de um número de celular com 9 dígitos.");
   return recusa("A chave Pix não foi reconhecida: use um CPF, CNPJ, telefone com DDD, e-mail ou chave aleatória.");

@@ -6,7 +6,10 @@
 
 namespace vencora {
 
-bool telefone_completo(const std::string& telefone) { return telefone_whatsapp(telefone).size() >= 12; }
+bool telefone_completo(const std::string& telefone) {
+  const TipoTelefone t = ler_telefone(telefone).tipo;
+  return t == TipoTelefone::nacional || t == TipoTelefone::estrangeiro;
+}
 
 bool pode_avisar(const std::string& telefone, const std::string& modo) {
   return modo == "copiar" || telefone_completo(telefone);
@@ -31,8 +34,8 @@ std::string codificar_texto(const std::string& texto) {
 
 std::optional<std::string> link_whatsapp(const std::string& telefone, const std::string& texto,
                                          const std::string& modo) {
+  if (!telefone_completo(telefone)) return std::nullopt;
   const std::string n = telefone_whatsapp(telefone);
-  if (n.size() < 12) return std::nullopt;
   const std::string consulta = "?phone=" + n + "&text=" + codificar_texto(texto);
   if (modo == "app") return "whatsapp://send" + consulta;
   return "https://web.whatsapp.com/send" + consulta;

@@ -7,7 +7,7 @@ namespace vencora {
 
 inline constexpr const char* kTelefoneIncompleto = "Telefone do cliente incompleto. Informe DDD + número.";
 
-// At least 12 digits once the country code is added.
+// A Brazilian number with its DDD, or a foreign one written with "+".
 bool telefone_completo(const std::string& telefone);
 // Copy mode needs no phone; the other modes need a complete one.
 bool pode_avisar(const std::string& telefone, const std::string& modo);

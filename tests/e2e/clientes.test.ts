@@ -226,7 +226,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => p.locator('[data-tipo]', { hasText: 'Recibo' }).count()).toBe(0);
   });
 
-  it('cadastra sem primeiro pagamento; recusa nome vazio, e-mail inválido e ciclo zerado', async () => {
+  it('cadastra sem primeiro pagamento; recusa nome vazio, e-mail inválido, telefone ilegível e ciclo zerado', async () => {
     const p = await abrir('2025-01-31');
     await p.getByRole('button', { name: 'Novo cliente' }).click();
     const d = dialogo(p, 'Novo cliente');
@@ -248,6 +248,19 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
       .toBe('Digite um e-mail válido, como nome@exemplo.com.br.');
     await campo(d, 'email').fill(' carla@exemplo.com ');
 
+    // A digit too many is refused, never cut; a long-distance number with its carrier
+    // code stays as typed in the box and is read on saving.
+    await campo(d, 'telefone').pressSequentially('449999900001234');
+    await expect.poll(() => campo(d, 'telefone').inputValue()).toBe('449999900001234');
+    await salvar.click();
+    await aviso(
+      p,
+      'O telefone "449999900001234" não foi reconhecido: informe DDD + número, um número 0800 ou um número estrangeiro com +.',
+    ).waitFor();
+    await campo(d, 'telefone').fill('');
+    await campo(d, 'telefone').pressSequentially('0 15 21 99999-1234');
+    await expect.poll(() => campo(d, 'telefone').inputValue()).toBe('0 15 21 99999-1234');
+
     // Days: 30 by default and the first due date 30 days ahead.
     await d.getByRole('button', { name: 'Dias', exact: true }).click();
     await expect.poll(() => d.locator('input[type=number]').inputValue()).toBe('30');
@@ -267,7 +280,14 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await campo(d, 'nome').press('Enter');
     await aviso(p, 'Cliente cadastrado.').waitFor();
     const [c] = await chamar<Cliente[]>('listar_clientes');
-    expect(c).toMatchObject({ nome: 'Carla', email: 'carla@exemplo.com', vencimento: '2025-02-15', dia_base: 15, valor: 40 });
+    expect(c).toMatchObject({
+      nome: 'Carla',
+      email: 'carla@exemplo.com',
+      telefone: '(21) 99999-1234',
+      vencimento: '2025-02-15',
+      dia_base: 15,
+      valor: 40,
+    });
     await expect.poll(() => pagamentos(c.id)).toEqual([]);
     expect(v().log()).toContain('erro mostrado ao usuário: Informe o nome do cliente.');
   });

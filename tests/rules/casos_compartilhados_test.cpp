@@ -100,6 +100,13 @@ TEST(CasosCompartilhados, TelefonesEDocumentos) {
   for (const auto& c : tabela("so_digitos")) EXPECT_EQ(so_digitos(c[0].get<std::string>()), c[1]) << c.dump();
   for (const auto& c : tabela("telefone_whatsapp"))
     EXPECT_EQ(telefone_whatsapp(c[0].get<std::string>()), c[1]) << c.dump();
+  for (const auto& c : tabela("telefones")) {
+    const std::string t = c[0];
+    EXPECT_EQ(mascara_telefone(t), c[1]) << c.dump();
+    EXPECT_EQ(nome_do_tipo(ler_telefone(t).tipo), c[2].get<std::string>()) << c.dump();
+    EXPECT_EQ(telefone_para_guardar(t), c[3]) << c.dump();
+    EXPECT_EQ(telefone_whatsapp(t), c[4]) << c.dump();
+  }
   for (const auto& c : tabela("mascara_telefone"))
     EXPECT_EQ(mascara_telefone(c[0].get<std::string>()), c[1]) << c.dump();
   for (const auto& c : tabela("mascara_documento"))

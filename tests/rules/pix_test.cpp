@@ -55,6 +55,8 @@ TEST(Pix, Chaves) {
       {"+55 (44) 99999-0000", "telefone", "+5544999990000"},
       {"5544999990000", "telefone", "+5544999990000"},
       {"44999990000", "telefone", "+5544999990000"},  // 11 digits whose check digits are not a CPF's
+      {"021 99999-1234", "telefone", "+5521999991234"},      // long-distance 0
+      {"0 15 11 91234-5678", "telefone", "+5511912345678"},  // and a carrier code
       {"123.456.789-09", "CPF", "12345678909"},
       {"12345678909", "CPF", "12345678909"},
       {"11.222.333/0001-81", "CNPJ", "11222333000181"},
@@ -77,6 +79,7 @@ TEST(Pix, Chaves) {
       {"ana@", "A chave Pix parece um e-mail, mas não é um endereço válido."},
       {"ana silva@exemplo.com", "A chave Pix parece um e-mail, mas não é um endereço válido."},
       {"(44) 3222-1111", "O telefone da chave Pix precisa do DDD e de um número de celular com 9 dígitos."},
+      {"+1 415 555 0100", "O telefone da chave Pix precisa do DDD e de um número de celular com 9 dígitos."},
       {"99999-0000", "A chave Pix não foi reconhecida: use um CPF, CNPJ, telefone com DDD, e-mail ou chave aleatória."},
       {"minha chave", "A chave Pix não foi reconhecida: use um CPF, CNPJ, telefone com DDD, e-mail ou chave aleatória."},
   };

@@ -67,6 +67,8 @@ const verificacoes: Record<string, (c: Linha) => void> = {
   equivalente_mensal: ([v, tipo, qtd, e]) => expect(equivalente_mensal(v, tipo, qtd)).toBeCloseTo(e, 12),
   so_digitos: ([t, e]) => expect(so_digitos(t)).toBe(e),
   mascara_telefone: ([t, e]) => expect(mascara_telefone(t)).toBe(e),
+  // The page only masks; the kind, the stored form and the WhatsApp number are the core's.
+  telefones: ([t, mascara]) => expect(mascara_telefone(t)).toBe(mascara),
   mascara_documento: ([t, e]) => expect(mascara_documento(t)).toBe(e),
   rotulo_forma: ([k, e]) => expect(rotulo_forma(k)).toBe(e),
   cores_situacao: ([estado, e]) => expect(cores_situacao[estado as Estado]).toBe(e),

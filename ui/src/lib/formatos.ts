@@ -160,13 +160,30 @@ export function digitos_do_telefone(texto: string): string {
   return (d.length === 12 || d.length === 13) && d.startsWith('55') ? d.slice(2) : d;
 }
 
-export function mascara_telefone(texto: string): string {
-  const d = digitos_do_telefone(texto).slice(0, 11);
+function mascara_nacional(d: string): string {
   const n = d.length;
   if (n <= 2) return d;
   if (n <= 6) return `(${d.slice(0, 2)}) ${d.slice(2)}`;
   if (n <= 10) return `(${d.slice(0, 2)}) ${d.slice(2, 6)}-${d.slice(6)}`;
   return `(${d.slice(0, 2)}) ${d.slice(2, 7)}-${d.slice(7)}`;
+}
+
+// The live mask of the phone boxes, the same reading as the core's: a Brazilian
+// number as "(44) 99999-0000" once it reads without guessing; with the long-distance
+// 0 or a foreign "+" it stays as typed (the core reads it on saving); a digit is
+// never cut.
+export function mascara_telefone(texto: string): string {
+  const t = (texto ?? '').trim();
+  const d = so_digitos(t);
+  const com55 = (d.length === 12 || d.length === 13) && d.startsWith('55');
+  if (t.startsWith('+')) return com55 ? mascara_nacional(d.slice(2)) : `+${d}`;
+  // The space just typed stays: the next group of digits follows it.
+  if (d.startsWith('0')) return (texto ?? '').replace(/[^0-9 ()xX-]/g, '').trimStart();
+  if (com55) return mascara_nacional(d.slice(2));
+  if ((d.startsWith('300') || d.startsWith('400')) && d.length <= 8)
+    return d.length > 4 ? `${d.slice(0, 4)}-${d.slice(4)}` : d;
+  if (d.length > 11) return d;
+  return mascara_nacional(d);
 }
 
 export function mascara_documento(texto: string): string {
