@@ -104,27 +104,21 @@ void registrar_faturamento(Operacoes& ops) {
     // Read after the dialog (a renewal may have been recorded while it was open) and
     // written as it is read.
     ArquivoEmEscrita arquivo(*destino);
-    try {
-      PlanilhaFaturamento planilha;
-      std::string bloco = planilha.inicio();
-      ctx.banco.percorrer(
-          "SELECT data, cliente_nome, plano_nome, fornecedor_nome, forma, valor, custo, vencimento_anterior, "
-          "vencimento_novo FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
-          faixa(p), [&](const Linha& l) {
-            planilha.linha_em(bloco, {l.texto(0), l.texto(1), l.texto(2), l.texto(3), l.texto(4), numero(l, 5),
-                                      numero(l, 6), l.texto(7), l.texto(8)});
-            if (bloco.size() >= 64 * 1024) {
-              arquivo.escrever(bloco);
-              bloco.clear();
-            }
-          });
-      arquivo.escrever(bloco + planilha.fim());
-      arquivo.fechar();
-    } catch (...) {
-      // A half-written spreadsheet is not left behind.
-      arquivo.descartar(*destino);
-      throw;
-    }
+    PlanilhaFaturamento planilha;
+    std::string bloco = planilha.inicio();
+    ctx.banco.percorrer(
+        "SELECT data, cliente_nome, plano_nome, fornecedor_nome, forma, valor, custo, vencimento_anterior, "
+        "vencimento_novo FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+        faixa(p), [&](const Linha& l) {
+          planilha.linha_em(bloco, {l.texto(0), l.texto(1), l.texto(2), l.texto(3), l.texto(4), numero(l, 5),
+                                    numero(l, 6), l.texto(7), l.texto(8)});
+          if (bloco.size() >= 64 * 1024) {
+            arquivo.escrever(bloco);
+            bloco.clear();
+          }
+        });
+    arquivo.escrever(bloco + planilha.fim());
+    arquivo.fechar();
     return Json{{"caminho", texto_do_caminho(*destino)}};
   });
 }

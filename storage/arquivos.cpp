@@ -59,24 +59,32 @@ ErroArquivo falha_ao_salvar(const std::error_code& ec) {
 }
 }  // namespace
 
-ArquivoEmEscrita::ArquivoEmEscrita(const std::filesystem::path& caminho) {
+ArquivoEmEscrita::ArquivoEmEscrita(const fs::path& destino)
+    : destino_(destino), parcial_(fs::path(destino).concat(".parcial")) {
   std::error_code ec;
-  const auto pai = caminho.parent_path();
+  // A folder under the name would only fail the rename, after the whole file was written.
+  if (fs::is_directory(destino_, ec)) throw falha_ao_salvar(std::make_error_code(std::errc::is_a_directory));
+  const auto pai = destino_.parent_path();
   if (!pai.empty()) {
-    std::filesystem::create_directories(pai, ec);
+    fs::create_directories(pai, ec);
     if (ec) throw falha_ao_salvar(ec);
   }
-  f_ = abrir_arquivo_c(caminho, "wb");
+  f_ = abrir_arquivo_c(parcial_, "wb");
   if (!f_) {
     const std::error_code erro = erro_atual();
     // Windows says "access denied" for a folder; the user is told what is in the way.
-    if (std::filesystem::is_directory(caminho, ec)) throw falha_ao_salvar(std::make_error_code(std::errc::is_a_directory));
+    if (fs::is_directory(parcial_, ec)) throw falha_ao_salvar(std::make_error_code(std::errc::is_a_directory));
     throw falha_ao_salvar(erro);
   }
+  // Before the first byte, so no one else can read it even for a moment.
+  tornar_privado(parcial_);
 }
 
 ArquivoEmEscrita::~ArquivoEmEscrita() {
   if (f_) std::fclose(f_);
+  if (pronto_) return;
+  std::error_code ignorado;
+  fs::remove(parcial_, ignorado);
 }
 
 void ArquivoEmEscrita::escrever(std::string_view dados) {
@@ -88,13 +96,10 @@ void ArquivoEmEscrita::fechar() {
   std::FILE* f = f_;
   f_ = nullptr;
   if (std::fclose(f) != 0) throw falha_ao_salvar(erro_atual());
-}
-
-void ArquivoEmEscrita::descartar(const std::filesystem::path& caminho) {
-  if (f_) std::fclose(f_);
-  f_ = nullptr;
-  std::error_code ec;
-  std::filesystem::remove(caminho, ec);
+  std::error_code ec = sincronizar(parcial_);
+  if (!ec) fs::rename(parcial_, destino_, ec);
+  if (ec) throw falha_ao_salvar(ec);
+  pronto_ = true;
 }
 
 std::FILE* abrir_arquivo_c(const fs::path& caminho, const char* modo) {
@@ -139,10 +144,14 @@ std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, 
   if (sub.empty() || sub == "." || sub == ".." || sub.find('/') != std::string::npos ||
       sub.find('\\') != std::string::npos)
     throw ErroArquivo("Nome de pasta inválido: " + sub);
-  const auto pasta = documentos / "Vencora Pro" / sub;
-  std::error_code ec;
-  std::filesystem::create_directories(pasta, ec);
-  if (ec) throw ErroArquivo("Não foi possível criar a pasta: " + descricao_do_erro(ec) + ".");
+  const auto raiz = documentos / "Vencora Pro";
+  const auto pasta = raiz / sub;
+  try {
+    criar_pasta_privada(raiz);
+    criar_pasta_privada(pasta);
+  } catch (const ErroArquivo& e) {
+    throw ErroArquivo("Não foi possível criar a pasta: " + std::string(e.what()) + ".");
+  }
   return pasta;
 }
 

@@ -42,27 +42,32 @@ std::FILE* abrir_arquivo_c(const std::filesystem::path& caminho, const char* mod
 // cache; the system's error otherwise.
 std::error_code sincronizar(const std::filesystem::path& arquivo);
 
-// Writes `dados` as the whole content of `caminho`, creating missing folders.
+// Writes `dados` as the whole content of `caminho` (see ArquivoEmEscrita).
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados);
 
-// A file written in pieces (missing folders created); fechar() reports a failed
-// write or close with the system's text. Failures throw ErroArquivo.
+// A file written for the user (an export, a receipt), in pieces. It is written under
+// a temporary name beside it ("<nome>.parcial", readable by the owner only, as it holds
+// names, phones and documents) and takes its own name only once whole and on the
+// disk: a full disk or a failure mid-way leaves an earlier file of that name as it was.
+// Missing folders are created. Failures throw ErroArquivo ("Não foi possível salvar o
+// arquivo: …"); a file dropped before fechar() leaves nothing behind.
 class ArquivoEmEscrita {
  public:
-  explicit ArquivoEmEscrita(const std::filesystem::path& caminho);
+  explicit ArquivoEmEscrita(const std::filesystem::path& destino);
   ~ArquivoEmEscrita();
   ArquivoEmEscrita(const ArquivoEmEscrita&) = delete;
   ArquivoEmEscrita& operator=(const ArquivoEmEscrita&) = delete;
   void escrever(std::string_view dados);
   void fechar();
-  // After a failure: closes without a word and removes what was written at `caminho`.
-  void descartar(const std::filesystem::path& caminho);
 
  private:
+  std::filesystem::path destino_, parcial_;
   std::FILE* f_ = nullptr;
+  bool pronto_ = false;
 };
 
-// Documents + "Vencora Pro" + sub, created with every missing folder; its path.
+// Documents + "Vencora Pro" + sub, created with every missing folder; its path. The
+// program's two folders are the owner's only, like the data folder.
 std::filesystem::path pasta_documentos(const std::filesystem::path& documentos, const std::string& sub);
 
 }  // namespace vencora

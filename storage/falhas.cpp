@@ -84,6 +84,8 @@ std::optional<std::string> descricao_do_codigo(const std::error_code& ec) {
   if (ec == errc::not_enough_memory) return kMemoria;
   if (ec == errc::no_such_file_or_directory) return kNaoExiste;
   if (ec == errc::filename_too_long) return std::string("o nome do arquivo é longo demais");
+  // A pendrive's FAT disk takes no file over 4 GB.
+  if (ec == errc::file_too_large) return std::string("o arquivo ficou maior do que o disco aceita");
   if (ec == errc::is_a_directory) return std::string("existe uma pasta com esse nome");
   if (ec == errc::not_a_directory) return std::string("uma parte do caminho não é uma pasta");
   if (ec == errc::file_exists) return std::string("já existe um arquivo com esse nome");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ambiente_operacoes.h"
+#include "disco_cheio.h"
 #include "rules/leitura_planilha.h"
 #include "storage/arquivos.h"
 
@@ -319,6 +321,38 @@ TEST_F(Planilha, ExportarENaoHaClientes) {
   plataforma.responder(pasta / "x.csv");
   EXPECT_EQ(erro("exportar_clientes", Json::object()), "Nenhum cliente cadastrado para exportar.");
   EXPECT_FALSE(std::filesystem::exists(pasta / "x.csv"));
+}
+
+// Over an earlier export on a full disk: the Portuguese error, the earlier file whole
+// and no part of the new one anywhere; once there is room, the new file in its place.
+TEST_F(Planilha, ExportarComDiscoCheioMantemOArquivoAnterior) {
+#ifdef _WIN32
+  GTEST_SKIP() << "o disco cheio é imitado com um limite de tamanho de arquivo do processo (RLIMIT_FSIZE), que o Windows não tem";
+#else
+  banco.transacao([&] {
+    for (int i = 0; i < 1000; ++i) cliente("Cliente " + std::to_string(i) + " " + std::string(60, 'x'), "", "");
+  });
+  const auto destino = pasta / "clientes.csv";
+  escrever_arquivo(destino, "a lista anterior");
+  std::set<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pasta.caminho)) nomes.insert(e.path().filename().string());
+  plataforma.responder(destino);
+  std::string recusa;
+  com_disco_cheio(32 * 1024, [&] { recusa = erro("exportar_clientes", Json::object()); });
+  EXPECT_EQ(recusa, "Não foi possível salvar o arquivo: o arquivo ficou maior do que o disco aceita.");
+  EXPECT_EQ(ler_arquivo(destino), "a lista anterior");
+  std::set<std::string> depois;
+  for (const auto& e : std::filesystem::directory_iterator(pasta.caminho)) depois.insert(e.path().filename().string());
+  EXPECT_EQ(depois, nomes);
+
+  plataforma.responder(destino);
+  EXPECT_EQ(chamar("exportar_clientes")["quantidade"], 1003);
+  const std::string bytes = ler_arquivo(destino);
+  EXPECT_GT(bytes.size(), 64u * 1024);
+  EXPECT_NE(bytes.find("\"Cliente 999 x"), std::string::npos);
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(destino).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 // Export, then import into an empty database: the same clients, plans and suppliers.

@@ -460,6 +460,11 @@ TEST_F(Recibos, MesmoPagamentoMesmoArquivoMesmosBytes) {
   EXPECT_EQ(segundo, primeiro);
   EXPECT_EQ(ler_arquivo(segundo), bytes);
   EXPECT_EQ(plataforma.registro().size(), 2u);
+#ifndef _WIN32
+  // Names and documents: the owner's only, also in place of an earlier file readable by all.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(segundo).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST_F(Recibos, PagamentoInexistenteOuArquivoImpossivel) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <regex>
+#include <set>
 
 #include "storage/arquivos.h"
 #include "host/inicio.h"
@@ -47,6 +48,68 @@ TEST(Arquivos, PastaDocumentos) {
   EXPECT_TRUE(std::filesystem::is_directory(a));
   EXPECT_EQ(pasta_documentos(p.caminho, "Recibos"), a);
   for (const char* ruim : {"", "..", "a/b", "../fora"}) EXPECT_THROW(pasta_documentos(p.caminho, ruim), ErroArquivo) << ruim;
+}
+
+namespace {
+std::filesystem::perms modo(const std::filesystem::path& p) {
+  return std::filesystem::status(p).permissions() & std::filesystem::perms::all;
+}
+constexpr auto kSoDoDono = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+std::set<std::string> nomes_em(const std::filesystem::path& pasta) {
+  std::set<std::string> r;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) r.insert(e.path().filename().string());
+  return r;
+}
+}  // namespace
+
+// Written beside its final name and renamed only once whole: until then the earlier
+// file is untouched, and a write dropped midway (an error while the rows are read)
+// leaves it as it was, with no temporary file behind.
+TEST(Arquivos, GravacaoSoTrocaOArquivoQuandoCompleta) {
+  PastaTemporaria p;
+  const auto alvo = p / "clientes.csv";
+  escrever_arquivo(alvo, "lista anterior");
+  {
+    ArquivoEmEscrita a(alvo);
+    a.escrever("nova ");
+    EXPECT_EQ(ler_arquivo(alvo), "lista anterior");
+    EXPECT_EQ(nomes_em(p.caminho), (std::set<std::string>{"clientes.csv", "clientes.csv.parcial"}));
+#ifndef _WIN32
+    EXPECT_EQ(modo(p / "clientes.csv.parcial"), kSoDoDono);
+#endif
+    a.escrever("lista");
+    a.fechar();
+  }
+  EXPECT_EQ(ler_arquivo(alvo), "nova lista");
+  EXPECT_EQ(nomes_em(p.caminho), std::set<std::string>{"clientes.csv"});
+#ifndef _WIN32
+  EXPECT_EQ(modo(alvo), kSoDoDono);  // the earlier file was readable by all
+#endif
+  {
+    ArquivoEmEscrita a(alvo);
+    a.escrever("metade");
+  }
+  EXPECT_EQ(ler_arquivo(alvo), "nova lista");
+  EXPECT_EQ(nomes_em(p.caminho), std::set<std::string>{"clientes.csv"});
+}
+
+// Receipts and exports hold names, phones and documents: the program's folders under
+// Documents are the owner's only, also when an earlier version made them for all.
+TEST(Arquivos, PastasDoProgramaSoDoDono) {
+#ifdef _WIN32
+  GTEST_SKIP() << "o Windows não tem os modos de dono, grupo e outros";
+#endif
+  PastaTemporaria p;
+  namespace fs = std::filesystem;
+  fs::create_directories(p / "Documentos/Vencora Pro/Backups");
+  const auto aberta = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+  for (const char* d : {"Documentos", "Documentos/Vencora Pro", "Documentos/Vencora Pro/Backups"})
+    fs::permissions(p / d, aberta);
+  for (const char* sub : {"Recibos", "Backups"}) pasta_documentos(p / "Documentos", sub);
+  for (const char* d : {"Documentos/Vencora Pro", "Documentos/Vencora Pro/Recibos", "Documentos/Vencora Pro/Backups"})
+    EXPECT_EQ(modo(p / d), fs::perms::owner_all) << d;
+  EXPECT_EQ(modo(p / "Documentos"), aberta);  // the user's own folder is left as it is
 }
 
 TEST(Arquivos, LiberarDestino) {

@@ -61,6 +61,8 @@ TEST(Falhas, CodigosDoSistema) {
   EXPECT_EQ(descricao_do_erro(std::make_error_code(std::errc::read_only_file_system)),
             "o arquivo ou o disco só permite leitura");
   EXPECT_EQ(descricao_do_erro(std::make_error_code(std::errc::is_a_directory)), "existe uma pasta com esse nome");
+  EXPECT_EQ(descricao_do_erro(std::make_error_code(std::errc::file_too_large)),
+            "o arquivo ficou maior do que o disco aceita");
   // An uncommon code keeps the system's text and number for the support.
   const auto raro = std::make_error_code(std::errc::protocol_error);
   EXPECT_EQ(descricao_do_erro(raro), raro.message() + " (" + std::to_string(raro.value()) + ")");
