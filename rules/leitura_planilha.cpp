@@ -87,6 +87,24 @@ char detectar_separador(const std::string& t) {
   return tab >= virgula ? '\t' : ',';
 }
 
+// The start of a field for an error text: up to its first line end, at most 40
+// characters, never cut inside a character.
+std::string comeco_do_campo(const std::string& t, size_t inicio) {
+  size_t fim = t.find_first_of("\r\n", inicio);
+  if (fim == std::string::npos) fim = t.size();
+  size_t i = inicio;
+  for (int n = 0; i < fim && n < 40; ++n) {
+    ++i;
+    while (i < fim && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+  }
+  return t.substr(inicio, i - inicio) + "…";
+}
+
+ErroPlanilha aspa_sem_fim(long long linha, const std::string& comeco, const std::string& ate_onde) {
+  return ErroPlanilha("A aspa aberta na linha " + std::to_string(linha) + " da planilha não foi fechada: o campo “" +
+                      comeco + "” " + ate_onde + ". Corrija essa linha e escolha o arquivo de novo.");
+}
+
 bool linha_em_branco(const std::vector<std::string>& campos) {
   for (const auto& c : campos)
     if (!aparar(c).empty()) return false;
@@ -131,12 +149,20 @@ TabelaPlanilha ler_planilha(const std::string& bytes) {
   };
 
   // RFC 4180 with the leniency of spreadsheet programs: a quote inside an unquoted
-  // field is kept as it is, text after a closing quote joins the field.
+  // field is kept as it is, text after a closing quote joins the field. A quoted
+  // field that crosses a line end and never closes, or grows past any real cell,
+  // is a stray quote that would swallow the rows after it: refused, naming its row.
   bool aspas = false, inicio_do_campo = true, algo = false;
+  long long linha_da_aspa = 0;
+  size_t inicio_da_aspa = 0, caracteres = 0;
+  bool atravessou = false;
   for (size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     algo = true;
     if (aspas) {
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++caracteres > kCampoMaximoPlanilha && atravessou)
+        throw aspa_sem_fim(linha_da_aspa, comeco_do_campo(t, inicio_da_aspa), "passa de 10.000 caracteres");
+      if (c == '\r' || c == '\n') atravessou = true;
       if (c == '"') {
         if (i + 1 < t.size() && t[i + 1] == '"') {
           campo += '"';
@@ -156,6 +182,10 @@ TabelaPlanilha ler_planilha(const std::string& bytes) {
     if (c == '"' && inicio_do_campo) {
       aspas = true;
       inicio_do_campo = false;
+      linha_da_aspa = numero + 1;
+      inicio_da_aspa = i + 1;
+      caracteres = 0;
+      atravessou = false;
     } else if (c == sep) {
       campos.push_back(std::move(campo));
       campo.clear();
@@ -170,6 +200,7 @@ TabelaPlanilha ler_planilha(const std::string& bytes) {
       inicio_do_campo = false;
     }
   }
+  if (aspas && atravessou) throw aspa_sem_fim(linha_da_aspa, comeco_do_campo(t, inicio_da_aspa), "vai até o fim do arquivo");
   if (algo) fechar_linha();
 
   if (!cabecalho_lido) throw ErroPlanilha("A planilha está vazia.");

@@ -18,6 +18,8 @@ class ErroPlanilha : public std::runtime_error {
 
 constexpr std::size_t kTamanhoMaximoPlanilha = 10 * 1024 * 1024;
 constexpr std::size_t kLinhasMaximasPlanilha = 20000;
+// A quoted cell with line breaks longer than this is a quote left open.
+constexpr std::size_t kCampoMaximoPlanilha = 10000;
 
 struct TabelaPlanilha {
   std::vector<std::string> cabecalho;           // trimmed; "Coluna N" where a title is missing
@@ -27,8 +29,9 @@ struct TabelaPlanilha {
   std::string codificacao;                       // "UTF-8", "UTF-16" or "Windows-1252"
 };
 
-// Throws ErroPlanilha for an empty, binary, oversized or over-long sheet, or one
-// with a header and no data rows. Blank rows are skipped (their numbers still count).
+// Throws ErroPlanilha for an empty, binary, oversized or over-long sheet, one with a
+// header and no data rows, or a quote left open across rows. Blank rows are skipped
+// (their numbers still count).
 TabelaPlanilha ler_planilha(const std::string& bytes);
 
 }  // namespace vencora

@@ -268,6 +268,9 @@ TEST_F(Planilha, RecusasSemGravarNada) {
   const std::vector<std::pair<std::filesystem::path, std::string>> casos = {
       {kPlanilhas + "vazia.csv", "A planilha está vazia."},
       {kPlanilhas + "so_cabecalho.csv", "A planilha só tem a linha de títulos: não há nenhum cliente para importar."},
+      {kPlanilhas + "aspa_sem_fim.csv",
+       "A aspa aberta na linha 3 da planilha não foi fechada: o campo “Cli 002 sem fim;(44) 99999-0002;35,00…” vai "
+       "até o fim do arquivo. Corrija essa linha e escolha o arquivo de novo."},
       {pasta / "binario.csv", "O arquivo escolhido não é uma planilha CSV. " + salvar_como},
       {pasta / "planilha.csv", "Este arquivo é uma planilha .xlsx, não CSV. " + salvar_como},
       {pasta / "grande.csv", "A planilha tem mais de 10 MB. Divida-a em arquivos menores e importe um de cada vez."},

@@ -52,6 +52,60 @@ TEST(LeituraPlanilha, FormasDeArquivo) {
   }
 }
 
+// A quote opened and never closed would swallow every row after it into one cell: the
+// sheet is refused, naming the row where the quote opened (as the rows are numbered
+// everywhere else, so a real cell with line breaks before it counts as one row).
+TEST(LeituraPlanilha, AspaSemFechamento) {
+  std::string cem = "Nome;Telefone;Valor\r\n";
+  for (int i = 1; i <= 99; ++i) {
+    const std::string n = (i < 10 ? "00" : "0") + std::to_string(i);
+    cem += (i == 2 ? "\"Cli " + n + " sem fim" : "Cli " + n) + ";4499999" + n + ";35,00\r\n";
+  }
+  std::string longa = "Nome;Obs\nAna;\"";
+  for (int i = 0; i < 2000; ++i) longa += "linha\n";
+  longa += "\"\nBia;x\n";
+  std::string acentos = "a";
+  for (int i = 0; i < 50; ++i) acentos += "ã";
+  const std::string fim = ". Corrija essa linha e escolha o arquivo de novo.";
+  struct Caso {
+    std::string bytes;
+    std::string erro;
+  };
+  const std::vector<Caso> casos = {
+      {cem,
+       "A aspa aberta na linha 3 da planilha não foi fechada: o campo “Cli 002 sem fim;4499999002;35,00…” vai até o "
+       "fim do arquivo" + fim},
+      // A real cell with a line break before it; the quote opens on the last row.
+      {"Nome;Obs\nAna;\"primeira\nsegunda\"\nBia;ok\nCaio;\"sem fim\n",
+       "A aspa aberta na linha 4 da planilha não foi fechada: o campo “sem fim…” vai até o fim do arquivo" + fim},
+      // Closed at last, far too late to be a real cell.
+      {longa, "A aspa aberta na linha 2 da planilha não foi fechada: o campo “linha…” passa de 10.000 caracteres" + fim},
+      // The start shown is cut at 40 characters, never inside one.
+      {"Nome\nAna\n\"" + acentos + "\nBia\n",
+       "A aspa aberta na linha 3 da planilha não foi fechada: o campo “" + acentos.substr(0, 1 + 39 * 2) +
+           "…” vai até o fim do arquivo" + fim},
+      // Windows-1252 is read first; the row is the same.
+      {"Nome;Obs\r\nJo\xE3o;\"sem fim\r\nBia;x\r\n",
+       "A aspa aberta na linha 2 da planilha não foi fechada: o campo “sem fim…” vai até o fim do arquivo" + fim},
+  };
+  for (const auto& c : casos) {
+    try {
+      ler_planilha(c.bytes);
+      ADD_FAILURE() << "aceitou: " << c.erro;
+    } catch (const ErroPlanilha& e) {
+      EXPECT_EQ(e.what(), c.erro);
+    }
+  }
+
+  // Still read: a quote left open on the last line, which swallows nothing, and a real
+  // cell with line breaks just under the limit.
+  EXPECT_EQ(linhas(ler_planilha("Nome;Obs\nAna;\"sem fim")), (std::vector<std::string>{"Nome|Obs", "2:Ana|sem fim"}));
+  std::string grande(9990, 'a');
+  grande[100] = '\n';
+  EXPECT_EQ(linhas(ler_planilha("Nome;Obs\nAna;\"" + grande + "\"\nBia;x")),
+            (std::vector<std::string>{"Nome|Obs", "2:Ana|" + grande, "3:Bia|x"}));
+}
+
 TEST(LeituraPlanilha, CiclosEDatasPorExtenso) {
   const std::vector<std::pair<std::string, std::string>> ciclos = {
       {"Mensal", "mensal:1"}, {"BIMESTRAL", "mensal:2"}, {"Trimestral", "mensal:3"}, {"semestral", "mensal:6"},
