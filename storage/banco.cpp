@@ -193,6 +193,27 @@ void Banco::abrir() {
   abrir_sem_trava();
 }
 
+void Banco::fechar() {
+  std::lock_guard trava(mutex_);
+  {
+    std::lock_guard leitores(leitores_m_);
+    for (sqlite3* l : leitores_livres_) sqlite3_close_v2(l);
+    leitores_abertos_ -= static_cast<int>(leitores_livres_.size());
+    leitores_livres_.clear();
+  }
+  leitor_livre_.notify_all();
+  {
+    std::lock_guard sentinela(sentinela_m_);
+    sqlite3_finalize(versao_st_);
+    versao_st_ = nullptr;
+    if (sentinela_) sqlite3_close_v2(sentinela_);
+    sentinela_ = nullptr;
+  }
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  aberto_ = false;
+}
+
 void Banco::abrir_sem_trava() {
   if (db_) return;
   sqlite3* db = nullptr;

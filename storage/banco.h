@@ -75,6 +75,10 @@ class Banco {
 
   // Opens and migrates the file once; a failed opening is retried by the next call.
   void abrir();
+  // Closes every connection to the file, once no call is running (the server stopped),
+  // so the file can be replaced: Windows replaces no file that is still open. A later
+  // call opens it again.
+  void fechar();
 
   Json consultar(const std::string& sql, const Json& valores = Json::array());
   Json consultar_um(const std::string& sql, const Json& valores = Json::array());  // null when no row

@@ -171,6 +171,8 @@ int wmain(int argc, wchar_t** wargv) {
   servidor.parar();
   if (reinicio_pedido()) {
     if (janela) janela->fechar();
+    // The new process swaps a restored file in: nothing of this one may hold it open.
+    banco.fechar();
     trava.reset();
     reiniciar_processo(nullptr);
   }

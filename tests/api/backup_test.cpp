@@ -259,7 +259,9 @@ TEST_F(OperacoesDeBackup, RestaurarPreparaACopiaEReiniciaComOsDadosDoBackup) {
   EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", escolha["escolha"]}}),
             "O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
 
-  // The next start swaps it in, keeping the data as it was.
+  // The next start swaps it in, keeping the data as it was; the program closes the
+  // database before it restarts, as Windows replaces no open file.
+  banco.fechar();
   aplicar_restauracao_pendente(dados, [](const std::string&) {});
   EXPECT_EQ(ler(dados / "vencora.db", "SELECT nome FROM empresa")[0]["nome"], "Loja");
   std::vector<fs::path> copias;
@@ -299,6 +301,7 @@ TEST_F(OperacoesDeBackup, CopiasDeAntesDaRestauracaoListadasRestauradasEExcluida
   banco.executar("UPDATE empresa SET nome = 'Antes de restaurar' WHERE id = 1");
   plataforma.responder(backup);
   chamar("restaurar_backup", {{"escolha", chamar("escolher_backup")["escolha"]}});
+  banco.fechar();  // the restart
   aplicar_restauracao_pendente(dados, [](const std::string&) {});
 
   const Json copias = chamar("listar_copias_de_restauracao");

@@ -385,6 +385,31 @@ TEST_F(Fixture, VersaoDosDadosMudaComGravacoesDeQualquerConexao) {
   EXPECT_NE(b.versao_dos_dados(), v1);
 }
 
+TEST_F(Fixture, FecharSoltaOArquivoParaSerTrocado) {
+  namespace fs = std::filesystem;
+  const auto outro = pasta / "outro.db";
+  {
+    Banco o(outro, log);
+    o.executar("INSERT INTO fornecedores (nome) VALUES ('Do outro')");
+  }
+  Banco b(arquivo(), log);
+  b.executar("INSERT INTO fornecedores (nome) VALUES ('Daqui')");
+  EXPECT_EQ(b.consultar("SELECT nome FROM fornecedores"), Json::parse(R"([{"nome":"Daqui"}])"));
+  b.versao_dos_dados();
+  // The writer, the readers and the sentinel are all open now.
+  b.fechar();
+  std::error_code ec;
+  for (const char* sufixo : {"-wal", "-shm"}) fs::remove(fs::path(arquivo()).concat(sufixo), ec);
+  fs::rename(outro, arquivo(), ec);
+  ASSERT_FALSE(ec) << ec.message();  // Windows refuses while any connection is open
+  // A connection kept open would still see the file it had, here and on Linux.
+  EXPECT_EQ(b.consultar("SELECT nome FROM fornecedores"), Json::parse(R"([{"nome":"Do outro"}])"));
+  b.executar("INSERT INTO fornecedores (nome) VALUES ('Depois')");
+  b.fechar();
+  Banco c(arquivo(), log);
+  EXPECT_EQ(contar(c, "SELECT COUNT(*) AS n FROM fornecedores"), 2);
+}
+
 namespace {
 
 // "clientes:1,2 planos:*" — what changed per table since `desde`, moving it on.
