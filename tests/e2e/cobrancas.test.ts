@@ -2,7 +2,7 @@
 // the table's actions, and the reminder queue in web mode and in copy mode.
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { empresa, salvarTela, sessaoDeTeste, type Instancia, dadosDeCliente } from './servidor';
+import { JANELA_MINIMA, empresa, salvarTela, sessaoDeTeste, type Instancia, dadosDeCliente } from './servidor';
 
 const EMPRESA = empresa({ pix: 'chave-pix' });
 const R = 'R$\u00a0';
@@ -189,6 +189,57 @@ describe('cobranças', () => {
     await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Carla Dias');
     await p.keyboard.press('Escape');
     await fila(p).waitFor({ state: 'detached' });
+  });
+
+  it('com a régua, a promessa pela fila tira o cliente de "A avisar" até a data; no painel ela é retirada', async () => {
+    vencora = await sessao.iniciar({ hoje: '2025-03-10' });
+    await chamar('salvar_empresa', EMPRESA);
+    await chamar('gravar_configuracao', { chave: 'regua_ativa', valor: '1' });
+    // D+1 and D+3 of the default schedule: both due today.
+    await cadastrar('Ana Lima', '2025-03-09');
+    await cadastrar('Bia Costa', '2025-03-07');
+    const p = await sessao.abrir(v(), JANELA_MINIMA);
+    await irParaCobrancas(p);
+    await expect.poll(() => aba(p, /A avisar/).innerText()).toBe('A avisar (2)');
+
+    await iniciarFila(p).click();
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Bia Costa');
+    await fila(p).getByRole('button', { name: 'Prometeu pagar em…' }).click();
+    const promessa = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Promessa de Bia Costa' }) });
+    const data = promessa.getByLabel('Prometeu pagar em');
+    await expect.poll(() => focado(data)).toBe(true);
+    await tela(p, 'cobrancas-fila-promessa');
+    // Past the 60 days the core takes: refused, nothing stored, the dialog stays.
+    await data.fill('10/05/2025');
+    await promessa.getByRole('button', { name: 'Salvar' }).click();
+    await aviso(p, 'A data prometida deve ser de hoje (10/03/2025) até 09/05/2025.').waitFor();
+    await expect.poll(async () => (await chamar<{ promessa_pagamento: string | null }>('buscar_cliente', { id: ids['Bia Costa'] })).promessa_pagamento).toBeNull();
+    await data.fill('14/03/2025');
+    await promessa.getByRole('button', { name: 'Salvar' }).click();
+    await aviso(p, 'Promessa de pagamento registrada.').waitFor();
+    await promessa.waitFor({ state: 'detached' });
+    // The queue goes on to the next client; Bia waits for her day.
+    await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Ana Lima');
+    await p.keyboard.press('Escape');
+    await fila(p).waitFor({ state: 'detached' });
+    await expect.poll(() => aba(p, /A avisar/).innerText()).toBe('A avisar (1)');
+    await expect.poll(() => textos(linhas(p))).toEqual([expect.stringContaining('Ana Lima')]);
+    const bia = await chamar<{ promessa_pagamento: string | null }>('buscar_cliente', { id: ids['Bia Costa'] });
+    expect(bia.promessa_pagamento).toBe('2025-03-14');
+    const historico = await chamar<{ avisos: { tipo: string; texto: string }[] }>('historico_avisos', { id: ids['Bia Costa'] });
+    expect(historico.avisos[0]).toMatchObject({ tipo: 'promessa', texto: 'Prometeu pagar em 14/03/2025.' });
+
+    // In the client list, a dense row keeps the promise as an icon with its words for readers.
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    const linhaBia = p.locator(`#conteudo tr[data-cliente="${ids['Bia Costa']}"]`);
+    await expect.poll(() => linhaBia.locator('[data-promessa]').first().getAttribute('title')).toBe('Promessa para 14/03');
+    await linhaBia.getByRole('button', { name: 'Bia Costa' }).click();
+    const painel = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Bia Costa' }) });
+    await painel.getByRole('button', { name: 'Prometeu pagar em…' }).click();
+    await expect.poll(() => promessa.getByLabel('Prometeu pagar em').inputValue()).toBe('14/03/2025');
+    await promessa.getByRole('button', { name: 'Retirar promessa' }).click();
+    await aviso(p, 'Promessa retirada.').waitFor();
+    await expect.poll(async () => (await chamar<{ promessa_pagamento: string | null }>('buscar_cliente', { id: ids['Bia Costa'] })).promessa_pagamento).toBeNull();
   });
 
   it('pular todos termina com 0 avisos', async () => {

@@ -32,7 +32,15 @@ function dia(n: number): string {
 // renewals this month; then amounts no form accepts, straight into the file.
 async function povoar(v: Instancia): Promise<number> {
   const chamar = <T = { id: number }>(op: string, a: Record<string, unknown>) => v.chamar<T>(op, a);
-  await chamar('salvar_empresa', empresa({ nome: 'Assinaturas & Serviços Digitais da Conceição — Atendimento 24h 📺 São João del-Rei' }));
+  await chamar(
+    'salvar_empresa',
+    empresa({
+      nome: 'Assinaturas & Serviços Digitais da Conceição — Atendimento 24h 📺 São João del-Rei',
+      pix: 'conceicao.magalhaes@assinaturas-e-servicos-digitais.com.br',
+      cidade: 'São João del-Rei',
+      estado: 'MG',
+    }),
+  );
   const longo = (await chamar('criar_fornecedor', { nome: FORNECEDOR, custo: 999999.99, contato: OBSERVACAO, observacao: OBSERVACAO })).id;
   const curto = (await chamar('criar_fornecedor', { nome: 'Servidor B', custo: 10 })).id;
   const plano = (
@@ -264,6 +272,12 @@ describe('telas com dados de verdade', () => {
 
       await ir('Cobranças', linhas);
       await conferir('cobrancas');
+      await p.locator('#conteudo').getByRole('button', { name: 'Iniciar fila de avisos' }).click();
+      const fila = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: /^Aviso 1 de/ }) });
+      await fila.getByRole('button', { name: 'Prometeu pagar em…' }).waitFor();
+      await conferir('cobrancas-fila');
+      await p.keyboard.press('Escape');
+      await fila.waitFor({ state: 'detached' });
       await ir('Planos', () => p.locator('tr[data-plano]').first().waitFor());
       await conferir('planos');
       await ir('Fornecedores', () => p.locator('tr[data-fornecedor]').first().waitFor());

@@ -96,7 +96,8 @@ export function BotaoPix({ cliente, pequeno }: PropsBotaoPix) {
         onClick={abrir}
       >
         <QrCode size={pequeno ? 14 : 16} />
-        Pix
+        {/* A small button in a narrow table shows only the icon; the name stays for readers. */}
+        <span className={pequeno ? '@max-[56rem]:sr-only' : undefined}>Pix</span>
       </button>
       {pix && <DialogoPix nome={cliente.nome} pix={pix} aoFechar={() => setPix(null)} />}
     </>

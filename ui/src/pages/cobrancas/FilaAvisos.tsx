@@ -126,7 +126,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
         </div>
         <div className="flex items-start justify-between gap-3">
           <div className="min-w-0">
-            <div className="truncate font-bold text-slate-900" data-cliente>
+            <div className="truncate font-bold text-slate-900" title={atual.nome} data-cliente>
               {atual.nome}
             </div>
             <div className="text-xs text-slate-500">
@@ -146,8 +146,10 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
           {texto}
         </div>
         <p className="text-xs text-slate-500">Para mudar o texto, edite em Mensagens.</p>
-        <div className="flex items-center justify-between gap-2">
-          <div className="flex items-center gap-2">
+        {/* With the promise and Pix buttons the row may not fit: the send button then goes
+            under the others, whole, instead of out of the window. */}
+        <div className="flex flex-wrap items-center justify-between gap-2">
+          <div className="flex flex-wrap items-center gap-2">
             <button
               type="button"
               className="btn-secundario"
@@ -170,7 +172,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
             )}
             <BotaoPix key={atual.id} cliente={atual} />
           </div>
-          <button type="button" ref={botao} className="btn-whats" disabled={enviando || lendo} onClick={enviar}>
+          <button type="button" ref={botao} className="btn-whats ml-auto" disabled={enviando || lendo} onClick={enviar}>
             {copiar ? <Copy size={16} /> : <Send size={16} />}
             {copiar ? 'Copiar e ir para o próximo' : 'Enviar e ir para o próximo'}
           </button>
