@@ -48,11 +48,13 @@ o_que_falhou() {
     grep -E '(FAIL|×|✗|\*\*\*Failed|Failed|Error|Erro|expected|esperad|[0-9]+ - )' | grep -v ' Passed ' | head -60
 }
 
-# A separate build folder, so the ordinary build stays as it is.
+# A separate build folder, so the ordinary build stays as it is. -O1 and line tables
+# only: the checks are the same, and it compiles in half the time of -O2 -g.
 sanitizadores() {
   local bandeiras="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   source scripts/lancador.sh
   cmake -S . -B build-sanitizadores "$(gerador build-sanitizadores)" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LANCADOR[@]}" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$bandeiras" -DCMAKE_EXE_LINKER_FLAGS="$bandeiras" >/dev/null &&
     cmake --build build-sanitizadores -j"$(nproc)" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
