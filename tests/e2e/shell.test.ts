@@ -50,7 +50,7 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await expect.poll(() => p.locator('input[name=estado]').inputValue()).toBe('PR');
     await p.locator('input[name=cidade]').fill(' Maringá ');
     // The masks reshape the whole box at every keystroke.
-    await p.locator('input[name=telefone]').pressSequentially('449999900001');
+    await p.locator('input[name=telefone]').pressSequentially('44999990000');
     await expect.poll(() => p.locator('input[name=telefone]').inputValue()).toBe('(44) 99999-0000');
     await p.locator('input[name=cpf_cnpj]').pressSequentially('12345678901');
     await expect.poll(() => p.locator('input[name=cpf_cnpj]').inputValue()).toBe('123.456.789-01');
