@@ -35,7 +35,9 @@ scripts/windows/wine.sh wineboot --init >/dev/null 2>&1
 wineserver -w
 
 echo "== testes C++ no Wine"
-if ctest --test-dir "$pasta" --output-on-failure -j2; then ok "testes C++ no Wine"; else falha "testes C++ no Wine"; fi
+# A test that dies at start with Wine's own "recvmsg: Connection reset by peer" (its
+# server going away as the next test connects) gets one more try; ours fail both.
+if ctest --test-dir "$pasta" --output-on-failure -j2 --repeat until-pass:2; then ok "testes C++ no Wine"; else falha "testes C++ no Wine"; fi
 
 echo "== navegador contra vencora.exe no Wine"
 cat > "$tmp/vencora" <<EOF
