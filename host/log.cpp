@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "storage/arquivos.h"
-#include "storage/hora_local.h"
+#include "host/sistema.h"
 
 namespace vencora {
 

@@ -1,7 +1,7 @@
 #include <ctime>
 
 #include "host/plataforma.h"
-#include "storage/hora_local.h"
+#include "host/sistema.h"
 
 namespace vencora {
 

@@ -4,13 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "host/sistema.h"
 #include "storage/falhas.h"
 
 namespace vencora {
@@ -110,27 +104,6 @@ std::FILE* abrir_arquivo_c(const fs::path& caminho, const char* modo) {
   return std::fopen(caminho.c_str(), modo);
 #endif
 }
-
-#ifdef _WIN32
-std::error_code sincronizar(const fs::path& arquivo) {
-  const HANDLE h = ::CreateFileW(arquivo.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {static_cast<int>(::GetLastError()), std::system_category()};
-  std::error_code ec;
-  if (!::FlushFileBuffers(h)) ec = {static_cast<int>(::GetLastError()), std::system_category()};
-  ::CloseHandle(h);
-  return ec;
-}
-#else
-std::error_code sincronizar(const fs::path& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno, std::generic_category()};
-  std::error_code ec;
-  if (::fdatasync(fd) != 0) ec = {errno, std::generic_category()};
-  ::close(fd);
-  return ec;
-}
-#endif
 
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados) {
   ArquivoEmEscrita arquivo(caminho);

@@ -38,10 +38,6 @@ void tornar_privado(const std::filesystem::path& arquivo);     // a failure is i
 // fopen for a path: path::c_str() is wide on Windows, where fopen wants the code page.
 std::FILE* abrir_arquivo_c(const std::filesystem::path& caminho, const char* modo);
 
-// Waits until what was written to `arquivo` is on the disk, not only in the system's
-// cache; the system's error otherwise.
-std::error_code sincronizar(const std::filesystem::path& arquivo);
-
 // Writes `dados` as the whole content of `caminho` (see ArquivoEmEscrita).
 void salvar_binario(const std::filesystem::path& caminho, std::string_view dados);
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "host/sistema.h"
 #include "storage/migracao.h"
 #include "storage/restauracao.h"
 

@@ -8,7 +8,7 @@
 
 #include "storage/arquivos.h"
 #include "storage/backup.h"
-#include "storage/hora_local.h"
+#include "host/sistema.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
