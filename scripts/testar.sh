@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: C++ (CTest), page helpers (Vitest),
 # browser tests (Chromium against vencora --servidor), the real window under Xvfb,
-# the Debian package, and the C++ tests again built with AddressSanitizer and UBSan.
+# the Debian package, the C++ tests again built with AddressSanitizer and UBSan, and
+# the Windows build (its C++ tests, browser files and installer under Wine).
 #   scripts/testar.sh                  every stage
 #   scripts/testar.sh --sanitizadores  only the sanitizer stage
-#   scripts/testar.sh --windows        only the Windows stage (cross build, Wine, installer);
-#                                      never part of the default run: it takes long
+#   scripts/testar.sh --windows        only the Windows stage
+#   scripts/testar.sh --sem-windows    every stage but the Windows one
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-so_sanitizadores=0
-so_windows=0
+modo=tudo
 case "${1:-}" in
   "") ;;
-  --sanitizadores) so_sanitizadores=1 ;;
-  --windows) so_windows=1 ;;
-  *) echo "uso: scripts/testar.sh [--sanitizadores | --windows]"; exit 2 ;;
+  --sanitizadores) modo=sanitizadores ;;
+  --windows) modo=windows ;;
+  --sem-windows) modo=linux ;;
+  *) echo "uso: scripts/testar.sh [--sanitizadores | --windows | --sem-windows]"; exit 2 ;;
 esac
+linux() { [ "$modo" = tudo ] || [ "$modo" = linux ]; }
+windows() { [ "$modo" = tudo ] || [ "$modo" = windows ]; }
 
 # Each stage's time goes into the summary, so every log shows where the time went.
 duracao() { printf '%dmin%02ds' $(($1 / 60)) $(($1 % 60)); }
 inicio_total=$SECONDS
-if [ "$so_windows" -eq 1 ]; then
+if windows; then
   scripts/preparar.sh --windows || { echo "FALHOU: preparação/compilação"; exit 1; }
 else
   scripts/preparar.sh || { echo "FALHOU: preparação/compilação"; exit 1; }
@@ -63,16 +66,15 @@ sanitizadores() {
 }
 
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-if [ "$so_windows" -eq 1 ]; then
-  etapa "Windows (Wine)" scripts/windows/testar.sh
-elif [ "$so_sanitizadores" -eq 0 ]; then
+if linux; then
   etapa "C++ (CTest)" ctest --test-dir build --output-on-failure -j2
   etapa "Página (Vitest)" bash -c "cd ui && npx vitest run"
   etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"
   etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
   etapa "Pacote Debian" tests/pacote/testar_pacote.sh
 fi
-[ "$so_windows" -eq 1 ] || etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores
+[ "$modo" = windows ] || etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores
+windows && etapa "Windows (Wine)" scripts/windows/testar.sh
 
 echo; echo "======== resumo"
 echo "preparação e compilação: $preparo"

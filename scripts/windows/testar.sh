@@ -8,8 +8,9 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 RAIZ=$PWD
 
-# The browser files of the daily routine: start-up, clients, renewals and the queue.
-ARQUIVOS_NAVEGADOR=(inicio.test.ts clientes.test.ts cobrancas.test.ts)
+# The browser files of the daily routine: start-up, clients (the form, the list and its
+# search, the import), renewals and the queue. Whole paths: vitest matches substrings.
+ARQUIVOS_NAVEGADOR=(tests/e2e/{inicio,clientes,lista_clientes,importar_clientes,cobrancas}.test.ts)
 
 falhas=0
 ok() { echo "ok: $1"; }
