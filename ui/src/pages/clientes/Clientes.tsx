@@ -1,25 +1,14 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { ArrowDown, ArrowUp, ChevronsUpDown, Download, FileUp, Plus, Users } from 'lucide-react';
-import { CabecalhoPagina, CampoBusca, EstadoVazio, Quantia } from '../../componentes';
+import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
+import { Download, FileUp, Plus } from 'lucide-react';
+import { CabecalhoPagina, CampoBusca } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import type { Fornecedor, Plano } from '../../clientes/tipos';
-import { formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
-import {
-  CABECAS,
-  FILTROS,
-  ORDENS,
-  ordem_ao_clicar,
-  seta_da_cabeca,
-  type CabecaOrdenavel,
-  type FiltroId,
-  type OrdemId,
-  type ResultadoLista,
-} from './escolhas';
+import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } from './escolhas';
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
-import { LinhaCliente, SO_LARGO } from './LinhaCliente';
+import { TabelaClientes } from './TabelaClientes';
 
 // Long lists come from the core in parts of this many rows, the next part as the end nears.
 const LOTE = 100;
@@ -140,9 +129,10 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   useEffect(() => {
     if (!completando) return;
     // The task after the next frame's animation callbacks runs once that frame is painted.
+    // Drawn as a transition: a keystroke meanwhile is handled first, not after these rows.
     let tarefa = 0;
     const quadro = requestAnimationFrame(() => {
-      tarefa = window.setTimeout(() => setDesenhadas((d) => Math.max(d, aCompletar)));
+      tarefa = window.setTimeout(() => startTransition(() => setDesenhadas((d) => Math.max(d, aCompletar))));
     });
     return () => {
       cancelAnimationFrame(quadro);
@@ -290,119 +280,18 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
           </div>
 
           <div ref={cartao} className="cartao @container overflow-hidden">
-            {lista.linhas.length === 0 ? (
-              lista.total === 0 ? (
-                <EstadoVazio
-                  icone={Users}
-                  texto="Nenhum cliente cadastrado ainda."
-                  acao={
-                    <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
-                      <Plus size={16} />
-                      Cadastrar o primeiro cliente
-                    </button>
-                  }
-                />
-              ) : (
-                <EstadoVazio icone={Users} texto="Nenhum cliente encontrado com esses filtros." />
-              )
-            ) : (
-              <table className="tabela tabela-compacta tabela-densa">
-                <thead>
-                  <tr>
-                    {/* Name and plan share what the other columns leave, in this proportion. */}
-                    <CabecaQueOrdena
-                      rotulo="Cliente"
-                      cabeca={CABECAS.cliente}
-                      ordem={ordem}
-                      escolher={escolherOrdem}
-                      largura="60%"
-                    />
-                    <CabecaQueOrdena
-                      rotulo="Plano"
-                      cabeca={CABECAS.plano}
-                      ordem={ordem}
-                      escolher={escolherOrdem}
-                      largura="40%"
-                    />
-                    <CabecaQueOrdena
-                      rotulo="Valor"
-                      cabeca={CABECAS.valor}
-                      ordem={ordem}
-                      escolher={escolherOrdem}
-                      direita
-                    />
-                    <th className={'text-right ' + SO_LARGO}>Custo</th>
-                    <CabecaQueOrdena
-                      rotulo="Vencimento"
-                      cabeca={CABECAS.vencimento}
-                      ordem={ordem}
-                      escolher={escolherOrdem}
-                    />
-                    <th className={SO_LARGO}>Situação</th>
-                    <th className="text-right">Ações</th>
-                  </tr>
-                </thead>
-                <tbody>
-                  {lista.linhas.slice(0, desenhadas).map((c) => (
-                    <LinhaCliente key={c.id} c={c} acoes={acoes} />
-                  ))}
-                  {faltamLinhas && (
-                    <tr ref={fimDasLinhas} aria-hidden="true">
-                      <td colSpan={7} className="py-6" />
-                    </tr>
-                  )}
-                </tbody>
-                <tfoot>
-                  <tr className="border-t border-slate-200 bg-slate-50 text-xs text-slate-500">
-                    <td colSpan={2}>{lista.quantidade} cliente(s)</td>
-                    <td className="text-right font-semibold text-slate-700 tabular-nums">
-                      <Quantia valor={lista.soma_valor} />
-                    </td>
-                    <td colSpan={4}>
-                      lucro por ciclo:{' '}
-                      <span className="font-bold text-slate-700 tabular-nums">{formatar_moeda(lista.soma_lucro)}</span>
-                    </td>
-                  </tr>
-                </tfoot>
-              </table>
-            )}
+            <TabelaClientes
+              lista={lista}
+              desenhadas={desenhadas}
+              faltamLinhas={faltamLinhas}
+              fimDasLinhas={fimDasLinhas}
+              ordem={ordem}
+              escolherOrdem={escolherOrdem}
+              acoes={acoes}
+            />
           </div>
         </div>
       )}
     </>
-  );
-}
-
-interface PropsCabeca {
-  rotulo: string;
-  cabeca: CabecaOrdenavel;
-  ordem: OrdemId;
-  escolher: (o: OrdemId) => void;
-  direita?: boolean;
-  largura?: string;
-}
-
-function CabecaQueOrdena({ rotulo, cabeca, ordem, escolher, direita, largura }: PropsCabeca) {
-  const seta = seta_da_cabeca(cabeca, ordem);
-  return (
-    <th
-      className={(direita ? 'text-right ' : '') + 'whitespace-nowrap'}
-      style={largura ? { width: largura } : undefined}
-      aria-sort={seta === 'cima' ? 'ascending' : seta ? 'descending' : 'none'}>
-      <button
-        type="button"
-        className={'inline-flex items-center gap-1 hover:text-slate-800' + (seta ? ' text-slate-700' : '')}
-        onClick={() => escolher(ordem_ao_clicar(cabeca, ordem))}
-      >
-        {rotulo}
-        {seta === 'cima' ? (
-          <ArrowUp size={12} />
-        ) : seta === 'baixo' ? (
-          <ArrowDown size={12} />
-        ) : (
-          <ChevronsUpDown size={12} className="opacity-40" />
-        )}
-      </button>
-    </th>
   );
 }
