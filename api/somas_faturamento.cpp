@@ -203,7 +203,29 @@ SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave,
   if (chave.size() > 4)  // a month's clients
     b.percorrer(std::string(kColunasCliente) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
                 faixa, [&](const Linha& l) { r.clientes.push_back(cliente(l)); });
+  // A year's ids sorted and its figures take tens of milliseconds: done here, the kept
+  // reports keep answering.
+  r.ids.reserve(r.pagamentos.size());
+  for (const Pagamento& pg : r.pagamentos) r.ids.push_back(pg.id);
+  std::sort(r.ids.begin(), r.ids.end());
+  r.soma = somar(r.pagamentos, r.nomes);
+  ++calculos_;
   return r;
+}
+
+SomaFaturamento SomasFaturamento::somar(const std::vector<Pagamento>& pagamentos, const std::vector<std::string>& nomes) {
+  // Each name's group is looked up once, not at every row.
+  SomaFaturamento soma;
+  constexpr size_t kNenhum = SIZE_MAX;
+  std::vector<size_t> planos(nomes.size(), kNenhum), fornecedores(nomes.size(), kNenhum), formas(nomes.size(), kNenhum);
+  for (auto it = pagamentos.rbegin(); it != pagamentos.rend(); ++it) {  // the table's order
+    const Pagamento& pg = *it;
+    if (planos[pg.plano] == kNenhum) planos[pg.plano] = soma.grupo_plano(nomes[pg.plano]);
+    if (fornecedores[pg.fornecedor] == kNenhum) fornecedores[pg.fornecedor] = soma.grupo_fornecedor(nomes[pg.fornecedor]);
+    if (formas[pg.forma] == kNenhum) formas[pg.forma] = soma.grupo_forma(nomes[pg.forma]);
+    soma.somar({planos[pg.plano], fornecedores[pg.fornecedor], formas[pg.forma]}, pg.data, pg.valor, pg.custo);
+  }
+  return soma;
 }
 
 SomasFaturamento::Guardado SomasFaturamento::guardar(Lido lido, const std::string& chave) {
@@ -217,9 +239,8 @@ SomasFaturamento::Guardado SomasFaturamento::guardar(Lido lido, const std::strin
     pg.fornecedor = nomes[pg.fornecedor];
     pg.forma = nomes[pg.forma];
   }
-  g.ids.reserve(g.pagamentos.size());
-  for (const Pagamento& pg : g.pagamentos) g.ids.push_back(pg.id);
-  std::sort(g.ids.begin(), g.ids.end());
+  g.ids = std::move(lido.ids);
+  g.soma = std::move(lido.soma);
   if (chave.size() > 4) g.clientes = std::move(lido.clientes);
   return g;
 }
@@ -318,20 +339,8 @@ std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long li
   const std::string chave_resposta = std::to_string(limite) + " " + hoje;
   if (const auto it = g.respostas.find(chave_resposta); it != g.respostas.end()) return it->second;
 
-  if (!g.soma) {
-    // Each name's group is looked up once, not at every row.
-    SomaFaturamento soma;
-    constexpr size_t kNenhum = SIZE_MAX;
-    std::vector<size_t> planos(nomes_.size(), kNenhum), fornecedores(nomes_.size(), kNenhum),
-        formas(nomes_.size(), kNenhum);
-    for (auto it = g.pagamentos.rbegin(); it != g.pagamentos.rend(); ++it) {  // the table's order
-      const Pagamento& pg = *it;
-      if (planos[pg.plano] == kNenhum) planos[pg.plano] = soma.grupo_plano(nomes_[pg.plano]);
-      if (fornecedores[pg.fornecedor] == kNenhum) fornecedores[pg.fornecedor] = soma.grupo_fornecedor(nomes_[pg.fornecedor]);
-      if (formas[pg.forma] == kNenhum) formas[pg.forma] = soma.grupo_forma(nomes_[pg.forma]);
-      soma.somar({planos[pg.plano], fornecedores[pg.fornecedor], formas[pg.forma]}, pg.data, pg.valor, pg.custo);
-    }
-    g.soma = std::move(soma);
+  if (!g.soma) {  // a row of the period changed since it was read
+    g.soma = somar(g.pagamentos, nomes_);
     ++calculos_;
   }
   std::optional<Pendencias> pendencias;

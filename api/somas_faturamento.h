@@ -4,7 +4,8 @@
 // own writes reach them row by row (the database says which rows changed); anything it
 // cannot tell row by row reads the periods again. Going back and forth between periods,
 // reopening the page or recording a renewal then costs no pass over a period. A period
-// not kept yet is read without the lock, so the kept ones answer meanwhile.
+// not kept yet is read, and its figures worked out, without the lock, so the kept ones
+// answer meanwhile.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,8 @@ class SomasFaturamento {
   };
   TotaisDoMes totais_do_mes(Banco& b, const std::string& chave);
 
-  // For tests: runs once a period not kept yet has been read, before the lock is taken back.
+  // For tests: runs once a period not kept yet has been read and its figures worked out,
+  // before the lock is taken back.
   std::function<void()> ao_ler_sem_trava;
 
   // For tests of the work done: figures worked out, periods read whole from the file.
@@ -84,13 +86,18 @@ class SomasFaturamento {
     uint64_t uso = 0;
   };
 
-  // A period as read from the file, its names numbered on their own (no lock held).
+  // A period as read from the file, its names numbered on their own, with its payments'
+  // ids in order and its figures: all worked out with no lock held.
   struct Lido {
     std::vector<Pagamento> pagamentos;
+    std::vector<int64_t> ids;
     std::vector<std::string> nomes;
     std::vector<Cliente> clientes;  // a month's
+    SomaFaturamento soma;
   };
-  static Lido ler(Banco& b, const std::string& chave, const std::string& fim);
+  Lido ler(Banco& b, const std::string& chave, const std::string& fim);
+  // The figures of `pagamentos` (oldest first), added in the table's order.
+  static SomaFaturamento somar(const std::vector<Pagamento>& pagamentos, const std::vector<std::string>& nomes);
   // The period `chave`, read first when not kept: `t` (holding m_) is let go meanwhile,
   // and the rows our writes changed during the reading are read again once it is back.
   Guardado& periodo(Banco& b, const std::string& chave, std::unique_lock<std::mutex>& t);

@@ -306,6 +306,30 @@ TEST_F(Faturamento, PeriodoNovoLidoSemSegurarOsGuardados) {
   EXPECT_EQ(guardadas.leituras(), 2);  // the writes made meanwhile read only their rows
 }
 
+// A period's figures are worked out as it is read, before the lock is taken back: the
+// kept reports wait for none of its payments; with no write meanwhile, none is added again.
+TEST_F(Faturamento, FigurasDoPeriodoNovoAntesDaTrava) {
+  pagamento("2025-03-02", 35, 10, "Ana", "Mensal");
+  pagamento("2025-07-05", 20, 5, "Bia", "Anual", "dinheiro");
+  pagamento("2024-12-30", 7, 1, "Caio", "Mensal");
+  const auto escrever = [](const Periodo& p) {
+    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_da_resposta(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
+             std::string(primeiros);
+    };
+  };
+  const Periodo mes{2025, 3}, ano{2025, 0};
+  SomasFaturamento guardadas;
+  guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes));
+  ASSERT_EQ(guardadas.calculos(), 1);
+  int ao_ler = -1;
+  guardadas.ao_ler_sem_trava = [&] { ao_ler = guardadas.calculos(); };
+  const std::string do_ano = guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano));
+  EXPECT_EQ(ao_ler, 2);
+  EXPECT_EQ(guardadas.calculos(), 2);
+  EXPECT_EQ(do_ano, SomasFaturamento().relatorio(banco, ano, 5, "2025-03-10", escrever(ano)));
+}
+
 TEST_F(Faturamento, PeriodoInvalidoERecusado) {
   struct Caso {
     Json args;
