@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ambiente_operacoes.h"
+#include "nomes_das_linhas.h"
 #include "api/somas_faturamento.h"
 
 using namespace vencora;
@@ -33,11 +34,6 @@ struct PainelCobrancas : ::testing::Test, AmbienteOperacoes {
                                    {"forma", "pix"},
                                    {"vencimentoNovo", "2025-04-10"},
                                    {"data", data}});
-  }
-  static std::vector<std::string> nomes(const Json& linhas) {
-    std::vector<std::string> r;
-    for (const auto& l : linhas) r.push_back(l["nome"]);
-    return r;
   }
 };
 
@@ -127,8 +123,8 @@ TEST_F(PainelCobrancas, ListasDoPainelComOQueAsLinhasMostram) {
   const Json r = painel(18);
   EXPECT_EQ(r["saudacao"], "Boa noite");
   EXPECT_EQ(r["dias_alerta"], 0);
-  EXPECT_EQ(nomes(r["vencidos"]), std::vector<std::string>{"Vencida"});
-  EXPECT_EQ(nomes(r["proximos"]), std::vector<std::string>{"Sem telefone"});
+  EXPECT_EQ(nomes_das_linhas(r["vencidos"]), std::vector<std::string>{"Vencida"});
+  EXPECT_EQ(nomes_das_linhas(r["proximos"]), std::vector<std::string>{"Sem telefone"});
   EXPECT_EQ(r["vencidos"][0]["situacao_vencimento"]["rotulo"], "Vencido há 9 dias");
   EXPECT_EQ(r["vencidos"][0]["pode_avisar"], true);
   EXPECT_EQ(r["proximos"][0]["pode_avisar"], false);
@@ -160,7 +156,7 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   Json r = chamar("listar_cobrancas");
   EXPECT_EQ(r["dias_alerta"], 5);
   EXPECT_EQ(r["copiar"], false);
-  EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Ana", "Bia", "Caio"}));
+  EXPECT_EQ(nomes_das_linhas(r["a_avisar"]), (std::vector<std::string>{"Ana", "Bia", "Caio"}));
   EXPECT_TRUE(r["avisados_hoje"].empty());
   EXPECT_EQ(r["a_avisar"][0]["rotulo_aviso"], "Cobrança de atraso");
   EXPECT_EQ(r["a_avisar"][1]["rotulo_aviso"], "Vence hoje");
@@ -178,15 +174,15 @@ TEST_F(PainelCobrancas, CobrancasSeparadasPeloAvisoDeHoje) {
   // Reminded today: only under "Avisados hoje", and out of a new queue.
   chamar("enviar_aviso", {{"id", ana}});
   r = chamar("listar_cobrancas");
-  EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Bia", "Caio"}));
-  EXPECT_EQ(nomes(r["avisados_hoje"]), std::vector<std::string>{"Ana"});
+  EXPECT_EQ(nomes_das_linhas(r["a_avisar"]), (std::vector<std::string>{"Bia", "Caio"}));
+  EXPECT_EQ(nomes_das_linhas(r["avisados_hoje"]), std::vector<std::string>{"Ana"});
   EXPECT_EQ(r["valor_avisados"], 35);
   EXPECT_EQ(r["qtd_fila"], 1);
 
   // The next day yesterday's reminder no longer counts, and the window has moved.
   plataforma.fixar_hoje("2025-03-11");
   r = chamar("listar_cobrancas");
-  EXPECT_EQ(nomes(r["a_avisar"]), (std::vector<std::string>{"Ana", "Bia", "Caio", "Davi"}));
+  EXPECT_EQ(nomes_das_linhas(r["a_avisar"]), (std::vector<std::string>{"Ana", "Bia", "Caio", "Davi"}));
   EXPECT_TRUE(r["avisados_hoje"].empty());
 
   // Copy mode needs no phone.

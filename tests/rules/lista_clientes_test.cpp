@@ -15,6 +15,7 @@
 
 #include "api/operacoes.h"
 #include "banco_temporario.h"
+#include "nomes_das_linhas.h"
 #include "host/plataforma_teste.h"
 #include "rules/ciclo.h"
 #include "rules/ordenacao.h"
@@ -50,12 +51,6 @@ std::vector<std::string> nomes_pelo_indice(const Json& clientes, const std::stri
   e.filtro = "todos";
   e.ordem = ordem;
   return nomes(clientes, montar_lista(linhas, e, 5, kHoje, limite, &indice).mostrados);
-}
-
-std::vector<std::string> nomes(const Json& linhas) {
-  std::vector<std::string> r;
-  for (const auto& l : linhas) r.push_back(l["nome"]);
-  return r;
 }
 
 }  // namespace
@@ -324,7 +319,7 @@ TEST_F(OperacaoLista, OrdemGuardadaAteAPaginaEscolherOutra) {
     if (guardada) gravar_configuracao(b(), "ordem_clientes", *guardada);
     const Json r = chamar(args);
     EXPECT_EQ(r["ordem"], ordem) << guardada.value_or("(nada)");
-    EXPECT_EQ(nomes(r["linhas"]), esperados) << guardada.value_or("(nada)");
+    EXPECT_EQ(nomes_das_linhas(r["linhas"]), esperados) << guardada.value_or("(nada)");
   }
 }
 
@@ -337,7 +332,7 @@ TEST_F(OperacaoLista, LinhasTrazemOQueATabelaMostra) {
   novo_cliente("Caio", "2025-02-01", {{"situacao", "pausado"}, {"plano_id", p}, {"telefone", ""}});
 
   const Json r = chamar({{"filtro", "todos"}, {"plano_id", p}});
-  ASSERT_EQ(nomes(r["linhas"]), (std::vector<std::string>{"Caio", "Ana"}));
+  ASSERT_EQ(nomes_das_linhas(r["linhas"]), (std::vector<std::string>{"Caio", "Ana"}));
   const Json& ana = r["linhas"][1];
   EXPECT_EQ(ana["plano"], "Trimestral");
   EXPECT_EQ(ana["fornecedor"], "Fornecedor X");
@@ -376,7 +371,7 @@ TEST_F(OperacaoLista, LimiteCortaAsLinhasMasNaoAsSomas) {
   };
   for (const auto& [args, esperados] : casos) {
     const Json r = chamar(args);
-    EXPECT_EQ(nomes(r["linhas"]), esperados) << args.dump();
+    EXPECT_EQ(nomes_das_linhas(r["linhas"]), esperados) << args.dump();
     EXPECT_EQ(r["quantidade"], 5) << args.dump();
     EXPECT_DOUBLE_EQ(r["soma_valor"].get<double>(), 150) << args.dump();
     EXPECT_DOUBLE_EQ(r["soma_lucro"].get<double>(), 100) << args.dump();
@@ -473,7 +468,7 @@ TEST_F(OperacaoLista, ClientesLidosUmaVezAteOsDadosMudarem) {
 
   // Our own write is seen at the next call.
   novo_cliente("Bia", "2025-03-16");
-  EXPECT_EQ(nomes(chamar()["linhas"]), (std::vector<std::string>{"Ana", "Bia"}));
+  EXPECT_EQ(nomes_das_linhas(chamar()["linhas"]), (std::vector<std::string>{"Ana", "Bia"}));
   EXPECT_EQ(leituras(), 2);
 
   // A setting saved reads the settings alone, and what depends on it follows: the
@@ -498,7 +493,7 @@ TEST_F(OperacaoLista, ClientesLidosUmaVezAteOsDadosMudarem) {
   ASSERT_EQ(sqlite3_exec(outro, "UPDATE clientes SET nome = 'Ana Maria' WHERE nome = 'Ana'", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(outro);
-  EXPECT_EQ(nomes(chamar()["linhas"]), (std::vector<std::string>{"Ana Maria", "Bia"}));
+  EXPECT_EQ(nomes_das_linhas(chamar()["linhas"]), (std::vector<std::string>{"Ana Maria", "Bia"}));
   EXPECT_EQ(leituras(), 3);
   chamar();
   EXPECT_EQ(leituras(), 3);
@@ -623,12 +618,12 @@ TEST_F(OperacaoLista, VistaNaOrdemDoArquivoEComONomeNovo) {
   sqlite3_close(outro);
   EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
   const Json caio = chamar({{"filtro", "todos"}, {"busca", "caio"}})["linhas"];
-  EXPECT_EQ(nomes(caio), std::vector<std::string>{"Caio"});
+  EXPECT_EQ(nomes_das_linhas(caio), std::vector<std::string>{"Caio"});
   EXPECT_EQ(caio[0]["vencimento"], "2030");  // a blob reads as its hex
-  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "NOVO@"}})["linhas"]), std::vector<std::string>{"Davi"});
+  EXPECT_EQ(nomes_das_linhas(chamar({{"filtro", "todos"}, {"busca", "NOVO@"}})["linhas"]), std::vector<std::string>{"Davi"});
 
   b().executar("UPDATE clientes SET nome = 'Ângela' WHERE nome = 'Hugo'");
-  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "ângel"}})["linhas"]), std::vector<std::string>{"Ângela"});
+  EXPECT_EQ(nomes_das_linhas(chamar({{"filtro", "todos"}, {"busca", "ângel"}})["linhas"]), std::vector<std::string>{"Ângela"});
   EXPECT_TRUE(chamar({{"filtro", "todos"}, {"busca", "hugo"}})["linhas"].empty());
   b().executar("UPDATE planos SET nome = 'Bronze' WHERE id = $1", Json::array({ouro}));
   EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
@@ -638,11 +633,11 @@ TEST_F(OperacaoLista, VistaNaOrdemDoArquivoEComONomeNovo) {
   novo_cliente("Ivo", "2025-03-02", {{"plano_id", ouro}});
   b().executar("UPDATE clientes SET vencimento = '2025-03-01' WHERE nome = 'Ana'");  // as Davi and Ângela
   EXPECT_EQ(ids_da_vista(), ids_do_arquivo());
-  EXPECT_EQ(nomes(chamar({{"filtro", "todos"}, {"busca", "iv"}})["linhas"]), std::vector<std::string>{"Ivo"});
+  EXPECT_EQ(nomes_das_linhas(chamar({{"filtro", "todos"}, {"busca", "iv"}})["linhas"]), std::vector<std::string>{"Ivo"});
   EXPECT_TRUE(chamar({{"filtro", "todos"}, {"busca", "eva"}})["linhas"].empty());
   EXPECT_EQ(chamar({{"filtro", "todos"}})["total"], 8);
   const Json por_nome = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 2}})["linhas"];
-  EXPECT_EQ(nomes(por_nome), (std::vector<std::string>{"Ana", "Ângela"}));
+  EXPECT_EQ(nomes_das_linhas(por_nome), (std::vector<std::string>{"Ana", "Ângela"}));
   EXPECT_EQ(por_nome[0]["plano"], "Bronze");
 }
 
@@ -665,7 +660,7 @@ TEST_F(OperacaoLista, RespostaEmTextoComoABibliotecaAEscreve) {
     EXPECT_EQ(texto, texto_da_resposta(Json::parse(texto))) << args.dump();
   }
   const Json r = chamar({{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 4}});
-  EXPECT_EQ(nomes(r["linhas"]), (std::vector<std::string>{"Ana \"Aspas\" \\ barra", "Caio \xef\xbf\xbd\xef\xbf\xbd fim",
+  EXPECT_EQ(nomes_das_linhas(r["linhas"]), (std::vector<std::string>{"Ana \"Aspas\" \\ barra", "Caio \xef\xbf\xbd\xef\xbf\xbd fim",
                                                            "Émile 😀", "Tab\tE\nLinha\x01"}));
   EXPECT_EQ(r["linhas"][0]["plano"], "Plano\\Barra");
   EXPECT_EQ(r["linhas"][0]["fornecedor"], "Fornecedor \"Um\"");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/cobrancas.h"
+#include "nomes_das_linhas.h"
 #include "rules/formatos.h"
 
 using namespace vencora;
@@ -29,12 +30,6 @@ Json cliente(long long id, const std::string& nome, const std::string& venciment
          {"plano", nullptr}};
   c.update(extra);
   return c;
-}
-
-std::vector<std::string> nomes(const Json& linhas) {
-  std::vector<std::string> r;
-  for (const auto& l : linhas) r.push_back(l["nome"]);
-  return r;
 }
 
 }  // namespace
@@ -112,8 +107,8 @@ TEST(Painel, PausadosECanceladosFicamForaDasListasEDasSomas) {
   const ResumoClientes r = resumir_clientes(clientes, 5, HOJE);
   EXPECT_EQ(r.ativos, 2);
   EXPECT_EQ(r.pausados, 2);
-  EXPECT_EQ(nomes(r.vencidos), std::vector<std::string>{"Ativa vencida"});
-  EXPECT_EQ(nomes(r.proximos), std::vector<std::string>{"Ativa amanhã"});
+  EXPECT_EQ(nomes_das_linhas(r.vencidos), std::vector<std::string>{"Ativa vencida"});
+  EXPECT_EQ(nomes_das_linhas(r.proximos), std::vector<std::string>{"Ativa amanhã"});
   EXPECT_EQ(r.valor_vencido, 35);
   EXPECT_EQ(r.a_receber_mes, 20);
   EXPECT_EQ(r.recorrente, 55);
@@ -130,8 +125,8 @@ TEST(Painel, ListasMantemAOrdemDasLinhas) {
       cliente(1, "Davi", "2025-03-12"),
   });
   const ResumoClientes r = resumir_clientes(clientes, 5, HOJE);
-  EXPECT_EQ(nomes(r.vencidos), (std::vector<std::string>{"Zé", "Ana", "Bia"}));
-  EXPECT_EQ(nomes(r.proximos), (std::vector<std::string>{"Caio", "Davi"}));
+  EXPECT_EQ(nomes_das_linhas(r.vencidos), (std::vector<std::string>{"Zé", "Ana", "Bia"}));
+  EXPECT_EQ(nomes_das_linhas(r.proximos), (std::vector<std::string>{"Caio", "Davi"}));
   // The rows go out whole, with what the screens show beside them.
   EXPECT_EQ(r.vencidos[0]["telefone"], "(44) 99999-0000");
 }
@@ -198,8 +193,8 @@ TEST(Cobrancas, SeparaOsAvisadosHojeESomaCadaGrupo) {
   });
   for (const std::string modo : {"web", "app", "outro"}) {
     const SelecaoCobrancas s = selecionar_cobrancas(clientes, 5, HOJE, modo);
-    EXPECT_EQ(nomes(s.a_avisar), (std::vector<std::string>{"Bia", "Caio", "Davi", "Fábio"})) << modo;
-    EXPECT_EQ(nomes(s.avisados_hoje), (std::vector<std::string>{"Ana", "Eva"})) << modo;
+    EXPECT_EQ(nomes_das_linhas(s.a_avisar), (std::vector<std::string>{"Bia", "Caio", "Davi", "Fábio"})) << modo;
+    EXPECT_EQ(nomes_das_linhas(s.avisados_hoje), (std::vector<std::string>{"Ana", "Eva"})) << modo;
     EXPECT_DOUBLE_EQ(s.valor_a_avisar, 35 + 20 + 15.5 + 35) << modo;
     EXPECT_DOUBLE_EQ(s.valor_avisados, 50 + 12.25) << modo;
     // An incomplete phone and no phone at all; the queue leaves both out.
@@ -222,7 +217,7 @@ TEST(Cobrancas, MesmoVencimentoPeloNome) {
       cliente(6, "Aline", "2025-03-12"),
   });
   const SelecaoCobrancas s = selecionar_cobrancas(clientes, 5, HOJE, "web");
-  EXPECT_EQ(nomes(s.a_avisar), (std::vector<std::string>{"Carla", "ana", "Ávila", "Bruno", "Zé", "Aline"}));
+  EXPECT_EQ(nomes_das_linhas(s.a_avisar), (std::vector<std::string>{"Carla", "ana", "Ávila", "Bruno", "Zé", "Aline"}));
   EXPECT_EQ(s.fila, Json::array({5, 4, 3, 2, 1, 6}));
 }
 
