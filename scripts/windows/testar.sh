@@ -35,6 +35,15 @@ echo "== prefixo do Wine"
 scripts/windows/wine.sh wineboot --init >/dev/null 2>&1
 wineserver -w
 
+# One Windows process kept alive through the tests and the browser files: Wine's server
+# then stays up, and no start of a test or of a core meets it going away ("recvmsg:
+# Connection reset by peer", an exit with code 1 before the program's first line).
+scripts/windows/wine.sh "$pasta/vencora.exe" --servidor --dados "$tmp/guarda/dados" \
+  --documentos "$tmp/guarda/documentos" --plataforma teste > "$tmp/guarda.txt" 2>&1 < /dev/null &
+guarda=$!
+pids+=("$guarda")
+for _ in $(seq 1 120); do [ -s "$tmp/guarda.txt" ] && break; sleep 0.5; done
+
 echo "== testes C++ no Wine"
 # A test that dies at start with Wine's own "recvmsg: Connection reset by peer" (its
 # server going away as the next test connects) gets one more try; ours fail both.
@@ -51,6 +60,10 @@ if (cd ui && VENCORA_BIN="$tmp/vencora" npx vitest run --config vitest.e2e.confi
 else
   falha "navegador contra o Wine"
 fi
+
+# The installer's checks wait for Wine's server to end between steps.
+kill "$guarda" 2>/dev/null; wait "$guarda" 2>/dev/null
+wineserver -w
 
 echo "== instalador"
 instalador=$(scripts/empacotar.sh --windows | tail -n 1)
