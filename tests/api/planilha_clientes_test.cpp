@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "caminhos.h"
 #include "ambiente_operacoes.h"
 #include "disco_cheio.h"
 #include "rules/leitura_planilha.h"
@@ -15,7 +16,7 @@ using namespace vencora;
 
 namespace {
 
-const std::string kPlanilhas = std::string(VENCORA_CASOS) + "/planilhas/";
+const std::string kPlanilhas = pasta_de_casos() + "/planilhas/";
 
 std::string numero(const Json& v) {
   std::ostringstream s;

@@ -6,6 +6,7 @@
 #include <regex>
 #include <vector>
 
+#include "caminhos.h"
 #include "api/operacoes.h"
 #include "documents/pdf_documento.h"
 #include "documents/pdf_imagem.h"
@@ -21,7 +22,7 @@ using namespace vencora;
 namespace {
 
 // Beside this file; __FILE__ is relative to the checkout (the build maps its path out).
-const std::filesystem::path kFixtures = std::filesystem::path(VENCORA_CASOS).parent_path() / "documents";
+const std::filesystem::path kFixtures = std::filesystem::path(pasta_de_casos()).parent_path() / "documents";
 
 std::string data_url_png(const std::string& arquivo) {
   static const char* alfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

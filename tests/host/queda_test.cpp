@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "caminhos.h"
 #include "pasta_temporaria.h"
 #include "storage/banco.h"
 
@@ -108,7 +109,8 @@ struct Processo {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, VENCORA_BINARIO, &acoes, nullptr, argv.data(), environ) != 0) pid = -1;
+    const std::string binario = binario_do_vencora();
+    if (posix_spawn(&pid, binario.c_str(), &acoes, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&acoes);
     close(p_saida[1]);
     close(p_erros[1]);
@@ -150,7 +152,7 @@ struct Processo {
 #endif
 
 std::vector<std::string> argumentos(const fs::path& dados, const fs::path& documentos) {
-  return {VENCORA_BINARIO, "--servidor", "--dados", dados.string(), "--documentos", documentos.string(),
+  return {binario_do_vencora(), "--servidor", "--dados", dados.string(), "--documentos", documentos.string(),
           "--plataforma", "teste"};
 }
 

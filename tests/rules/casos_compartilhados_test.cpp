@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "caminhos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 const Json& casos() {
   static const Json j = [] {
-    std::ifstream f(std::string(VENCORA_CASOS) + "/regras.json");
+    std::ifstream f(pasta_de_casos() + "/regras.json");
     return Json::parse(f);
   }();
   return j;
