@@ -10,20 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "api/operacoes.h"
 #include "host/encerramento.h"
-#include "host/inicio.h"
-#include "host/instancia.h"
-#include "host/linha_de_comando.h"
-#include "host/log.h"
+#include "host/nucleo.h"
 #include "host/pastas.h"
-#include "host/plataforma_teste.h"
 #include "host/recursos.h"
-#include "host/servidor.h"
 #include "host/windows/janela.h"
 #include "host/windows/plataforma_windows.h"
 #include "host/windows/texto.h"
-#include "storage/arquivos.h"
 
 using namespace vencora;
 
@@ -53,42 +46,16 @@ int wmain(int argc, wchar_t** wargv) {
   ligar_console();
   std::vector<std::string> argumentos;
   for (int i = 1; i < argc; ++i) argumentos.push_back(utf8(wargv[i]));
-  Opcoes op;
-  try {
-    op = ler_opcoes(argumentos);
-  } catch (const ErroDeUso& e) {
-    std::cerr << "vencora: " << e.what() << "\n" << texto_de_uso() << "Veja vencora --ajuda.\n";
-    return 2;
-  }
+  int saida = 0;
+  auto opcoes = opcoes_do_programa(argumentos, saida);
+  if (!opcoes) return saida;
+  Opcoes& op = *opcoes;
   const std::string versao = VENCORA_VERSAO;
-  if (op.ajuda || op.versao) {
-    std::cout << (op.ajuda ? texto_de_ajuda(versao) : texto_de_versao(versao));
-    return 0;
-  }
   const auto pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
   const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
 
-  try {
-    criar_pasta_privada(pasta_dados);
-  } catch (const std::exception&) {
-    // The start-up hook and the opening report an unusable folder.
-  }
-  std::unique_ptr<TravaDeInstancia> trava;
-  try {
-    trava = TravaDeInstancia::tomar(pasta_dados);
-  } catch (const ErroDeTrava& e) {
-    std::cerr << e.what() << "\n";
-    if (op.modo == Modo::janela) mostrar_aviso(e.what());
-    return 1;
-  }
-  if (!trava) {
-    if (op.modo != Modo::servidor && chamar_instancia_aberta(pasta_dados)) return 0;
-    std::cerr << kJaAberto << "\n";
-    if (op.modo == Modo::janela) mostrar_aviso(kJaAberto);
-    return 1;
-  }
-
-  gancho_de_inicio(pasta_dados, versao);
+  auto trava = tomar_pasta_de_dados(pasta_dados, op.modo, versao, mostrar_aviso, saida);
+  if (!trava) return saida;
 
   std::unique_ptr<Plataforma> plataforma;
   PlataformaTeste* teste = nullptr;
@@ -100,33 +67,16 @@ int wmain(int argc, wchar_t** wargv) {
     plataforma = std::make_unique<PlataformaWindows>();
   }
 
-  Registrador log = [pasta_dados](const std::string& m) { escrever_log(pasta_dados, m); };
-  Banco banco(pasta_dados / "vencora.db", log);
-  // A second instance may start once the lock file is gone: no write lands then.
-  banco.conferir_antes_de_gravar([&trava] {
-    if (trava) trava->conferir();
-  });
-  Sessao sessao;
-  Contexto ctx{banco,
-               *plataforma,
-               log,
-               pasta_dados,
-               [documentos](const std::string& sub) { return pasta_documentos(documentos, sub); },
-               versao,
-               sessao};
-  ctx.conferir_trava = [&trava] {
-    if (trava) trava->conferir();
-  };
-  Operacoes ops = todas_as_operacoes();
-  if (teste) registrar_operacoes_de_teste(ops, *teste);
-
-  Servidor servidor(ops, ctx, recursos_embutidos());
+  std::unique_ptr<Nucleo> nucleo;
   try {
-    servidor.iniciar(op.porta);
+    nucleo = std::make_unique<Nucleo>(pasta_dados, documentos, versao, *plataforma, teste, trava,
+                                      recursos_embutidos(), op.porta);
   } catch (const std::exception& e) {
     std::cerr << "erro ao iniciar o Vencora Pro: " << e.what() << "\n";
     return 1;
   }
+  Servidor& servidor = nucleo->servidor;
+  const Registrador& log = nucleo->log;
 
   std::unique_ptr<JanelaEdge> janela;
   const std::string endereco = servidor.endereco_com_token();
@@ -172,7 +122,7 @@ int wmain(int argc, wchar_t** wargv) {
   if (reinicio_pedido()) {
     if (janela) janela->fechar();
     // The new process swaps a restored file in: nothing of this one may hold it open.
-    banco.fechar();
+    nucleo->banco.fechar();
     trava.reset();
     reiniciar_processo(nullptr);
   }

@@ -1,0 +1,88 @@
+#include "host/nucleo.h"
+
+#include <iostream>
+
+#include "host/inicio.h"
+#include "host/log.h"
+#include "host/pastas.h"
+#include "storage/arquivos.h"
+
+namespace vencora {
+
+std::optional<Opcoes> opcoes_do_programa(const std::vector<std::string>& argumentos, int& saida) {
+  Opcoes op;
+  try {
+    op = ler_opcoes(argumentos);
+  } catch (const ErroDeUso& e) {
+    std::cerr << "vencora: " << e.what() << "\n" << texto_de_uso() << "Veja vencora --ajuda.\n";
+    saida = 2;
+    return std::nullopt;
+  }
+  if (op.ajuda || op.versao) {
+    std::cout << (op.ajuda ? texto_de_ajuda(VENCORA_VERSAO) : texto_de_versao(VENCORA_VERSAO));
+    saida = 0;
+    return std::nullopt;
+  }
+  return op;
+}
+
+std::unique_ptr<TravaDeInstancia> tomar_pasta_de_dados(const std::filesystem::path& pasta, Modo modo,
+                                                       const std::string& versao,
+                                                       const std::function<void(const std::string&)>& aviso,
+                                                       int& saida) {
+  try {
+    criar_pasta_privada(pasta);
+  } catch (const std::exception&) {
+    // The start-up hook and the opening report an unusable folder.
+  }
+  // One instance per data folder, held before the restore swap touches its files.
+  std::unique_ptr<TravaDeInstancia> trava;
+  try {
+    trava = TravaDeInstancia::tomar(pasta);
+  } catch (const ErroDeTrava& e) {
+    std::cerr << e.what() << "\n";
+    if (modo == Modo::janela) aviso(e.what());
+    saida = 1;
+    return nullptr;
+  }
+  if (!trava) {
+    saida = 1;
+    if (modo != Modo::servidor && chamar_instancia_aberta(pasta)) {
+      saida = 0;
+      return nullptr;
+    }
+    std::cerr << kJaAberto << "\n";
+    if (modo == Modo::janela) aviso(kJaAberto);
+    return nullptr;
+  }
+  // The restore swap and the start-up line come before the page can reach the database.
+  gancho_de_inicio(pasta, versao);
+  return trava;
+}
+
+Nucleo::Nucleo(const std::filesystem::path& pasta_dados, const std::filesystem::path& documentos,
+               const std::string& versao, Plataforma& plataforma, PlataformaTeste* teste,
+               const std::unique_ptr<TravaDeInstancia>& trava, const std::vector<Recurso>& recursos, int porta)
+    : log([pasta_dados](const std::string& m) { escrever_log(pasta_dados, m); }),
+      banco(pasta_dados / "vencora.db", log),
+      ctx_{banco,
+           plataforma,
+           log,
+           pasta_dados,
+           [documentos](const std::string& sub) { return pasta_documentos(documentos, sub); },
+           versao,
+           sessao_},
+      operacoes_(todas_as_operacoes()),
+      servidor(operacoes_, ctx_, recursos) {
+  // A second instance may start once the lock file is gone: no write lands then.
+  banco.conferir_antes_de_gravar([&trava] {
+    if (trava) trava->conferir();
+  });
+  ctx_.conferir_trava = [&trava] {
+    if (trava) trava->conferir();
+  };
+  if (teste) registrar_operacoes_de_teste(operacoes_, *teste);
+  servidor.iniciar(porta);
+}
+
+}  // namespace vencora

@@ -1,0 +1,57 @@
+#pragma once
+// What the program does the same way on every system, around its window: the command
+// line, the data folder's instance lock, and the database, operations and bridge.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/operacoes.h"
+#include "host/instancia.h"
+#include "host/linha_de_comando.h"
+#include "host/plataforma_teste.h"
+#include "host/recursos.h"
+#include "host/servidor.h"
+#include "storage/banco.h"
+
+namespace vencora {
+
+// The options of this start. Nullopt when the start ends here (--ajuda, --versao or a
+// wrong command line, printed), with the exit code in `saida`.
+std::optional<Opcoes> opcoes_do_programa(const std::vector<std::string>& argumentos, int& saida);
+
+// The data folder made and locked for this start, then its pending restore applied and
+// the start logged. Null when the start ends here (the folder is open in another start,
+// which was asked to show itself, or cannot be locked), with the exit code in `saida`;
+// `aviso` shows the reason to a user who started the window.
+std::unique_ptr<TravaDeInstancia> tomar_pasta_de_dados(const std::filesystem::path& pasta, Modo modo,
+                                                       const std::string& versao,
+                                                       const std::function<void(const std::string&)>& aviso,
+                                                       int& saida);
+
+// The database, the operations and the bridge of one data folder, serving from
+// construction (throws when the bridge cannot start). Writes are refused once `trava`
+// no longer holds the folder.
+class Nucleo {
+ public:
+  Nucleo(const std::filesystem::path& pasta_dados, const std::filesystem::path& documentos,
+         const std::string& versao, Plataforma& plataforma, PlataformaTeste* teste,
+         const std::unique_ptr<TravaDeInstancia>& trava, const std::vector<Recurso>& recursos, int porta);
+  Nucleo(const Nucleo&) = delete;
+  Nucleo& operator=(const Nucleo&) = delete;
+
+  Registrador log;
+  Banco banco;
+
+ private:
+  Sessao sessao_;
+  Contexto ctx_;
+  Operacoes operacoes_;
+
+ public:
+  Servidor servidor;
+};
+
+}  // namespace vencora
