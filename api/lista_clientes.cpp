@@ -48,9 +48,9 @@ void registrar_lista_clientes(Operacoes& ops) {
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     const long long alerta = dias_de_alerta(cfg);
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
-    const auto estados = ctx.vista_clientes->estados(clientes, dia_hoje, alerta);
+    const auto dia = ctx.vista_clientes->dia(clientes, dia_hoje, alerta);
     const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, limite_da_lista(a, clientes->size()),
-                                        indice.get(), estados.get());
+                                        indice.get(), dia.get());
 
     // Only what a row shows and its actions need; keys in the order a JSON object keeps them.
     std::string saida;

@@ -125,25 +125,20 @@ std::shared_ptr<const VistaClientes::Linhas> VistaClientes::atual(Banco& b,
   return linhas_;
 }
 
-std::shared_ptr<const std::vector<Estado>> VistaClientes::estados(const std::shared_ptr<const Linhas>& linhas,
-                                                                  const std::optional<long long>& dia_hoje,
-                                                                  long long alerta) {
+std::shared_ptr<const DiaDaLista> VistaClientes::dia(const std::shared_ptr<const Linhas>& linhas,
+                                                     const std::optional<long long>& dia_hoje, long long alerta) {
   std::lock_guard trava(m_);
-  EstadosDoDia& e = estados_;
-  if (e.linhas != linhas || e.dia_hoje != dia_hoje || e.alerta != alerta || !e.estados) {
-    auto novos = std::make_shared<std::vector<Estado>>();
-    novos->reserve(linhas->size());
-    for (const ClienteLista& c : *linhas) novos->push_back(estado_na_lista(c, alerta, dia_hoje));
-    e = EstadosDoDia{linhas, dia_hoje, alerta, std::move(novos)};
-  }
-  return e.estados;
+  Dia& d = dia_;
+  if (d.linhas != linhas || d.dia_hoje != dia_hoje || d.alerta != alerta || !d.dia)
+    d = Dia{linhas, dia_hoje, alerta, std::make_shared<const DiaDaLista>(dia_da_lista(*linhas, alerta, dia_hoje))};
+  return d.dia;
 }
 
 void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   // Read in id order (a plain pass over the table, or only the clients `so_estes` names),
   // each row beside the same client as kept before, then put in listar_clientes' order: by
   // due date, equal ones by id, as the due-date index gives them.
-  estados_ = {};  // of the rows read before: they go now, not at the next list call
+  dia_ = {};  // of the rows read before: they go now, not at the next list call
   // When no call holds the kept rows any more they are brought up to date where they lie:
   // an unchanged row stays as it is, a changed one is read again, and only rows whose
   // place changed are moved. Building every row anew cost most of the reading.

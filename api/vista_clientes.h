@@ -28,9 +28,10 @@ class VistaClientes {
   // settings read with them.
   std::shared_ptr<const Linhas> atual(Banco& b, std::shared_ptr<const IndiceDaLista>* indice = nullptr,
                                       std::shared_ptr<const Json>* configuracoes = nullptr);
-  // Each of `linhas`' state for a day and alert window, worked out once for those rows.
-  std::shared_ptr<const std::vector<Estado>> estados(const std::shared_ptr<const Linhas>& linhas,
-                                                     const std::optional<long long>& dia_hoje, long long alerta);
+  // `linhas`' states for a day and alert window, and the counts and sums that follow
+  // from them alone (dia_da_lista), worked out once for those rows.
+  std::shared_ptr<const DiaDaLista> dia(const std::shared_ptr<const Linhas>& linhas,
+                                        const std::optional<long long>& dia_hoje, long long alerta);
   // How many times the rows were read, and of those how many read every client (for
   // tests of the work done).
   int leituras() const { return leituras_; }
@@ -50,12 +51,12 @@ class VistaClientes {
   std::vector<long long> ids_;  // their ids (the walk beside a new reading stays in one small array)
   std::vector<OrdemDoVencimento> ordem_;  // of each kept row
   std::shared_ptr<const Json> configuracoes_;
-  struct EstadosDoDia {
+  struct Dia {
     std::shared_ptr<const Linhas> linhas;
     std::optional<long long> dia_hoje;
     long long alerta = 0;
-    std::shared_ptr<const std::vector<Estado>> estados;
-  } estados_;
+    std::shared_ptr<const DiaDaLista> dia;
+  } dia_;
   int leituras_ = 0;
   int leituras_inteiras_ = 0;
 };

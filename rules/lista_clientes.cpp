@@ -99,6 +99,8 @@ struct Chaves {
   int vencimento(size_t a, size_t b) const {
     return indice ? tres(indice->posto_vencimento(a), indice->posto_vencimento(b)) : por_vencimento(c[a], c[b]);
   }
+  double valor(size_t i) const { return indice ? indice->valor(i) : c[i].numero_valor; }
+  long long id(size_t i) const { return indice ? indice->id(i) : c[i].numero_id; }
 };
 
 // Sorts by `chave`, then the input's order, so that a partial sort gives the same first
@@ -130,12 +132,12 @@ void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& p
   if (ordem == "nome_desc") return por([&](size_t a, size_t b) { return k.nome(b, a); });
   if (ordem == "valor_desc")
     return por([&](size_t a, size_t b) {
-      const int v = tres(c[b].numero_valor, c[a].numero_valor);
+      const int v = tres(k.valor(b), k.valor(a));
       return v != 0 ? v : k.nome(a, b);
     });
   if (ordem == "valor_asc")
     return por([&](size_t a, size_t b) {
-      const int v = tres(c[a].numero_valor, c[b].numero_valor);
+      const int v = tres(k.valor(a), k.valor(b));
       return v != 0 ? v : k.nome(a, b);
     });
   if (ordem == "plano_asc")
@@ -143,8 +145,8 @@ void ordenar_posicoes(const std::vector<ClienteLista>& c, std::vector<size_t>& p
       const int p = k.plano(a, b);
       return p != 0 ? p : k.vencimento(a, b);
     });
-  if (ordem == "cadastro_desc") return por([&](size_t a, size_t b) { return tres(c[b].numero_id, c[a].numero_id); });
-  if (ordem == "cadastro_asc") return por([&](size_t a, size_t b) { return tres(c[a].numero_id, c[b].numero_id); });
+  if (ordem == "cadastro_desc") return por([&](size_t a, size_t b) { return tres(k.id(b), k.id(a)); });
+  if (ordem == "cadastro_asc") return por([&](size_t a, size_t b) { return tres(k.id(a), k.id(b)); });
   por([&](size_t a, size_t b) {
     const int v = k.vencimento(a, b);
     return v != 0 ? v : k.nome(a, b);
@@ -409,10 +411,86 @@ void IndiceDaLista::ler_textos(const std::vector<ClienteLista>& clientes) {
   inicio_.push_back(texto_.size());
   planos_.reserve(clientes.size());
   fornecedores_.reserve(clientes.size());
+  valores_.reserve(clientes.size());
+  lucros_.reserve(clientes.size());
+  ids_.reserve(clientes.size());
   for (const auto& c : clientes) {
     planos_.push_back(c.plano_id);
     fornecedores_.push_back(c.fornecedor_id);
+    valores_.push_back(c.numero_valor);
+    lucros_.push_back(c.numero_valor - c.numero_custo);
+    ids_.push_back(c.numero_id);
   }
+}
+
+namespace {
+// A double as a number whose order is the double's (−0 and +0 alike; no NaN reaches here).
+uint64_t ordem_do_double(double x) {
+  if (x == 0) x = 0;
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u >> 63 ? ~u : u | (uint64_t{1} << 63);
+}
+}  // namespace
+
+const std::vector<uint32_t>& IndiceDaLista::na_ordem(const std::string& ordem) const {
+  size_t k = 0;  // an unknown order sorts as vencimento_asc, the first
+  for (size_t o = 0; o < ordens_clientes.size(); ++o)
+    if (ordem == ordens_clientes[o]) k = o;
+  std::call_once(ordenada_[k], [&] {
+    // Each order's keys (as ordenar_posicoes compares them) packed into two numbers, then
+    // the position: one sort of plain numbers instead of a comparison that looks keys up.
+    struct Chave {
+      uint64_t a;
+      uint32_t b, i;
+    };
+    constexpr uint64_t kSinal = uint64_t{1} << 63;
+    const auto chave = [&](uint32_t i) -> Chave {  // k as in ordens_clientes
+      const uint32_t nome = postos_nome_[i], venc = postos_vencimento_[i];
+      switch (k) {
+        case 1: return {~venc, nome, i};
+        case 2: return {nome, 0, i};
+        case 3: return {~nome, 0, i};
+        case 4: return {~ordem_do_double(valores_[i]), nome, i};
+        case 5: return {ordem_do_double(valores_[i]), nome, i};
+        case 6: return {postos_plano_[i], venc, i};
+        case 7: return {~(static_cast<uint64_t>(ids_[i]) ^ kSinal), 0, i};
+        case 8: return {static_cast<uint64_t>(ids_[i]) ^ kSinal, 0, i};
+        default: return {venc, nome, i};
+      }
+    };
+    std::vector<Chave> chaves(tamanho());
+    for (size_t i = 0; i < chaves.size(); ++i) chaves[i] = chave(static_cast<uint32_t>(i));
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& x, const Chave& y) {
+      return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.i < y.i;
+    });
+    ordens_[k].reserve(chaves.size());
+    for (const Chave& c : chaves) ordens_[k].push_back(c.i);
+  });
+  return ordens_[k];
+}
+
+DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
+                        const std::optional<long long>& dia_hoje) {
+  std::array<std::array<bool, filtros_clientes.size()>, kEstados> passa{};
+  for (size_t s = 0; s < kEstados; ++s)
+    for (size_t f = 0; f < filtros_clientes.size(); ++f)
+      passa[s][f] = passa_filtro(filtros_clientes[f], nome_do_estado(static_cast<Estado>(s)));
+  DiaDaLista d;
+  d.estados.reserve(clientes.size());
+  for (const ClienteLista& c : clientes) {
+    const auto s = static_cast<size_t>(estado_na_lista(c, dias_alerta, dia_hoje));
+    d.estados.push_back(static_cast<uint8_t>(s));
+    d.por_estado[s] += 1;
+    // The same additions, in the same order, as a list of that filter makes over its rows.
+    for (size_t f = 0; f < filtros_clientes.size(); ++f) {
+      if (!passa[s][f]) continue;
+      d.quantos[f] += 1;
+      d.valor[f] += c.numero_valor;
+      d.lucro[f] += c.numero_valor - c.numero_custo;
+    }
+  }
+  return d;
 }
 
 size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde) {
@@ -450,6 +528,19 @@ size_t achar_texto(std::string_view texto, std::string_view procurado, size_t de
 
 void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return;
+  const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
+  if (texto.size() == 1) {
+    std::call_once(com_byte_feito_, [&] {
+      com_byte_.assign(256 * palavras, 0);
+      for (size_t i = 0; i < n; ++i)
+        for (size_t p = inicio_[i]; p < inicio_[i + 1]; ++p)
+          com_byte_[static_cast<unsigned char>(texto_[p]) * palavras + i / 64] |= uint64_t{1} << (i % 64);
+    });
+    const uint64_t* bits = com_byte_.data() + static_cast<unsigned char>(texto[0]) * palavras;
+    for (size_t w = 0; w < palavras; ++w)
+      for (uint64_t b = bits[w]; b != 0; b &= b - 1) achados[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = 1;
+    return;
+  }
   const std::string_view todos(texto_);
   size_t i = 0;  // the client of the last match: the next ones are further on, mostly a few clients on
   for (size_t pos = achar_texto(todos, texto); pos != std::string_view::npos;) {
@@ -468,11 +559,26 @@ bool IndiceDaLista::contem(size_t i, std::string_view texto) const {
          std::string_view::npos;
 }
 
+namespace {
+// The first `limite` rows `passa` keeps, walking a kept order: the same rows, in the same
+// order, as a partial sort of those rows gives.
+template <class F>
+std::vector<size_t> primeiras_na_ordem(const std::vector<uint32_t>& ordem, size_t limite, F passa) {
+  std::vector<size_t> r;
+  r.reserve(std::min(limite, ordem.size()));
+  for (const uint32_t i : ordem) {
+    if (r.size() >= limite) break;
+    if (passa(i)) r.push_back(i);
+  }
+  return r;
+}
+}  // namespace
+
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& e, long long dias_alerta,
-                          const std::string& hoje, size_t limite, const IndiceDaLista* indice,
-                          const std::vector<Estado>* estados) {
+                          const std::string& hoje, size_t limite, const IndiceDaLista* indice, const DiaDaLista* dia) {
   ListaMontada r;
   r.contagens = Json::object();
+  const size_t n = clientes.size();
 
   // Which filters each state passes, worked out once.
   std::array<std::array<bool, filtros_clientes.size()>, kEstados> passa{};
@@ -482,30 +588,61 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
     for (size_t f = 0; f < filtros_clientes.size(); ++f) passa[s][f] = passa_filtro(filtros_clientes[f], estado);
     escolhido[s] = passa_filtro(e.filtro, estado);
   }
+  const auto escrever_contagens = [&](const std::array<long long, kEstados>& por_estado) {
+    for (size_t f = 0; f < filtros_clientes.size(); ++f) {
+      long long q = 0;
+      for (size_t s = 0; s < kEstados; ++s) q += passa[s][f] ? por_estado[s] : 0;
+      r.contagens[filtros_clientes[f]] = q;
+    }
+  };
+
+  const bool pelo_dia = dia && indice && dia->estados.size() == n && indice->tamanho() == n;
+  const Busca busca = preparar_busca(e.busca);
+  if (pelo_dia && !e.plano_id && !e.fornecedor_id && busca.texto.empty()) {
+    const auto f = std::find_if(filtros_clientes.begin(), filtros_clientes.end(),
+                                [&](const char* x) { return e.filtro == x; });
+    if (f != filtros_clientes.end()) {
+      // A status filter alone: its count and sums are the day's, its rows the first of the kept order.
+      const auto k = static_cast<size_t>(f - filtros_clientes.begin());
+      const uint8_t* estados = dia->estados.data();
+      r.mostrados = primeiras_na_ordem(indice->na_ordem(e.ordem), limite,
+                                       [&](uint32_t i) { return escolhido[estados[i]]; });
+      r.quantidade = dia->quantos[k];
+      r.soma_valor = arredondar(dia->valor[k]);
+      r.soma_lucro = arredondar(dia->lucro[k]);
+      escrever_contagens(dia->por_estado);
+      return r;
+    }
+  }
 
   const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
   std::array<long long, kEstados> por_estado{};
-  const Busca busca = preparar_busca(e.busca);
   std::vector<size_t> candidatos;  // passing every choice but the search
-  candidatos.reserve(clientes.size());
-  for (size_t i = 0; i < clientes.size(); ++i) {
-    const ClienteLista& c = clientes[i];
-    const auto s = static_cast<size_t>(estados ? (*estados)[i] : estado_na_lista(c, dias_alerta, dia_hoje));
-    por_estado[s] += 1;
+  candidatos.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t s;
+    if (pelo_dia) {
+      s = dia->estados[i];
+    } else {
+      s = static_cast<size_t>(estado_na_lista(clientes[i], dias_alerta, dia_hoje));
+      por_estado[s] += 1;
+    }
     if (!escolhido[s]) continue;
-    if (e.plano_id && (indice ? indice->plano_id(i) : c.plano_id) != e.plano_id) continue;
-    if (e.fornecedor_id && (indice ? indice->fornecedor_id(i) : c.fornecedor_id) != e.fornecedor_id) continue;
+    if (e.plano_id && (indice ? indice->plano_id(i) : clientes[i].plano_id) != e.plano_id) continue;
+    if (e.fornecedor_id && (indice ? indice->fornecedor_id(i) : clientes[i].fornecedor_id) != e.fornecedor_id)
+      continue;
     candidatos.push_back(i);
   }
+  if (pelo_dia) por_estado = dia->por_estado;
 
   if (busca.texto.empty()) {
     r.mostrados = std::move(candidatos);
   } else {
     // Few candidates are searched one by one; many, in one pass over every client's texts.
     std::vector<char> achados;
-    const bool de_uma_vez = indice && candidatos.size() * 4 >= clientes.size();
+    const bool de_uma_vez = indice && candidatos.size() * 4 >= n;
     if (de_uma_vez) {
-      achados.assign(clientes.size(), 0);
+      achados.assign(n, 0);
       indice->marcar(busca.texto, achados);
     }
     const bool com_nul = busca.texto.find('\0') != std::string::npos;  // as the index: never found
@@ -523,19 +660,29 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
     }
   }
   double valor = 0, lucro = 0;
-  for (const size_t i : r.mostrados) {
-    valor += clientes[i].numero_valor;
-    lucro += clientes[i].numero_valor - clientes[i].numero_custo;
+  if (indice) {
+    for (const size_t i : r.mostrados) {
+      valor += indice->valor(i);
+      lucro += indice->lucro(i);
+    }
+  } else {
+    for (const size_t i : r.mostrados) {
+      valor += clientes[i].numero_valor;
+      lucro += clientes[i].numero_valor - clientes[i].numero_custo;
+    }
   }
-  for (size_t f = 0; f < filtros_clientes.size(); ++f) {
-    long long n = 0;
-    for (size_t s = 0; s < kEstados; ++s) n += passa[s][f] ? por_estado[s] : 0;
-    r.contagens[filtros_clientes[f]] = n;
-  }
+  escrever_contagens(por_estado);
   r.quantidade = r.mostrados.size();
   r.soma_valor = arredondar(valor);
   r.soma_lucro = arredondar(lucro);
-  ordenar_posicoes(clientes, r.mostrados, e.ordem, limite, indice);
+  if (pelo_dia && r.quantidade * 32 >= n) {
+    // Many rows pass: the first of them in the kept order cost less than sorting them.
+    std::vector<char> passou(n, 0);
+    for (const size_t i : r.mostrados) passou[i] = 1;
+    r.mostrados = primeiras_na_ordem(indice->na_ordem(e.ordem), limite, [&](uint32_t i) { return passou[i] != 0; });
+  } else {
+    ordenar_posicoes(clientes, r.mostrados, e.ordem, limite, indice);
+  }
   return r;
 }
 

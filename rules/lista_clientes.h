@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -119,6 +120,15 @@ class IndiceDaLista {
   uint32_t posto_nome(size_t i) const { return postos_nome_[i]; }
   uint32_t posto_plano(size_t i) const { return postos_plano_[i]; }
   uint32_t posto_vencimento(size_t i) const { return postos_vencimento_[i]; }
+  // What the footer adds and the orders by value and by id compare, side by side.
+  double valor(size_t i) const { return valores_[i]; }
+  double lucro(size_t i) const { return lucros_[i]; }  // valor − custo
+  long long id(size_t i) const { return ids_[i]; }
+  // Every row in the order `ordem` (equal keys by position, as the list sorts them),
+  // sorted on first use and kept with the index: the first rows of a list are then the
+  // first of these that pass, with no sort at each call.
+  const std::vector<uint32_t>& na_ordem(const std::string& ordem) const;
+  size_t tamanho() const { return ids_.size(); }
 
  private:
   void ler_textos(const std::vector<ClienteLista>& clientes);
@@ -127,7 +137,27 @@ class IndiceDaLista {
   std::vector<size_t> inicio_;  // where each client's part begins, then the end
   std::vector<std::optional<long long>> planos_, fornecedores_;
   std::vector<uint32_t> postos_nome_, postos_plano_, postos_vencimento_;
+  std::vector<double> valores_, lucros_;
+  std::vector<long long> ids_;
+  mutable std::array<std::once_flag, 9> ordenada_;  // of ordens_clientes
+  mutable std::array<std::vector<uint32_t>, 9> ordens_;
+  // For a search of one byte (a first letter typed): the clients whose texts hold each byte,
+  // one bit a client, 256 rows of them; made on first use. Most clients hold the common
+  // letters, so walking the texts costs about one search a client.
+  mutable std::once_flag com_byte_feito_;
+  mutable std::vector<uint64_t> com_byte_;
 };
+
+// The kept rows' states for one day and alert window, with what a list without plan,
+// supplier or search counts and adds up for each status filter, worked out once for them.
+struct DiaDaLista {
+  std::vector<uint8_t> estados;            // the Estado of each row
+  std::array<long long, 6> por_estado{};  // rows in each Estado
+  std::array<size_t, 9> quantos{};         // rows each filter of filtros_clientes keeps
+  std::array<double, 9> valor{}, lucro{};  // their sums, added in the rows' order, not rounded
+};
+DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
+                        const std::optional<long long>& dia_hoje);
 
 // The list over the kept rows. `mostrados` holds only the first `limite` positions in
 // the chosen order (the rest are counted, summed, never sorted).
@@ -139,10 +169,12 @@ struct ListaMontada {
   double soma_lucro = 0;
 };
 // `indice`: that of `clientes`, when kept with them (else the rows are read as they are);
-// `estados`: their states for `hoje` and `dias_alerta`, when kept (else worked out).
+// `dia`: what dia_da_lista gives for them, `hoje` and `dias_alerta`, when kept. With both,
+// the rows shown come from the index's kept order and a list without plan, supplier or
+// search takes its counts and sums from `dia`: no pass over every row.
 ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const EscolhasLista& escolhas,
                           long long dias_alerta, const std::string& hoje, size_t limite,
-                          const IndiceDaLista* indice = nullptr, const std::vector<Estado>* estados = nullptr);
+                          const IndiceDaLista* indice = nullptr, const DiaDaLista* dia = nullptr);
 // The day number of a date text, when it reads as one.
 std::optional<long long> numero_do_dia_de(const std::string& data);
 // The status of a kept row for today.

@@ -64,9 +64,10 @@ const std::vector<ClienteLista>& clientes(size_t n) {
 
 void lista(benchmark::State& estado, EscolhasLista escolhas) {
   const auto& c = clientes(static_cast<size_t>(estado.range(0)));
-  const IndiceDaLista indice(c);  // kept with the rows, as the program does
+  const IndiceDaLista indice(c);  // kept with the rows, as the program does, and so is the day's
+  const DiaDaLista dia = dia_da_lista(c, 5, numero_do_dia_de(kHoje));
   for (auto _ : estado) {
-    const ListaMontada r = montar_lista(c, escolhas, 5, kHoje, 100, &indice);
+    const ListaMontada r = montar_lista(c, escolhas, 5, kHoje, 100, &indice, &dia);
     benchmark::DoNotOptimize(r.quantidade);
   }
 }

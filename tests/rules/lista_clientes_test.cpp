@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <set>
@@ -273,6 +274,72 @@ TEST(ListaClientesMontar, ContagensAntesDasOutrasEscolhasESomasDoQueAparece) {
   const ResultadoLista vazia = montar_lista(Json::array(), EscolhasLista{}, 5, kHoje);
   for (const char* f : filtros_clientes) EXPECT_EQ(vazia.contagens[f], 0) << f;
   EXPECT_TRUE(vazia.mostrados.empty());
+}
+
+// What is kept for a day and alert window (states, counts and sums by filter) and the
+// kept orders give exactly what a pass over every row gives: the same rows in the same
+// order, counts, and sums to the last bit (values with cents, added in the rows' order).
+TEST(ListaClientesMontar, GuardadoDoDiaEOrdensComoUmaPassadaInteira) {
+  const char* const primeiros[] = {"Ana", "ana", "Ávila", "Bia", "Caio", "Zé", "Élio", "bia"};
+  const char* const vencimentos[] = {"2025-03-01", "2025-03-09", "2025-03-10", "2025-03-10", "2025-03-12",
+                                     "2025-03-14", "2025-03-20", "2025-04-30", "15/03/2025", ""};
+  const char* const situacoes[] = {"ativo", "ativo", "ativo", "pausado", "ativo", "cancelado", "ativo"};
+  Json clientes = Json::array();
+  for (int i = 0; i < 60; ++i) {
+    Json extra{{"valor", 19.9 + (i * 7 % 13) * 0.35},
+               {"custo", (i % 4) * 3.33},
+               {"situacao", situacoes[i % 7]},
+               {"plano_id", i % 3 ? Json(7 + i % 3 - 1) : Json(nullptr)},
+               {"plano", i % 3 ? Json(i % 3 == 1 ? "Ouro" : "prata") : Json(nullptr)},
+               {"fornecedor_id", i % 5 == 0 ? Json(2) : Json(nullptr)},
+               {"telefone", "(44) 9" + std::to_string(4490000 + i)}};
+    if (i == 33) extra["valor"] = 0.1;  // the same name as another with another value
+    clientes.push_back(linha(100 - i, std::string(primeiros[i * 5 % 8]) + (i % 11 ? "" : " Silva"),
+                             vencimentos[i * 3 % 10], extra));
+  }
+  // In the due-date order the list keeps (plain dates first by value; the rest by the collation).
+  std::vector<size_t> ordem(clientes.size());
+  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+  ordenar_clientes(clientes, ordem, "vencimento_asc");
+  Json ordenados = Json::array();
+  for (const size_t i : ordem) ordenados.push_back(clientes[i]);
+  const std::vector<ClienteLista> linhas = clientes_da_lista(ordenados);
+  const IndiceDaLista indice(linhas);
+
+  const std::vector<std::string> filtros = {"ativos", "atencao", "vencido", "hoje", "proximo",
+                                            "em_dia", "pausado", "cancelado", "todos", "abertos"};
+  struct Outras {
+    std::optional<long long> plano, fornecedor;
+    std::string busca;
+  };
+  const std::vector<Outras> outras = {{{}, {}, ""},    {7, {}, ""},       {{}, 2, ""},       {8, 2, ""},
+                                      {{}, {}, "bi"},  {{}, {}, "a"},     {{}, {}, "silva"}, {{}, {}, "4490033"},
+                                      {7, {}, "ana"},  {{}, {}, "nada"}};
+  for (const std::string& hoje : {std::string(kHoje), std::string("2025-03-13"), std::string("31/12/2030")})
+    for (const long long alerta : {0LL, 5LL, 40LL}) {
+      const DiaDaLista dia = dia_da_lista(linhas, alerta, numero_do_dia_de(hoje));
+      for (const std::string& filtro : filtros)
+        for (const char* ordem_escolhida : ordens_clientes)
+          for (const Outras& o : outras)
+            for (const size_t limite : {size_t{3}, size_t{1000}}) {
+              EscolhasLista e;
+              e.filtro = filtro;
+              e.ordem = ordem_escolhida;
+              e.plano_id = o.plano;
+              e.fornecedor_id = o.fornecedor;
+              e.busca = o.busca;
+              const ListaMontada kept = montar_lista(linhas, e, alerta, hoje, limite, &indice, &dia);
+              const ListaMontada inteira = montar_lista(linhas, e, alerta, hoje, limite);
+              const std::string caso = hoje + ", alerta " + std::to_string(alerta) + ", " + filtro + ", " +
+                                       ordem_escolhida + ", busca \"" + o.busca + "\", limite " + std::to_string(limite);
+              ASSERT_EQ(nomes(ordenados, kept.mostrados), nomes(ordenados, inteira.mostrados)) << caso;
+              ASSERT_EQ(kept.mostrados, inteira.mostrados) << caso;
+              ASSERT_EQ(kept.quantidade, inteira.quantidade) << caso;
+              ASSERT_EQ(kept.contagens, inteira.contagens) << caso;
+              ASSERT_EQ(kept.soma_valor, inteira.soma_valor) << caso;
+              ASSERT_EQ(kept.soma_lucro, inteira.soma_lucro) << caso;
+            }
+    }
 }
 
 namespace {
@@ -679,4 +746,55 @@ TEST_F(OperacaoLista, SituacoesSeguemODia) {
   plataforma_.fixar_hoje("2025-03-13");
   EXPECT_EQ(estado(), "vencido 1");
   EXPECT_EQ(ctx_->vista_clientes->leituras(), 1);
+}
+
+// What the view keeps for the list (the day's counts and sums, the kept orders) follows
+// every change: after each step the answers are byte for byte those of a view read anew.
+TEST_F(OperacaoLista, GuardadosDaListaSeguemEscritasDiaEAlerta) {
+  const long long f = novo_fornecedor("Fornecedor");
+  const long long ouro = novo_plano("Ouro", f);
+  std::vector<long long> ids;
+  for (int i = 0; i < 12; ++i)
+    ids.push_back(novo_cliente((i % 3 ? "Cliente " : "Ana ") + std::to_string(i % 5),
+                               "2025-03-" + std::to_string(5 + i % 4 * 3),
+                               {{"valor", 30.15 + i * 1.1}, {"custo", 9.99}, {"plano_id", i % 2 ? Json(ouro) : Json(nullptr)},
+                                {"situacao", i == 4 ? "pausado" : "ativo"}}));
+  const std::vector<Json> pedidos = {
+      Json::object(),
+      {{"limite", 3}},
+      {{"filtro", "todos"}, {"ordem", "nome_asc"}, {"limite", 4}},
+      {{"filtro", "atencao"}, {"ordem", "valor_desc"}, {"limite", 2}},
+      {{"filtro", "em_dia"}, {"ordem", "plano_asc"}},
+      {{"filtro", "vencido"}, {"ordem", "cadastro_desc"}, {"limite", 1}},
+      {{"busca", "ana"}, {"ordem", "vencimento_desc"}, {"limite", 2}},
+      {{"plano_id", ouro}, {"limite", 3}},
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> passos = {
+      {"nada mudou", [] {}},
+      {"um cliente novo", [&] { novo_cliente("Bia", "2025-03-11", {{"valor", 12.34}}); }},
+      {"uma renovação",
+       [&] {
+         ops_.chamar(*ctx_, "registrar_renovacao",
+                     {{"cliente", ids[0]}, {"valor", 35}, {"custo", 10}, {"forma", "pix"},
+                      {"vencimentoNovo", "2025-04-05"}, {"data", kHoje}});
+       }},
+      {"valor e situação mudados",
+       [&] {
+         b().executar("UPDATE clientes SET valor = 99.99, situacao = 'cancelado' WHERE id = $1", Json::array({ids[3]}));
+       }},
+      {"um cliente apagado", [&] { b().executar("DELETE FROM clientes WHERE id = $1", Json::array({ids[5]})); }},
+      {"outro dia", [&] { plataforma_.fixar_hoje("2025-03-12"); }},
+      {"outra janela de alerta",
+       [&] { ops_.chamar(*ctx_, "gravar_configuracao", {{"chave", "dias_alerta"}, {"valor", "1"}}); }},
+      {"um dia depois do último vencimento", [&] { plataforma_.fixar_hoje("2025-04-06"); }},
+  };
+  for (const auto& [passo, fazer] : passos) {
+    for (const Json& args : pedidos) ops_.chamar_em_texto(*ctx_, "lista_clientes", args);  // kept from before
+    fazer();
+    Contexto novo = *ctx_;
+    novo.vista_clientes = std::make_shared<VistaClientes>();
+    for (const Json& args : pedidos)
+      EXPECT_EQ(ops_.chamar_em_texto(*ctx_, "lista_clientes", args), ops_.chamar_em_texto(novo, "lista_clientes", args))
+          << passo << ": " << args.dump();
+  }
 }
