@@ -55,7 +55,8 @@ cat > "$tmp/vencora" <<EOF
 exec "$RAIZ/scripts/windows/wine.sh" "$pasta/vencora.exe" "\$@"
 EOF
 chmod +x "$tmp/vencora"
-if (cd ui && VENCORA_BIN="$tmp/vencora" npx vitest run --config vitest.e2e.config.ts "${ARQUIVOS_NAVEGADOR[@]}"); then
+# A core that Wine ends at its start (as above for the C++ tests) is started once more.
+if (cd ui && VENCORA_BIN="$tmp/vencora" VENCORA_TENTATIVAS_DE_INICIO=2 npx vitest run --config vitest.e2e.config.ts "${ARQUIVOS_NAVEGADOR[@]}"); then
   ok "navegador contra o Wine"
 else
   falha "navegador contra o Wine"

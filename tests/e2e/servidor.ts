@@ -37,13 +37,24 @@ export async function iniciar(opcoes: OpcoesInstancia = {}): Promise<Instancia> 
   const args = ['--servidor', '--dados', dados, '--documentos', documentos, '--plataforma', 'teste'];
   if (opcoes.hoje) args.push('--hoje', opcoes.hoje);
   args.push(...(opcoes.extras ?? []));
-  const processo = spawn(BINARIO, args, { stdio: ['ignore', 'pipe', 'inherit'] });
-  const saida = new Promise<void>((r) => processo.once('exit', () => r()));
-  const endereco = await new Promise<string>((resolve, reject) => {
-    const linhas = createInterface({ input: processo.stdout! });
-    linhas.once('line', (l) => resolve(l.trim()));
-    processo.once('exit', (c) => reject(new Error(`vencora saiu com código ${c}`)));
-    setTimeout(() => reject(new Error('vencora não informou o endereço')), 15000);
+  // Under Wine a program now and then ends at its very start, before its first line (Wine's
+  // client losing its server: exit code 1): the Windows stage allows one more start then.
+  const tentativas = Number(process.env.VENCORA_TENTATIVAS_DE_INICIO ?? '1');
+  let processo!: ChildProcess;
+  let endereco = '';
+  for (let tentativa = 1; !endereco; tentativa++) {
+    processo = spawn(BINARIO, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    const p = processo;
+    endereco = await new Promise<string>((resolve, reject) => {
+      const linhas = createInterface({ input: p.stdout! });
+      linhas.once('line', (l) => resolve(l.trim()));
+      p.once('exit', (c) => (tentativa < tentativas ? resolve('') : reject(new Error(`vencora saiu com código ${c}`))));
+      setTimeout(() => reject(new Error('vencora não informou o endereço')), 15000);
+    });
+  }
+  const saida = new Promise<void>((r) => {
+    if (processo.exitCode !== null || processo.signalCode !== null) r();
+    else processo.once('exit', () => r());
   });
   const [base, token] = endereco.replace(/\/#/, '#').split('#');
   const instancia: Instancia = {
