@@ -541,6 +541,33 @@ void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) c
       for (uint64_t b = bits[w]; b != 0; b &= b - 1) achados[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = 1;
     return;
   }
+  {
+    // Two bytes: the clients holding that pair. More: those holding its rarest pair, each
+    // then searched on its own.
+    std::call_once(com_par_feito_, [this] { ler_pares(); });
+    const auto par_em = [&](size_t j) {
+      return static_cast<size_t>(static_cast<unsigned char>(texto[j]) << 8 | static_cast<unsigned char>(texto[j + 1]));
+    };
+    size_t par = par_em(0);
+    for (size_t j = 1; j + 1 < texto.size(); ++j)
+      if (quantos_par_[par_em(j)] < quantos_par_[par]) par = par_em(j);
+    const size_t quantos = quantos_par_[par], desde = desde_par_[par];
+    // When even the rarest pair is in most clients, one pass over all texts costs less.
+    if (texto.size() > 2 && quantos * 4 > n) return marcar_pelos_textos(texto, achados);
+    const auto achou = [&](size_t i) {
+      if (texto.size() == 2 || contem(i, texto)) achados[i] = 1;
+    };
+    if (quantos * 32 >= n) {
+      const uint64_t* bits = bits_par_.data() + desde;
+      for (size_t w = 0; w < palavras; ++w)
+        for (uint64_t b = bits[w]; b != 0; b &= b - 1) achou(w * 64 + static_cast<size_t>(__builtin_ctzll(b)));
+    } else {
+      for (size_t j = desde; j < desde + quantos; ++j) achou(clientes_par_[j]);
+    }
+  }
+}
+
+void IndiceDaLista::marcar_pelos_textos(std::string_view texto, std::vector<char>& achados) const {
   const std::string_view todos(texto_);
   size_t i = 0;  // the client of the last match: the next ones are further on, mostly a few clients on
   for (size_t pos = achar_texto(todos, texto); pos != std::string_view::npos;) {
@@ -551,6 +578,47 @@ void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) c
     achados[i] = 1;
     pos = achar_texto(todos, texto, inicio_[i + 1]);  // on to the next client
   }
+}
+
+void IndiceDaLista::ler_pares() const {
+  const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
+  constexpr size_t kPares = 65536;
+  quantos_par_.assign(kPares, 0);
+  desde_par_.assign(kPares, 0);
+  std::vector<uint32_t> ultimo(kPares, 0);  // the last client seen with each pair, plus one
+  // Each pair of a client's texts once (a NUL ends each text; no search holds one).
+  const auto cada_par = [&](auto&& f) {
+    std::fill(ultimo.begin(), ultimo.end(), 0);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t p = inicio_[i]; p + 1 < inicio_[i + 1]; ++p) {
+        const auto a = static_cast<unsigned char>(texto_[p]), b = static_cast<unsigned char>(texto_[p + 1]);
+        if (a == 0 || b == 0) continue;
+        const size_t par = a << 8 | b;
+        if (ultimo[par] == i + 1) continue;
+        ultimo[par] = static_cast<uint32_t>(i + 1);
+        f(par, i);
+      }
+  };
+  cada_par([&](size_t par, size_t) { ++quantos_par_[par]; });
+  size_t bits = 0, lista = 0;
+  for (size_t par = 0; par < kPares; ++par) {
+    if (quantos_par_[par] * 32 >= n) {
+      desde_par_[par] = static_cast<uint32_t>(bits);
+      bits += quantos_par_[par] ? palavras : 0;
+    } else {
+      desde_par_[par] = static_cast<uint32_t>(lista);
+      lista += quantos_par_[par];
+    }
+  }
+  bits_par_.assign(bits, 0);
+  clientes_par_.resize(lista);
+  std::vector<uint32_t> cheios(kPares, 0);  // of each listed pair so far
+  cada_par([&](size_t par, size_t i) {
+    if (quantos_par_[par] * 32 >= n)
+      bits_par_[desde_par_[par] + i / 64] |= uint64_t{1} << (i % 64);
+    else
+      clientes_par_[desde_par_[par] + cheios[par]++] = static_cast<uint32_t>(i);
+  });
 }
 
 bool IndiceDaLista::contem(size_t i, std::string_view texto) const {
@@ -598,21 +666,55 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
 
   const bool pelo_dia = dia && indice && dia->estados.size() == n && indice->tamanho() == n;
   const Busca busca = preparar_busca(e.busca);
-  if (pelo_dia && !e.plano_id && !e.fornecedor_id && busca.texto.empty()) {
-    const auto f = std::find_if(filtros_clientes.begin(), filtros_clientes.end(),
-                                [&](const char* x) { return e.filtro == x; });
-    if (f != filtros_clientes.end()) {
-      // A status filter alone: its count and sums are the day's, its rows the first of the kept order.
-      const auto k = static_cast<size_t>(f - filtros_clientes.begin());
-      const uint8_t* estados = dia->estados.data();
-      r.mostrados = primeiras_na_ordem(indice->na_ordem(e.ordem), limite,
-                                       [&](uint32_t i) { return escolhido[estados[i]]; });
-      r.quantidade = dia->quantos[k];
-      r.soma_valor = arredondar(dia->valor[k]);
-      r.soma_lucro = arredondar(dia->lucro[k]);
-      escrever_contagens(dia->por_estado);
-      return r;
+  const auto filtro = std::find_if(filtros_clientes.begin(), filtros_clientes.end(),
+                                   [&](const char* x) { return e.filtro == x; });
+  const auto k = static_cast<size_t>(filtro - filtros_clientes.begin());
+  const bool so_a_situacao = pelo_dia && !e.plano_id && !e.fornecedor_id && filtro != filtros_clientes.end();
+  if (so_a_situacao && busca.texto.empty()) {
+    // A status filter alone: its count and sums are the day's, its rows the first of the kept order.
+    const uint8_t* estados = dia->estados.data();
+    r.mostrados = primeiras_na_ordem(indice->na_ordem(e.ordem), limite,
+                                     [&](uint32_t i) { return escolhido[estados[i]]; });
+    r.quantidade = dia->quantos[k];
+    r.soma_valor = arredondar(dia->valor[k]);
+    r.soma_lucro = arredondar(dia->lucro[k]);
+    escrever_contagens(dia->por_estado);
+    return r;
+  }
+  if (so_a_situacao && dia->quantos[k] * 4 >= n) {
+    // A status filter and a search, over many rows: the texts in one pass (as below), then one
+    // pass over the side by side arrays picks the rows and adds them up, in the rows' order.
+    std::vector<char> passou(n, 0);
+    indice->marcar(busca.texto, passou);
+    const bool por_digitos = busca.digitos.size() >= 3;
+    const uint8_t* estados = dia->estados.data();
+    const double *valores = indice->valores(), *lucros = indice->lucros();
+    double valor = 0, lucro = 0;
+    size_t quantos = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const bool p = escolhido[estados[i]] &&
+                     (passou[i] != 0 ||
+                      (por_digitos && clientes[i].digitos.find(busca.digitos) != std::string::npos));
+      passou[i] = p;
+      if (p) {
+        valor += valores[i];
+        lucro += lucros[i];
+        ++quantos;
+      }
     }
+    r.quantidade = quantos;
+    r.soma_valor = arredondar(valor);
+    r.soma_lucro = arredondar(lucro);
+    escrever_contagens(dia->por_estado);
+    if (quantos * 32 >= n) {
+      r.mostrados = primeiras_na_ordem(indice->na_ordem(e.ordem), limite, [&](uint32_t i) { return passou[i] != 0; });
+    } else {
+      r.mostrados.reserve(quantos);
+      for (size_t i = 0; i < n; ++i)
+        if (passou[i]) r.mostrados.push_back(i);
+      ordenar_posicoes(clientes, r.mostrados, e.ordem, limite, indice);
+    }
+    return r;
   }
 
   const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);

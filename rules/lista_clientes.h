@@ -123,6 +123,8 @@ class IndiceDaLista {
   // What the footer adds and the orders by value and by id compare, side by side.
   double valor(size_t i) const { return valores_[i]; }
   double lucro(size_t i) const { return lucros_[i]; }  // valor − custo
+  const double* valores() const { return valores_.data(); }
+  const double* lucros() const { return lucros_.data(); }
   long long id(size_t i) const { return ids_[i]; }
   // Every row in the order `ordem` (equal keys by position, as the list sorts them),
   // sorted on first use and kept with the index: the first rows of a list are then the
@@ -146,6 +148,14 @@ class IndiceDaLista {
   // letters, so walking the texts costs about one search a client.
   mutable std::once_flag com_byte_feito_;
   mutable std::vector<uint64_t> com_byte_;
+  // For a search of two bytes, the same for each pair of bytes side by side in a text: one bit
+  // a client when many hold the pair (a 32nd of them or more), else their positions.
+  void ler_pares() const;
+  void marcar_pelos_textos(std::string_view texto, std::vector<char>& achados) const;
+  mutable std::once_flag com_par_feito_;
+  mutable std::vector<uint32_t> quantos_par_, desde_par_;  // 65,536 of each: clients, where they are
+  mutable std::vector<uint64_t> bits_par_;
+  mutable std::vector<uint32_t> clientes_par_;
 };
 
 // The kept rows' states for one day and alert window, with what a list without plan,

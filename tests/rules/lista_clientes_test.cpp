@@ -294,6 +294,8 @@ TEST(ListaClientesMontar, GuardadoDoDiaEOrdensComoUmaPassadaInteira) {
                {"fornecedor_id", i % 5 == 0 ? Json(2) : Json(nullptr)},
                {"telefone", "(44) 9" + std::to_string(4490000 + i)}};
     if (i == 33) extra["valor"] = 0.1;  // the same name as another with another value
+    if (i == 17) extra["observacao"] = "Paga em xq";  // a pair of letters only one client holds
+    if (i % 2 == 0) extra["email"] = "c" + std::to_string(i) + "@exemplo.com";  // pairs most clients hold
     clientes.push_back(linha(100 - i, std::string(primeiros[i * 5 % 8]) + (i % 11 ? "" : " Silva"),
                              vencimentos[i * 3 % 10], extra));
   }
@@ -314,7 +316,8 @@ TEST(ListaClientesMontar, GuardadoDoDiaEOrdensComoUmaPassadaInteira) {
   };
   const std::vector<Outras> outras = {{{}, {}, ""},    {7, {}, ""},       {{}, 2, ""},       {8, 2, ""},
                                       {{}, {}, "bi"},  {{}, {}, "a"},     {{}, {}, "silva"}, {{}, {}, "4490033"},
-                                      {7, {}, "ana"},  {{}, {}, "nada"}};
+                                      {7, {}, "ana"},  {{}, {}, "nada"},  {{}, {}, "xq"},    {{}, {}, "é"},
+                                      {{}, {}, "Q"},   {{}, {}, "exemplo"}, {{}, {}, "2@ex"}};
   for (const std::string& hoje : {std::string(kHoje), std::string("2025-03-13"), std::string("31/12/2030")})
     for (const long long alerta : {0LL, 5LL, 40LL}) {
       const DiaDaLista dia = dia_da_lista(linhas, alerta, numero_do_dia_de(hoje));
