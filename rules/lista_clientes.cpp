@@ -545,8 +545,9 @@ void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) c
     // Two bytes: the clients holding that pair. More: those holding its rarest pair, each
     // then searched on its own.
     std::call_once(com_par_feito_, [this] { ler_pares(); });
-    const auto par_em = [&](size_t j) {
-      return static_cast<size_t>(static_cast<unsigned char>(texto[j]) << 8 | static_cast<unsigned char>(texto[j + 1]));
+    const auto par_em = [&](size_t j) {  // 0 (no client's) when a byte is in no text
+      const size_t a = byte_[static_cast<unsigned char>(texto[j])], b = byte_[static_cast<unsigned char>(texto[j + 1])];
+      return a && b ? a * bytes_ + b : 0;
     };
     size_t par = par_em(0);
     for (size_t j = 1; j + 1 < texto.size(); ++j)
@@ -582,24 +583,34 @@ void IndiceDaLista::marcar_pelos_textos(std::string_view texto, std::vector<char
 
 void IndiceDaLista::ler_pares() const {
   const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
-  constexpr size_t kPares = 65536;
+  // Pairs are numbered by the bytes the texts hold (some dozens): the tables stay small.
+  const auto* t = reinterpret_cast<const unsigned char*>(texto_.data());
+  byte_.fill(0);
+  for (size_t p = 0; p < texto_.size(); ++p) byte_[t[p]] = 1;
+  byte_[0] = 0;  // a NUL ends each text; no search holds one
+  bytes_ = 1;
+  for (auto& b : byte_)
+    if (b) b = static_cast<uint16_t>(bytes_++);
+  const size_t kPares = bytes_ * bytes_;
   quantos_par_.assign(kPares, 0);
   desde_par_.assign(kPares, 0);
+  // Each client's pairs once, counted as they are noted, so the texts are read once.
   std::vector<uint32_t> ultimo(kPares, 0);  // the last client seen with each pair, plus one
-  // Each pair of a client's texts once (a NUL ends each text; no search holds one).
-  const auto cada_par = [&](auto&& f) {
-    std::fill(ultimo.begin(), ultimo.end(), 0);
-    for (size_t i = 0; i < n; ++i)
-      for (size_t p = inicio_[i]; p + 1 < inicio_[i + 1]; ++p) {
-        const auto a = static_cast<unsigned char>(texto_[p]), b = static_cast<unsigned char>(texto_[p + 1]);
-        if (a == 0 || b == 0) continue;
-        const size_t par = a << 8 | b;
-        if (ultimo[par] == i + 1) continue;
-        ultimo[par] = static_cast<uint32_t>(i + 1);
-        f(par, i);
-      }
-  };
-  cada_par([&](size_t par, size_t) { ++quantos_par_[par]; });
+  std::vector<uint16_t> pares;
+  std::vector<size_t> fim(n);  // where each client's pairs end in `pares`
+  pares.reserve(texto_.size());
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t p = inicio_[i]; p + 1 < inicio_[i + 1]; ++p) {
+      const unsigned a = byte_[t[p]], b = byte_[t[p + 1]];
+      if (a == 0 || b == 0) continue;
+      const auto par = static_cast<uint16_t>(a * bytes_ + b);
+      if (ultimo[par] == i + 1) continue;
+      ultimo[par] = static_cast<uint32_t>(i + 1);
+      ++quantos_par_[par];
+      pares.push_back(par);
+    }
+    fim[i] = pares.size();
+  }
   size_t bits = 0, lista = 0;
   for (size_t par = 0; par < kPares; ++par) {
     if (quantos_par_[par] * 32 >= n) {
@@ -612,13 +623,16 @@ void IndiceDaLista::ler_pares() const {
   }
   bits_par_.assign(bits, 0);
   clientes_par_.resize(lista);
-  std::vector<uint32_t> cheios(kPares, 0);  // of each listed pair so far
-  cada_par([&](size_t par, size_t i) {
-    if (quantos_par_[par] * 32 >= n)
-      bits_par_[desde_par_[par] + i / 64] |= uint64_t{1} << (i % 64);
-    else
-      clientes_par_[desde_par_[par] + cheios[par]++] = static_cast<uint32_t>(i);
-  });
+  std::vector<uint32_t> onde(desde_par_);  // the next place of each listed pair
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i)
+    for (; k < fim[i]; ++k) {
+      const uint16_t par = pares[k];
+      if (quantos_par_[par] * 32 >= n)
+        bits_par_[desde_par_[par] + i / 64] |= uint64_t{1} << (i % 64);
+      else
+        clientes_par_[onde[par]++] = static_cast<uint32_t>(i);
+    }
 }
 
 bool IndiceDaLista::contem(size_t i, std::string_view texto) const {

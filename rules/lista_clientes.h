@@ -153,7 +153,9 @@ class IndiceDaLista {
   void ler_pares() const;
   void marcar_pelos_textos(std::string_view texto, std::vector<char>& achados) const;
   mutable std::once_flag com_par_feito_;
-  mutable std::vector<uint32_t> quantos_par_, desde_par_;  // 65,536 of each: clients, where they are
+  mutable std::array<uint16_t, 256> byte_{};  // each byte's number among those the texts hold, from 1
+  mutable size_t bytes_ = 0;                  // how many the texts hold, plus one
+  mutable std::vector<uint32_t> quantos_par_, desde_par_;  // by the pair's numbers: clients, where they are
   mutable std::vector<uint64_t> bits_par_;
   mutable std::vector<uint32_t> clientes_par_;
 };

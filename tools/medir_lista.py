@@ -129,6 +129,9 @@ def main():
         print("|---|---|---|---|")
         for nome, mudar, args in (("uma renovação, padrão", renovar, {}),
                                   ("uma renovação, todos por nome", renovar, {"filtro": "todos", "ordem": "nome_asc"}),
+                                  ("uma renovação, busca \"m\"", renovar, {"busca": "m"}),
+                                  ("uma renovação, busca \"ma\"", renovar, {"busca": "ma"}),
+                                  ("uma renovação, busca \"maria\"", renovar, {"busca": "maria"}),
                                   ("gravar a janela de alerta, padrão", gravar, {})):
             tempos = {k: [] for k in pontes}
             for r in range(a.repeticoes):
