@@ -54,6 +54,7 @@ void par_de_sockets(socket_t par[2]) {
 }
 
 using Relogio = std::chrono::steady_clock;
+using Estado = EstadoDaConexao;
 
 // A whole header block must come within this time of the connection's opening.
 constexpr auto kPrazoDoCabecalho = std::chrono::seconds(10);
@@ -67,24 +68,47 @@ bool esperar(socket_t s, short evento, time_t seg, time_t usec) {
   return esperar_eventos(&p, 1, static_cast<int>(seg * 1000 + usec / 1000)) > 0;
 }
 
+// recv and send that never wait: `nada` when the socket had nothing to give or no
+// room, so that the usual case costs one call to the system instead of a poll and a call.
+ssize_t receber_ja(socket_t s, char* buf, size_t n, bool& nada) {
+#ifdef _WIN32
+  nada = !esperar(s, POLLIN, 0, 0);
+  return nada ? -1 : recv(s, buf, static_cast<int>(n), 0);
+#else
+  const auto r = recv(s, buf, n, MSG_DONTWAIT);
+  nada = r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  return r;
+#endif
+}
+
+ssize_t enviar_ja(socket_t s, const char* buf, size_t n, bool& nada) {
+#ifdef _WIN32
+  nada = !esperar(s, POLLOUT, 0, 0);
+  return nada ? -1 : send(s, buf, static_cast<int>(n), 0);
+#else
+  const auto r = send(s, buf, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+  nada = r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  return r;
+#endif
+}
+
 bool cabecalho_completo(const std::string& s) {
   return s.find("\r\n\r\n") != std::string::npos || s.find("\n\n") != std::string::npos;
 }
-
-enum class Estado { pronta, esperar, fechada };
 
 // Takes what has arrived without waiting; whether a whole header block is there.
 Estado receber_o_que_chegou(ConexaoAberta& c) {
   if (cabecalho_completo(c.lido)) return Estado::pronta;
   char buf[4096];
-  while (esperar(c.sock, POLLIN, 0, 0)) {
-    const auto n = recv(c.sock, buf, sizeof buf, 0);
+  for (;;) {
+    bool nada = false;
+    const auto n = receber_ja(c.sock, buf, sizeof buf, nada);
+    if (nada) return Estado::esperar;
     if (n <= 0) return Estado::fechada;
     c.lido.append(buf, static_cast<size_t>(n));
     if (cabecalho_completo(c.lido)) return Estado::pronta;
     if (c.lido.size() > kMaximoDoCabecalho) return Estado::fechada;
   }
-  return Estado::esperar;
 }
 
 void endereco(socket_t s, bool remoto, std::string& ip, int& porta) {
@@ -92,6 +116,7 @@ void endereco(socket_t s, bool remoto, std::string& ip, int& porta) {
   socklen_t n = sizeof a;
   const int r = remoto ? getpeername(s, reinterpret_cast<sockaddr*>(&a), &n)
                        : getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  porta = 0;
   if (r != 0 || a.ss_family != AF_INET) return;
   const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
   char texto[INET_ADDRSTRLEN] = {};
@@ -100,50 +125,101 @@ void endereco(socket_t s, bool remoto, std::string& ip, int& porta) {
   porta = ntohs(v4->sin_port);
 }
 
-// The parser's view of a connection: first the bytes the waiting room already took.
+// The parser's view of one request: first the bytes the waiting room already took. The
+// answer is gathered and sent in one piece when it is small (the library writes its
+// headers and its body apart: two sends, and two wake-ups of the caller).
 class Fluxo : public httplib::Stream {
  public:
   Fluxo(ConexaoAberta& c, time_t leitura, time_t escrita) : c_(c), leitura_(leitura), escrita_(escrita) {}
-  bool is_readable() const override { return !c_.lido.empty() || esperar(c_.sock, POLLIN, leitura_, 0); }
+  // The bytes the parser took are dropped; a pipelined next request stays.
+  ~Fluxo() override { c_.lido.erase(0, lidos_); }
+
+  bool is_readable() const override {
+    return lidos_ < c_.lido.size() || (despejar() && esperar(c_.sock, POLLIN, leitura_, 0));
+  }
   bool is_writable() const override { return esperar(c_.sock, POLLOUT, escrita_, 0); }
   ssize_t read(char* ptr, size_t size) override {
-    if (!c_.lido.empty()) {
-      const size_t n = std::min(size, c_.lido.size());
-      std::copy_n(c_.lido.data(), n, ptr);
-      c_.lido.erase(0, n);
+    if (lidos_ < c_.lido.size()) {
+      const size_t n = std::min(size, c_.lido.size() - lidos_);
+      std::copy_n(c_.lido.data() + lidos_, n, ptr);
+      lidos_ += n;
       return static_cast<ssize_t>(n);
     }
+    // Whatever was written goes out before the caller is waited for (an interim answer).
+    if (!despejar()) return -1;
+    size = std::min<size_t>(size, 1 << 30);
+    bool nada = false;
+    const auto n = receber_ja(c_.sock, ptr, size, nada);
+    if (!nada) return n;
     if (!esperar(c_.sock, POLLIN, leitura_, 0)) return -1;
-    return static_cast<ssize_t>(recv(c_.sock, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)), 0));
+    return static_cast<ssize_t>(recv(c_.sock, ptr, static_cast<int>(size), 0));
   }
   ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    return static_cast<ssize_t>(send(c_.sock, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)), kSemSinal));
+    if (size <= sizeof saida_ - usados_) {
+      std::copy_n(ptr, size, saida_ + usados_);
+      usados_ += size;
+      return static_cast<ssize_t>(size);
+    }
+    if (!despejar()) return -1;
+    if (size < sizeof saida_) return write(ptr, size);
+    return enviar(ptr, size);
   }
-  void get_remote_ip_and_port(std::string& ip, int& porta) const override { endereco(c_.sock, true, ip, porta); }
-  void get_local_ip_and_port(std::string& ip, int& porta) const override { endereco(c_.sock, false, ip, porta); }
+  // Sends what was gathered; false if the connection cannot take it.
+  bool despejar() const {
+    size_t feito = 0;
+    while (feito < usados_) {
+      const auto n = enviar(saida_ + feito, usados_ - feito);
+      if (n <= 0) return false;
+      feito += static_cast<size_t>(n);
+    }
+    usados_ = 0;
+    return true;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& porta) const override {
+    if (c_.porta_remota < 0) endereco(c_.sock, true, c_.ip_remoto, c_.porta_remota);
+    ip = c_.ip_remoto;
+    porta = c_.porta_remota;
+  }
+  void get_local_ip_and_port(std::string& ip, int& porta) const override {
+    if (c_.porta_local < 0) endereco(c_.sock, false, c_.ip_local, c_.porta_local);
+    ip = c_.ip_local;
+    porta = c_.porta_local;
+  }
   socket_t socket() const override { return c_.sock; }
 
  private:
+  ssize_t enviar(const char* ptr, size_t size) const {
+    size = std::min<size_t>(size, 1 << 30);
+    bool nada = false;
+    const auto n = enviar_ja(c_.sock, ptr, size, nada);
+    if (!nada) return n;
+    if (!is_writable()) return -1;
+    return static_cast<ssize_t>(send(c_.sock, ptr, static_cast<int>(size), kSemSinal));
+  }
+
   ConexaoAberta& c_;
   time_t leitura_, escrita_;
+  size_t lidos_ = 0;
+  mutable char saida_[16 * 1024];
+  mutable size_t usados_ = 0;
 };
 
 }  // namespace
 
-ServidorHttp::ServidorHttp(size_t trabalhadores, size_t maximo_esperando)
-    : maximo_esperando_(maximo_esperando), trabalho_(std::make_unique<httplib::ThreadPool>(trabalhadores)) {
+ServidorHttp::ServidorHttp(size_t trabalhadores, size_t maximo_esperando, std::chrono::milliseconds espera)
+    : trabalhadores_(trabalhadores), maximo_esperando_(maximo_esperando), espera_(espera),
+      trabalho_(std::make_unique<httplib::ThreadPool>(trabalhadores)) {
   par_de_sockets(acordar_);
   // The listening thread only hands each new connection to a worker, which looks at
-  // it without waiting.
+  // it without waiting long.
   new_task_queue = [this] {
     struct Repasse : httplib::TaskQueue {
-      httplib::ThreadPool& destino;
-      explicit Repasse(httplib::ThreadPool& d) : destino(d) {}
-      void enqueue(std::function<void()> fn) override { destino.enqueue(std::move(fn)); }
+      ServidorHttp& dono;
+      explicit Repasse(ServidorHttp& d) : dono(d) {}
+      void enqueue(std::function<void()> fn) override { dono.encolar(std::move(fn)); }
       void shutdown() override {}
     };
-    return new Repasse(*trabalho_);
+    return new Repasse(*this);
   };
   sala_ = std::thread([this] { laco_da_sala(); });
 }
@@ -155,6 +231,7 @@ ServidorHttp::~ServidorHttp() {
 }
 
 void ServidorHttp::encerrar() {
+  parando_ = true;
   {
     std::lock_guard<std::mutex> l(mutex_);
     if (encerrando_) return;
@@ -172,15 +249,40 @@ void ServidorHttp::ampliar_fila() {
 void ServidorHttp::fechar_depois_desta() { fechar_esta = true; }
 
 bool ServidorHttp::process_and_close_socket(socket_t sock) {
-  atender(ConexaoAberta{sock, {}, Relogio::now() + kPrazoDoCabecalho, 0});
+  atender(ConexaoAberta{sock, {}, Relogio::now() + kPrazoDoCabecalho, 0, {}, {}, -1, -1});
   return true;
 }
 
-// One request after another while whole ones are there; the connection goes back to
-// the waiting room as soon as it has none.
+void ServidorHttp::encolar(std::function<void()> tarefa) {
+  na_fila_.fetch_add(1);
+  trabalho_->enqueue([this, tarefa = std::move(tarefa)] {
+    ocupados_.fetch_add(1);
+    na_fila_.fetch_sub(1);
+    tarefa();
+    ocupados_.fetch_sub(1);
+  });
+}
+
+EstadoDaConexao ServidorHttp::esperar_proximo(ConexaoAberta& c) {
+  auto estado = receber_o_que_chegou(c);
+  if (estado != Estado::esperar) return estado;
+  const auto fim = std::min(Relogio::now() + espera_, c.prazo);
+  // A millisecond at a time: a task given to the workers meanwhile, when no other one
+  // is free, waits at most that long for this one. A connection that drips is handed
+  // back at `fim` all the same.
+  while (na_fila_.load() == 0 && ocupados_.load() < trabalhadores_ && !parando_.load() && Relogio::now() < fim) {
+    if (!esperar(c.sock, POLLIN, 0, 1000)) continue;
+    estado = receber_o_que_chegou(c);
+    if (estado != Estado::esperar) return estado;
+  }
+  return Estado::esperar;
+}
+
+// One request after another while whole ones come; the connection goes back to the
+// waiting room as soon as none has come for a moment.
 void ServidorHttp::atender(ConexaoAberta c) {
   for (;;) {
-    switch (receber_o_que_chegou(c)) {
+    switch (esperar_proximo(c)) {
       case Estado::fechada:
         return fechar(c.sock);
       case Estado::esperar:
@@ -188,11 +290,14 @@ void ServidorHttp::atender(ConexaoAberta c) {
       case Estado::pronta:
         break;
     }
-    Fluxo fluxo(c, read_timeout_sec_, write_timeout_sec_);
     const bool ultima = ++c.atendidos >= keep_alive_max_count_;
-    bool fechada = false;
+    bool fechada = false, ok;
     fechar_esta = false;
-    const bool ok = process_request(fluxo, ultima, fechada, nullptr);
+    {
+      Fluxo fluxo(c, read_timeout_sec_, write_timeout_sec_);
+      ok = process_request(fluxo, ultima, fechada, nullptr);
+      ok = fluxo.despejar() && ok;
+    }
     if (!ok || fechada || ultima || fechar_esta) return fechar(c.sock);
     c.prazo = Relogio::now() + std::chrono::seconds(keep_alive_timeout_sec_);
   }
@@ -264,7 +369,7 @@ void ServidorHttp::laco_da_sala() {
           fechar(sala[i].sock);
           break;
         case Estado::pronta:
-          trabalho_->enqueue([this, c = std::move(sala[i])]() mutable { atender(std::move(c)); });
+          encolar([this, c = std::move(sala[i])]() mutable { atender(std::move(c)); });
           break;
       }
     }

@@ -2,12 +2,17 @@
 // The bridge's connections: a worker gets a connection only once a whole header
 // block has arrived on it. Idle, half-sent and kept-alive connections wait in one
 // polling thread, a bounded number of them, so that no crowd of silent or dripping
-// clients can keep the page's own calls waiting.
+// clients can keep the page's own calls waiting. After an answer, a worker may wait a
+// few milliseconds for the next request itself, and only while another worker is free
+// and no task waits: handing each request of a connection to another thread and back
+// cost more than the request.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,13 +26,21 @@ struct ConexaoAberta {
   std::string lido;  // bytes already received and not yet handed to the parser
   std::chrono::steady_clock::time_point prazo;  // closed if no whole header block by then
   size_t atendidos = 0;
+  // Both ends' addresses, asked of the system once per connection.
+  std::string ip_remoto, ip_local;
+  int porta_remota = -1, porta_local = -1;
 };
+
+// A whole header block is there; more must come first; the connection ended or broke a limit.
+enum class EstadoDaConexao { pronta, esperar, fechada };
 
 class ServidorHttp : public httplib::Server {
  public:
   // At most `maximo_esperando` connections wait for their headers; beyond that the
-  // oldest waiting one is closed to make room.
-  explicit ServidorHttp(size_t trabalhadores = 8, size_t maximo_esperando = 256);
+  // oldest waiting one is closed to make room. A worker waits at most `espera` for
+  // the next request on a connection it has just answered (or just been given).
+  explicit ServidorHttp(size_t trabalhadores = 8, size_t maximo_esperando = 256,
+                        std::chrono::milliseconds espera = std::chrono::milliseconds(5));
   ~ServidorHttp() override;
 
   // Stops the waiting room and the workers; after httplib::Server::stop() and the
@@ -44,12 +57,21 @@ class ServidorHttp : public httplib::Server {
  private:
   bool process_and_close_socket(socket_t sock) override;
   void atender(ConexaoAberta c);
+  // Whether the connection's next header block is there, waiting for it only as long
+  // as `espera_` and only while the other work has a free worker.
+  EstadoDaConexao esperar_proximo(ConexaoAberta& c);
+  void encolar(std::function<void()> tarefa);
   void aguardar(ConexaoAberta c);
   void laco_da_sala();
   void acordar();
 
+  const size_t trabalhadores_;
   const size_t maximo_esperando_;
+  const std::chrono::milliseconds espera_;
   std::unique_ptr<httplib::ThreadPool> trabalho_;
+  std::atomic<size_t> na_fila_{0};   // tasks given to the workers and not started
+  std::atomic<size_t> ocupados_{0};  // workers running a task
+  std::atomic<bool> parando_{false};
   mutable std::mutex mutex_;
   std::deque<ConexaoAberta> chegando_;
   bool encerrando_ = false;

@@ -115,9 +115,8 @@ std::optional<unsigned long long> tamanho_declarado(const std::string& texto) {
 // anything but POST on the bridge, and a body that is compressed, without a length
 // or larger than any call of the page's.
 std::optional<std::pair<int, std::string>> Servidor::recusa(const httplib::Request& req) const {
-  const std::string proprio = "127.0.0.1:" + std::to_string(porta_);
-  if (req.get_header_value("Host") != proprio) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
-  if (req.has_header("Origin") && req.get_header_value("Origin") != "http://" + proprio)
+  if (req.get_header_value("Host") != host_) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
+  if (req.has_header("Origin") && req.get_header_value("Origin") != origem_)
     return std::make_pair(403, "Acesso recusado: origem não permitida.");
   if (req.path.rfind("/api/", 0) == 0) {
     if (req.method != "POST") return std::make_pair(405, "Método não permitido: use POST.");
@@ -237,6 +236,8 @@ void Servidor::iniciar(int porta) {
 
   porta_ = porta > 0 ? (s.bind_to_port("127.0.0.1", porta) ? porta : -1) : s.bind_to_any_port("127.0.0.1");
   if (porta_ <= 0) throw std::runtime_error("não foi possível abrir a porta local do Vencora Pro");
+  host_ = "127.0.0.1:" + std::to_string(porta_);
+  origem_ = "http://" + host_;
   // The library listens with a queue of 5 connections not yet accepted: a page's burst of
   // calls overflowed it, and each dropped connection waited a second for its retry.
   http_->ampliar_fila();

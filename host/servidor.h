@@ -54,6 +54,7 @@ class Servidor {
   std::thread escuta_;
   std::string token_;
   int porta_ = 0;
+  std::string host_, origem_;  // this server's Host and Origin, as the page sends them
 };
 
 // 256 random bits from the operating system's secure source, as 64 hex digits.

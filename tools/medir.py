@@ -2,6 +2,7 @@
 """Times the core's heavy operations through the bridge beside their floors.
 
     tools/medir.py --vencora build/vencora --dados PASTA [--repeticoes 7] [--hoje 2026-06-15]
+    tools/medir.py --vencora build/vencora --dados PASTA --so-ponte 5 [--antes OUTRO/vencora]
 
 PASTA holds a vencora.db filled by tools/gerar_dados.py. Each operation is called
 through `vencora --servidor` (POST /api/<op> with the token, one kept-open
@@ -158,6 +159,96 @@ while True:
 """
 
 
+def linhas_da_ponte(ponte, repeticoes, simultaneos, linhas, notas):
+    """The bridge's rows: many callers at once on the list, and a bare call against a loopback
+    echo server answering the same request with the same bytes."""
+    # Many pages at once on the client list.
+    def uma_vez(_=None):
+        con = ponte.nova_conexao()
+        try:
+            t, _ = cronometrar(lambda: ponte.chamar("lista_clientes", {"limite": 100, "busca": "ma"}, con))
+        finally:
+            con.close()
+        return t
+
+    so = [uma_vez() for _ in range(repeticoes)]
+    tempos = []
+    with concurrent.futures.ThreadPoolExecutor(simultaneos) as ex:
+        for _ in range(5):
+            tempos += list(ex.map(uma_vez, range(simultaneos)))
+    p50_um, p50_todos, p99_todos = statistics.median(so), statistics.median(tempos), percentil(tempos, 99)
+    linhas.append((f"{simultaneos} simultâneos em lista_clientes (p50; piso: um só)", p50_todos, min(tempos),
+                   p50_um, min(so), p50_todos / p50_um, 0))
+    linhas.append((f"{simultaneos} simultâneos em lista_clientes (p99; piso: o p50 deles)", p99_todos,
+                   max(tempos), p50_todos, min(tempos), p99_todos / p50_todos, 0))
+    # Where the processor time of those calls goes: the program's and this client's own
+    # (connection, request, reading the answer), over many calls kept 20 at a time.
+    n_cpu = 50 * simultaneos
+    c_prog, c_cli = cpu_ms(ponte.proc.pid), os.times()
+    with concurrent.futures.ThreadPoolExecutor(simultaneos) as ex:
+        list(ex.map(uma_vez, range(n_cpu)))
+    c_cli2 = os.times()
+    cpu_prog = (cpu_ms(ponte.proc.pid) - c_prog) / n_cpu
+    cpu_cli = ((c_cli2.user + c_cli2.system) - (c_cli.user + c_cli.system)) * 1000 / n_cpu
+    notas.append(f"{simultaneos} simultâneos: processador por chamada {cpu_prog:.2f} ms do programa + "
+                 f"{cpu_cli:.2f} ms deste cliente, {os.cpu_count()} núcleos")
+
+    # The bridge's own cost: a call that reads one small row, against a loopback server
+    # that answers the same request with the same bytes.
+    resposta_empresa = ponte.chamar("ler_empresa")
+    eco = subprocess.Popen(["python3", "-c", ECO], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    eco.stdin.write(resposta_empresa)
+    eco.stdin.close()
+    porta_eco = int(eco.stdout.readline())
+    con_eco = [http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)]
+
+    def chamar_eco():
+        try:
+            return ponte._chamar("ler_empresa", None, con_eco[0])
+        except (OSError, http.client.HTTPException):
+            con_eco[0] = http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)
+            return ponte._chamar("ler_empresa", None, con_eco[0])
+
+    try:
+        intercalar("chamada mínima (ler_empresa; piso: servidor de eco local)", lambda: ponte.chamar("ler_empresa"),
+                   chamar_eco, repeticoes * 3, linhas)
+    finally:
+        eco.kill()
+        eco.wait()
+
+
+def so_ponte(a, documentos):
+    """The bridge's rows alone, a.so_ponte turns; with --antes, both builds in turns (each turn a
+    fresh program of each, the first of them alternating). Medians over the turns."""
+    builds = [("depois", a.vencora)] + ([("antes", a.antes)] if a.antes else [])
+    por_build = {nome: {} for nome, _ in builds}
+    print(f"carga (1, 5, 15 min) no início: {os.getloadavg()}", flush=True)
+    for volta in range(a.so_ponte):
+        for nome, vencora in (builds if volta % 2 == 0 else builds[::-1]):
+            ponte = Ponte(vencora, a.dados, documentos, a.hoje)
+            linhas, notas = [], []
+            try:
+                ponte.chamar("ler_configuracoes")
+                linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas)
+            finally:
+                ponte.fechar()
+            for linha in linhas:
+                por_build[nome].setdefault(linha[0], []).append(linha)
+            print(f"volta {volta + 1}, {nome}: " + "; ".join(f"{l[0]}: {l[1]:.2f} / {l[3]:.2f} = {l[5]:.2f}" for l in linhas)
+                  + " — " + "; ".join(notas), flush=True)
+    print(f"carga (1, 5, 15 min) no fim: {os.getloadavg()}")
+    print()
+    print("| Operação | programa | mediana ms | piso mediana ms | razão (mediana das voltas) | razões |")
+    print("|---|---|---|---|---|---|")
+    for nome_linha in por_build[builds[0][0]]:
+        for nome, _ in builds:
+            v = por_build[nome][nome_linha]
+            razoes = sorted(l[5] for l in v)
+            print(f"| {nome_linha} | {nome} | {statistics.median(l[1] for l in v):.2f} | "
+                  f"{statistics.median(l[3] for l in v):.2f} | {statistics.median(razoes):.2f} | "
+                  f"{razoes[0]:.2f}–{razoes[-1]:.2f} |")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--vencora", required=True)
@@ -167,11 +258,19 @@ def main():
     ap.add_argument("--simultaneos", type=int, default=20)
     ap.add_argument("--so-criar", action="store_true", help="only let the program create the empty database")
     ap.add_argument("--antes", help="another build (e.g. the one before a change): start-up timed against it")
+    ap.add_argument("--so-ponte", type=int, metavar="VOLTAS",
+                    help="only the bridge's rows (many callers, a bare call), VOLTAS turns, in turns with --antes")
     a = ap.parse_args()
     arquivo = os.path.join(a.dados, "vencora.db")
     hoje = a.hoje
     ano, mes = int(hoje[:4]), int(hoje[5:7])
     documentos = tempfile.mkdtemp(prefix="medir-docs-")
+    if a.so_ponte:
+        try:
+            so_ponte(a, documentos)
+        finally:
+            shutil.rmtree(documentos, ignore_errors=True)
+        return
     ponte = Ponte(a.vencora, a.dados, documentos, hoje)
     if a.so_criar:
         ponte.chamar("ler_configuracoes")
@@ -355,59 +454,7 @@ def main():
         intercalar("gerar_recibo", lambda: ponte.chamar("gerar_recibo", {"id": ultimo}),
                    q("SELECT * FROM pagamentos WHERE id = ?", ultimo), a.repeticoes, linhas)
 
-        # Many pages at once on the client list.
-        def uma_vez(_=None):
-            con = ponte.nova_conexao()
-            try:
-                t, _ = cronometrar(lambda: ponte.chamar("lista_clientes", {"limite": 100, "busca": "ma"}, con))
-            finally:
-                con.close()
-            return t
-
-        so = [uma_vez() for _ in range(a.repeticoes)]
-        tempos = []
-        with concurrent.futures.ThreadPoolExecutor(a.simultaneos) as ex:
-            for _ in range(5):
-                tempos += list(ex.map(uma_vez, range(a.simultaneos)))
-        p50_um, p50_todos, p99_todos = statistics.median(so), statistics.median(tempos), percentil(tempos, 99)
-        linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p50; piso: um só)", p50_todos, min(tempos),
-                       p50_um, min(so), p50_todos / p50_um, 0))
-        linhas.append((f"{a.simultaneos} simultâneos em lista_clientes (p99; piso: o p50 deles)", p99_todos,
-                       max(tempos), p50_todos, min(tempos), p99_todos / p50_todos, 0))
-        # Where the processor time of those calls goes: the program's and this client's own
-        # (connection, request, reading the answer), over many calls kept 20 at a time.
-        n_cpu = 50 * a.simultaneos
-        c_prog, c_cli = cpu_ms(ponte.proc.pid), os.times()
-        with concurrent.futures.ThreadPoolExecutor(a.simultaneos) as ex:
-            list(ex.map(uma_vez, range(n_cpu)))
-        c_cli2 = os.times()
-        cpu_prog = (cpu_ms(ponte.proc.pid) - c_prog) / n_cpu
-        cpu_cli = ((c_cli2.user + c_cli2.system) - (c_cli.user + c_cli.system)) * 1000 / n_cpu
-        notas.append(f"{a.simultaneos} simultâneos: processador por chamada {cpu_prog:.2f} ms do programa + "
-                     f"{cpu_cli:.2f} ms deste cliente, {os.cpu_count()} núcleos")
-
-        # The bridge's own cost: a call that reads one small row, against a loopback server
-        # that answers the same request with the same bytes (and against the read alone).
-        resposta_empresa = ponte.chamar("ler_empresa")
-        eco = subprocess.Popen(["python3", "-c", ECO], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        eco.stdin.write(resposta_empresa)
-        eco.stdin.close()
-        porta_eco = int(eco.stdout.readline())
-        con_eco = [http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)]
-
-        def chamar_eco():
-            try:
-                return ponte._chamar("ler_empresa", None, con_eco[0])
-            except (OSError, http.client.HTTPException):
-                con_eco[0] = http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)
-                return ponte._chamar("ler_empresa", None, con_eco[0])
-
-        try:
-            intercalar("chamada mínima (ler_empresa; piso: servidor de eco local)", lambda: ponte.chamar("ler_empresa"),
-                       chamar_eco, a.repeticoes * 3, linhas)
-        finally:
-            eco.kill()
-            eco.wait()
+        linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas)
         intercalar("chamada mínima (ler_empresa; piso: ler a linha)", lambda: ponte.chamar("ler_empresa"),
                    q("SELECT * FROM empresa"), a.repeticoes * 3, linhas)
 

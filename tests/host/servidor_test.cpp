@@ -8,6 +8,7 @@
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "api/operacoes.h"
+#include "host/conexoes.h"
 #include "host/plataforma_teste.h"
 #include "host/servidor.h"
 #include "pasta_temporaria.h"
@@ -160,6 +162,9 @@ class Conexao {
     timeval espera{60, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
 #endif
+    // Each send goes out as it is, so that a drip is a drip.
+    int sem_espera = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&sem_espera), sizeof sem_espera);
     ok_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   }
 #ifdef _WIN32
@@ -458,4 +463,97 @@ TEST_F(PonteCrua, MilConexoesParadasETrintaGotejandoNaoCalamAPagina) {
   }
   fim = true;
   gota.join();
+}
+
+TEST_F(PonteCrua, PedidosSeguidosNaMesmaConexaoRespondidosEmOrdem) {
+  // A page larger than the piece an answer is gathered in before it is sent.
+  std::string pagina(100'000, '\0');
+  for (size_t i = 0; i < pagina.size(); ++i) pagina[i] = static_cast<char>('a' + i % 26);
+  recursos[0].gzip = pagina;
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const std::string pagina_gzip = "GET / HTTP/1.1\r\n" + host() + "Accept-Encoding: gzip\r\n\r\n";
+  const struct {
+    std::string bytes;
+    int status;
+    std::string corpo;
+  } pedidos[] = {
+      {valido(), 200, "\"1.0.1\""},
+      {pedido("POST /api/nao_existe HTTP/1.1", token, "{}"), 404, R"({"erro":"Operação desconhecida: nao_existe."})"},
+      {pagina_gzip, 200, pagina},
+      {pedido("POST /api/versao HTTP/1.1", token, "{"), 400, R"({"erro":"O pedido não é um JSON válido."})"},
+      {valido(), 200, "\"1.0.1\""},
+  };
+  std::string juntos;
+  for (const auto& p : pedidos) juntos += p.bytes;
+  // All of them in one piece, and the first half of one more whose rest comes only after
+  // the answers: each answer in its request's order, none mixed with the next.
+  const std::string ultimo = valido();
+  Conexao c(servidor.porta());
+  ASSERT_TRUE(c.ok());
+  c.enviar(juntos + ultimo.substr(0, ultimo.size() / 2));
+  for (size_t i = 0; i < std::size(pedidos); ++i) {
+    const auto r = c.ler();
+    EXPECT_EQ(r.status, pedidos[i].status) << "pedido " << i;
+    EXPECT_EQ(r.corpo, pedidos[i].corpo) << "pedido " << i;
+  }
+  c.enviar(ultimo.substr(ultimo.size() / 2));
+  const auto r = c.ler();
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.corpo, "\"1.0.1\"");
+}
+
+TEST(Conexoes, TrabalhadoresNaoFicamComConexoesCaladasOuGotejando) {
+  // Two workers that may wait up to a second for a next request (long beside the drip
+  // below), and kept-open connections that no deadline closes: only handing them back to
+  // the waiting room frees a worker for the next caller.
+  ServidorHttp s(2, 256, std::chrono::seconds(1));
+  s.set_keep_alive_timeout(3600);
+  s.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  const int porta = s.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(porta, 0);
+  std::thread escuta([&] { s.listen_after_bind(); });
+  while (!s.is_running()) std::this_thread::yield();
+  const std::string pedido = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  // Each answered once; then half of them say nothing more and half, from right after the
+  // answer, send a request line a byte at a time that never ends.
+  std::vector<std::unique_ptr<Conexao>> caladas, gotejando;
+  std::mutex m;
+  size_t a_gotejar = 0;  // the first ones of `gotejando`, answered already
+  std::atomic<bool> fim{false};
+  std::thread gota([&] {
+    while (!fim) {
+      {
+        std::lock_guard<std::mutex> l(m);
+        for (size_t k = 0; k < a_gotejar; ++k) gotejando[k]->enviar("G");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  for (int i = 0; i < 6; ++i) {
+    auto c = std::make_unique<Conexao>(porta);
+    c->enviar(pedido);
+    EXPECT_EQ(c->ler().corpo, "ok") << "conexão " << i;
+    std::lock_guard<std::mutex> l(m);
+    if (i % 2) {
+      gotejando.push_back(std::move(c));
+      ++a_gotejar;
+    } else {
+      caladas.push_back(std::move(c));
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    Conexao nova(porta);
+    nova.enviar(pedido);
+    EXPECT_EQ(nova.ler().corpo, "ok") << "chamada " << i;
+  }
+  // The silent ones were kept, not dropped: each still answers.
+  for (auto& c : caladas) {
+    c->enviar(pedido);
+    EXPECT_EQ(c->ler().corpo, "ok");
+  }
+  fim = true;
+  gota.join();
+  s.stop();
+  escuta.join();
+  s.encerrar();
 }
