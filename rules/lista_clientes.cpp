@@ -470,12 +470,24 @@ const std::vector<uint32_t>& IndiceDaLista::na_ordem(const std::string& ordem) c
   return ordens_[k];
 }
 
+namespace {
+using FiltrosPorEstado = std::array<std::array<bool, filtros_clientes.size()>, kEstados>;
+// Which filters each state passes: fixed, so worked out once.
+const FiltrosPorEstado& filtros_por_estado() {
+  static const FiltrosPorEstado tabela = [] {
+    FiltrosPorEstado t{};
+    for (size_t s = 0; s < kEstados; ++s)
+      for (size_t f = 0; f < filtros_clientes.size(); ++f)
+        t[s][f] = passa_filtro(filtros_clientes[f], nome_do_estado(static_cast<Estado>(s)));
+    return t;
+  }();
+  return tabela;
+}
+}  // namespace
+
 DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
                         const std::optional<long long>& dia_hoje) {
-  std::array<std::array<bool, filtros_clientes.size()>, kEstados> passa{};
-  for (size_t s = 0; s < kEstados; ++s)
-    for (size_t f = 0; f < filtros_clientes.size(); ++f)
-      passa[s][f] = passa_filtro(filtros_clientes[f], nome_do_estado(static_cast<Estado>(s)));
+  const FiltrosPorEstado& passa = filtros_por_estado();
   DiaDaLista d;
   d.estados.reserve(clientes.size());
   for (const ClienteLista& c : clientes) {
@@ -662,14 +674,9 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
   r.contagens = Json::object();
   const size_t n = clientes.size();
 
-  // Which filters each state passes, worked out once.
-  std::array<std::array<bool, filtros_clientes.size()>, kEstados> passa{};
+  const FiltrosPorEstado& passa = filtros_por_estado();
   std::array<bool, kEstados> escolhido{};
-  for (size_t s = 0; s < kEstados; ++s) {
-    const std::string estado = nome_do_estado(static_cast<Estado>(s));
-    for (size_t f = 0; f < filtros_clientes.size(); ++f) passa[s][f] = passa_filtro(filtros_clientes[f], estado);
-    escolhido[s] = passa_filtro(e.filtro, estado);
-  }
+  for (size_t s = 0; s < kEstados; ++s) escolhido[s] = passa_filtro(e.filtro, nome_do_estado(static_cast<Estado>(s)));
   const auto escrever_contagens = [&](const std::array<long long, kEstados>& por_estado) {
     for (size_t f = 0; f < filtros_clientes.size(); ++f) {
       long long q = 0;
