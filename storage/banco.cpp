@@ -53,25 +53,12 @@ bool e_escrita(const std::string& sql) {
   return comeca_com(sql, "INSERT") || comeca_com(sql, "UPDATE") || comeca_com(sql, "DELETE");
 }
 
+// A statement of the connection with its `$n` values bound; given back (reset) on leaving.
 class Comando {
  public:
-  Comando(sqlite3* db, const std::string& sql, const Json& valores) : db_(db) {
-    const char* resto = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &resto) != SQLITE_OK)
-      throw ErroBanco(sqlite3_errmsg(db));
-    if (!st_) throw ErroBanco("comando SQL vazio.");
-    // A throwing constructor runs no destructor: finalize here, or the statement
-    // and with it the whole connection would never be freed.
-    try {
-      ligar_valores(valores);
-    } catch (...) {
-      sqlite3_finalize(st_);
-      throw;
-    }
+  Comando(ConexaoBanco& c, const std::string& sql, const Json& valores) : preparado_(c, sql), db_(c.db()), st_(preparado_.get()) {
+    ligar_valores(valores);
   }
-  ~Comando() { sqlite3_finalize(st_); }
-  Comando(const Comando&) = delete;
-  Comando& operator=(const Comando&) = delete;
 
   sqlite3_stmt* get() { return st_; }
 
@@ -114,8 +101,9 @@ class Comando {
     if (rc != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db_));
   }
 
+  Preparado preparado_;
   sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
+  sqlite3_stmt* st_;
 };
 
 Json coluna(sqlite3_stmt* st, int i) {
@@ -142,9 +130,9 @@ Json coluna(sqlite3_stmt* st, int i) {
   }
 }
 
-uint64_t versao_de(sqlite3* db) {
+uint64_t versao_de(ConexaoBanco& db) {
   Comando c(db, "PRAGMA data_version", Json::array());
-  if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(db));
+  if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(db.db()));
   return static_cast<uint64_t>(sqlite3_column_int64(c.get(), 0));
 }
 
@@ -181,12 +169,7 @@ sqlite3* abrir_conexao(const std::string& nome, int flags) {
 
 Banco::Banco(std::filesystem::path arquivo, Registrador log) : arquivo_(std::move(arquivo)), log_(std::move(log)) {}
 
-Banco::~Banco() {
-  for (sqlite3* l : leitores_livres_) sqlite3_close_v2(l);
-  sqlite3_finalize(versao_st_);
-  if (sentinela_) sqlite3_close_v2(sentinela_);
-  if (db_) sqlite3_close_v2(db_);
-}
+Banco::~Banco() = default;
 
 void Banco::abrir() {
   std::lock_guard trava(mutex_);
@@ -197,48 +180,45 @@ void Banco::fechar() {
   std::lock_guard trava(mutex_);
   {
     std::lock_guard leitores(leitores_m_);
-    for (sqlite3* l : leitores_livres_) sqlite3_close_v2(l);
     leitores_abertos_ -= static_cast<int>(leitores_livres_.size());
     leitores_livres_.clear();
   }
   leitor_livre_.notify_all();
   {
     std::lock_guard sentinela(sentinela_m_);
-    sqlite3_finalize(versao_st_);
-    versao_st_ = nullptr;
-    if (sentinela_) sqlite3_close_v2(sentinela_);
-    sentinela_ = nullptr;
+    sentinela_.reset();
   }
-  if (db_) sqlite3_close_v2(db_);
-  db_ = nullptr;
+  db_.reset();
   aberto_ = false;
 }
 
 void Banco::abrir_sem_trava() {
   if (db_) return;
-  sqlite3* db = nullptr;
   try {
     if (!arquivo_.parent_path().empty()) criar_pasta_privada(arquivo_.parent_path());
-    db = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    auto db = std::make_unique<ConexaoBanco>(
+        abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX));
     // The engine makes its -wal and -shm files with the database file's permissions.
     tornar_privado(arquivo_);
     // The foreign-file check inside comes before anything that writes to the file.
-    aplicar_migracoes(db);
-    exec_simples(db, "PRAGMA journal_mode = WAL");
-    versao_do_escritor_ = versao_de(db);
-    sqlite3_preupdate_hook(db, &Banco::ao_alterar, this);
-    Comando c(db,
-              "SELECT (SELECT COUNT(*) FROM clientes) AS clientes, (SELECT MAX(version) FROM _schema_migrations) AS versao",
-              Json::array());
-    if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(db));
-    const auto clientes = sqlite3_column_int64(c.get(), 0);
-    const auto versao = sqlite3_column_int64(c.get(), 1);
-    db_ = db;
+    aplicar_migracoes(db->db());
+    exec_simples(db->db(), "PRAGMA journal_mode = WAL");
+    versao_do_escritor_ = versao_de(*db);
+    sqlite3_preupdate_hook(db->db(), &Banco::ao_alterar, this);
+    int64_t clientes = 0, versao = 0;
+    {
+      Comando c(*db,
+                "SELECT (SELECT COUNT(*) FROM clientes) AS clientes, (SELECT MAX(version) FROM _schema_migrations) AS versao",
+                Json::array());
+      if (sqlite3_step(c.get()) != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(db->db()));
+      clientes = sqlite3_column_int64(c.get(), 0);
+      versao = sqlite3_column_int64(c.get(), 1);
+    }
+    db_ = std::move(db);
     aberto_ = true;
     log_("banco aberto: migração " + std::to_string(versao) + ", " + std::to_string(clientes) + " clientes");
   } catch (const std::exception& e) {
-    if (db) sqlite3_close_v2(db);
-    db_ = nullptr;
+    db_.reset();
     log_(std::string("ERRO ao abrir o banco: ") + e.what());
     const auto descricao = descricao_da_falha(e.what());
     throw ErroBanco("Não foi possível abrir o banco de dados: " + (descricao ? *descricao + "." : e.what()));
@@ -272,33 +252,28 @@ Json Linha::objeto() const {
   return linha;
 }
 
-void Banco::percorrer_em(sqlite3* db, const std::string& sql, const Json& valores,
+void Banco::percorrer_em(ConexaoBanco& c, const std::string& sql, const Json& valores,
                          const std::function<void(const Linha&)>& f) {
-  Comando c(db, sql, valores);
-  const Linha linha(c.get());
+  Comando comando(c, sql, valores);
+  const Linha linha(comando.get());
   int rc;
-  while ((rc = sqlite3_step(c.get())) == SQLITE_ROW) f(linha);
-  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
+  while ((rc = sqlite3_step(comando.get())) == SQLITE_ROW) f(linha);
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(c.db()));
 }
 
-sqlite3* Banco::pegar_leitor() {
+std::unique_ptr<ConexaoBanco> Banco::pegar_leitor() {
   std::unique_lock trava(leitores_m_);
   leitor_livre_.wait(trava, [&] { return !leitores_livres_.empty() || leitores_abertos_ < kLeitores; });
   if (!leitores_livres_.empty()) {
-    sqlite3* l = leitores_livres_.back();
+    auto l = std::move(leitores_livres_.back());
     leitores_livres_.pop_back();
     return l;
   }
   ++leitores_abertos_;
   trava.unlock();
   try {
-    sqlite3* l = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    try {
-      exec_simples(l, "PRAGMA query_only = ON");
-    } catch (...) {
-      sqlite3_close_v2(l);
-      throw;
-    }
+    auto l = std::make_unique<ConexaoBanco>(abrir_conexao(arquivo_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
+    exec_simples(l->db(), "PRAGMA query_only = ON");
     return l;
   } catch (...) {
     std::lock_guard de_novo(leitores_m_);
@@ -308,10 +283,10 @@ sqlite3* Banco::pegar_leitor() {
   }
 }
 
-void Banco::devolver_leitor(sqlite3* l) {
+void Banco::devolver_leitor(std::unique_ptr<ConexaoBanco> l) {
   {
     std::lock_guard trava(leitores_m_);
-    leitores_livres_.push_back(l);
+    leitores_livres_.push_back(std::move(l));
   }
   leitor_livre_.notify_one();
 }
@@ -329,16 +304,16 @@ void Banco::percorrer(const std::string& sql, const Json& valores, const std::fu
     // Inside this thread's own transaction a read must see its writes: same connection.
     if (dono_transacao_.load() == std::this_thread::get_id()) {
       std::lock_guard trava(mutex_);
-      return percorrer_em(db_, sql, valores, chamar_f);
+      return percorrer_em(*db_, sql, valores, chamar_f);
     }
-    sqlite3* l = pegar_leitor();
+    auto l = pegar_leitor();
     try {
-      percorrer_em(l, sql, valores, chamar_f);
+      percorrer_em(*l, sql, valores, chamar_f);
     } catch (...) {
-      devolver_leitor(l);
+      devolver_leitor(std::move(l));
       throw;
     }
-    devolver_leitor(l);
+    devolver_leitor(std::move(l));
   } catch (const std::exception& e) {
     if (em_f) throw;
     log_("ERRO na leitura (" + resumo_sql(sql) + "): " + e.what());
@@ -349,16 +324,9 @@ void Banco::percorrer(const std::string& sql, const Json& valores, const std::fu
 uint64_t Banco::versao_dos_dados() {
   if (!aberto_) abrir();
   std::lock_guard trava(sentinela_m_);
-  if (!sentinela_) sentinela_ = abrir_conexao(arquivo_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-  // Asked at every call of the kept views: prepared once.
-  if (!versao_st_ && sqlite3_prepare_v3(sentinela_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
-                                        &versao_st_, nullptr) != SQLITE_OK)
-    throw ErroBanco(sqlite3_errmsg(sentinela_));
-  const int rc = sqlite3_step(versao_st_);
-  const auto versao = static_cast<uint64_t>(sqlite3_column_int64(versao_st_, 0));
-  sqlite3_reset(versao_st_);
-  if (rc != SQLITE_ROW) throw ErroBanco(sqlite3_errmsg(sentinela_));
-  return versao;
+  if (!sentinela_)
+    sentinela_ = std::make_unique<ConexaoBanco>(abrir_conexao(arquivo_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX));
+  return versao_de(*sentinela_);
 }
 
 Alteracoes Banco::alteracoes_desde(uint64_t desde) { return alteracoes_.desde(desde, versao_dos_dados()); }
@@ -377,7 +345,7 @@ void Banco::publicar_alteracoes() {
     // The sentinel's version first: a write of another program landing between the two
     // readings then shows in the writer's version, and is taken as such.
     const uint64_t versao = versao_dos_dados();
-    const uint64_t do_escritor = versao_de(db_);
+    const uint64_t do_escritor = versao_de(*db_);
     const bool de_fora = do_escritor != versao_do_escritor_;
     versao_do_escritor_ = do_escritor;
     alteracoes_.publicar(versao, de_fora);
@@ -388,14 +356,15 @@ void Banco::publicar_alteracoes() {
 }
 
 ResultadoExecucao Banco::executar_sem_log(const std::string& sql, const Json& valores) {
-  Comando c(db_, sql, valores);
+  sqlite3* db = db_->db();
+  Comando c(*db_, sql, valores);
   int rc;
   while ((rc = sqlite3_step(c.get())) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db_));
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
   ResultadoExecucao r;
-  r.linhas_afetadas = sqlite3_changes64(db_);
-  if (comeca_com(sql, "INSERT")) r.ultimo_id = sqlite3_last_insert_rowid(db_);
+  r.linhas_afetadas = sqlite3_changes64(db);
+  if (comeca_com(sql, "INSERT")) r.ultimo_id = sqlite3_last_insert_rowid(db);
   return r;
 }
 
@@ -442,25 +411,25 @@ void Banco::copiar_sem_sincronizar(const std::string& destino) {
   // out until the level is back.
   long long nivel = 2;
   {
-    Comando c(db_, "PRAGMA synchronous", Json::array());
+    Comando c(*db_, "PRAGMA synchronous", Json::array());
     if (sqlite3_step(c.get()) == SQLITE_ROW) nivel = sqlite3_column_int64(c.get(), 0);
   }
   const std::string de_volta = "PRAGMA synchronous = " + std::to_string(nivel);
-  exec_simples(db_, "PRAGMA synchronous = OFF");
+  exec_simples(db_->db(), "PRAGMA synchronous = OFF");
   try {
     executar("VACUUM INTO $1", Json::array({destino}));
   } catch (...) {
-    exec_simples(db_, de_volta.c_str());
+    exec_simples(db_->db(), de_volta.c_str());
     throw;
   }
-  exec_simples(db_, de_volta.c_str());
+  exec_simples(db_->db(), de_volta.c_str());
 }
 
 void Banco::comecar() {
   if (nivel_transacao_ == 0 && conferir_) conferir_();
   if (nivel_transacao_++ == 0) {
     try {
-      exec_simples(db_, "BEGIN IMMEDIATE");
+      exec_simples(db_->db(), "BEGIN IMMEDIATE");
     } catch (const std::exception& e) {
       --nivel_transacao_;
       log_(std::string("ERRO na gravação (BEGIN IMMEDIATE): ") + e.what());
@@ -474,9 +443,9 @@ void Banco::confirmar() {
   if (--nivel_transacao_ == 0) {
     dono_transacao_ = std::thread::id();
     try {
-      exec_simples(db_, "COMMIT");
+      exec_simples(db_->db(), "COMMIT");
     } catch (const std::exception& e) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_->db(), "ROLLBACK", nullptr, nullptr, nullptr);
       gravacoes_pendentes_.clear();
       publicar_alteracoes();
       log_(std::string("ERRO na gravação (COMMIT): ") + e.what());
@@ -492,7 +461,7 @@ void Banco::confirmar() {
 void Banco::desfazer() {
   if (--nivel_transacao_ == 0) {
     dono_transacao_ = std::thread::id();
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_->db(), "ROLLBACK", nullptr, nullptr, nullptr);
     gravacoes_pendentes_.clear();
     publicar_alteracoes();
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "storage/alteracoes.h"
+#include "storage/conexao_banco.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -128,10 +130,10 @@ class Banco {
   void comecar();
   void confirmar();
   void desfazer();
-  static void percorrer_em(sqlite3* db, const std::string& sql, const Json& valores,
+  static void percorrer_em(ConexaoBanco& c, const std::string& sql, const Json& valores,
                           const std::function<void(const Linha&)>& f);
-  sqlite3* pegar_leitor();
-  void devolver_leitor(sqlite3* l);
+  std::unique_ptr<ConexaoBanco> pegar_leitor();
+  void devolver_leitor(std::unique_ptr<ConexaoBanco> l);
   ResultadoExecucao executar_sem_log(const std::string& sql, const Json& valores);
   // After a write outside a transaction, or a transaction's end (with mutex_ held).
   void publicar_alteracoes();
@@ -142,7 +144,7 @@ class Banco {
   Registrador log_;
   std::function<void()> conferir_;
   std::recursive_mutex mutex_;
-  sqlite3* db_ = nullptr;  // every write, and the reads of a transaction
+  std::unique_ptr<ConexaoBanco> db_;  // every write, and the reads of a transaction
   int nivel_transacao_ = 0;
   // Write lines of the open transaction: logged only once it commits.
   std::vector<std::string> gravacoes_pendentes_;
@@ -157,12 +159,11 @@ class Banco {
   static constexpr int kLeitores = 4;
   std::mutex leitores_m_;
   std::condition_variable leitor_livre_;
-  std::vector<sqlite3*> leitores_livres_;
+  std::vector<std::unique_ptr<ConexaoBanco>> leitores_livres_;
   int leitores_abertos_ = 0;
 
   std::mutex sentinela_m_;
-  sqlite3* sentinela_ = nullptr;  // only asks whether the data changed
-  sqlite3_stmt* versao_st_ = nullptr;  // its question, prepared once
+  std::unique_ptr<ConexaoBanco> sentinela_;  // only asks whether the data changed
 };
 
 }  // namespace vencora
