@@ -1,6 +1,7 @@
 // The client list as the page shows it: the clients passing the page's choices, in
 // the chosen order, with the counts of every status filter and the footer's sums.
 #include <algorithm>
+#include <charconv>
 
 #include "api/regras_comum.h"
 #include "api/texto_json.h"
@@ -30,6 +31,70 @@ EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
   }
   return e;
 }
+
+// What a row shows beside the row itself.
+struct Hoje {
+  const std::string& hoje;
+  std::optional<long long> dia_hoje;
+  long long alerta;
+  const std::string& modo;
+};
+
+// Only what a row shows and its actions need; keys in the order a JSON object keeps them.
+// What follows from the row alone is written once and kept with it (texto_da_linha); only
+// what follows today, the alert window or the WhatsApp mode is written at each call.
+TextoDaLinha texto_da_linha(const ClienteLista& c) {
+  TextoDaLinha t;
+  std::string& s = t.texto;
+  TextoJson(s).chave("custo").valor(c.custo)
+      .chave("fornecedor").valor(c.fornecedor)
+      .chave("id").valor(c.id)
+      .chave("nome").texto(c.nome)
+      .chave("plano").valor(c.plano)
+      .chave("pode_avisar");
+  t.cortes[0] = static_cast<uint32_t>(s.size());
+  s += ',';
+  TextoJson(s).chave("rotulo_ciclo").texto(rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd)));
+  t.cortes[1] = static_cast<uint32_t>(s.size());
+  s += ',';
+  TextoJson(s).chave("situacao").texto(c.situacao).chave("situacao_vencimento").abrir_objeto().chave("dias");
+  t.cortes[2] = static_cast<uint32_t>(s.size());
+  s += ',';
+  TextoJson(s).chave("telefone").texto(c.telefone)
+      .chave("valor").valor(c.valor)
+      .chave("vencimento").texto(c.vencimento);
+  s += '}';
+  s.shrink_to_fit();
+  t.telefone_completo = telefone_completo(c.telefone);
+  return t;
+}
+
+void escrever_linha(std::string& s, const ClienteLista& c, const Hoje& h) {
+  const TextoDaLinha& t = c.texto.obter([&] { return texto_da_linha(c); });
+  const std::string_view fixo = t.texto;
+  s += R"({"avisado_hoje":)";
+  s += !c.ultimo_aviso.empty() && c.ultimo_aviso == h.hoje ? "true," : "false,";
+  s += fixo.substr(0, t.cortes[0]);
+  s += pode_avisar(t.telefone_completo, h.modo) ? "true" : "false";
+  s += fixo.substr(t.cortes[0], t.cortes[1] - t.cortes[0]);
+  // Only a client with a promise carries its tag.
+  if (!c.promessa.empty())
+    if (const std::string promessa = rotulo_promessa(c.promessa, h.hoje); !promessa.empty()) {
+      s += ',';
+      TextoJson(s).chave("rotulo_promessa").texto(promessa);
+    }
+  s += fixo.substr(t.cortes[1], t.cortes[2] - t.cortes[1]);
+  const long long dias = dias_na_lista(c, h.dia_hoje);
+  const Estado e = estado_na_lista(c, h.alerta, h.dia_hoje);
+  char b[24];
+  s.append(b, std::to_chars(b, b + sizeof b, dias).ptr);
+  s += R"(,"estado":")";
+  s += nome_do_estado(e);
+  s += R"(","rotulo":")";
+  acrescentar_rotulo(s, e, dias);  // plain text: nothing to escape
+  s += "\"}";
+  s += fixo.substr(t.cortes[2]);
+}
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
@@ -52,34 +117,15 @@ void registrar_lista_clientes(Operacoes& ops) {
     const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, limite_da_lista(a, clientes->size()),
                                         indice.get(), dia.get());
 
-    // Only what a row shows and its actions need; keys in the order a JSON object keeps them.
     std::string saida;
     saida.reserve(512 + r.mostrados.size() * 400);
     TextoJson j(saida);
     j.abrir_objeto().chave("contagens").valor(r.contagens).chave("linhas").abrir_lista();
-    for (const size_t p : r.mostrados) {
-      const ClienteLista& c = (*clientes)[p];
-      const Situacao s = situacao_na_lista(c, alerta, dia_hoje);
-      j.abrir_objeto()
-          .chave("avisado_hoje").logico(!c.ultimo_aviso.empty() && c.ultimo_aviso == hoje)
-          .chave("custo").valor(c.custo)
-          .chave("fornecedor").valor(c.fornecedor)
-          .chave("id").valor(c.id)
-          .chave("nome").texto(c.nome)
-          .chave("plano").valor(c.plano)
-          .chave("pode_avisar").logico(pode_avisar(c.telefone, modo))
-          .chave("rotulo_ciclo").texto(rotulo_ciclo(c.ciclo_tipo, quantidade_de(c.ciclo_qtd)));
-      // Only a client with a promise carries its tag.
-      if (const std::string promessa = rotulo_promessa(c.promessa, hoje); !promessa.empty())
-        j.chave("rotulo_promessa").texto(promessa);
-      j.chave("situacao").texto(c.situacao)
-          .chave("situacao_vencimento").abrir_objeto()
-              .chave("dias").inteiro(s.dias).chave("estado").texto(s.estado).chave("rotulo").texto(s.rotulo)
-          .fechar_objeto()
-          .chave("telefone").texto(c.telefone)
-          .chave("valor").valor(c.valor)
-          .chave("vencimento").texto(c.vencimento)
-          .fechar_objeto();
+    // Each row goes whole between the list's brackets.
+    const Hoje h{hoje, dia_hoje, alerta, modo};
+    for (size_t k = 0; k < r.mostrados.size(); ++k) {
+      if (k) saida += ',';
+      escrever_linha(saida, (*clientes)[r.mostrados[k]], h);
     }
     j.fechar_lista()
         .chave("ordem").texto(escolhas.ordem)

@@ -1,5 +1,7 @@
 #include "api/texto_json.h"
 
+#include <charconv>
+
 #include "api/operacoes.h"
 
 namespace vencora {
@@ -87,7 +89,8 @@ TextoJson& TextoJson::texto(std::string_view t) {
 
 TextoJson& TextoJson::inteiro(long long n) {
   virgula();
-  s_ += std::to_string(n);
+  char b[24];
+  s_.append(b, std::to_chars(b, b + sizeof b, n).ptr);
   return *this;
 }
 

@@ -111,15 +111,38 @@ const char* estado_vencimento(const std::string& situacao, long long d, long lon
   return nome_do_estado(estado_de(situacao == "pausado", situacao == "cancelado", d, alerta));
 }
 
+void acrescentar_rotulo(std::string& saida, Estado e, long long d) {
+  const auto numero = [&](long long n) {
+    char b[24];
+    saida.append(b, std::to_chars(b, b + sizeof b, n).ptr);
+  };
+  const auto dias = [&](long long n) {
+    numero(n);
+    saida += n == 1 ? " dia" : " dias";
+  };
+  switch (e) {
+    case Estado::pausado: saida += "Pausado"; return;
+    case Estado::cancelado: saida += "Cancelado"; return;
+    case Estado::vencido: saida += "Vencido há "; dias(-d); return;
+    case Estado::hoje: saida += "Vence hoje"; return;
+    case Estado::proximo:
+      if (d == 1) {
+        saida += "Vence amanhã";
+      } else {
+        saida += "Vence em ";
+        numero(d);
+        saida += " dias";
+      }
+      return;
+    case Estado::em_dia: saida += "Em dia · "; dias(d); return;
+  }
+}
+
 Situacao situacao_com_dias(const std::string& situacao, long long d, long long alerta) {
-  const std::string estado = estado_vencimento(situacao, d, alerta);
-  const auto dias = [](long long n) { return inteiro(n) + (n == 1 ? " dia" : " dias"); };
-  if (estado == "pausado") return {estado, d, "Pausado"};
-  if (estado == "cancelado") return {estado, d, "Cancelado"};
-  if (estado == "vencido") return {estado, d, "Vencido há " + dias(-d)};
-  if (estado == "hoje") return {estado, d, "Vence hoje"};
-  if (estado == "proximo") return {estado, d, d == 1 ? "Vence amanhã" : "Vence em " + inteiro(d) + " dias"};
-  return {estado, d, "Em dia · " + dias(d)};
+  const Estado e = estado_de(situacao == "pausado", situacao == "cancelado", d, alerta);
+  Situacao s{nome_do_estado(e), d, {}};
+  acrescentar_rotulo(s.rotulo, e, d);
+  return s;
 }
 
 Situacao situacao_vencimento(const Json& cliente, long long alerta, const std::string& hoje) {

@@ -48,6 +48,8 @@ const char* estado_vencimento(const std::string& situacao, long long dias, long 
 enum class Estado { vencido, hoje, proximo, em_dia, pausado, cancelado };
 Estado estado_de(bool pausado, bool cancelado, long long dias, long long dias_alerta);
 const char* nome_do_estado(Estado e);
+// Appends the `rotulo` situacao_com_dias gives a state `dias` from today (without building one).
+void acrescentar_rotulo(std::string& saida, Estado e, long long dias);
 // The clients that need attention: vencido, hoje, proximo.
 bool precisa_de_atencao(const std::string& estado);
 

@@ -341,12 +341,9 @@ void completar_cliente_da_lista(ClienteLista& r, const ClienteLista* anterior) {
   r.cancelado = r.situacao == "cancelado";
 }
 
-namespace {
-// Days from today to the due date; 0 when either does not read as a date.
 long long dias_na_lista(const ClienteLista& c, const std::optional<long long>& dia_hoje) {
   return c.dia && dia_hoje ? *c.dia - *dia_hoje : 0;
 }
-}  // namespace
 
 Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje) {
   return estado_de(c.pausado, c.cancelado, dias_na_lista(c, dia_hoje), dias_alerta);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules/ciclo.h"
+#include "rules/texto_da_linha.h"
 
 namespace vencora {
 
@@ -64,6 +65,7 @@ struct ClienteLista {
   std::optional<long long> dia;    // day number of the due date, when it reads as one
   std::string chave_nome, chave_plano;
   bool pausado = false, cancelado = false;  // of `situacao`
+  TextoGuardado texto;  // the list's answer's text of this row, once asked for
 };
 // The state of a kept row for a day (`dia_hoje`: its day number, when `hoje` reads as one).
 Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje);
@@ -189,6 +191,8 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
                           const IndiceDaLista* indice = nullptr, const DiaDaLista* dia = nullptr);
 // The day number of a date text, when it reads as one.
 std::optional<long long> numero_do_dia_de(const std::string& data);
+// Days from today to a kept row's due date; 0 when either does not read as a date.
+long long dias_na_lista(const ClienteLista& c, const std::optional<long long>& dia_hoje);
 // The status of a kept row for today.
 Situacao situacao_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje);
 

@@ -15,6 +15,8 @@ bool pode_avisar(const std::string& telefone, const std::string& modo) {
   return modo == "copiar" || telefone_completo(telefone);
 }
 
+bool pode_avisar(bool completo, const std::string& modo) { return modo == "copiar" || completo; }
+
 std::string codificar_texto(const std::string& texto) {
   static const char* hex = "0123456789ABCDEF";
   std::string r;

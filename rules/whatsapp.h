@@ -11,6 +11,8 @@ inline constexpr const char* kTelefoneIncompleto = "Telefone do cliente incomple
 bool telefone_completo(const std::string& telefone);
 // Copy mode needs no phone; the other modes need a complete one.
 bool pode_avisar(const std::string& telefone, const std::string& modo);
+// The same for a phone already known to be complete or not.
+bool pode_avisar(bool telefone_completo, const std::string& modo);
 
 // UTF-8 bytes percent-encoded, except A–Z a–z 0–9 - _ . ! ~ * ' ( ).
 std::string codificar_texto(const std::string& texto);

@@ -751,6 +751,99 @@ TEST_F(OperacaoLista, SituacoesSeguemODia) {
   EXPECT_EQ(ctx_->vista_clientes->leituras(), 1);
 }
 
+// Each row's text, kept with the row once written, follows every change that moves what the row
+// shows: after each step the row shows the change, and every answer is byte for byte that of a
+// view read anew (which has kept nothing).
+TEST_F(OperacaoLista, TextoGuardadoDeCadaLinhaSegueCadaMudanca) {
+  const long long f = novo_fornecedor("Fornecedor");
+  const long long ouro = novo_plano("Ouro", f);
+  const long long ana = novo_cliente("Ana", "2025-03-12", {{"plano_id", ouro}, {"fornecedor_id", f}});
+  const long long bia = novo_cliente("Bia", "2025-03-20", {{"valor", 42.5}});
+  const long long caio = novo_cliente("Caio", "2025-03-08", {{"telefone", "123"}, {"ultimo_aviso", "2025-03-09"}});
+  const auto editar = [&](long long id, const Json& mudanca) {
+    const Json c = cliente(id);
+    Json d;
+    for (const char* k : {"id", "nome", "telefone", "email", "cpf_cnpj", "plano_id", "fornecedor_id", "valor", "custo",
+                          "ciclo_tipo", "ciclo_qtd", "vencimento", "observacao", "situacao"})
+      d[k] = c[k];
+    d.update(mudanca);
+    ops_.chamar(*ctx_, "atualizar_cliente", d);
+  };
+  const auto configurar = [&](const std::string& chave, const std::string& valor) {
+    ops_.chamar(*ctx_, "gravar_configuracao", {{"chave", chave}, {"valor", valor}});
+  };
+  const std::vector<Json> pedidos = {
+      {{"filtro", "todos"}},
+      {{"filtro", "todos"}, {"ordem", "nome_desc"}, {"limite", 2}},
+      {{"busca", "a"}},
+  };
+  struct Caso {
+    std::string passo;
+    std::function<void()> fazer;
+    long long id;  // the client whose row shows the change
+    std::vector<std::pair<std::string, Json>> mostra;
+  };
+  const std::vector<Caso> casos = {
+      {"nome, telefone e ciclo editados",
+       [&] { editar(caio, {{"nome", "Caio \"Lima\""}, {"telefone", "(44) 98888-7777"}, {"ciclo_qtd", 3}}); },
+       caio,
+       {{"/nome", "Caio \"Lima\""}, {"/telefone", "(44) 98888-7777"}, {"/pode_avisar", true},
+        {"/rotulo_ciclo", "Trimestral"}}},
+      {"valor e situação editados", [&] { editar(bia, {{"valor", 50}, {"situacao", "pausado"}}); }, bia,
+       {{"/valor", 50.0}, {"/situacao", "pausado"}, {"/situacao_vencimento/rotulo", "Pausado"}}},
+      {"uma renovação",
+       [&] {
+         ops_.chamar(*ctx_, "registrar_renovacao",
+                     {{"cliente", ana}, {"valor", 35}, {"custo", 10}, {"forma", "pix"},
+                      {"vencimentoNovo", "2025-04-12"}, {"data", kHoje}});
+       },
+       ana, {{"/vencimento", "2025-04-12"}, {"/situacao_vencimento/rotulo", "Em dia · 33 dias"}}},
+      {"um aviso registrado", [&] { ops_.chamar(*ctx_, "registrar_aviso", {{"id", caio}}); }, caio,
+       {{"/avisado_hoje", true}}},
+      {"uma promessa", [&] { ops_.chamar(*ctx_, "registrar_promessa", {{"id", caio}, {"data", "2025-03-14"}}); },
+       caio, {{"/rotulo_promessa", "Promessa para 14/03"}}},
+      {"o telefone incompleto de novo", [&] { editar(caio, {{"telefone", "9"}}); }, caio, {{"/pode_avisar", false}}},
+      {"o modo do WhatsApp", [&] { configurar("whatsapp_modo", "copiar"); }, caio, {{"/pode_avisar", true}}},
+      {"outro dia", [&] { plataforma_.fixar_hoje("2025-03-15"); }, caio,
+       {{"/avisado_hoje", false}, {"/rotulo_promessa", "Promessa não cumprida"},
+        {"/situacao_vencimento/rotulo", "Vencido há 7 dias"}}},
+      {"a janela de alerta", [&] { configurar("dias_alerta", "30"); }, ana,
+       {{"/situacao_vencimento/estado", "proximo"}, {"/situacao_vencimento/rotulo", "Vence em 28 dias"}}},
+      {"o plano renomeado",
+       [&] {
+         ops_.chamar(*ctx_, "editar_plano",
+                     {{"id", ouro}, {"nome", "Platina"}, {"valor", 35}, {"ciclo_tipo", "mensal"}, {"ciclo_qtd", 1},
+                      {"fornecedor_id", f}, {"aplicar_aos_clientes", false}});
+       },
+       ana, {{"/plano", "Platina"}}},
+      {"o fornecedor renomeado",
+       [&] {
+         ops_.chamar(*ctx_, "editar_fornecedor",
+                     {{"id", f}, {"nome", "Distribuidora"}, {"custo", 10}, {"aplicar_aos_clientes", false}});
+       },
+       ana, {{"/fornecedor", "Distribuidora"}}},
+  };
+  const auto linha = [&](long long id) {
+    const Json r = chamar({{"filtro", "todos"}});
+    for (const Json& l : r["linhas"])
+      if (l["id"] == id) return l;
+    return Json();
+  };
+  for (const auto& [passo, fazer, id, mostra] : casos) {
+    for (const Json& args : pedidos) ops_.chamar_em_texto(*ctx_, "lista_clientes", args);  // kept from before
+    fazer();
+    const Json l = linha(id);
+    ASSERT_TRUE(l.is_object()) << passo;
+    for (const auto& [campo, esperado] : mostra)
+      EXPECT_EQ(l.value(Json::json_pointer(campo), Json()), esperado) << passo << " " << campo;
+    Contexto novo = *ctx_;
+    novo.vista_clientes = std::make_shared<VistaClientes>();
+    for (const Json& args : pedidos)
+      EXPECT_EQ(ops_.chamar_em_texto(*ctx_, "lista_clientes", args), ops_.chamar_em_texto(novo, "lista_clientes", args))
+          << passo << ": " << args.dump();
+  }
+}
+
 // What the view keeps for the list (the day's counts and sums, the kept orders) follows
 // every change: after each step the answers are byte for byte those of a view read anew.
 TEST_F(OperacaoLista, GuardadosDaListaSeguemEscritasDiaEAlerta) {
