@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Times the window's start-up to its first painted page beside a bare WebKitGTK window.
 
-    /usr/bin/python3 tools/medir_janela.py --vencora build/vencora [--dados PASTA] [--repeticoes 9]
+    /usr/bin/python3 tools/medir_janela.py --vencora build/vencora [--antes OUTRO/vencora] [--variante NOME=PROGRAMA ...] [--dados PASTA] [--repeticoes 9]
 
 Debian's Python (it has GTK's bindings). Under a new Xvfb, each round starts the floor
 (tools/janela_nua.c, built here: a window made as the program makes its own, showing a
 local page of a dark sidebar and a title) and `vencora --dados PASTA` (default: an empty
-folder), in turns, and times each from its start to the first capture of the window's
+folder), in turns (with --antes, an older build too, each with its own copy of PASTA), and times each from its start to the first capture of the window's
 inside that is no longer one colour (the page drawn; also when the window first shows); then the window is closed and the
 screen must be black again. Prints medians, minimums and their ratio. Run by hand only.
 """
@@ -36,6 +36,9 @@ def compilar(pasta):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--vencora", required=True)
+    ap.add_argument("--antes", help="an older build, timed in the same turns")
+    ap.add_argument("--variante", action="append", default=[], metavar="NOME=PROGRAMA",
+                    help="another build timed in the same turns (repeatable)")
     ap.add_argument("--dados")
     ap.add_argument("--repeticoes", type=int, default=9)
     a = ap.parse_args()
@@ -92,21 +95,35 @@ def main():
                 time.sleep(0.02)
 
     vazia = a.dados is None
-    tempos = {"janela nua": [], "vencora": []}
-    abertas = {"janela nua": [], "vencora": []}
+    programas = {"vencora": a.vencora}
+    if a.antes:
+        programas["antes"] = a.antes
+    for v in a.variante:
+        nome, _, exe = v.partition("=")
+        programas[nome] = exe
+    tempos = {nome: [] for nome in ["janela nua", *programas]}
+    abertas = {nome: [] for nome in tempos}
     try:
         for r in range(a.repeticoes):
-            dados = a.dados or tempfile.mkdtemp(prefix="dados-", dir=tmp)
             documentos = os.path.join(tmp, "documentos")
-            ordem = [("janela nua", [nua, "file://" + pagina]),
-                     ("vencora", [a.vencora, "--dados", dados, "--documentos", documentos])]
-            if r % 2:
-                ordem.reverse()
+            ordem = [("janela nua", [nua, "file://" + pagina])]
+            novas = []
+            for nome, exe in programas.items():
+                # One data folder per program: a folder is held by one program at a time.
+                if vazia:
+                    dados = tempfile.mkdtemp(prefix="dados-", dir=tmp)
+                    novas.append(dados)
+                else:
+                    dados = os.path.join(tmp, "dados-" + nome)
+                    if not os.path.exists(dados):
+                        shutil.copytree(a.dados, dados, ignore=shutil.ignore_patterns("*.sock", "*.lock"))
+                ordem.append((nome, [exe, "--dados", dados, "--documentos", documentos]))
+            ordem = ordem[r % len(ordem):] + ordem[:r % len(ordem)]
             for nome, comando in ordem:
                 desenhada, aberta = cronometrar(comando)
                 tempos[nome].append(desenhada)
                 abertas[nome].append(aberta)
-            if vazia:
+            for dados in novas:
                 shutil.rmtree(dados, ignore_errors=True)
         print(f"carga: {os.getloadavg()}")
         print(f"dados: {a.dados or 'pasta vazia'}; {a.repeticoes} rodadas, em turnos")
@@ -114,8 +131,15 @@ def main():
         print("|---|---|---|---|")
         for nome, t in tempos.items():
             print(f"| {nome} | {statistics.median(t):.0f} | {min(t):.0f} | {statistics.median(abertas[nome]):.0f} |")
-        piso, nosso = tempos["janela nua"], tempos["vencora"]
-        print(f"| razão | {statistics.median(nosso) / statistics.median(piso):.2f} | {min(nosso) / min(piso):.2f} | |")
+        piso = tempos["janela nua"]
+        for nome in programas:
+            nosso = tempos[nome]
+            print(f"| {nome} ÷ janela nua | {statistics.median(nosso) / statistics.median(piso):.2f} | "
+                  f"{min(nosso) / min(piso):.2f} | |")
+        if a.antes:
+            nosso, antes = tempos["vencora"], tempos["antes"]
+            print(f"| vencora ÷ antes | {statistics.median(nosso) / statistics.median(antes):.2f} | "
+                  f"{min(nosso) / min(antes):.2f} | |")
     finally:
         xvfb.terminate()
         shutil.rmtree(tmp, ignore_errors=True)

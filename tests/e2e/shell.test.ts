@@ -162,6 +162,43 @@ describe('shell, primeiro uso e senha de acesso', () => {
     await esperarNoLog(inst, 'bloqueado pelo usuário');
   });
 
+  it('abre o shell com uma leitura de cada; depois de bloquear e entrar, lê de novo o que mudou', async () => {
+    // The business row is saved on an earlier run, so the page is this run's first caller.
+    const dados = path.join(sessao.pasta('vencora-abertura-'), 'dados');
+    const preparo = await sessao.iniciar({ dados });
+    try {
+      await preparo.chamar('salvar_empresa', EMPRESA);
+    } finally {
+      await preparo.parar();
+    }
+    const inst = await sessao.iniciar({ dados });
+    const pedidos: string[] = [];
+    const p = await abrir(inst, {
+      antes: async (c) => c.on('request', (r) => void pedidos.push(new URL(r.url()).pathname)),
+    });
+    await barraLateral(p).getByText('Loja Teste').waitFor();
+    await expect.poll(() => pedidos.includes('/api/resumo_painel')).toBe(true);
+    const abertura = pedidos.slice(0, pedidos.indexOf('/api/resumo_painel'));
+    for (const nome of ['fase_inicial', 'ler_configuracoes', 'ler_empresa', 'tem_senha'])
+      expect(abertura.filter((c) => c === `/api/${nome}`), nome).toHaveLength(1);
+    // The page's start is in the log before the database's opening.
+    const log = inst.log().slice(inst.log().lastIndexOf('programa iniciado'));
+    expect(log.indexOf('tela carregada')).toBeGreaterThanOrEqual(0);
+    expect(log.indexOf('tela carregada')).toBeLessThan(log.indexOf('banco aberto'));
+    // Without the lock button: no password yet.
+    await expect.poll(() => barraLateral(p).getByRole('button', { name: 'Bloquear agora' }).count()).toBe(0);
+
+    // Changed behind the page's back: a password and the business's name.
+    await inst.chamar('definir_senha', { senha: 'segredo1', confirmacao: 'segredo1' });
+    await inst.chamar('salvar_empresa', { ...EMPRESA, nome: 'Loja Renomeada' });
+    await p.keyboard.press('Control+L');
+    await p.getByRole('heading', { name: 'Digite sua senha' }).waitFor();
+    await p.locator('input[type=password]').fill('segredo1');
+    await p.keyboard.press('Enter');
+    await barraLateral(p).getByText('Loja Renomeada').waitFor();
+    await barraLateral(p).getByRole('button', { name: 'Bloquear agora' }).waitFor();
+  });
+
   it('o código de recuperação em minúsculas e sem hífens remove a senha', async () => {
     const { v: inst, codigo } = await iniciarComSenha('segredo1');
     const p = await abrir(inst);

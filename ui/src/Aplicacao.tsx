@@ -1,9 +1,10 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { EVENTO_BLOQUEADO, EVENTO_REINICIADO, invocar } from './lib/ponte';
 import { useRetorno } from './shell/retorno';
 import { CascaPrincipal } from './shell/CascaPrincipal';
 import { PrimeiroUso } from './pages/primeiro_uso/PrimeiroUso';
 import { Acesso } from './pages/acesso/Acesso';
+import type { Abertura } from './lib/abertura';
 
 type Fase = 'carregando' | 'primeiro' | 'senha' | 'liberado' | 'reiniciado';
 
@@ -11,9 +12,14 @@ const FASES: readonly string[] = ['primeiro', 'senha', 'liberado'];
 
 // The core decides the phase: it knows whether a business row and a password exist,
 // and it remembers a correct password for the rest of the run.
-export function Aplicacao() {
+// `abertura`: the phase (and the shell's first reads) asked before the first render;
+// without it the root asks here.
+export function Aplicacao({ abertura }: { abertura?: Abertura | null }) {
   const { erro_nao_tratado } = useRetorno();
-  const [fase, setFase] = useState<Fase>('carregando');
+  const inicio = abertura && FASES.includes(abertura.fase) ? abertura : null;
+  const [fase, setFase] = useState<Fase>(inicio ? (inicio.fase as Fase) : 'carregando');
+  // Good for the shell's first opening only: after a lock it reads afresh.
+  const [casca, setCasca] = useState(inicio?.casca);
 
   const decidirFase = useCallback(() => {
     invocar<{ fase: string }>('fase_inicial').then((r) => {
@@ -22,7 +28,15 @@ export function Aplicacao() {
     }).catch(erro_nao_tratado);
   }, [erro_nao_tratado]);
 
-  useEffect(decidirFase, [decidirFase]);
+  const jaDecidida = useRef(inicio !== null);
+  useEffect(() => {
+    if (jaDecidida.current) jaDecidida.current = false;
+    else decidirFase();
+  }, [decidirFase]);
+
+  useEffect(() => {
+    if (fase !== 'liberado') setCasca(undefined);
+  }, [fase]);
 
   // Locked on demand or after minutes without use: the password screen, as at start-up.
   useEffect(() => {
@@ -44,7 +58,7 @@ export function Aplicacao() {
     case 'senha':
       return <Acesso aoEntrar={decidirFase} />;
     case 'liberado':
-      return <CascaPrincipal />;
+      return <CascaPrincipal abertura={casca} />;
     case 'reiniciado':
       return (
         <main className="flex h-full items-center justify-center p-8">

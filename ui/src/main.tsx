@@ -1,15 +1,17 @@
-import { registrar_no_log } from './lib/ponte';
+// First import: its calls leave before the rest of the script is evaluated.
+import { abertura } from './lib/abertura';
 import { instalar_validacao_em_portugues } from './lib/validacao';
 import './index.css';
 import { createRoot } from 'react-dom/client';
 import { Aplicacao } from './Aplicacao';
 import { ProvedorRetorno } from './shell/ProvedorRetorno';
 
-registrar_no_log('tela carregada');
 instalar_validacao_em_portugues();
 
-createRoot(document.getElementById('root')!).render(
-  <ProvedorRetorno>
-    <Aplicacao />
-  </ProvedorRetorno>,
-);
+void abertura.then((inicio) => {
+  createRoot(document.getElementById('root')!).render(
+    <ProvedorRetorno>
+      <Aplicacao abertura={inicio} />
+    </ProvedorRetorno>,
+  );
+});

@@ -6,6 +6,7 @@ import { bloquear_agora, useBloqueioAutomatico } from './bloqueio';
 import { ProvedorClientes } from '../clientes/ProvedorClientes';
 import { PaginaDaRota } from './Paginas';
 import { cria_nova_pagina } from './navegacao';
+import type { AberturaDaCasca } from '../lib/abertura';
 import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
 
 // The shell opens once per run; its opening tasks must not run twice even if it is remounted.
@@ -18,11 +19,12 @@ function iniciarTarefasDeAbertura() {
   invocar('backup_automatico').catch(() => {});
 }
 
-export function CascaPrincipal() {
+// `abertura`: the first reads, already answered before the page's first render.
+export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
   const { erro_nao_tratado, executar_e_avisar } = useRetorno();
-  const [temSenha, setTemSenha] = useState(false);
-  const [cfg, setCfg] = useState<Configuracoes | null>(null);
-  const [empresa, setEmpresa] = useState<Empresa | null>(null);
+  const [temSenha, setTemSenha] = useState(abertura?.tem_senha ?? false);
+  const [cfg, setCfg] = useState<Configuracoes | null>(abertura?.cfg ?? null);
+  const [empresa, setEmpresa] = useState<Empresa | null>(abertura?.empresa ?? null);
   const [versao, setVersao] = useState(0);
   const [rota, setRota] = useState<Rota>({ pagina: 'painel' });
   // Changes whenever a page must be created afresh.
@@ -32,13 +34,16 @@ export function CascaPrincipal() {
 
   useEffect(iniciarTarefasDeAbertura, []);
 
+  // What the opening already read is not read again at once.
+  const jaLido = useRef(abertura !== undefined);
   useEffect(() => {
+    if (jaLido.current) {
+      jaLido.current = false;
+      return;
+    }
     // Independent reads: each replaces its value when it arrives; a failure keeps the old one.
     invocar<Configuracoes>('ler_configuracoes').then((c) => setCfg(c ?? {}), erro_nao_tratado);
     invocar<Empresa | null>('ler_empresa').then((e) => setEmpresa(e ?? null), erro_nao_tratado);
-  }, [versao, erro_nao_tratado]);
-
-  useEffect(() => {
     invocar<{ tem_senha: boolean }>('tem_senha').then((r) => setTemSenha(r?.tem_senha === true), erro_nao_tratado);
   }, [versao, erro_nao_tratado]);
 
