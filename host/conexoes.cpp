@@ -291,8 +291,14 @@ void ServidorHttp::atender(ConexaoAberta c) {
         break;
     }
     const bool ultima = ++c.atendidos >= keep_alive_max_count_;
-    bool fechada = false, ok;
+    bool fechada = false, ok = true;
     fechar_esta = false;
+    // The last call of a connection is answered with its closing by the library.
+    if (!ultima && atender_direto(c, ok)) {
+      if (!ok) return fechar(c.sock);
+      c.prazo = Relogio::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+      continue;
+    }
     {
       Fluxo fluxo(c, read_timeout_sec_, write_timeout_sec_);
       ok = process_request(fluxo, ultima, fechada, nullptr);
@@ -301,6 +307,34 @@ void ServidorHttp::atender(ConexaoAberta c) {
     if (!ok || fechada || ultima || fechar_esta) return fechar(c.sock);
     c.prazo = Relogio::now() + std::chrono::seconds(keep_alive_timeout_sec_);
   }
+}
+
+bool ServidorHttp::atender_direto(ConexaoAberta& c, bool& ok) {
+  if (!responder_) return false;
+  const auto chamada = ler_chamada_direta(c.lido);
+  if (!chamada || c.lido.size() - chamada->cabecalho < chamada->corpo || !aceitar_(*chamada)) return false;
+  const std::string nome(chamada->nome);
+  std::string corpo = c.lido.substr(chamada->cabecalho, chamada->corpo);
+  // A pipelined next request stays.
+  c.lido.erase(0, chamada->cabecalho + chamada->corpo);
+  std::string resposta;
+  const int status = responder_(nome, corpo, resposta);
+  const std::string cabecalho =
+      cabecalho_da_resposta(status, resposta.size(), static_cast<long>(keep_alive_timeout_sec_), keep_alive_max_count_);
+  Fluxo fluxo(c, read_timeout_sec_, write_timeout_sec_);
+  const std::string* partes[] = {&cabecalho, &resposta};
+  for (const std::string* parte : partes) {
+    for (size_t feito = 0; feito < parte->size();) {
+      const auto n = fluxo.write(parte->data() + feito, parte->size() - feito);
+      if (n <= 0) {
+        ok = false;
+        return true;
+      }
+      feito += static_cast<size_t>(n);
+    }
+  }
+  ok = fluxo.despejar();
+  return true;
 }
 
 void ServidorHttp::aguardar(ConexaoAberta c) {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/chamada_direta.h"
+
 namespace vencora {
 
 struct ConexaoAberta {
@@ -54,9 +56,24 @@ class ServidorHttp : public httplib::Server {
   // Called by a handler: close the connection after this answer (its body was not read).
   static void fechar_depois_desta();
 
+  // Plain calls (host/chamada_direta.h) taken without the library: `aceitar` says, from
+  // the headers, whether the call passes every check the library's way would make;
+  // `responder` gives the answer's status and fills its JSON. Set before the first
+  // connection. A call not accepted, or whose body is not all here yet, goes the
+  // library's way, which refuses or reads it as before.
+  using AceitarChamada = std::function<bool(const ChamadaDireta&)>;
+  using ResponderChamada = std::function<int(std::string_view nome, const std::string& corpo, std::string& resposta)>;
+  void chamadas_diretas(AceitarChamada aceitar, ResponderChamada responder) {
+    aceitar_ = std::move(aceitar);
+    responder_ = std::move(responder);
+  }
+
  private:
   bool process_and_close_socket(socket_t sock) override;
   void atender(ConexaoAberta c);
+  // Answers the plain call at the start of the connection's bytes, if it is one; false
+  // (nothing read, nothing sent) leaves it to the library. `ok` false: close the connection.
+  bool atender_direto(ConexaoAberta& c, bool& ok);
   // Whether the connection's next header block is there, waiting for it only as long
   // as `espera_` and only while the other work has a free worker.
   EstadoDaConexao esperar_proximo(ConexaoAberta& c);
@@ -77,6 +94,8 @@ class ServidorHttp : public httplib::Server {
   bool encerrando_ = false;
   socket_t acordar_[2] = {INVALID_SOCKET, INVALID_SOCKET};
   std::thread sala_;
+  AceitarChamada aceitar_;
+  ResponderChamada responder_;
 };
 
 }  // namespace vencora

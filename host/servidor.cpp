@@ -141,6 +141,44 @@ std::optional<std::pair<int, std::string>> Servidor::recusa(const httplib::Reque
   return std::nullopt;
 }
 
+bool Servidor::aceita_direto(const ChamadaDireta& c) const {
+  // What recusa() asks of a POST on /api/; the rest of it (no Transfer-Encoding nor
+  // Content-Encoding, a plain Content-Length) the reading of the call made sure of.
+  return c.host == host_ && (!c.tem_origem || c.origem == origem_) && iguais_em_tempo_constante(c.token, token_) &&
+         c.corpo <= kMaximoDoCorpo;
+}
+
+int Servidor::responder_chamada(const std::string& nome, const std::string& corpo, std::string& resposta) const {
+  const auto erro = [&](int status, const std::string& texto) {
+    resposta = Json{{"erro", texto}}.dump();
+    return status;
+  };
+  Json args;
+  if (corpo.empty()) {
+    args = Json::object();
+  } else {
+    if (fundo_demais(corpo, kProfundidadeMaxima))
+      return erro(400, "O pedido tem níveis demais (listas ou objetos dentro de outros).");
+    try {
+      args = Json::parse(corpo);
+    } catch (const std::exception&) {
+      return erro(400, "O pedido não é um JSON válido.");
+    }
+  }
+  if (!args.is_object()) return erro(400, "Os argumentos devem ser um objeto JSON.");
+  try {
+    resposta = operacoes_.chamar_em_texto(ctx_, nome, args);
+    devolver_memoria_livre();
+    return 200;
+  } catch (const ErroOperacao& e) {
+    return erro(e.status(), e.what());
+  } catch (const std::exception& e) {
+    return erro(500, e.what());
+  } catch (...) {
+    return erro(500, "Erro inesperado.");
+  }
+}
+
 bool Servidor::recusar(const httplib::Request& req, httplib::Response& res) const {
   const auto r = recusa(req);
   if (!r) return false;
@@ -178,33 +216,15 @@ void Servidor::iniciar(int porta) {
     return recusar(req, res) ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled;
   });
 
+  // Plain calls skip the library's request objects; the rest come by the route below.
+  s.chamadas_diretas([this](const ChamadaDireta& c) { return aceita_direto(c); },
+                     [this](std::string_view nome, const std::string& corpo, std::string& resposta) {
+                       return responder_chamada(std::string(nome), corpo, resposta);
+                     });
   s.Post(R"(/api/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string nome = req.matches[1];
-    Json args;
-    if (req.body.empty()) {
-      args = Json::object();
-    } else {
-      if (fundo_demais(req.body, kProfundidadeMaxima))
-        return responder_erro(res, 400, "O pedido tem níveis demais (listas ou objetos dentro de outros).");
-      try {
-        args = Json::parse(req.body);
-      } catch (const std::exception&) {
-        return responder_erro(res, 400, "O pedido não é um JSON válido.");
-      }
-    }
-    if (!args.is_object()) return responder_erro(res, 400, "Os argumentos devem ser um objeto JSON.");
-    try {
-      // Moved, not copied: set_content copies the whole answer.
-      res.body = operacoes_.chamar_em_texto(ctx_, nome, args);
-      res.set_header("Content-Type", "application/json; charset=utf-8");
-      devolver_memoria_livre();
-    } catch (const ErroOperacao& e) {
-      responder_erro(res, e.status(), e.what());
-    } catch (const std::exception& e) {
-      responder_erro(res, 500, e.what());
-    } catch (...) {
-      responder_erro(res, 500, "Erro inesperado.");
-    }
+    // Into the body, not through set_content, which copies the whole answer.
+    res.status = responder_chamada(req.matches[1], req.body, res.body);
+    res.set_header("Content-Type", "application/json; charset=utf-8");
   });
   s.Post(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) { responder_erro(res, 404, "Operação desconhecida."); });
 

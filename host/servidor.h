@@ -20,6 +20,7 @@ struct Response;
 namespace vencora {
 
 class ServidorHttp;
+struct ChamadaDireta;
 
 // The largest body a call may carry: the largest real one is the business data with
 // its logo (a PNG of at most 400 px as a data URL), well under 1 MiB.
@@ -46,6 +47,10 @@ class Servidor {
   std::optional<std::pair<int, std::string>> recusa(const httplib::Request& req) const;
   // Answers the refusal, if any; true when it did.
   bool recusar(const httplib::Request& req, httplib::Response& res) const;
+  // Whether a plain call passes every check of recusa().
+  bool aceita_direto(const ChamadaDireta& c) const;
+  // Runs the operation `nome` with the JSON `corpo`: the answer's status, and its JSON in `resposta`.
+  int responder_chamada(const std::string& nome, const std::string& corpo, std::string& resposta) const;
 
   const Operacoes& operacoes_;
   Contexto& ctx_;

@@ -22,6 +22,7 @@
 #include "host/plataforma_teste.h"
 #include "host/servidor.h"
 #include "pasta_temporaria.h"
+#include "storage/repositorios.h"
 
 using namespace vencora;
 
@@ -500,6 +501,87 @@ TEST_F(PonteCrua, PedidosSeguidosNaMesmaConexaoRespondidosEmOrdem) {
   const auto r = c.ler();
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.corpo, "\"1.0.1\"");
+}
+
+// A plain call is answered without the library's request objects; the same call with
+// its name percent-encoded goes the library's way (which decodes it). Both answers must
+// be the same bytes, headers included, on one kept-open connection.
+TEST_F(PonteCrua, ChamadaSimplesRespondidaComoPelaBiblioteca) {
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const struct {
+    std::string nome, codificado, corpo;
+  } casos[] = {
+      {"versao", "vers%61o", "{}"},
+      {"versao", "vers%61o", ""},
+      {"ler_empresa", "ler%5Fempresa", "{}"},
+      {"nao_existe", "nao_exist%65", "{}"},
+      {"versao", "vers%61o", "{"},
+      {"versao", "vers%61o", "[1]"},
+      {"registrar_log", "registrar%5Flog", "{}"},
+      {"gravar_configuracao", "gravar_configura%63ao", R"({"chave": "inventada", "valor": "1"})"},
+      {"ler_configuracoes", "ler_configura%63oes", "{}"},
+  };
+  Conexao c(servidor.porta());
+  ASSERT_TRUE(c.ok());
+  for (const auto& caso : casos) {
+    c.enviar(pedido("POST /api/" + caso.nome + " HTTP/1.1", token + "Connection: keep-alive\r\n", caso.corpo));
+    const auto direta = c.ler();
+    c.enviar(pedido("POST /api/" + caso.codificado + " HTTP/1.1", token + "Connection: keep-alive\r\n", caso.corpo));
+    const auto pela_biblioteca = c.ler();
+    ASSERT_NE(direta.status, 0) << caso.nome;
+    EXPECT_EQ(direta.cabecalhos, pela_biblioteca.cabecalhos) << caso.nome << " " << caso.corpo;
+    EXPECT_EQ(direta.corpo, pela_biblioteca.corpo) << caso.nome << " " << caso.corpo;
+  }
+  // And a session locked by its password answers the same way on both.
+  gravar_configuracao(banco, "senha_hash", "x");
+  sessao.liberada = false;
+  c.enviar(pedido("POST /api/ler_empresa HTTP/1.1", token, "{}"));
+  const auto direta = c.ler();
+  c.enviar(pedido("POST /api/ler%5Fempresa HTTP/1.1", token, "{}"));
+  const auto pela_biblioteca = c.ler();
+  EXPECT_EQ(direta.status, 403);
+  EXPECT_EQ(direta.cabecalhos, pela_biblioteca.cabecalhos);
+  EXPECT_EQ(direta.corpo, pela_biblioteca.corpo);
+}
+
+// The refusals of a call in the plain form (kept-open connection, nothing unusual) are
+// those of any other: the checks hold whichever way the call is read.
+TEST_F(PonteCrua, ChamadaSimplesRecusadaPelosMesmosMotivos) {
+  const std::string porta = std::to_string(servidor.porta());
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const std::string corpo = R"({"texto":"não devia"})";
+  const auto bruto = [&](const std::string& host, const std::string& cabecalhos, const std::string& tamanho) {
+    return "POST /api/registrar_log HTTP/1.1\r\nHost: " + host + "\r\nConnection: keep-alive\r\n" + cabecalhos +
+           "Content-Length: " + tamanho + "\r\n\r\n";
+  };
+  const std::string proprio = "127.0.0.1:" + porta, tamanho = std::to_string(corpo.size());
+  const struct {
+    const char* nome;
+    std::string cabecalho;
+    int status;
+    const char* erro;
+  } casos[] = {
+      {"token errado", bruto(proprio, "X-Vencora-Token: " + std::string(64, 'a') + "\r\n", tamanho), 403,
+       "Acesso recusado: token ausente ou inválido."},
+      {"token curto", bruto(proprio, "X-Vencora-Token: " + servidor.token().substr(1) + "\r\n", tamanho), 403,
+       "Acesso recusado: token ausente ou inválido."},
+      {"Host de fora", bruto("localhost:" + porta, token, tamanho), 403,
+       "Acesso recusado: endereço de origem não permitido."},
+      {"Origin de fora", bruto(proprio, token + "Origin: http://exemplo.com\r\n", tamanho), 403,
+       "Acesso recusado: origem não permitida."},
+      {"corpo grande demais", bruto(proprio, token, std::to_string(kMaximoDoCorpo + 1)), 413,
+       "Pedido grande demais: o limite é de 2 MB."},
+  };
+  for (const auto& caso : casos) {
+    Conexao c(servidor.porta());
+    ASSERT_TRUE(c.ok());
+    c.enviar(caso.cabecalho + corpo);
+    const auto r = c.ler();
+    EXPECT_EQ(r.status, caso.status) << caso.nome;
+    EXPECT_EQ(Json::parse(r.corpo)["erro"], caso.erro) << caso.nome;
+    EXPECT_NE(Conexao::minusculas(r.cabecalhos).find("connection: close"), std::string::npos) << caso.nome;
+  }
+  EXPECT_FALSE(std::filesystem::exists(pasta / "diagnostico.log"));
 }
 
 TEST(Conexoes, TrabalhadoresNaoFicamComConexoesCaladasOuGotejando) {
