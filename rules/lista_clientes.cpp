@@ -502,6 +502,28 @@ DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dia
   return d;
 }
 
+const DiaDaLista::DoByte& DiaDaLista::do_byte(unsigned char b, const IndiceDaLista& indice) const {
+  return bytes_[b].obter([&] {
+    const FiltrosPorEstado& passa = filtros_por_estado();
+    const uint64_t* bits = indice.com_byte(b);
+    const double *valores = indice.valores(), *lucros = indice.lucros();
+    DoByte r;
+    // The same additions, in the same order, as a list of that filter and byte makes over its rows.
+    for (size_t w = 0; w * 64 < estados.size(); ++w)
+      for (uint64_t x = bits[w]; x != 0; x &= x - 1) {
+        const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(x));
+        const auto& p = passa[estados[i]];
+        for (size_t f = 0; f < filtros_clientes.size(); ++f) {
+          if (!p[f]) continue;
+          r.quantos[f] += 1;
+          r.valor[f] += valores[i];
+          r.lucro[f] += lucros[i];
+        }
+      }
+    return r;
+  });
+}
+
 size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde) {
   constexpr size_t npos = std::string_view::npos;
   const size_t n = procurado.size();
@@ -535,17 +557,22 @@ size_t achar_texto(std::string_view texto, std::string_view procurado, size_t de
   return npos;
 }
 
+const uint64_t* IndiceDaLista::com_byte(unsigned char b) const {
+  const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
+  std::call_once(com_byte_feito_, [&] {
+    com_byte_.assign(256 * palavras, 0);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t p = inicio_[i]; p < inicio_[i + 1]; ++p)
+        com_byte_[static_cast<unsigned char>(texto_[p]) * palavras + i / 64] |= uint64_t{1} << (i % 64);
+  });
+  return com_byte_.data() + b * palavras;
+}
+
 void IndiceDaLista::marcar(std::string_view texto, std::vector<char>& achados) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return;
   const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
   if (texto.size() == 1) {
-    std::call_once(com_byte_feito_, [&] {
-      com_byte_.assign(256 * palavras, 0);
-      for (size_t i = 0; i < n; ++i)
-        for (size_t p = inicio_[i]; p < inicio_[i + 1]; ++p)
-          com_byte_[static_cast<unsigned char>(texto_[p]) * palavras + i / 64] |= uint64_t{1} << (i % 64);
-    });
-    const uint64_t* bits = com_byte_.data() + static_cast<unsigned char>(texto[0]) * palavras;
+    const uint64_t* bits = com_byte(static_cast<unsigned char>(texto[0]));
     for (size_t w = 0; w < palavras; ++w)
       for (uint64_t b = bits[w]; b != 0; b &= b - 1) achados[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = 1;
     return;
@@ -697,6 +724,32 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
     r.soma_valor = arredondar(dia->valor[k]);
     r.soma_lucro = arredondar(dia->lucro[k]);
     escrever_contagens(dia->por_estado);
+    return r;
+  }
+  if (so_a_situacao && busca.texto.size() == 1 && busca.texto[0] != '\0') {
+    // A status filter and one byte (a first letter typed): the count and sums kept for that
+    // byte and day; the rows, the first in the kept order that hold it.
+    const auto b = static_cast<unsigned char>(busca.texto[0]);
+    const DiaDaLista::DoByte& somas = dia->do_byte(b, *indice);
+    const uint64_t* bits = indice->com_byte(b);
+    const uint8_t* estados = dia->estados.data();
+    r.quantidade = somas.quantos[k];
+    r.soma_valor = arredondar(somas.valor[k]);
+    r.soma_lucro = arredondar(somas.lucro[k]);
+    escrever_contagens(dia->por_estado);
+    if (r.quantidade * 32 >= n) {
+      r.mostrados = primeiras_na_ordem(indice->na_ordem(e.ordem), limite, [&](uint32_t i) {
+        return escolhido[estados[i]] && (bits[i / 64] >> (i % 64) & 1) != 0;
+      });
+    } else {
+      r.mostrados.reserve(r.quantidade);
+      for (size_t w = 0; w * 64 < n; ++w)
+        for (uint64_t x = bits[w]; x != 0; x &= x - 1) {
+          const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(x));
+          if (escolhido[estados[i]]) r.mostrados.push_back(i);
+        }
+      ordenar_posicoes(clientes, r.mostrados, e.ordem, limite, indice);
+    }
     return r;
   }
   if (so_a_situacao && dia->quantos[k] * 4 >= n) {

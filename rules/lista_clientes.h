@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rules/ciclo.h"
-#include "rules/texto_da_linha.h"
+#include "rules/guardado.h"
 
 namespace vencora {
 
@@ -50,6 +50,14 @@ struct EscolhasLista {
   std::string ordem = "vencimento_asc";
 };
 
+// What the list's answer writes of a row from the row alone, in parts (`cortes` end the
+// first three), and whether its phone is complete (what pode_avisar asks of it).
+struct TextoDaLinha {
+  std::string texto;
+  std::array<uint32_t, 3> cortes{};
+  bool telefone_completo = false;
+};
+
 // A client row as the list works on it: what a row shows, as stored, and what the
 // filters and orders need, worked out once (lower-cased texts, phone digits, the
 // due date's day, pt-BR collation keys). Kept until the data changes.
@@ -65,7 +73,7 @@ struct ClienteLista {
   std::optional<long long> dia;    // day number of the due date, when it reads as one
   std::string chave_nome, chave_plano;
   bool pausado = false, cancelado = false;  // of `situacao`
-  TextoGuardado texto;  // the list's answer's text of this row, once asked for
+  Guardado<TextoDaLinha> texto;  // the list's answer's text of this row, once asked for
 };
 // The state of a kept row for a day (`dia_hoje`: its day number, when `hoje` reads as one).
 Estado estado_na_lista(const ClienteLista& c, long long dias_alerta, const std::optional<long long>& dia_hoje);
@@ -132,6 +140,8 @@ class IndiceDaLista {
   // sorted on first use and kept with the index: the first rows of a list are then the
   // first of these that pass, with no sort at each call.
   const std::vector<uint32_t>& na_ordem(const std::string& ordem) const;
+  // The clients whose texts hold byte `b`, one bit each (bit i%64 of word i/64); made on first use.
+  const uint64_t* com_byte(unsigned char b) const;
   size_t tamanho() const { return ids_.size(); }
 
  private:
@@ -169,6 +179,17 @@ struct DiaDaLista {
   std::array<long long, 6> por_estado{};  // rows in each Estado
   std::array<size_t, 9> quantos{};         // rows each filter of filtros_clientes keeps
   std::array<double, 9> valor{}, lucro{};  // their sums, added in the rows' order, not rounded
+
+  // The same for only the rows whose texts hold one byte (a first letter typed), worked out
+  // for that byte on first use; `indice` is that of the same rows.
+  struct DoByte {
+    std::array<size_t, 9> quantos{};
+    std::array<double, 9> valor{}, lucro{};
+  };
+  const DoByte& do_byte(unsigned char b, const IndiceDaLista& indice) const;
+
+ private:
+  std::array<Guardado<DoByte>, 256> bytes_;
 };
 DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
                         const std::optional<long long>& dia_hoje);

@@ -317,7 +317,8 @@ TEST(ListaClientesMontar, GuardadoDoDiaEOrdensComoUmaPassadaInteira) {
   const std::vector<Outras> outras = {{{}, {}, ""},    {7, {}, ""},       {{}, 2, ""},       {8, 2, ""},
                                       {{}, {}, "bi"},  {{}, {}, "a"},     {{}, {}, "silva"}, {{}, {}, "4490033"},
                                       {7, {}, "ana"},  {{}, {}, "nada"},  {{}, {}, "xq"},    {{}, {}, "é"},
-                                      {{}, {}, "Q"},   {{}, {}, "exemplo"}, {{}, {}, "2@ex"}};
+                                      {{}, {}, "Q"},   {{}, {}, "exemplo"}, {{}, {}, "2@ex"}, {{}, {}, "w"},
+                                      {7, {}, "a"}};
   for (const std::string& hoje : {std::string(kHoje), std::string("2025-03-13"), std::string("31/12/2030")})
     for (const long long alerta : {0LL, 5LL, 40LL}) {
       const DiaDaLista dia = dia_da_lista(linhas, alerta, numero_do_dia_de(hoje));
@@ -863,6 +864,7 @@ TEST_F(OperacaoLista, GuardadosDaListaSeguemEscritasDiaEAlerta) {
       {{"filtro", "em_dia"}, {"ordem", "plano_asc"}},
       {{"filtro", "vencido"}, {"ordem", "cadastro_desc"}, {"limite", 1}},
       {{"busca", "ana"}, {"ordem", "vencimento_desc"}, {"limite", 2}},
+      {{"busca", "a"}, {"filtro", "atencao"}, {"ordem", "valor_asc"}},
       {{"plano_id", ouro}, {"limite", 3}},
   };
   const std::vector<std::pair<std::string, std::function<void()>>> passos = {
