@@ -312,17 +312,20 @@ void ServidorHttp::atender(ConexaoAberta c) {
 bool ServidorHttp::atender_direto(ConexaoAberta& c, bool& ok) {
   if (!responder_) return false;
   const auto chamada = ler_chamada_direta(c.lido);
-  if (!chamada || c.lido.size() - chamada->cabecalho < chamada->corpo || !aceitar_(*chamada)) return false;
+  if (!chamada || !aceitar_(*chamada)) return false;
+  // Copied: the views point into bytes that may grow below.
   const std::string nome(chamada->nome);
-  std::string corpo = c.lido.substr(chamada->cabecalho, chamada->corpo);
+  const size_t cabecalho = chamada->cabecalho, total = chamada->cabecalho + chamada->corpo;
+  if (c.lido.size() < total && !receber_ate(c, total)) return false;
+  std::string corpo = c.lido.substr(cabecalho, total - cabecalho);
   // A pipelined next request stays.
-  c.lido.erase(0, chamada->cabecalho + chamada->corpo);
+  c.lido.erase(0, total);
   std::string resposta;
   const int status = responder_(nome, corpo, resposta);
-  const std::string cabecalho =
+  const std::string inicio =
       cabecalho_da_resposta(status, resposta.size(), static_cast<long>(keep_alive_timeout_sec_), keep_alive_max_count_);
   Fluxo fluxo(c, read_timeout_sec_, write_timeout_sec_);
-  const std::string* partes[] = {&cabecalho, &resposta};
+  const std::string* partes[] = {&inicio, &resposta};
   for (const std::string* parte : partes) {
     for (size_t feito = 0; feito < parte->size();) {
       const auto n = fluxo.write(parte->data() + feito, parte->size() - feito);
@@ -335,6 +338,25 @@ bool ServidorHttp::atender_direto(ConexaoAberta& c, bool& ok) {
   }
   ok = fluxo.despejar();
   return true;
+}
+
+bool ServidorHttp::receber_ate(ConexaoAberta& c, size_t total) {
+  // Many clients send the headers and the body apart; the body follows at once. One that
+  // does not come within the wait is read by the library, from the bytes taken so far.
+  const auto fim = Relogio::now() + espera_;
+  char buf[16 * 1024];
+  for (;;) {
+    bool nada = false;
+    const auto n = receber_ja(c.sock, buf, sizeof buf, nada);
+    if (!nada) {
+      if (n <= 0) return false;
+      c.lido.append(buf, static_cast<size_t>(n));
+      if (c.lido.size() >= total) return true;
+      continue;
+    }
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - Relogio::now()).count();
+    if (resta <= 0 || !esperar(c.sock, POLLIN, 0, static_cast<time_t>(resta) * 1000)) return false;
+  }
 }
 
 void ServidorHttp::aguardar(ConexaoAberta c) {

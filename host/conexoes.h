@@ -74,6 +74,9 @@ class ServidorHttp : public httplib::Server {
   // Answers the plain call at the start of the connection's bytes, if it is one; false
   // (nothing read, nothing sent) leaves it to the library. `ok` false: close the connection.
   bool atender_direto(ConexaoAberta& c, bool& ok);
+  // Takes what arrives on the connection until `c.lido` holds `total` bytes, for at most
+  // `espera_`; false if they did not all come (what did stays in `c.lido`).
+  bool receber_ate(ConexaoAberta& c, size_t total);
   // Whether the connection's next header block is there, waiting for it only as long
   // as `espera_` and only while the other work has a free worker.
   EstadoDaConexao esperar_proximo(ConexaoAberta& c);

@@ -544,6 +544,31 @@ TEST_F(PonteCrua, ChamadaSimplesRespondidaComoPelaBiblioteca) {
   EXPECT_EQ(direta.corpo, pela_biblioteca.corpo);
 }
 
+// Many clients send a call's headers and its body apart. Whether the body follows at once
+// or only after a pause (then the library reads it), the answer is the same.
+TEST_F(PonteCrua, CorpoQueChegaDepoisDoCabecalho) {
+  const std::string corpo = R"({"chave": "dias_alerta", "valor": "7"})";
+  const std::string bytes =
+      pedido("POST /api/gravar_configuracao HTTP/1.1", "X-Vencora-Token: " + servidor.token() + "\r\n", corpo);
+  const size_t corte = bytes.size() - corpo.size();
+  Conexao c(servidor.porta());
+  ASSERT_TRUE(c.ok());
+  std::vector<Conexao::Resposta> respostas;
+  for (const int pausa_ms : {0, 0, 60, 0}) {
+    c.enviar(bytes.substr(0, corte));
+    if (pausa_ms) std::this_thread::sleep_for(std::chrono::milliseconds(pausa_ms));
+    c.enviar(bytes.substr(corte, 5));
+    c.enviar(bytes.substr(corte + 5));
+    respostas.push_back(c.ler());
+  }
+  for (const auto& r : respostas) {
+    EXPECT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.cabecalhos, respostas[0].cabecalhos);
+    EXPECT_EQ(r.corpo, respostas[0].corpo);
+  }
+  EXPECT_EQ(banco.consultar_um("SELECT valor FROM configuracoes WHERE chave = 'dias_alerta'")["valor"], "7");
+}
+
 // The refusals of a call in the plain form (kept-open connection, nothing unusual) are
 // those of any other: the checks hold whichever way the call is read.
 TEST_F(PonteCrua, ChamadaSimplesRecusadaPelosMesmosMotivos) {
