@@ -482,6 +482,15 @@ const FiltrosPorEstado& filtros_por_estado() {
 }
 }  // namespace
 
+void SomasDosFiltros::somar(const std::array<bool, 9>& passa, double valor_da_linha, double lucro_da_linha) {
+  for (size_t f = 0; f < passa.size(); ++f) {
+    if (!passa[f]) continue;
+    quantos[f] += 1;
+    valor[f] += valor_da_linha;
+    lucro[f] += lucro_da_linha;
+  }
+}
+
 DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
                         const std::optional<long long>& dia_hoje) {
   const FiltrosPorEstado& passa = filtros_por_estado();
@@ -491,13 +500,7 @@ DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dia
     const auto s = static_cast<size_t>(estado_na_lista(c, dias_alerta, dia_hoje));
     d.estados.push_back(static_cast<uint8_t>(s));
     d.por_estado[s] += 1;
-    // The same additions, in the same order, as a list of that filter makes over its rows.
-    for (size_t f = 0; f < filtros_clientes.size(); ++f) {
-      if (!passa[s][f]) continue;
-      d.quantos[f] += 1;
-      d.valor[f] += c.numero_valor;
-      d.lucro[f] += c.numero_valor - c.numero_custo;
-    }
+    d.somar(passa[s], c.numero_valor, c.numero_valor - c.numero_custo);
   }
   return d;
 }
@@ -508,17 +511,11 @@ const DiaDaLista::DoByte& DiaDaLista::do_byte(unsigned char b, const IndiceDaLis
     const uint64_t* bits = indice.com_byte(b);
     const double *valores = indice.valores(), *lucros = indice.lucros();
     DoByte r;
-    // The same additions, in the same order, as a list of that filter and byte makes over its rows.
+    // The byte's rows in the rows' order, as a list of that filter and byte passes over them.
     for (size_t w = 0; w * 64 < estados.size(); ++w)
       for (uint64_t x = bits[w]; x != 0; x &= x - 1) {
         const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(x));
-        const auto& p = passa[estados[i]];
-        for (size_t f = 0; f < filtros_clientes.size(); ++f) {
-          if (!p[f]) continue;
-          r.quantos[f] += 1;
-          r.valor[f] += valores[i];
-          r.lucro[f] += lucros[i];
-        }
+        r.somar(passa[estados[i]], valores[i], lucros[i]);
       }
     return r;
   });

@@ -172,20 +172,24 @@ class IndiceDaLista {
   mutable std::vector<uint32_t> clientes_par_;
 };
 
+// How many rows each filter of filtros_clientes keeps, and their sums, added in the rows'
+// order (as a list of that filter adds them), not rounded.
+struct SomasDosFiltros {
+  std::array<size_t, 9> quantos{};
+  std::array<double, 9> valor{}, lucro{};
+  // Adds one row to every filter its state passes (`passa`, by filter).
+  void somar(const std::array<bool, 9>& passa, double valor_da_linha, double lucro_da_linha);
+};
+
 // The kept rows' states for one day and alert window, with what a list without plan,
 // supplier or search counts and adds up for each status filter, worked out once for them.
-struct DiaDaLista {
+struct DiaDaLista : SomasDosFiltros {
   std::vector<uint8_t> estados;            // the Estado of each row
   std::array<long long, 6> por_estado{};  // rows in each Estado
-  std::array<size_t, 9> quantos{};         // rows each filter of filtros_clientes keeps
-  std::array<double, 9> valor{}, lucro{};  // their sums, added in the rows' order, not rounded
 
   // The same for only the rows whose texts hold one byte (a first letter typed), worked out
   // for that byte on first use; `indice` is that of the same rows.
-  struct DoByte {
-    std::array<size_t, 9> quantos{};
-    std::array<double, 9> valor{}, lucro{};
-  };
+  using DoByte = SomasDosFiltros;
   const DoByte& do_byte(unsigned char b, const IndiceDaLista& indice) const;
 
  private:
