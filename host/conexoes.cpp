@@ -5,11 +5,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 namespace vencora {
 
@@ -126,8 +128,9 @@ void endereco(socket_t s, bool remoto, std::string& ip, int& porta) {
 }
 
 // The parser's view of one request: first the bytes the waiting room already took. The
-// answer is gathered and sent in one piece when it is small (the library writes its
-// headers and its body apart: two sends, and two wake-ups of the caller).
+// answer is gathered and sent in one piece when it is small, and a larger body leaves in
+// one send with what was gathered before it (the headers are written apart from the body:
+// two sends would wake the caller twice).
 class Fluxo : public httplib::Stream {
  public:
   Fluxo(ConexaoAberta& c, time_t leitura, time_t escrita) : c_(c), leitura_(leitura), escrita_(escrita) {}
@@ -160,9 +163,16 @@ class Fluxo : public httplib::Stream {
       usados_ += size;
       return static_cast<ssize_t>(size);
     }
+    if (size < sizeof saida_) return despejar() ? write(ptr, size) : -1;
+#ifndef _WIN32
+    // What was gathered (the headers) leaves with a large body, so the caller wakes once.
+    if (!enviar_as_duas({saida_, usados_}, {ptr, size})) return -1;
+    usados_ = 0;
+    return static_cast<ssize_t>(size);
+#else
     if (!despejar()) return -1;
-    if (size < sizeof saida_) return write(ptr, size);
     return enviar(ptr, size);
+#endif
   }
   // Sends what was gathered; false if the connection cannot take it.
   bool despejar() const {
@@ -196,6 +206,27 @@ class Fluxo : public httplib::Stream {
     if (!is_writable()) return -1;
     return static_cast<ssize_t>(send(c_.sock, ptr, static_cast<int>(size), kSemSinal));
   }
+
+#ifndef _WIN32
+  // All of both, in as few sends as the socket takes.
+  bool enviar_as_duas(std::string_view a, std::string_view b) const {
+    while (!a.empty() || !b.empty()) {
+      iovec partes[2] = {{const_cast<char*>(a.data()), a.size()}, {const_cast<char*>(b.data()), b.size()}};
+      msghdr m{};
+      m.msg_iov = a.empty() ? partes + 1 : partes;
+      m.msg_iovlen = a.empty() ? 1 : 2;
+      const auto n = sendmsg(c_.sock, &m, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n < 0) {
+        if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && is_writable())) continue;
+        return false;
+      }
+      const size_t de_a = std::min(static_cast<size_t>(n), a.size());
+      a.remove_prefix(de_a);
+      b.remove_prefix(static_cast<size_t>(n) - de_a);
+    }
+    return true;
+  }
+#endif
 
   ConexaoAberta& c_;
   time_t leitura_, escrita_;

@@ -149,8 +149,12 @@ namespace {
 // byte for byte, and the answers read back one by one.
 class Conexao {
  public:
-  explicit Conexao(int porta) {
+  // `recepcao`, when given, is the socket's receive buffer: a small one makes the server's
+  // sends of a large answer fill up and wait.
+  explicit Conexao(int porta, int recepcao = 0) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (recepcao > 0)
+      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&recepcao), sizeof recepcao);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(porta));
@@ -508,6 +512,11 @@ TEST_F(PonteCrua, PedidosSeguidosNaMesmaConexaoRespondidosEmOrdem) {
 // be the same bytes, headers included, on one kept-open connection.
 TEST_F(PonteCrua, ChamadaSimplesRespondidaComoPelaBiblioteca) {
   const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  // Answers larger than the send buffer, and (6 MB, read through a small receive buffer)
+  // larger than what the socket takes before the reader catches up.
+  const auto gravar_grande = [](const std::string& chave, size_t n) {
+    return R"({"chave": ")" + chave + R"(", "valor": ")" + std::string(n, 'v') + "\"}";
+  };
   const struct {
     std::string nome, codificado, corpo;
   } casos[] = {
@@ -520,8 +529,15 @@ TEST_F(PonteCrua, ChamadaSimplesRespondidaComoPelaBiblioteca) {
       {"registrar_log", "registrar%5Flog", "{}"},
       {"gravar_configuracao", "gravar_configura%63ao", R"({"chave": "inventada", "valor": "1"})"},
       {"ler_configuracoes", "ler_configura%63oes", "{}"},
+      {"gravar_configuracao", "gravar_configura%63ao", gravar_grande("msg_antes", 40 * 1024)},
+      {"ler_configuracoes", "ler_configura%63oes", "{}"},
+      {"gravar_configuracao", "gravar_configura%63ao", gravar_grande("msg_antes", 1500 * 1024)},
+      {"gravar_configuracao", "gravar_configura%63ao", gravar_grande("msg_hoje", 1500 * 1024)},
+      {"gravar_configuracao", "gravar_configura%63ao", gravar_grande("msg_vencido", 1500 * 1024)},
+      {"gravar_configuracao", "gravar_configura%63ao", gravar_grande("msg_agradecimento", 1500 * 1024)},
+      {"ler_configuracoes", "ler_configura%63oes", "{}"},
   };
-  Conexao c(servidor.porta());
+  Conexao c(servidor.porta(), 8 * 1024);
   ASSERT_TRUE(c.ok());
   for (const auto& caso : casos) {
     c.enviar(pedido("POST /api/" + caso.nome + " HTTP/1.1", token + "Connection: keep-alive\r\n", caso.corpo));
