@@ -164,15 +164,10 @@ class Fluxo : public httplib::Stream {
       return static_cast<ssize_t>(size);
     }
     if (size < sizeof saida_) return despejar() ? write(ptr, size) : -1;
-#ifndef _WIN32
     // What was gathered (the headers) leaves with a large body, so the caller wakes once.
     if (!enviar_as_duas({saida_, usados_}, {ptr, size})) return -1;
     usados_ = 0;
     return static_cast<ssize_t>(size);
-#else
-    if (!despejar()) return -1;
-    return enviar(ptr, size);
-#endif
   }
   // Sends what was gathered; false if the connection cannot take it.
   bool despejar() const {
@@ -207,10 +202,19 @@ class Fluxo : public httplib::Stream {
     return static_cast<ssize_t>(send(c_.sock, ptr, static_cast<int>(size), kSemSinal));
   }
 
-#ifndef _WIN32
   // All of both, in as few sends as the socket takes.
   bool enviar_as_duas(std::string_view a, std::string_view b) const {
     while (!a.empty() || !b.empty()) {
+#ifdef _WIN32
+      WSABUF partes[2] = {{static_cast<ULONG>(a.size()), const_cast<char*>(a.data())},
+                          {static_cast<ULONG>(b.size()), const_cast<char*>(b.data())}};
+      DWORD n = 0;
+      if (!is_writable()) return false;
+      if (WSASend(c_.sock, a.empty() ? partes + 1 : partes, a.empty() ? 1 : 2, &n, 0, nullptr, nullptr) != 0) {
+        if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+        return false;
+      }
+#else
       iovec partes[2] = {{const_cast<char*>(a.data()), a.size()}, {const_cast<char*>(b.data()), b.size()}};
       msghdr m{};
       m.msg_iov = a.empty() ? partes + 1 : partes;
@@ -220,13 +224,13 @@ class Fluxo : public httplib::Stream {
         if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && is_writable())) continue;
         return false;
       }
+#endif
       const size_t de_a = std::min(static_cast<size_t>(n), a.size());
       a.remove_prefix(de_a);
       b.remove_prefix(static_cast<size_t>(n) - de_a);
     }
     return true;
   }
-#endif
 
   ConexaoAberta& c_;
   time_t leitura_, escrita_;
