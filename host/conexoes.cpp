@@ -70,25 +70,14 @@ bool esperar(socket_t s, short evento, time_t seg, time_t usec) {
   return esperar_eventos(&p, 1, static_cast<int>(seg * 1000 + usec / 1000)) > 0;
 }
 
-// recv and send that never wait: `nada` when the socket had nothing to give or no
-// room, so that the usual case costs one call to the system instead of a poll and a call.
+// A recv that never waits: `nada` when the socket had nothing to give, so that the usual
+// case costs one call to the system instead of a poll and a call.
 ssize_t receber_ja(socket_t s, char* buf, size_t n, bool& nada) {
 #ifdef _WIN32
   nada = !esperar(s, POLLIN, 0, 0);
   return nada ? -1 : recv(s, buf, static_cast<int>(n), 0);
 #else
   const auto r = recv(s, buf, n, MSG_DONTWAIT);
-  nada = r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  return r;
-#endif
-}
-
-ssize_t enviar_ja(socket_t s, const char* buf, size_t n, bool& nada) {
-#ifdef _WIN32
-  nada = !esperar(s, POLLOUT, 0, 0);
-  return nada ? -1 : send(s, buf, static_cast<int>(n), 0);
-#else
-  const auto r = send(s, buf, n, MSG_DONTWAIT | MSG_NOSIGNAL);
   nada = r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   return r;
 #endif
@@ -165,18 +154,13 @@ class Fluxo : public httplib::Stream {
     }
     if (size < sizeof saida_) return despejar() ? write(ptr, size) : -1;
     // What was gathered (the headers) leaves with a large body, so the caller wakes once.
-    if (!enviar_as_duas({saida_, usados_}, {ptr, size})) return -1;
+    if (!enviar({saida_, usados_}, {ptr, size})) return -1;
     usados_ = 0;
     return static_cast<ssize_t>(size);
   }
   // Sends what was gathered; false if the connection cannot take it.
   bool despejar() const {
-    size_t feito = 0;
-    while (feito < usados_) {
-      const auto n = enviar(saida_ + feito, usados_ - feito);
-      if (n <= 0) return false;
-      feito += static_cast<size_t>(n);
-    }
+    if (usados_ > 0 && !enviar({saida_, usados_})) return false;
     usados_ = 0;
     return true;
   }
@@ -193,32 +177,27 @@ class Fluxo : public httplib::Stream {
   socket_t socket() const override { return c_.sock; }
 
  private:
-  ssize_t enviar(const char* ptr, size_t size) const {
-    size = std::min<size_t>(size, 1 << 30);
-    bool nada = false;
-    const auto n = enviar_ja(c_.sock, ptr, size, nada);
-    if (!nada) return n;
-    if (!is_writable()) return -1;
-    return static_cast<ssize_t>(send(c_.sock, ptr, static_cast<int>(size), kSemSinal));
-  }
-
-  // All of both, in as few sends as the socket takes.
-  bool enviar_as_duas(std::string_view a, std::string_view b) const {
+  // All of both, in as few sends as the socket takes; false if the connection cannot take
+  // them. The usual case is one call to the system, without a poll first.
+  bool enviar(std::string_view a, std::string_view b = {}) const {
     while (!a.empty() || !b.empty()) {
+      const size_t primeira = a.empty() ? 1 : 0, quantas = a.empty() || b.empty() ? 1 : 2;
 #ifdef _WIN32
-      WSABUF partes[2] = {{static_cast<ULONG>(a.size()), const_cast<char*>(a.data())},
-                          {static_cast<ULONG>(b.size()), const_cast<char*>(b.data())}};
+      const auto parte = [](std::string_view v) {
+        return WSABUF{static_cast<ULONG>(std::min<size_t>(v.size(), 1 << 30)), const_cast<char*>(v.data())};
+      };
+      WSABUF partes[2] = {parte(a), parte(b)};
       DWORD n = 0;
       if (!is_writable()) return false;
-      if (WSASend(c_.sock, a.empty() ? partes + 1 : partes, a.empty() ? 1 : 2, &n, 0, nullptr, nullptr) != 0) {
+      if (WSASend(c_.sock, partes + primeira, static_cast<DWORD>(quantas), &n, 0, nullptr, nullptr) != 0) {
         if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
         return false;
       }
 #else
       iovec partes[2] = {{const_cast<char*>(a.data()), a.size()}, {const_cast<char*>(b.data()), b.size()}};
       msghdr m{};
-      m.msg_iov = a.empty() ? partes + 1 : partes;
-      m.msg_iovlen = a.empty() ? 1 : 2;
+      m.msg_iov = partes + primeira;
+      m.msg_iovlen = quantas;
       const auto n = sendmsg(c_.sock, &m, MSG_DONTWAIT | MSG_NOSIGNAL);
       if (n < 0) {
         if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && is_writable())) continue;
