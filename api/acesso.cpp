@@ -2,8 +2,8 @@
 // page never sees a hash and no operation runs before the password is typed.
 #include "api/acesso.h"
 
+#include "api/plataforma.h"
 #include "documents/senha.h"
-#include "host/plataforma.h"
 #include "storage/repositorios.h"
 
 #include <algorithm>

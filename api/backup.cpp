@@ -5,11 +5,12 @@
 
 #include "api/identificador.h"
 #include "api/operacoes.h"
-#include "host/plataforma.h"
+#include "api/plataforma.h"
+#include "common/json.h"
 #include "rules/formatos.h"
 #include "storage/backup.h"
-#include "storage/restauracao.h"
 #include "storage/repositorios.h"
+#include "storage/restauracao.h"
 
 namespace vencora {
 
@@ -22,11 +23,6 @@ constexpr long long kIntervaloDias = 7;
 const std::vector<FiltroArquivo>& filtros_backup() {
   static const std::vector<FiltroArquivo> f = {{"Backup Vencora", {"db"}}};
   return f;
-}
-
-std::string texto_de(const Json& cfg, const char* chave) {
-  const auto it = cfg.find(chave);
-  return it != cfg.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // The backup file chosen for a restore stays here; the page holds only its handle.
@@ -42,11 +38,11 @@ std::optional<EscolhaDeBackup> escolha_atual;
 // bad copy must not push out a good one), and is kept for the settings page.
 Json backup_automatico(Contexto& ctx) {
   const Json cfg = ler_configuracoes(ctx.banco);
-  const std::string ultimo = texto_de(cfg, "backup_ultimo");
+  const std::string ultimo = texto_do_campo(cfg, "backup_ultimo");
   const std::string hoje = ctx.plataforma.hoje();
   if (!ultimo.empty() && somar_dias(ultimo, kIntervaloDias) > hoje) return nullptr;
 
-  const std::string escolhida = texto_de(cfg, "backup_pasta");
+  const std::string escolhida = texto_do_campo(cfg, "backup_pasta");
   fs::path pasta, destino;
   try {
     pasta = escolhida.empty() ? ctx.pasta_documentos("Backups") : caminho_do_texto(escolhida);
@@ -68,7 +64,7 @@ Json backup_automatico(Contexto& ctx) {
   }
   ctx.banco.transacao([&] {
     gravar_configuracao(ctx.banco, "backup_ultimo", hoje);
-    if (!texto_de(cfg, "backup_falha").empty()) {
+    if (!texto_do_campo(cfg, "backup_falha").empty()) {
       gravar_configuracao(ctx.banco, "backup_falha", "");
       gravar_configuracao(ctx.banco, "backup_falha_data", "");
     }

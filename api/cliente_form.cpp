@@ -5,9 +5,10 @@
 #include <set>
 
 #include "api/regras_comum.h"
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
-#include "rules/renovacao.h"
+#include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -96,18 +97,13 @@ Json valores_comuns(const DadosCliente& d, long long dia_base) {
                       d.ciclo_qtd, d.vencimento, dia_base, d.observacao, d.custo});
 }
 
-std::string texto_de(const Json& linha, const char* campo) {
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 // An edit that leaves an optional field out keeps what is stored; only an explicit
 // empty text or null clears it.
 void manter_ausentes(DadosCliente& d, const Json& guardado) {
-  if (d.ausentes.count("telefone")) d.telefone = texto_de(guardado, "telefone");
-  if (d.ausentes.count("email")) d.email = texto_de(guardado, "email");
-  if (d.ausentes.count("cpf_cnpj")) d.cpf_cnpj = texto_de(guardado, "cpf_cnpj");
-  if (d.ausentes.count("observacao")) d.observacao = texto_de(guardado, "observacao");
+  if (d.ausentes.count("telefone")) d.telefone = texto_do_campo(guardado, "telefone");
+  if (d.ausentes.count("email")) d.email = texto_do_campo(guardado, "email");
+  if (d.ausentes.count("cpf_cnpj")) d.cpf_cnpj = texto_do_campo(guardado, "cpf_cnpj");
+  if (d.ausentes.count("observacao")) d.observacao = texto_do_campo(guardado, "observacao");
   if (d.ausentes.count("plano_id")) d.plano_id = guardado.value("plano_id", Json(nullptr));
   if (d.ausentes.count("fornecedor_id")) d.fornecedor_id = guardado.value("fornecedor_id", Json(nullptr));
 }
@@ -186,11 +182,11 @@ void registrar_cliente_form(Operacoes& ops) {
       const Json antes = exigir_cliente(ctx, id);
       manter_ausentes(d, antes);
       exigir_vinculos(ctx.banco, d);
-      const Json dia_base = d.vencimento != texto_de(antes, "vencimento") ? Json(dia_da_data(d.vencimento))
+      const Json dia_base = d.vencimento != texto_do_campo(antes, "vencimento") ? Json(dia_da_data(d.vencimento))
                                                                          : antes.value("dia_base", Json(1));
       Json pausado_em = nullptr;
       if (situacao == "pausado")
-        pausado_em = texto_de(antes, "situacao") == "pausado" ? antes.value("pausado_em", Json(nullptr)) : Json(hoje);
+        pausado_em = texto_do_campo(antes, "situacao") == "pausado" ? antes.value("pausado_em", Json(nullptr)) : Json(hoje);
       Json valores = valores_comuns(d, 0);
       valores[10] = dia_base;
       valores.push_back(situacao);

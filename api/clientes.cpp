@@ -3,6 +3,7 @@
 #include "api/vista_clientes.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
+#include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -80,7 +81,8 @@ void registrar_regras_clientes(Operacoes& ops) {
     const long long id = a.inteiro("id");
     const std::string data =
         exigir_data(a, "vencimento", "Informe o próximo vencimento.", "O próximo vencimento");
-    exigir_alteracao(reativar_cliente(ctx.banco, id, data));
+    const auto dia = ler_data(data);
+    exigir_alteracao(reativar_cliente(ctx.banco, id, data, dia ? dia->dia : 1));
     return nullptr;
   });
 

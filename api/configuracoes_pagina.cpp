@@ -1,6 +1,6 @@
 // What the settings page asks of the application beyond settings and backups.
 #include "api/operacoes.h"
-#include "host/plataforma.h"
+#include "api/plataforma.h"
 
 namespace vencora {
 

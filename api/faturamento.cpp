@@ -3,8 +3,8 @@
 // read as a range of the date index, once, row by row: its size never decides the
 // memory held or the answer's size (the table goes to the page in parts).
 #include "api/operacoes.h"
+#include "api/plataforma.h"
 #include "api/somas_faturamento.h"
-#include "host/plataforma.h"
 #include "rules/faturamento.h"
 #include "rules/formatos.h"
 #include "rules/planilha.h"

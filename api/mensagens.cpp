@@ -1,7 +1,8 @@
 // Filled reminders and thank-yous, and handing them to WhatsApp.
+#include "api/plataforma.h"
 #include "api/regras_comum.h"
 #include "api/vista_clientes.h"
-#include "host/plataforma.h"
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
 #include "rules/formatos.h"
@@ -16,12 +17,6 @@ namespace vencora {
 namespace {
 
 constexpr long long kDiasPrevia = 3660;
-
-std::string texto_de(const Json& linha, const char* campo) {
-  if (!linha.is_object()) return "";
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
 
 // The preference pix_copia_e_cola is off unless stored as "1".
 bool pix_na_linha(const Json& cfg) { return configuracao(cfg, "pix_copia_e_cola") == "1"; }
@@ -44,18 +39,18 @@ DadosMensagem com_encargos(DadosMensagem d, const Json& cfg, const std::string& 
 std::optional<std::string> etapa_do_aviso(const Json& cliente, const Json& cfg, const std::string& hoje) {
   const Regua regua = regua_de(cfg);
   if (!regua.ativa) return std::nullopt;
-  const auto etapa = etapa_devida(regua, texto_de(cliente, "vencimento"), hoje);
+  const auto etapa = etapa_devida(regua, texto_do_campo(cliente, "vencimento"), hoje);
   return etapa ? std::optional<std::string>(etapa->rotulo) : std::nullopt;
 }
 
 // The reminder of a client for today: the template of its kind, filled.
 Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
-  const std::string vencimento = texto_de(cliente, "vencimento");
+  const std::string vencimento = texto_do_campo(cliente, "vencimento");
   const std::string tipo = tipo_de_aviso(vencimento, hoje);
   const std::string modelo = configuracao(cfg, chave_mensagem(tipo));
   Mensagem m{montar_mensagem(modelo, com_encargos(dados_mensagem(cliente), cfg, hoje), ler_empresa(ctx.banco), hoje,
                              pix_na_linha(cfg)),
-             texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
   m.historico = {cliente.value("id", 0LL), hoje, tipo, etapa_do_aviso(cliente, cfg, hoje), vencimento, m.modo, m.texto};
   return m;
 }
@@ -71,14 +66,14 @@ void guardar_entrega_do_aviso(Contexto& ctx, const Mensagem& m) {
 // The thank-you of a payment speaks of its new due date and the amount received.
 Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const Json& cfg, const std::string& hoje) {
   DadosMensagem d;
-  d.nome = texto_de(pagamento, "cliente_nome");
-  d.vencimento = texto_de(pagamento, "vencimento_novo");
+  d.nome = texto_do_campo(pagamento, "cliente_nome");
+  d.vencimento = texto_do_campo(pagamento, "vencimento_novo");
   d.valor = ler_valor(pagamento.value("valor", Json(0)));
-  d.plano = texto_de(pagamento, "plano_nome");
+  d.plano = texto_do_campo(pagamento, "plano_nome");
   const Json cliente =
       pagamento["cliente_id"].is_number() ? buscar_cliente(ctx.banco, pagamento["cliente_id"].get<long long>()) : Json();
   Mensagem m{montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
-             texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
   // A payment whose client was deleted has no history to join.
   m.historico = {cliente.is_object() ? cliente.value("id", 0LL) : 0LL, hoje, "agradecimento", std::nullopt,
                  d.vencimento, m.modo, m.texto};
@@ -114,10 +109,10 @@ Json entregar(Contexto& ctx, const Mensagem& m) {
 
 DadosMensagem dados_do_argumento(const Json& j) {
   DadosMensagem d;
-  d.nome = texto_de(j, "nome");
-  d.vencimento = texto_de(j, "vencimento");
+  d.nome = texto_do_campo(j, "nome");
+  d.vencimento = texto_do_campo(j, "vencimento");
   d.valor = j.contains("valor") ? ler_valor(j["valor"]) : 0;
-  d.plano = texto_de(j, "plano");
+  d.plano = texto_do_campo(j, "plano");
   return d;
 }
 
@@ -129,7 +124,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Json c = exigir_cliente(ctx, a.inteiro("id"));
     const Mensagem m = aviso_do_cliente(ctx, c, cfg, hoje);
-    return Json{{"tipo", tipo_de_aviso(texto_de(c, "vencimento"), hoje)},
+    return Json{{"tipo", tipo_de_aviso(texto_do_campo(c, "vencimento"), hoje)},
                 {"texto", m.texto},
                 {"modo", m.modo},
                 {"pode_avisar", pode_avisar(m.telefone, m.modo)}};
@@ -163,9 +158,9 @@ void registrar_regras_mensagens(Operacoes& ops) {
                          std::to_string(kDiasPrevia) + ".");
     const std::string hoje = hoje_de(ctx);
     const Json linha = ler_empresa(ctx.banco);
-    const Json empresa{{"nome", linha.is_null() ? std::string("Seu negócio") : texto_de(linha, "nome")},
-                       {"pix", texto_de(linha, "pix")},
-                       {"cidade", texto_de(linha, "cidade")}};
+    const Json empresa{{"nome", linha.is_null() ? std::string("Seu negócio") : texto_do_campo(linha, "nome")},
+                       {"pix", texto_do_campo(linha, "pix")},
+                       {"cidade", texto_do_campo(linha, "cidade")}};
     const Json cfg = ler_configuracoes(ctx.banco);
     return montar_mensagem(modelo, com_encargos(DadosMensagem{"Maria Souza", somar_dias(hoje, dias), 35, "Mensal"}, cfg, hoje),
                            empresa, hoje, pix_na_linha(cfg));
@@ -181,11 +176,11 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json c = exigir_cliente(ctx, id);
     const Mensagem m = aviso_do_cliente(ctx, c, cfg, hoje);
     if (m.modo != "copiar" && !telefone_completo(m.telefone))
-      throw ErroOperacao(texto_de(c, "nome") + " não tem um telefone completo (DDD + número). Edite o cadastro.");
+      throw ErroOperacao(texto_do_campo(c, "nome") + " não tem um telefone completo (DDD + número). Edite o cadastro.");
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_entrega_do_aviso(ctx, m);
     r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
-                                       : Json(texto_de(c, "nome") +
+                                       : Json(texto_do_campo(c, "nome") +
                                               ": Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com "
                                               "Ctrl+V.");
     return r;
@@ -208,7 +203,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
     if (r["acao"] != "copiar") guardar_agradecimento(ctx, m);
     r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
                                        : Json("Agradecimento copiado! Abra a conversa de " +
-                                              texto_de(p, "cliente_nome") + " no WhatsApp e cole com Ctrl+V.");
+                                              texto_do_campo(p, "cliente_nome") + " no WhatsApp e cole com Ctrl+V.");
     return r;
   });
 

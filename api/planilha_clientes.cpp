@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "api/identificador.h"
+#include "api/plataforma.h"
 #include "api/regras_comum.h"
-#include "host/plataforma.h"
 #include "rules/formatos.h"
 #include "rules/importacao_clientes.h"
 #include "rules/leitura_planilha.h"

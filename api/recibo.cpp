@@ -1,7 +1,7 @@
 // The receipt of a payment: drawn, saved under Documents\Vencora Pro\Recibos and opened.
 #include "api/operacoes.h"
+#include "api/plataforma.h"
 #include "documents/recibo.h"
-#include "host/plataforma.h"
 #include "storage/arquivos.h"
 #include "storage/repositorios.h"
 

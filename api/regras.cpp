@@ -1,5 +1,6 @@
+#include "api/plataforma.h"
 #include "api/regras_comum.h"
-#include "host/plataforma.h"
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
 #include "rules/formatos.h"
@@ -12,25 +13,18 @@ namespace vencora {
 
 std::string hoje_de(Contexto& ctx) { return ctx.plataforma.hoje(); }
 
-namespace {
-std::string texto_de(const Json& linha, const char* campo) {
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
-}  // namespace
-
 Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje) {
   if (!cliente.is_object()) return cliente;
   cliente["situacao_vencimento"] = situacao_vencimento(cliente, dias_de_alerta(cfg), hoje);
-  cliente["pode_avisar"] = pode_avisar(texto_de(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"));
-  cliente["tipo_aviso"] = tipo_de_aviso(texto_de(cliente, "vencimento"), hoje);
+  cliente["pode_avisar"] = pode_avisar(texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"));
+  cliente["tipo_aviso"] = tipo_de_aviso(texto_do_campo(cliente, "vencimento"), hoje);
   // Only a client with a promise carries its tag.
-  if (const std::string p = rotulo_promessa(texto_de(cliente, "promessa_pagamento"), hoje); !p.empty())
+  if (const std::string p = rotulo_promessa(texto_do_campo(cliente, "promessa_pagamento"), hoje); !p.empty())
     cliente["rotulo_promessa"] = p;
   // Only an active client overdue past the tolerance, with fees on, carries them.
-  if (texto_de(cliente, "situacao") == "ativo") {
+  if (texto_do_campo(cliente, "situacao") == "ativo") {
     const double valor = ler_valor(cliente.value("valor", Json(0)));
-    const ValorAtualizado v = valor_atualizado(valor, texto_de(cliente, "vencimento"), hoje, encargos_de(cfg));
+    const ValorAtualizado v = valor_atualizado(valor, texto_do_campo(cliente, "vencimento"), hoje, encargos_de(cfg));
     if (v.aplicado) {
       cliente["valor_atualizado"] = v.total;
       cliente["multa"] = v.multa;

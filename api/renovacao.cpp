@@ -4,11 +4,12 @@
 
 #include "api/regras_comum.h"
 #include "documents/recibo.h"
-#include "storage/arquivos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
 #include "rules/whatsapp.h"
+#include "storage/arquivos.h"
+#include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
 namespace vencora {

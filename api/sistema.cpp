@@ -1,6 +1,6 @@
 // Log, version and clipboard: what the page asks of the application itself.
 #include "api/operacoes.h"
-#include "host/plataforma.h"
+#include "api/plataforma.h"
 #include "storage/arquivos.h"
 
 namespace vencora {

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "storage/arquivos.h"
-#include "host/sistema.h"
+#include "storage/sistema.h"
 
 namespace vencora {
 

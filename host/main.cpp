@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   PlataformaTeste* teste = nullptr;
   PlataformaGtk* gtk = nullptr;
   if (op.plataforma_teste) {
-    auto p = std::make_unique<PlataformaTeste>(op.hoje);
+    auto p = std::make_unique<PlataformaTeste>(op.hoje, pedir_reinicio);
     teste = p.get();
     plataforma = std::move(p);
   } else {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/operacoes.h"
+#include "api/plataforma_teste.h"
 #include "host/instancia.h"
 #include "host/linha_de_comando.h"
-#include "host/plataforma_teste.h"
 #include "host/recursos.h"
 #include "host/servidor.h"
 #include "storage/banco.h"

@@ -1,15 +1,14 @@
 #pragma once
 // Billing cycle and client status: due dates one cycle ahead, cycle names, the
 // status of a client for today, and the settings readers these rules use.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace vencora {
+#include "common/json.h"
 
-using Json = nlohmann::json;
+namespace vencora {
 
 // Whole days from `inicio` to `fim` (negative when `fim` is earlier); 0 when a
 // date cannot be read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/mensagens.h"
@@ -9,16 +10,6 @@
 #include "rules/whatsapp.h"
 
 namespace vencora {
-
-namespace {
-
-std::string texto(const Json& linha, const char* campo) {
-  if (!linha.is_object()) return "";
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-}  // namespace
 
 const std::vector<std::pair<std::string, std::string>> rotulos_aviso = {
     {"antes", "Lembrete"},
@@ -73,7 +64,7 @@ SelecaoVista selecionar_vista(const std::vector<ClienteLista>& clientes, long lo
 }
 
 Json linha_de_cobranca(Json cliente, const std::string& hoje, const Regua& regua) {
-  const std::string vencimento = texto(cliente, "vencimento");
+  const std::string vencimento = texto_do_campo(cliente, "vencimento");
   cliente["rotulo_aviso"] = rotulo_aviso(tipo_de_aviso(vencimento, hoje));
   const auto etapa = regua.ativa ? etapa_devida(regua, vencimento, hoje) : std::nullopt;
   cliente["etapa"] = etapa ? Json(etapa->rotulo) : Json(nullptr);

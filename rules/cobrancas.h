@@ -2,17 +2,15 @@
 // The billing queue: the clients that need a reminder now, split by whether they
 // were already reminded today, with the sums and the order of the reminder queue.
 // Pure: the rows, today, the alert window and the WhatsApp mode come in.
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/json.h"
 #include "rules/lista_clientes.h"
 #include "rules/regua.h"
 
 namespace vencora {
-
-using Json = nlohmann::json;
 
 // Message kind → its label in the table: antes "Lembrete", hoje "Vence hoje",
 // vencido "Cobrança de atraso".

@@ -1,13 +1,12 @@
 #pragma once
 // Late fee and interest of an overdue fee: a fine once, interest pro rata per day of
 // delay (a month counted as 30 days), both after the days of tolerance. Pure.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-namespace vencora {
+#include "common/json.h"
 
-using Json = nlohmann::json;
+namespace vencora {
 
 constexpr double kMultaMaxima = 2;   // % — the cap for consumers
 constexpr double kJurosMaximo = 1;   // % a month

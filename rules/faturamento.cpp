@@ -4,18 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 
 namespace vencora {
 
 namespace {
-
-std::string texto(const Json& linha, const char* campo) {
-  if (!linha.is_object()) return "";
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
 
 double numero(const Json& linha, const char* campo) {
   if (!linha.is_object()) return 0;
@@ -125,16 +120,16 @@ std::vector<Grupo> agrupar_pagamentos(const Json& linhas, const std::function<st
 }
 
 std::string chave_plano(const Json& p) {
-  const std::string n = texto(p, "plano_nome");
+  const std::string n = texto_do_campo(p, "plano_nome");
   return n.empty() ? "Sem plano" : n;
 }
 
 std::string chave_fornecedor(const Json& p) {
-  const std::string n = texto(p, "fornecedor_nome");
+  const std::string n = texto_do_campo(p, "fornecedor_nome");
   return n.empty() ? "Sem fornecedor" : n;
 }
 
-std::string chave_forma(const Json& p) { return rotulo_forma(texto(p, "forma")); }
+std::string chave_forma(const Json& p) { return rotulo_forma(texto_do_campo(p, "forma")); }
 
 long long arredondar_inteiro(double x) {
   const double base = std::floor(x);
@@ -193,7 +188,7 @@ std::array<MesDoGrafico, 12> grafico_dos_meses(const std::array<std::pair<double
 std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos) {
   std::array<std::pair<double, double>, 12> somas{};
   for (const auto& p : pagamentos) {
-    const int mes = mes_da_data(texto(p, "data"));
+    const int mes = mes_da_data(texto_do_campo(p, "data"));
     if (mes == 0) continue;
     somas[mes - 1].first += numero(p, "valor");
     somas[mes - 1].second += numero(p, "custo");
@@ -272,7 +267,7 @@ Pendencias pendencias_do_mes(const Json& clientes, const std::string& chave, con
   Pendencias r;
   double custo_previsto = 0;
   for (const auto& c : clientes)
-    somar_pendencia(r, custo_previsto, texto(c, "situacao"), texto(c, "vencimento"), chave, hoje, numero(c, "valor"),
+    somar_pendencia(r, custo_previsto, texto_do_campo(c, "situacao"), texto_do_campo(c, "vencimento"), chave, hoje, numero(c, "valor"),
                     numero(c, "custo"));
   fechar_pendencias(r, custo_previsto, receita);
   return r;
@@ -344,8 +339,8 @@ Json relatorio_faturamento(const Json& pagamentos, const Json& clientes, const P
   SomaFaturamento soma;
   Json linhas = Json::array();
   for (const auto& pg : pagamentos) {
-    soma.somar(texto(pg, "data"), numero(pg, "valor"), numero(pg, "custo"), texto(pg, "plano_nome"),
-               texto(pg, "fornecedor_nome"), texto(pg, "forma"));
+    soma.somar(texto_do_campo(pg, "data"), numero(pg, "valor"), numero(pg, "custo"), texto_do_campo(pg, "plano_nome"),
+               texto_do_campo(pg, "fornecedor_nome"), texto_do_campo(pg, "forma"));
     linhas.push_back(linha_do_relatorio(pg));
   }
   std::optional<Pendencias> pendencias;

@@ -4,16 +4,15 @@
 // clients still owe in a month. Pure: the rows and today's date come in.
 #include <array>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace vencora {
+#include "common/json.h"
 
-using Json = nlohmann::json;
+namespace vencora {
 
 // A year, and a month 1–12 or 0 for the whole year.
 struct Periodo {

@@ -9,6 +9,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/ordenacao.h"
@@ -59,11 +60,6 @@ const std::map<std::string, std::vector<std::string>>& titulos() {
       {"observacao", {"observacoes", "observacao", "obs"}},
   };
   return t;
-}
-
-std::string texto(const Json& linha, const char* campo) {
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 // Our own export puts an apostrophe before text a spreadsheet would run as a formula.
@@ -137,7 +133,7 @@ std::optional<double> dinheiro_da_linha(const std::string& t, const char* rotulo
 std::map<std::string, Json> por_nome(const Json& linhas) {
   std::map<std::string, Json> r;
   for (const auto& l : linhas) {
-    const std::string chave = chave_de_colacao(aparar(texto(l, "nome")));
+    const std::string chave = chave_de_colacao(aparar(texto_do_campo(l, "nome")));
     const auto it = r.find(chave);
     if (it == r.end() || (it->second.value("ativo", 1) == 0 && l.value("ativo", 1) != 0)) r[chave] = l;
   }
@@ -280,9 +276,9 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
-    cadastrados.anotar(digitos_do_telefone(texto(c, "telefone")), so_digitos(texto(c, "cpf_cnpj")),
-                       minusculas(aparar(texto(c, "email"))), chave_de_colacao(aparar(texto(c, "nome"))),
-                       aparar(texto(c, "nome")));
+    cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), so_digitos(texto_do_campo(c, "cpf_cnpj")),
+                       minusculas(aparar(texto_do_campo(c, "email"))), chave_de_colacao(aparar(texto_do_campo(c, "nome"))),
+                       aparar(texto_do_campo(c, "nome")));
 
   // The cost of a supplier reference (an id or {"novo": i}).
   const auto custo_do_fornecedor = [&](const Json& ref) -> double {
@@ -356,7 +352,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
       const std::string chave = chave_de_colacao(t);
       if (const auto it = fornecedores.find(chave); it != fornecedores.end()) {
         fornecedor_id = it->second["id"];
-        fornecedor_nome = texto(it->second, "nome");
+        fornecedor_nome = texto_do_campo(it->second, "nome");
       } else if (e.criar_planos) {
         size_t i;
         if (const auto f = fornecedores_novos_idx.find(chave); f != fornecedores_novos_idx.end()) {
@@ -398,24 +394,24 @@ Json interpretar_importacao(const EntradaImportacao& e) {
         }
         plano = planos_novos[i];
         plano_id = Json{{"novo", i}};
-        p.avisos.push_back("Plano novo: " + texto(plano, "nome"));
+        p.avisos.push_back("Plano novo: " + texto_do_campo(plano, "nome"));
       } else {
         p.avisos.push_back("Plano não encontrado: " + t + " (fica sem plano)");
       }
     }
     if (!plano.is_null()) {
-      plano_nome = texto(plano, "nome");
+      plano_nome = texto_do_campo(plano, "nome");
       if (fornecedor_id.is_null() && !plano.value("fornecedor_id", Json()).is_null()) {
         fornecedor_id = plano["fornecedor_id"];
         if (fornecedor_id.is_object())
-          fornecedor_nome = texto(fornecedores_novos[fornecedor_id["novo"].get<size_t>()], "nome");
+          fornecedor_nome = texto_do_campo(fornecedores_novos[fornecedor_id["novo"].get<size_t>()], "nome");
         else
           for (const auto& f : e.fornecedores)
-            if (f.value("id", Json()) == fornecedor_id) fornecedor_nome = texto(f, "nome");
+            if (f.value("id", Json()) == fornecedor_id) fornecedor_nome = texto_do_campo(f, "nome");
       }
     }
 
-    const std::string ciclo_tipo = ciclo ? ciclo->first : plano.is_null() ? "mensal" : texto(plano, "ciclo_tipo");
+    const std::string ciclo_tipo = ciclo ? ciclo->first : plano.is_null() ? "mensal" : texto_do_campo(plano, "ciclo_tipo");
     const long long ciclo_qtd =
         ciclo ? ciclo->second : plano.is_null() ? 1 : quantidade_do_ciclo(quantidade_de(plano.value("ciclo_qtd", Json(1))));
     const double valor_final = valor ? *valor : plano.is_null() ? 0 : arredondar(ler_valor(plano.value("valor", Json(0))));

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/pix.h"
@@ -57,12 +58,6 @@ std::string procurar(const std::vector<std::pair<std::string, std::string>>& tab
   return "";
 }
 
-std::string texto_de(const Json& linha, const char* campo) {
-  if (!linha.is_object()) return "";
-  const auto it = linha.find(campo);
-  return it != linha.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 bool letra_de_nome(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -86,10 +81,10 @@ std::string texto_quando(long long d) {
 
 DadosMensagem dados_mensagem(const Json& cliente) {
   DadosMensagem d;
-  d.nome = texto_de(cliente, "nome");
-  d.vencimento = texto_de(cliente, "vencimento");
+  d.nome = texto_do_campo(cliente, "nome");
+  d.vencimento = texto_do_campo(cliente, "vencimento");
   d.valor = cliente.is_object() && cliente.contains("valor") ? ler_valor(cliente["valor"]) : 0;
-  d.plano = texto_de(cliente, "plano");
+  d.plano = texto_do_campo(cliente, "plano");
   if (cliente.is_object() && cliente.contains("id") && cliente["id"].is_number_integer())
     d.cliente_id = cliente["id"].get<long long>();
   return d;
@@ -101,7 +96,7 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
   const std::string nome = aparar(dados.nome);
   size_t fim_primeiro = 0, n = 0;
   while (fim_primeiro < nome.size() && !espaco_em(nome, fim_primeiro, n)) ++fim_primeiro;
-  const std::string pix = aparar(texto_de(empresa, "pix"));
+  const std::string pix = aparar(texto_do_campo(empresa, "pix"));
   // Filling never fails: a business whose key or city cannot make a code gets none.
   // The code is made only when the template asks for it.
   const bool quer_codigo = modelo.find("{pix_copia_e_cola}") != std::string::npos ||
@@ -131,7 +126,7 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
       {"pix", pix},
       {"pix_linha", linha_pix},
       {"pix_copia_e_cola", copia_e_cola},
-      {"empresa", texto_de(empresa, "nome")},
+      {"empresa", texto_do_campo(empresa, "nome")},
   };
   if (dados.encargos) {
     valores["valor_atualizado"] = formatar_moeda(dados.encargos->total);

@@ -1,17 +1,15 @@
 #pragma once
 // Reminder and thank-you messages: the four templates, their placeholders and the
 // filling rule.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/json.h"
 #include "rules/encargos.h"
 
 namespace vencora {
-
-using Json = nlohmann::json;
 
 // Message kind → settings key, in the editor's order.
 extern const std::vector<std::pair<std::string, std::string>> chaves_mensagem;

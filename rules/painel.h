@@ -1,15 +1,13 @@
 #pragma once
 // The dashboard: the greeting by the hour, the month word, and the figures and
 // lists over the clients. Pure: the rows, today and the alert window come in.
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "common/json.h"
 #include "rules/lista_clientes.h"
 
 namespace vencora {
-
-using Json = nlohmann::json;
 
 // "Bom dia" before 12, "Boa tarde" before 18, "Boa noite" from 18 on; `hora` 0–23.
 std::string saudacao(long long hora);

@@ -2,14 +2,13 @@
 // The reminder schedule: reminders on chosen days around the due date ("D-3", "D0",
 // "D+7" …), then every N days, instead of every day; and the promise to pay that
 // holds them back. Pure: the settings, the dates and today come in.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace vencora {
+#include "common/json.h"
 
-using Json = nlohmann::json;
+namespace vencora {
 
 struct Regua {
   bool ativa = false;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/sistema.h"
 #include "storage/falhas.h"
+#include "storage/sistema.h"
 
 namespace vencora {
 

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-#include "host/sistema.h"
 #include "storage/migracao.h"
 #include "storage/restauracao.h"
+#include "storage/sistema.h"
 
 #include <algorithm>
 #include <cctype>

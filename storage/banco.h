@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/json.h"
 #include "storage/alteracoes.h"
 #include "storage/conexao_banco.h"
 
@@ -25,7 +25,6 @@ struct sqlite3_stmt;
 
 namespace vencora {
 
-using Json = nlohmann::json;
 using Registrador = std::function<void(const std::string&)>;
 
 // A failure whose message is a finished Portuguese text (or the engine's own text).

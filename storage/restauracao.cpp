@@ -8,8 +8,8 @@
 
 #include "storage/arquivos.h"
 #include "storage/backup.h"
-#include "host/sistema.h"
 #include "storage/repositorios.h"
+#include "storage/sistema.h"
 
 namespace vencora {
 

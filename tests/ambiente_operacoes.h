@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/operacoes.h"
-#include "host/plataforma_teste.h"
+#include "api/plataforma_teste.h"
 #include "pasta_temporaria.h"
 
 struct AmbienteOperacoes {

@@ -2,7 +2,8 @@
 // The real platform on Linux: GTK dialogs, GIO's default handlers, the GTK clipboard.
 #include <gtk/gtk.h>
 
-#include "host/plataforma.h"
+#include "api/plataforma.h"
+#include "storage/sistema.h"
 
 namespace vencora {
 

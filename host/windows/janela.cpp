@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/plataforma.h"
+#include "api/plataforma.h"
 #include "host/windows/texto.h"
 
 namespace vencora {

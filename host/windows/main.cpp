@@ -60,7 +60,7 @@ int wmain(int argc, wchar_t** wargv) {
   std::unique_ptr<Plataforma> plataforma;
   PlataformaTeste* teste = nullptr;
   if (op.plataforma_teste) {
-    auto p = std::make_unique<PlataformaTeste>(op.hoje);
+    auto p = std::make_unique<PlataformaTeste>(op.hoje, pedir_reinicio);
     teste = p.get();
     plataforma = std::move(p);
   } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The real platform on Windows: the system's file dialogs (IFileDialog), its default
 // handlers (ShellExecuteW), Explorer and the clipboard.
-#include "host/plataforma.h"
+#include "api/plataforma.h"
+#include "storage/sistema.h"
 
 namespace vencora {
 

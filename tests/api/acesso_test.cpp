@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "api/operacoes.h"
+#include "api/plataforma_teste.h"
 #include "documents/senha.h"
-#include "host/plataforma_teste.h"
 #include "ambiente_operacoes.h"
 #include "storage/repositorios.h"
 

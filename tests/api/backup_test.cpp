@@ -9,9 +9,9 @@
 #include <set>
 
 #include "api/operacoes.h"
+#include "api/plataforma_teste.h"
 #include "storage/arquivos.h"
 #include "storage/restauracao.h"
-#include "host/plataforma_teste.h"
 #include "pasta_temporaria.h"
 #include "rules/formatos.h"
 #include "storage/repositorios.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/operacoes.h"
-#include "host/plataforma_teste.h"
+#include "api/plataforma_teste.h"
 #include "ambiente_operacoes.h"
 #include "storage/repositorios.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/operacoes.h"
+#include "api/plataforma_teste.h"
 #include "api/somas_faturamento.h"
 #include "rules/faturamento.h"
-#include "host/plataforma_teste.h"
 #include "rules/planilha.h"
 #include "ambiente_operacoes.h"
 

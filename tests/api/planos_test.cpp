@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "api/operacoes.h"
-#include "host/plataforma_teste.h"
+#include "api/plataforma_teste.h"
 #include "ambiente_operacoes.h"
 
 using namespace vencora;

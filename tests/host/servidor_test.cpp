@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "api/operacoes.h"
+#include "api/plataforma_teste.h"
 #include "host/conexoes.h"
-#include "host/plataforma_teste.h"
 #include "host/servidor.h"
 #include "pasta_temporaria.h"
 #include "storage/repositorios.h"

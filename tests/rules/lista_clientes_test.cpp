@@ -17,7 +17,7 @@
 #include "api/operacoes.h"
 #include "banco_temporario.h"
 #include "nomes_das_linhas.h"
-#include "host/plataforma_teste.h"
+#include "api/plataforma_teste.h"
 #include "rules/ciclo.h"
 #include "rules/ordenacao.h"
 #include "storage/repositorios.h"

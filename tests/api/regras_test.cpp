@@ -4,7 +4,7 @@
 #include "api/operacoes.h"
 #include "api/regras_comum.h"
 #include "banco_temporario.h"
-#include "host/plataforma.h"
+#include "api/plataforma.h"
 #include "rules/whatsapp.h"
 #include "storage/repositorios.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "banco_temporario.h"
-#include "rules/renovacao.h"
+#include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
 using namespace vencora;
@@ -21,7 +21,7 @@ TEST_F(Renovacao, GravaOPagamentoComCopiasEMoveOVencimento) {
   const long long p = novo_plano("Plano Ouro", f);
   const long long c = novo_cliente("Ana Lima", "2025-03-31", {{"plano_id", p}, {"fornecedor_id", f}});
   const long long id = registrar_renovacao(
-      b(), EntradaRenovacao{buscar_cliente(b(), c), "2025-04-02", 10.005, 2.675, "boleto", "2025-04-30", "  pago \n"});
+      b(), EntradaRenovacao{buscar_cliente(b(), c), "2025-04-02", 10.01, 2.68, "boleto", "2025-04-30", "pago"});
 
   const Json pg = buscar_pagamento(b(), id);
   ASSERT_FALSE(pg.is_null());
@@ -165,7 +165,7 @@ TEST_F(Renovacao, PausarCancelarReativarExcluir) {
   EXPECT_EQ(cliente(c)["situacao"], "cancelado");
   EXPECT_EQ(cliente(c)["pausado_em"], "2025-04-05");
 
-  EXPECT_EQ(reativar_cliente(b(), c, "2025-05-17"), 1);
+  EXPECT_EQ(reativar_cliente(b(), c, "2025-05-17", 17), 1);
   const Json cl = cliente(c);
   EXPECT_EQ(cl["situacao"], "ativo");
   EXPECT_TRUE(cl["pausado_em"].is_null());

@@ -1,6 +1,6 @@
-#include "host/plataforma_teste.h"
+#include "api/plataforma_teste.h"
 
-#include "host/encerramento.h"
+#include "storage/sistema.h"
 
 namespace vencora {
 
@@ -51,7 +51,7 @@ bool PlataformaTeste::copiar_texto(const std::string& texto) {
 
 void PlataformaTeste::reiniciar() {
   anotar("reiniciar", nullptr);
-  pedir_reinicio();
+  if (ao_reiniciar_) ao_reiniciar_();
 }
 
 std::string PlataformaTeste::hoje() {

@@ -3,17 +3,20 @@
 // records what it was asked to open, the date can be fixed. Everything else is the
 // real application.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
 #include "api/operacoes.h"
-#include "host/plataforma.h"
+#include "api/plataforma.h"
 
 namespace vencora {
 
 class PlataformaTeste : public Plataforma {
  public:
-  explicit PlataformaTeste(std::optional<std::string> hoje_fixo) : hoje_fixo_(std::move(hoje_fixo)) {}
+  // `ao_reiniciar`: what a restart asks of the host (nothing in the C++ tests).
+  explicit PlataformaTeste(std::optional<std::string> hoje_fixo, std::function<void()> ao_reiniciar = {})
+      : hoje_fixo_(std::move(hoje_fixo)), ao_reiniciar_(std::move(ao_reiniciar)) {}
 
   std::optional<std::filesystem::path> dialogo_salvar(const std::string& nome_sugerido,
                                                       const std::vector<FiltroArquivo>& filtros) override;
@@ -43,6 +46,7 @@ class PlataformaTeste : public Plataforma {
   Json registro_ = Json::array();
   std::optional<std::string> hoje_fixo_;
   std::optional<int64_t> agora_fixo_;
+  std::function<void()> ao_reiniciar_;
 };
 
 // Operations for the tests to script the platform: teste_responder_dialogo,

@@ -1,4 +1,4 @@
-#include "host/sistema.h"
+#include "storage/sistema.h"
 
 #include <fcntl.h>
 #include <unistd.h>

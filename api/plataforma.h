@@ -82,7 +82,4 @@ class Plataforma {
   virtual void abrir_arquivo(const std::filesystem::path& arquivo) = 0;
 };
 
-// Local calendar date of the machine's clock.
-std::string hoje_do_relogio();
-
 }  // namespace vencora

@@ -3,6 +3,7 @@
 // implementation per system (sistema_linux.cpp, sistema_windows.cpp).
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace vencora {
@@ -13,5 +14,13 @@ std::error_code sincronizar(const std::filesystem::path& arquivo);
 
 // The local time of an instant.
 std::tm hora_local(std::time_t instante);
+
+// Local calendar date of the machine's clock, AAAA-MM-DD.
+inline std::string hoje_do_relogio() {
+  const std::tm local = hora_local(std::time(nullptr));
+  char texto[16];
+  std::strftime(texto, sizeof texto, "%Y-%m-%d", &local);
+  return texto;
+}
 
 }  // namespace vencora
