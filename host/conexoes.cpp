@@ -1,120 +1,27 @@
+// A connection's requests, one after another: the plain calls read straight from the
+// bytes, every other request through the library's parser over what the waiting room
+// (host/sala_de_espera.cpp) already took.
 #include "host/conexoes.h"
 
 #ifndef _WIN32
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/uio.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
+
+#include "host/soquetes.h"
 
 namespace vencora {
 
+using namespace soquetes;
+
 namespace {
-
-#ifdef _WIN32
-constexpr int kSemSinal = 0;
-int esperar_eventos(pollfd* fds, size_t n, int ms) { return WSAPoll(fds, static_cast<ULONG>(n), ms); }
-void fechar(socket_t s) {
-  shutdown(s, SD_BOTH);
-  closesocket(s);
-}
-#else
-constexpr int kSemSinal = MSG_NOSIGNAL;
-int esperar_eventos(pollfd* fds, size_t n, int ms) {
-  int r;
-  do r = poll(fds, n, ms);
-  while (r < 0 && errno == EINTR);
-  return r;
-}
-void fechar(socket_t s) {
-  shutdown(s, SHUT_RDWR);
-  close(s);
-}
-#endif
-
-// Two connected loopback sockets: a write to one wakes a poll on the other, the same
-// way on every system.
-void par_de_sockets(socket_t par[2]) {
-  const socket_t escuta = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  bool ok = escuta != INVALID_SOCKET && bind(escuta, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            listen(escuta, 1) == 0 && getsockname(escuta, reinterpret_cast<sockaddr*>(&a), &n) == 0;
-  par[1] = ok ? socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
-  ok = ok && par[1] != INVALID_SOCKET && connect(par[1], reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  par[0] = ok ? accept(escuta, nullptr, nullptr) : INVALID_SOCKET;
-  if (escuta != INVALID_SOCKET) fechar(escuta);
-  if (par[0] == INVALID_SOCKET) throw std::runtime_error("não foi possível preparar a ponte local");
-}
 
 using Relogio = std::chrono::steady_clock;
 using Estado = EstadoDaConexao;
 
-// A whole header block must come within this time of the connection's opening.
-constexpr auto kPrazoDoCabecalho = std::chrono::seconds(10);
-// A header block larger than this is no request of the page's.
-constexpr size_t kMaximoDoCabecalho = 32 * 1024;
-
 thread_local bool fechar_esta = false;
-
-bool esperar(socket_t s, short evento, time_t seg, time_t usec) {
-  pollfd p{s, evento, 0};
-  return esperar_eventos(&p, 1, static_cast<int>(seg * 1000 + usec / 1000)) > 0;
-}
-
-// A recv that never waits: `nada` when the socket had nothing to give, so that the usual
-// case costs one call to the system instead of a poll and a call.
-ssize_t receber_ja(socket_t s, char* buf, size_t n, bool& nada) {
-#ifdef _WIN32
-  nada = !esperar(s, POLLIN, 0, 0);
-  return nada ? -1 : recv(s, buf, static_cast<int>(n), 0);
-#else
-  const auto r = recv(s, buf, n, MSG_DONTWAIT);
-  nada = r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  return r;
-#endif
-}
-
-bool cabecalho_completo(const std::string& s) {
-  return s.find("\r\n\r\n") != std::string::npos || s.find("\n\n") != std::string::npos;
-}
-
-// Takes what has arrived without waiting; whether a whole header block is there.
-Estado receber_o_que_chegou(ConexaoAberta& c) {
-  if (cabecalho_completo(c.lido)) return Estado::pronta;
-  char buf[4096];
-  for (;;) {
-    bool nada = false;
-    const auto n = receber_ja(c.sock, buf, sizeof buf, nada);
-    if (nada) return Estado::esperar;
-    if (n <= 0) return Estado::fechada;
-    c.lido.append(buf, static_cast<size_t>(n));
-    if (cabecalho_completo(c.lido)) return Estado::pronta;
-    if (c.lido.size() > kMaximoDoCabecalho) return Estado::fechada;
-  }
-}
-
-void endereco(socket_t s, bool remoto, std::string& ip, int& porta) {
-  sockaddr_storage a{};
-  socklen_t n = sizeof a;
-  const int r = remoto ? getpeername(s, reinterpret_cast<sockaddr*>(&a), &n)
-                       : getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  porta = 0;
-  if (r != 0 || a.ss_family != AF_INET) return;
-  const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
-  char texto[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &v4->sin_addr, texto, sizeof texto);
-  ip = texto;
-  porta = ntohs(v4->sin_port);
-}
 
 // The parser's view of one request: first the bytes the waiting room already took. The
 // answer is gathered and sent in one piece when it is small, and a larger body leaves in
@@ -220,77 +127,7 @@ class Fluxo : public httplib::Stream {
 
 }  // namespace
 
-ServidorHttp::ServidorHttp(size_t trabalhadores, size_t maximo_esperando, std::chrono::milliseconds espera)
-    : trabalhadores_(trabalhadores), maximo_esperando_(maximo_esperando), espera_(espera),
-      trabalho_(std::make_unique<httplib::ThreadPool>(trabalhadores)) {
-  par_de_sockets(acordar_);
-  // The listening thread only hands each new connection to a worker, which looks at
-  // it without waiting long.
-  new_task_queue = [this] {
-    struct Repasse : httplib::TaskQueue {
-      ServidorHttp& dono;
-      explicit Repasse(ServidorHttp& d) : dono(d) {}
-      void enqueue(std::function<void()> fn) override { dono.encolar(std::move(fn)); }
-      void shutdown() override {}
-    };
-    return new Repasse(*this);
-  };
-  sala_ = std::thread([this] { laco_da_sala(); });
-}
-
-ServidorHttp::~ServidorHttp() {
-  encerrar();
-  fechar(acordar_[0]);
-  fechar(acordar_[1]);
-}
-
-void ServidorHttp::encerrar() {
-  parando_ = true;
-  {
-    std::lock_guard<std::mutex> l(mutex_);
-    if (encerrando_) return;
-    encerrando_ = true;
-  }
-  acordar();
-  if (sala_.joinable()) sala_.join();
-  trabalho_->shutdown();
-}
-
-void ServidorHttp::ampliar_fila() {
-  if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
-}
-
 void ServidorHttp::fechar_depois_desta() { fechar_esta = true; }
-
-bool ServidorHttp::process_and_close_socket(socket_t sock) {
-  atender(ConexaoAberta{sock, {}, Relogio::now() + kPrazoDoCabecalho, 0, {}, {}, -1, -1});
-  return true;
-}
-
-void ServidorHttp::encolar(std::function<void()> tarefa) {
-  na_fila_.fetch_add(1);
-  trabalho_->enqueue([this, tarefa = std::move(tarefa)] {
-    ocupados_.fetch_add(1);
-    na_fila_.fetch_sub(1);
-    tarefa();
-    ocupados_.fetch_sub(1);
-  });
-}
-
-EstadoDaConexao ServidorHttp::esperar_proximo(ConexaoAberta& c) {
-  auto estado = receber_o_que_chegou(c);
-  if (estado != Estado::esperar) return estado;
-  const auto fim = std::min(Relogio::now() + espera_, c.prazo);
-  // A millisecond at a time: a task given to the workers meanwhile, when no other one
-  // is free, waits at most that long for this one. A connection that drips is handed
-  // back at `fim` all the same.
-  while (na_fila_.load() == 0 && ocupados_.load() < trabalhadores_ && !parando_.load() && Relogio::now() < fim) {
-    if (!esperar(c.sock, POLLIN, 0, 1000)) continue;
-    estado = receber_o_que_chegou(c);
-    if (estado != Estado::esperar) return estado;
-  }
-  return Estado::esperar;
-}
 
 // One request after another while whole ones come; the connection goes back to the
 // waiting room as soon as none has come for a moment.
@@ -371,84 +208,6 @@ bool ServidorHttp::receber_ate(ConexaoAberta& c, size_t total) {
     const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - Relogio::now()).count();
     if (resta <= 0 || !esperar(c.sock, POLLIN, 0, static_cast<time_t>(resta) * 1000)) return false;
   }
-}
-
-void ServidorHttp::aguardar(ConexaoAberta c) {
-  {
-    std::lock_guard<std::mutex> l(mutex_);
-    if (!encerrando_) {
-      chegando_.push_back(std::move(c));
-      c.sock = INVALID_SOCKET;
-    }
-  }
-  if (c.sock != INVALID_SOCKET) return fechar(c.sock);
-  acordar();
-}
-
-void ServidorHttp::acordar() { send(acordar_[1], "x", 1, kSemSinal); }
-
-void ServidorHttp::laco_da_sala() {
-  std::vector<ConexaoAberta> sala;  // oldest first
-  std::vector<pollfd> fds;
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> l(mutex_);
-      if (encerrando_) break;
-      for (auto& c : chegando_) sala.push_back(std::move(c));
-      chegando_.clear();
-    }
-    // Bounded: the oldest waiting connections give way to the newest.
-    if (sala.size() > maximo_esperando_) {
-      const size_t sobra = sala.size() - maximo_esperando_;
-      for (size_t i = 0; i < sobra; ++i) fechar(sala[i].sock);
-      sala.erase(sala.begin(), sala.begin() + static_cast<std::ptrdiff_t>(sobra));
-    }
-    const auto agora = Relogio::now();
-    auto proximo = agora + std::chrono::seconds(1);
-    std::vector<ConexaoAberta> restantes;
-    for (auto& c : sala) {
-      if (c.prazo <= agora) {
-        fechar(c.sock);
-        continue;
-      }
-      proximo = std::min(proximo, c.prazo);
-      restantes.push_back(std::move(c));
-    }
-    sala.swap(restantes);
-
-    fds.assign(1, pollfd{acordar_[0], POLLIN, 0});
-    for (const auto& c : sala) fds.push_back(pollfd{c.sock, POLLIN, 0});
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(proximo - agora).count() + 1;
-    if (esperar_eventos(fds.data(), fds.size(), static_cast<int>(ms)) <= 0) continue;
-    if (fds[0].revents) {
-      char lixo[256];
-      while (esperar(acordar_[0], POLLIN, 0, 0) && recv(acordar_[0], lixo, sizeof lixo, 0) > 0) {
-      }
-    }
-    restantes.clear();
-    for (size_t i = 0; i < sala.size(); ++i) {
-      if (!fds[i + 1].revents) {
-        restantes.push_back(std::move(sala[i]));
-        continue;
-      }
-      switch (receber_o_que_chegou(sala[i])) {
-        case Estado::esperar:
-          restantes.push_back(std::move(sala[i]));
-          break;
-        case Estado::fechada:
-          fechar(sala[i].sock);
-          break;
-        case Estado::pronta:
-          encolar([this, c = std::move(sala[i])]() mutable { atender(std::move(c)); });
-          break;
-      }
-    }
-    sala.swap(restantes);
-  }
-  for (auto& c : sala) fechar(c.sock);
-  std::lock_guard<std::mutex> l(mutex_);
-  for (auto& c : chegando_) fechar(c.sock);
-  chegando_.clear();
 }
 
 }  // namespace vencora

@@ -5,7 +5,8 @@
 // clients can keep the page's own calls waiting. After an answer, a worker may wait a
 // few milliseconds for the next request itself, and only while another worker is free
 // and no task waits: handing each request of a connection to another thread and back
-// cost more than the request.
+// cost more than the request. The waiting room is host/sala_de_espera.cpp; a
+// connection's requests, read and answered, host/conexoes.cpp.
 #include <httplib.h>
 
 #include <atomic>

@@ -23,9 +23,6 @@ int main(int argc, char** argv) {
   const auto opcoes = opcoes_do_programa(std::vector<std::string>(argv + 1, argv + argc), saida);
   if (!opcoes) return saida;
   const Opcoes& op = *opcoes;
-  const std::string versao = VENCORA_VERSAO;
-  const auto pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
-  const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
 
   // GTK serves the window, the dialogs and the clipboard; a server without a
   // display still runs, with dialogs refused.
@@ -36,33 +33,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto trava = tomar_pasta_de_dados(pasta_dados, op.modo, versao, [com_gtk](const std::string& texto) {
-    if (com_gtk) mostrar_aviso(texto);
-  }, saida);
-  if (!trava) return saida;
-
-  std::unique_ptr<Plataforma> plataforma;
-  PlataformaTeste* teste = nullptr;
   PlataformaGtk* gtk = nullptr;
-  if (op.plataforma_teste) {
-    auto p = std::make_unique<PlataformaTeste>(op.hoje, pedir_reinicio);
-    teste = p.get();
-    plataforma = std::move(p);
-  } else {
-    auto p = std::make_unique<PlataformaGtk>(com_gtk);
-    gtk = p.get();
-    plataforma = std::move(p);
-  }
-
-  std::unique_ptr<Nucleo> nucleo;
-  try {
-    nucleo = std::make_unique<Nucleo>(pasta_dados, documentos, versao, *plataforma, teste, trava,
-                                      recursos_embutidos(), op.porta);
-  } catch (const std::exception& e) {
-    std::cerr << "erro ao iniciar o Vencora Pro: " << e.what() << "\n";
-    return 1;
-  }
-  Servidor& servidor = nucleo->servidor;
+  auto programa = iniciar_programa(
+      op, recursos_embutidos(),
+      [com_gtk](const std::string& texto) {
+        if (com_gtk) mostrar_aviso(texto);
+      },
+      [&]() -> std::unique_ptr<Plataforma> {
+        auto p = std::make_unique<PlataformaGtk>(com_gtk);
+        gtk = p.get();
+        return p;
+      },
+      saida);
+  if (!programa) return saida;
+  Servidor& servidor = programa->nucleo->servidor;
+  const auto& trava = programa->trava;
 
   if (com_gtk) definir_encerrador([] { g_idle_add(+[](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr); });
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "host/encerramento.h"
 #include "host/inicio.h"
 #include "host/log.h"
 #include "host/pastas.h"
@@ -83,6 +84,36 @@ Nucleo::Nucleo(const std::filesystem::path& pasta_dados, const std::filesystem::
   };
   if (teste) registrar_operacoes_de_teste(operacoes_, *teste);
   servidor.iniciar(porta);
+}
+
+std::unique_ptr<Programa> iniciar_programa(const Opcoes& op, const std::vector<Recurso>& recursos,
+                                         const std::function<void(const std::string&)>& aviso,
+                                         const std::function<std::unique_ptr<Plataforma>()>& do_sistema, int& saida) {
+  const std::string versao = VENCORA_VERSAO;
+  auto programa = std::make_unique<Programa>();
+  Programa& p = *programa;
+  p.pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
+  const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
+  p.trava = tomar_pasta_de_dados(p.pasta_dados, op.modo, versao, aviso, saida);
+  if (!p.trava) return nullptr;
+
+  PlataformaTeste* teste = nullptr;
+  if (op.plataforma_teste) {
+    auto t = std::make_unique<PlataformaTeste>(op.hoje, pedir_reinicio);
+    teste = t.get();
+    p.plataforma = std::move(t);
+  } else {
+    p.plataforma = do_sistema();
+  }
+  try {
+    p.nucleo = std::make_unique<Nucleo>(p.pasta_dados, documentos, versao, *p.plataforma, teste, p.trava,
+                                        recursos, op.porta);
+  } catch (const std::exception& e) {
+    std::cerr << "erro ao iniciar o Vencora Pro: " << e.what() << "\n";
+    saida = 1;
+    return nullptr;
+  }
+  return programa;
 }
 
 }  // namespace vencora

@@ -54,4 +54,24 @@ class Nucleo {
   Servidor servidor;
 };
 
+// A start up to its window, the same on every system: the data folder taken, the
+// platform (the scripted one with --plataforma teste, else the system's, from
+// `do_sistema`), the core serving. Destroyed in reverse: the core, the platform, the lock.
+// Never moved: the core holds the lock's place.
+struct Programa {
+  Programa() = default;
+  Programa(const Programa&) = delete;
+  Programa& operator=(const Programa&) = delete;
+
+  std::filesystem::path pasta_dados;
+  std::unique_ptr<TravaDeInstancia> trava;
+  std::unique_ptr<Plataforma> plataforma;
+  std::unique_ptr<Nucleo> nucleo;
+};
+// Null when the start ends here (reported), with the exit code in `saida`; `aviso`
+// shows a reason to a user who started the window.
+std::unique_ptr<Programa> iniciar_programa(const Opcoes& op, const std::vector<Recurso>& recursos,
+                                         const std::function<void(const std::string&)>& aviso,
+                                         const std::function<std::unique_ptr<Plataforma>()>& do_sistema, int& saida);
+
 }  // namespace vencora

@@ -97,15 +97,15 @@ std::string descomprimir(std::string_view gzip) {
 }
 
 // Methods whose body the library reads before any handler runs.
-bool corpo_lido_antes(const std::string& metodo) {
+bool corpo_lido_antes(std::string_view metodo) {
   return metodo == "POST" || metodo == "PUT" || metodo == "PATCH" || metodo == "DELETE";
 }
 
 // Content-Length as a number; nothing when it is not plain digits.
-std::optional<unsigned long long> tamanho_declarado(const std::string& texto) {
-  if (texto.empty() || texto.size() > 18 || texto.find_first_not_of("0123456789") != std::string::npos)
+std::optional<unsigned long long> tamanho_declarado(std::string_view texto) {
+  if (texto.empty() || texto.size() > 18 || texto.find_first_not_of("0123456789") != std::string_view::npos)
     return std::nullopt;
-  return std::stoull(texto);
+  return std::stoull(std::string(texto));
 }
 
 }  // namespace
@@ -114,38 +114,41 @@ std::optional<unsigned long long> tamanho_declarado(const std::string& texto) {
 // first): a page of another site, a rebound host name, a caller without the token,
 // anything but POST on the bridge, and a body that is compressed, without a length
 // or larger than any call of the page's.
-std::optional<std::pair<int, std::string>> Servidor::recusa(const httplib::Request& req) const {
-  if (req.get_header_value("Host") != host_) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
-  if (req.has_header("Origin") && req.get_header_value("Origin") != origem_)
-    return std::make_pair(403, "Acesso recusado: origem não permitida.");
-  if (req.path.rfind("/api/", 0) == 0) {
-    if (req.method != "POST") return std::make_pair(405, "Método não permitido: use POST.");
-    if (!iguais_em_tempo_constante(req.get_header_value("X-Vencora-Token"), token_))
+std::optional<std::pair<int, std::string>> Servidor::recusa(const CabecalhosDoPedido& p) const {
+  if (p.host != host_) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
+  if (p.origem && *p.origem != origem_) return std::make_pair(403, "Acesso recusado: origem não permitida.");
+  if (p.caminho.rfind("/api/", 0) == 0) {
+    if (p.metodo != "POST") return std::make_pair(405, "Método não permitido: use POST.");
+    if (!iguais_em_tempo_constante(p.token, token_))
       return std::make_pair(403, "Acesso recusado: token ausente ou inválido.");
-  } else if (req.method != "GET" && req.method != "HEAD") {
+  } else if (p.metodo != "GET" && p.metodo != "HEAD") {
     return std::make_pair(405, "Método não permitido.");
   }
-  const bool tem_tamanho = req.has_header("Content-Length");
-  if (!corpo_lido_antes(req.method)) {
+  if (!corpo_lido_antes(p.metodo)) {
     // A body the library would not read would be taken for the next request.
-    if (req.has_header("Transfer-Encoding") || (tem_tamanho && req.get_header_value("Content-Length") != "0"))
-      return std::make_pair(400, "Pedido com corpo onde não cabe um.");
+    if (p.em_partes || (p.tamanho && *p.tamanho != "0")) return std::make_pair(400, "Pedido com corpo onde não cabe um.");
     return std::nullopt;
   }
-  if (req.has_header("Transfer-Encoding") || !tem_tamanho)
-    return std::make_pair(411, "Pedido sem o tamanho do corpo (Content-Length).");
-  if (req.has_header("Content-Encoding")) return std::make_pair(415, "Pedido comprimido não é aceito.");
-  const auto tamanho = tamanho_declarado(req.get_header_value("Content-Length"));
+  if (p.em_partes || !p.tamanho) return std::make_pair(411, "Pedido sem o tamanho do corpo (Content-Length).");
+  if (p.comprimido) return std::make_pair(415, "Pedido comprimido não é aceito.");
+  const auto tamanho = tamanho_declarado(*p.tamanho);
   if (!tamanho) return std::make_pair(400, "Tamanho do corpo inválido (Content-Length).");
   if (*tamanho > kMaximoDoCorpo) return std::make_pair(413, "Pedido grande demais: o limite é de 2 MB.");
   return std::nullopt;
 }
 
 bool Servidor::aceita_direto(const ChamadaDireta& c) const {
-  // What recusa() asks of a POST on /api/; the rest of it (no Transfer-Encoding nor
-  // Content-Encoding, a plain Content-Length) the reading of the call made sure of.
-  return c.host == host_ && (!c.tem_origem || c.origem == origem_) && iguais_em_tempo_constante(c.token, token_) &&
-         c.corpo <= kMaximoDoCorpo;
+  // The direct reader takes only a plain Content-Length, and neither Transfer-Encoding
+  // nor Content-Encoding.
+  const std::string tamanho = std::to_string(c.corpo);
+  CabecalhosDoPedido p;
+  p.metodo = "POST";
+  p.caminho = "/api/";
+  p.host = c.host;
+  p.token = c.token;
+  if (c.tem_origem) p.origem = c.origem;
+  p.tamanho = tamanho;
+  return !recusa(p);
 }
 
 int Servidor::responder_chamada(const std::string& nome, const std::string& corpo, std::string& resposta) const {
@@ -180,7 +183,19 @@ int Servidor::responder_chamada(const std::string& nome, const std::string& corp
 }
 
 bool Servidor::recusar(const httplib::Request& req, httplib::Response& res) const {
-  const auto r = recusa(req);
+  // The library's headers live as long as `req`; the views below only during the policy.
+  const std::string host = req.get_header_value("Host"), token = req.get_header_value("X-Vencora-Token");
+  const std::string origem = req.get_header_value("Origin"), tamanho = req.get_header_value("Content-Length");
+  CabecalhosDoPedido p;
+  p.metodo = req.method;
+  p.caminho = req.path;
+  p.host = host;
+  p.token = token;
+  if (req.has_header("Origin")) p.origem = origem;
+  if (req.has_header("Content-Length")) p.tamanho = tamanho;
+  p.em_partes = req.has_header("Transfer-Encoding");
+  p.comprimido = req.has_header("Content-Encoding");
+  const auto r = recusa(p);
   if (!r) return false;
   if (r->first == 405) res.set_header("Allow", req.path.rfind("/api/", 0) == 0 ? "POST" : "GET, HEAD");
   // The body, if any, is never read: the connection cannot serve another request.

@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "api/operacoes.h"
@@ -26,6 +27,16 @@ struct ChamadaDireta;
 // its logo (a PNG of at most 400 px as a data URL), well under 1 MiB.
 constexpr size_t kMaximoDoCorpo = 2 * 1024 * 1024;
 
+// What the refusal policy reads of a request, whichever reader took it: its headers
+// alone, before a byte of the body.
+struct CabecalhosDoPedido {
+  std::string_view metodo, caminho, host, token;
+  std::optional<std::string_view> origem;   // Origin, when sent
+  std::optional<std::string_view> tamanho;  // Content-Length, when sent
+  bool em_partes = false;                   // Transfer-Encoding sent
+  bool comprimido = false;                  // Content-Encoding sent
+};
+
 class Servidor {
  public:
   Servidor(const Operacoes& operacoes, Contexto& ctx, const std::vector<Recurso>& recursos);
@@ -43,11 +54,13 @@ class Servidor {
   std::string endereco_com_token() const;  // …/#TOKEN
 
  private:
-  // The status and text a request is refused with, if it is: from its headers alone.
-  std::optional<std::pair<int, std::string>> recusa(const httplib::Request& req) const;
-  // Answers the refusal, if any; true when it did.
+  // The one refusal policy of both readers: the status and text a request is refused
+  // with, if it is.
+  std::optional<std::pair<int, std::string>> recusa(const CabecalhosDoPedido& pedido) const;
+  // Answers the library's request with its refusal, if any; true when it did.
   bool recusar(const httplib::Request& req, httplib::Response& res) const;
-  // Whether a plain call passes every check of recusa().
+  // Whether a plain call read straight from the bytes passes the policy (one that does
+  // not goes to the library, which answers the refusal).
   bool aceita_direto(const ChamadaDireta& c) const;
   // Runs the operation `nome` with the JSON `corpo`: the answer's status, and its JSON in `resposta`.
   int responder_chamada(const std::string& nome, const std::string& corpo, std::string& resposta) const;

@@ -50,31 +50,13 @@ int wmain(int argc, wchar_t** wargv) {
   auto opcoes = opcoes_do_programa(argumentos, saida);
   if (!opcoes) return saida;
   Opcoes& op = *opcoes;
-  const std::string versao = VENCORA_VERSAO;
-  const auto pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
-  const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
-
-  auto trava = tomar_pasta_de_dados(pasta_dados, op.modo, versao, mostrar_aviso, saida);
-  if (!trava) return saida;
-
-  std::unique_ptr<Plataforma> plataforma;
-  PlataformaTeste* teste = nullptr;
-  if (op.plataforma_teste) {
-    auto p = std::make_unique<PlataformaTeste>(op.hoje, pedir_reinicio);
-    teste = p.get();
-    plataforma = std::move(p);
-  } else {
-    plataforma = std::make_unique<PlataformaWindows>();
-  }
-
-  std::unique_ptr<Nucleo> nucleo;
-  try {
-    nucleo = std::make_unique<Nucleo>(pasta_dados, documentos, versao, *plataforma, teste, trava,
-                                      recursos_embutidos(), op.porta);
-  } catch (const std::exception& e) {
-    std::cerr << "erro ao iniciar o Vencora Pro: " << e.what() << "\n";
-    return 1;
-  }
+  auto programa =
+      iniciar_programa(op, recursos_embutidos(), mostrar_aviso,
+                       [] { return std::make_unique<PlataformaWindows>(); }, saida);
+  if (!programa) return saida;
+  const auto& pasta_dados = programa->pasta_dados;
+  auto& trava = programa->trava;
+  Nucleo* nucleo = programa->nucleo.get();
   Servidor& servidor = nucleo->servidor;
   const Registrador& log = nucleo->log;
 

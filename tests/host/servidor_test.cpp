@@ -434,6 +434,41 @@ TEST_F(PonteCrua, DecideSoPelosCabecalhosAntesDeLerOCorpo) {
   EXPECT_EQ(con.ler().status, 200);
 }
 
+// A plain call with its whole body sent is read straight from the bytes: the same
+// refusals hold there as on the library's path.
+TEST_F(PonteCrua, ChamadaSimplesPassaPelasMesmasRecusas) {
+  const std::string porta = std::to_string(servidor.porta());
+  const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
+  const auto chamada = [](const std::string& cabecalhos) {
+    return "POST /api/versao HTTP/1.1\r\n" + cabecalhos + "Content-Length: 2\r\n\r\n{}";
+  };
+  const struct {
+    const char* nome;
+    std::string bytes;
+    int status;
+    const char* texto;
+  } casos[] = {
+      {"Host de fora", chamada("Host: exemplo.com:" + porta + "\r\n" + token), 403,
+       "Acesso recusado: endereço de origem não permitido."},
+      {"Origin de fora", chamada(host() + "Origin: http://exemplo.com\r\n" + token), 403,
+       "Acesso recusado: origem não permitida."},
+      {"sem token", chamada(host()), 403, "Acesso recusado: token ausente ou inválido."},
+      {"token errado", chamada(host() + "X-Vencora-Token: " + std::string(64, '0') + "\r\n"), 403,
+       "Acesso recusado: token ausente ou inválido."},
+  };
+  for (const auto& c : casos) {
+    Conexao con(servidor.porta());
+    con.enviar(c.bytes);
+    const auto r = con.ler();
+    EXPECT_EQ(r.status, c.status) << c.nome;
+    EXPECT_EQ(Json::parse(r.corpo).at("erro"), c.texto) << c.nome;
+  }
+  // The same call with the server's own Origin and the token is answered.
+  Conexao con(servidor.porta());
+  con.enviar(chamada(host() + "Origin: http://127.0.0.1:" + porta + "\r\n" + token));
+  EXPECT_EQ(con.ler().status, 200);
+}
+
 TEST_F(PonteCrua, CorpoComprimidoNuncaEDescomprimido) {
   const std::string bomba = gzip(std::string(200'000'000, '\0'));  // ~200 kB that inflate to 200 MB
   const std::string token = "X-Vencora-Token: " + servidor.token() + "\r\n";
