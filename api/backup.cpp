@@ -25,14 +25,6 @@ const std::vector<FiltroArquivo>& filtros_backup() {
   return f;
 }
 
-// The backup file chosen for a restore stays here; the page holds only its handle.
-struct EscolhaDeBackup {
-  std::string id;
-  fs::path caminho;
-};
-std::mutex trava_escolha;
-std::optional<EscolhaDeBackup> escolha_atual;
-
 // Weekly: due when no backup was made yet or the last one is 7 days old. A failed
 // copy leaves the date alone (so the next opening tries again), prunes nothing (a
 // bad copy must not push out a good one), and is kept for the settings page.
@@ -102,11 +94,12 @@ void registrar_backup(Operacoes& ops) {
   // to pass back to restaurar_backup after the user confirms.
   ops.registrar("escolher_backup", [](Contexto& ctx, const Argumentos&) -> Json {
     const auto origem = ctx.plataforma.dialogo_abrir(filtros_backup());
-    std::lock_guard t(trava_escolha);
-    escolha_atual.reset();
+    Escolhas& e = *ctx.escolhas;
+    std::lock_guard t(e.trava_backup);
+    e.backup.reset();
     if (!origem) return nullptr;
-    escolha_atual = EscolhaDeBackup{identificador_aleatorio(16), *origem};
-    return Json{{"escolha", escolha_atual->id}, {"nome", texto_do_caminho(origem->filename())}};
+    e.backup = Escolhas::Backup{identificador_aleatorio(16), *origem};
+    return Json{{"escolha", e.backup->id}, {"nome", texto_do_caminho(origem->filename())}};
   });
 
   // Stages the chosen backup and restarts; the swap happens at the next start.
@@ -114,11 +107,12 @@ void registrar_backup(Operacoes& ops) {
     const std::string id = a.texto("escolha");
     fs::path origem;
     {
-      std::lock_guard t(trava_escolha);
-      if (!escolha_atual || escolha_atual->id != id)
+      Escolhas& e = *ctx.escolhas;
+      std::lock_guard t(e.trava_backup);
+      if (!e.backup || e.backup->id != id)
         throw ErroOperacao("O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
-      origem = escolha_atual->caminho;
-      escolha_atual.reset();
+      origem = e.backup->caminho;
+      e.backup.reset();
     }
     if (ctx.conferir_trava) ctx.conferir_trava();
     pedir_restauracao(ctx.banco, origem, ctx.pasta_dados);

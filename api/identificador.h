@@ -5,7 +5,7 @@
 
 namespace vencora {
 
-// `bytes` random bytes from OpenSSL, as lower-case hex.
+// `bytes` random bytes from the system's secure source (storage/cripto.h), as lower-case hex.
 std::string identificador_aleatorio(std::size_t bytes);
 
 }  // namespace vencora

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "api/argumentos.h"
+#include "api/escolhas.h"
 #include "api/somas_faturamento.h"
 #include "api/vista_clientes.h"
 #include "storage/banco.h"
@@ -51,6 +52,8 @@ struct Contexto {
   // Throws when this process no longer holds the data folder's instance lock (its lock
   // file was removed or replaced): a second instance may be using the folder.
   std::function<void()> conferir_trava = nullptr;
+  // What the dialogs picked, until the page's next step.
+  std::shared_ptr<Escolhas> escolhas = std::make_shared<Escolhas>();
 };
 
 using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;

@@ -29,22 +29,6 @@ const std::vector<FiltroArquivo>& filtros_planilha() {
   return f;
 }
 
-// The sheet chosen for an import, read once when chosen: the preview and the import
-// see the same rows even if the file changes meanwhile.
-struct EscolhaDePlanilha {
-  std::string id;
-  std::string nome;
-  TabelaPlanilha tabela;
-};
-std::mutex trava_escolha;
-std::optional<EscolhaDePlanilha> escolha_atual;
-// The refused rows of the last import, as a file's bytes, until the next import.
-struct Recusadas {
-  std::string id;
-  std::string bytes;
-};
-std::optional<Recusadas> recusadas_atuais;
-
 
 std::string ler_arquivo(const fs::path& caminho) {
   std::error_code ec;
@@ -58,11 +42,12 @@ std::string ler_arquivo(const fs::path& caminho) {
   return s.str();
 }
 
-TabelaPlanilha tabela_escolhida(const std::string& id) {
-  std::lock_guard t(trava_escolha);
-  if (!escolha_atual || escolha_atual->id != id)
+TabelaPlanilha tabela_escolhida(Contexto& ctx, const std::string& id) {
+  Escolhas& e = *ctx.escolhas;
+  std::lock_guard t(e.trava_planilha);
+  if (!e.planilha || e.planilha->id != id)
     throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
-  return escolha_atual->tabela;
+  return e.planilha->tabela;
 }
 
 std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha& tabela) {
@@ -101,9 +86,10 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // imported is refused before the dialog of the import opens.
   ops.registrar("escolher_planilha_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
     const auto origem = ctx.plataforma.dialogo_abrir(filtros_planilha());
+    Escolhas& e = *ctx.escolhas;
     {
-      std::lock_guard t(trava_escolha);
-      escolha_atual.reset();
+      std::lock_guard t(e.trava_planilha);
+      e.planilha.reset();
     }
     if (!origem) return nullptr;
     TabelaPlanilha tabela;
@@ -112,16 +98,16 @@ void registrar_planilha_clientes(Operacoes& ops) {
     } catch (const ErroPlanilha& e) {
       throw ErroOperacao(e.what());
     }
-    std::lock_guard t(trava_escolha);
-    escolha_atual = EscolhaDePlanilha{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(tabela)};
-    return Json{{"escolha", escolha_atual->id}, {"nome", escolha_atual->nome}};
+    std::lock_guard t(e.trava_planilha);
+    e.planilha = Escolhas::Planilha{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(tabela)};
+    return Json{{"escolha", e.planilha->id}, {"nome", e.planilha->nome}};
   });
 
   // {escolha, mapeamento?, criar_planos?, limite?} → the columns, the mapping used (guessed
   // from the titles without one), the counts, and every row with what would be stored and
   // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const TabelaPlanilha tabela = tabela_escolhida(a.texto("escolha"));
+    const TabelaPlanilha tabela = tabela_escolhida(ctx, a.texto("escolha"));
     const auto mapeamento = mapeamento_de(a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
     Json r = interpretar(ctx, tabela, mapeamento, criar);
@@ -164,7 +150,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // transaction with the plans and suppliers they create. No payment is recorded.
   ops.registrar("importar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string id = a.texto("escolha");
-    const TabelaPlanilha tabela = tabela_escolhida(id);
+    const TabelaPlanilha tabela = tabela_escolhida(ctx, id);
     const auto mapeamento = mapeamento_de(a, tabela);
     if (!tem_nome(mapeamento)) throw ErroOperacao("Escolha a coluna que tem o nome do cliente.");
     const bool criar = a.logico("criar_planos");
@@ -233,10 +219,11 @@ void registrar_planilha_clientes(Operacoes& ops) {
       }
     });
     {
-      std::lock_guard t(trava_escolha);
-      if (escolha_atual && escolha_atual->id == id) escolha_atual.reset();
-      recusadas_atuais.reset();
-      if (!recusadas.empty()) recusadas_atuais = Recusadas{id, planilha_recusadas(tabela.cabecalho, recusadas)};
+      Escolhas& e = *ctx.escolhas;
+      std::lock_guard t(e.trava_planilha);
+      if (e.planilha && e.planilha->id == id) e.planilha.reset();
+      e.recusadas.reset();
+      if (!recusadas.empty()) e.recusadas = Escolhas::Recusadas{id, planilha_recusadas(tabela.cabecalho, recusadas)};
     }
     return Json{{"importados", importados},
                 {"ignorados", ignorados},
@@ -250,10 +237,11 @@ void registrar_planilha_clientes(Operacoes& ops) {
     const std::string id = a.texto("escolha");
     std::string bytes;
     {
-      std::lock_guard t(trava_escolha);
-      if (!recusadas_atuais || recusadas_atuais->id != id)
+      Escolhas& e = *ctx.escolhas;
+      std::lock_guard t(e.trava_planilha);
+      if (!e.recusadas || e.recusadas->id != id)
         throw ErroOperacao("Não há linhas recusadas desta importação para salvar.");
-      bytes = recusadas_atuais->bytes;
+      bytes = e.recusadas->bytes;
     }
     const auto destino = ctx.plataforma.dialogo_salvar("linhas_recusadas.csv", filtros_planilha());
     if (!destino) return nullptr;

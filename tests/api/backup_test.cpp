@@ -8,13 +8,14 @@
 
 #include <set>
 
+#include "ambiente_operacoes.h"
 #include "api/operacoes.h"
 #include "api/plataforma_teste.h"
-#include "storage/arquivos.h"
-#include "storage/restauracao.h"
 #include "pasta_temporaria.h"
 #include "rules/formatos.h"
+#include "storage/arquivos.h"
 #include "storage/repositorios.h"
+#include "storage/restauracao.h"
 
 using namespace vencora;
 namespace fs = std::filesystem;
@@ -286,6 +287,25 @@ TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {
     EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
     EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
   }
+}
+
+// A choice belongs to the core whose dialog made it: another core in the same process
+// (another data folder) neither sees it nor clears it.
+TEST_F(OperacoesDeBackup, EscolhaFicaNoNucleoQueAFez) {
+  const auto backup = pasta / "backup.db";
+  plataforma.responder(backup);
+  chamar("fazer_backup");
+  plataforma.responder(backup);
+  const Json escolha = chamar("escolher_backup");
+
+  AmbienteOperacoes outro;
+  EXPECT_EQ(outro.erro("restaurar_backup", {{"escolha", escolha["escolha"]}}),
+            "O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
+  EXPECT_TRUE(outro.chamar("escolher_backup").is_null());  // its dialog cancelled
+  EXPECT_FALSE(fs::exists(outro.pasta / "restaurar.db"));
+
+  EXPECT_TRUE(chamar("restaurar_backup", {{"escolha", escolha["escolha"]}}).is_null());
+  EXPECT_EQ(ler_arquivo(dados / "restaurar.db"), ler_arquivo(backup));
 }
 
 TEST_F(OperacoesDeBackup, MostrarOArquivoDeLog) {

@@ -1,0 +1,40 @@
+#pragma once
+// What the user picked in a dialog and the page refers to by a handle until its next
+// step: the backup to restore, the sheet to import and the rows its import refused.
+// One per core (Contexto), never shared between two of them.
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "rules/leitura_planilha.h"
+
+namespace vencora {
+
+struct Escolhas {
+  // The backup file chosen for a restore; the page holds only its handle.
+  struct Backup {
+    std::string id;
+    std::filesystem::path caminho;
+  };
+  // The sheet chosen for an import, read once when chosen: the preview and the import
+  // see the same rows even if the file changes meanwhile.
+  struct Planilha {
+    std::string id;
+    std::string nome;
+    TabelaPlanilha tabela;
+  };
+  // The refused rows of the last import, as a file's bytes, until the next import.
+  struct Recusadas {
+    std::string id;
+    std::string bytes;
+  };
+
+  std::mutex trava_backup;
+  std::optional<Backup> backup;
+  std::mutex trava_planilha;  // for `planilha` and `recusadas`
+  std::optional<Planilha> planilha;
+  std::optional<Recusadas> recusadas;
+};
+
+}  // namespace vencora
