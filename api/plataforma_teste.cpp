@@ -37,16 +37,24 @@ std::optional<std::filesystem::path> PlataformaTeste::dialogo_abrir(const std::v
 
 std::optional<std::filesystem::path> PlataformaTeste::dialogo_pasta() { return proxima("dialogo_pasta", nullptr); }
 
-void PlataformaTeste::abrir_endereco(const std::string& endereco) { anotar("abrir_endereco", endereco); }
+void PlataformaTeste::abrir_endereco(const std::string& endereco) {
+  {
+    std::lock_guard t(m_);
+    if (abridor_falha_) throw ErroPlataforma("Não foi possível abrir o endereço.");
+  }
+  anotar("abrir_endereco", endereco);
+}
 void PlataformaTeste::abrir_arquivo(const std::filesystem::path& arquivo) { anotar("abrir_arquivo", arquivo.string()); }
 void PlataformaTeste::mostrar_na_pasta(const std::filesystem::path& arquivo) {
   anotar("mostrar_na_pasta", arquivo.string());
 }
 
 bool PlataformaTeste::copiar_texto(const std::string& texto) {
-  // Like the real application without a window: the page copies through its own clipboard.
+  // Unless scripted otherwise, like the real application without a window: the page
+  // copies through its own clipboard.
   anotar("copiar_texto", texto);
-  return false;
+  std::lock_guard t(m_);
+  return area_de_transferencia_;
 }
 
 void PlataformaTeste::reiniciar() {
@@ -67,6 +75,16 @@ int64_t PlataformaTeste::agora_em_segundos() {
 void PlataformaTeste::fixar_agora(std::optional<int64_t> segundos) {
   std::lock_guard t(m_);
   agora_fixo_ = segundos;
+}
+
+void PlataformaTeste::fixar_area_de_transferencia(bool ligada) {
+  std::lock_guard t(m_);
+  area_de_transferencia_ = ligada;
+}
+
+void PlataformaTeste::fixar_falha_do_abridor(bool falha) {
+  std::lock_guard t(m_);
+  abridor_falha_ = falha;
 }
 
 void PlataformaTeste::responder(std::optional<std::filesystem::path> resposta) {

@@ -31,6 +31,10 @@ class PlataformaTeste : public Plataforma {
   void responder(std::optional<std::filesystem::path> resposta);
   void fixar_hoje(std::optional<std::string> data);
   void fixar_agora(std::optional<int64_t> segundos);
+  // A system clipboard that takes the text (off: a browser's, the page copies).
+  void fixar_area_de_transferencia(bool ligada);
+  // The opener refuses every address, as a system without a handler does.
+  void fixar_falha_do_abridor(bool falha);
   Json registro() const;  // dialogs asked and things opened, in order
 
  protected:
@@ -46,6 +50,8 @@ class PlataformaTeste : public Plataforma {
   Json registro_ = Json::array();
   std::optional<std::string> hoje_fixo_;
   std::optional<int64_t> agora_fixo_;
+  bool area_de_transferencia_ = false;
+  bool abridor_falha_ = false;
   std::function<void()> ao_reiniciar_;
 };
 

@@ -1,35 +1,23 @@
 #pragma once
-// A real database file in a temporary folder, migrated on first use, with a few
-// helpers to put clients, plans and suppliers in it.
+// The tests' one temporary database: a real file in a fresh folder, migrated on first
+// use, with a few helpers to put clients, plans and suppliers in it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "pasta_temporaria.h"
 #include "storage/banco.h"
 
 namespace vencora {
 
-class BancoTemporario : public ::testing::Test {
- public:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    pasta_ = std::filesystem::temp_directory_path() /
-             ("vencora_regras_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(pasta_);
-    banco_ = std::make_unique<Banco>(pasta_ / "vencora.db", [this](const std::string& l) { log_.push_back(l); });
-  }
-  void TearDown() override {
-    banco_.reset();
-    std::filesystem::remove_all(pasta_);
-  }
+struct BancoNaPasta {
+  PastaTemporaria pasta;
+  std::vector<std::string> log;  // what the database wrote to the diagnostic log
+  Banco banco{pasta / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
 
-  Banco& b() { return *banco_; }
-
-  long long inserir(const std::string& sql, const Json& valores) { return *b().executar(sql, valores).ultimo_id; }
+  long long inserir(const std::string& sql, const Json& valores) { return *banco.executar(sql, valores).ultimo_id; }
 
   long long novo_plano(const std::string& nome, long long fornecedor = 0) {
     return inserir("INSERT INTO planos (nome, valor, fornecedor_id) VALUES ($1, 35, $2)",
@@ -55,12 +43,17 @@ class BancoTemporario : public ::testing::Test {
     return inserir("INSERT INTO clientes (" + colunas + ") VALUES (" + marcas + ")", valores);
   }
 
-  Json cliente(long long id) { return b().consultar_um("SELECT * FROM clientes WHERE id = $1", Json::array({id})); }
-  Json pagamentos() { return b().consultar("SELECT * FROM pagamentos ORDER BY id"); }
+  Json cliente(long long id) { return banco.consultar_um("SELECT * FROM clientes WHERE id = $1", Json::array({id})); }
+  Json pagamentos() { return banco.consultar("SELECT * FROM pagamentos ORDER BY id"); }
+};
 
-  std::filesystem::path pasta_;
-  std::unique_ptr<Banco> banco_;
-  std::vector<std::string> log_;
+// The same as a GoogleTest fixture, under the names the storage and list tests use.
+class BancoTemporario : public ::testing::Test, public BancoNaPasta {
+ public:
+  Banco& b() { return banco; }
+
+  const std::filesystem::path& pasta_ = pasta.caminho;
+  std::vector<std::string>& log_ = log;
 };
 
 }  // namespace vencora

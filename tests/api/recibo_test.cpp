@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "caminhos.h"
+#include "ambiente_operacoes.h"
 #include "api/operacoes.h"
 #include "api/plataforma_teste.h"
 #include "documents/pdf_documento.h"
@@ -76,20 +77,12 @@ Palavra achar(const std::vector<Palavra>& ps, const std::string& texto, int ocor
 
 constexpr double kTol = 0.15;
 
-struct Recibos : ::testing::Test {
-  PastaTemporaria pasta;
-  std::vector<std::string> log;
-  Banco banco{pasta / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
-  PlataformaTeste plataforma{std::nullopt};
-  Sessao sessao;
-  Contexto ctx{banco,
-               plataforma,
-               [this](const std::string& l) { log.push_back(l); },
-               pasta.caminho,
-               [this](const std::string& s) { return pasta_documentos(pasta / "Documentos", s); },
-               "1.0.1",
-               sessao};
-  Operacoes ops = todas_as_operacoes();
+struct Recibos : ::testing::Test, AmbienteOperacoes {
+  // The machine's clock, the diagnostic log kept, the receipts in a Documents folder.
+  Recibos() : AmbienteOperacoes(std::nullopt) {
+    ctx.log = [this](const std::string& l) { log.push_back(l); };
+    ctx.pasta_documentos = [this](const std::string& s) { return pasta_documentos(pasta / "Documentos", s); };
+  }
 
   std::filesystem::path recibos() const { return pasta / "Documentos" / "Vencora Pro" / "Recibos"; }
 

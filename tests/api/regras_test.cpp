@@ -3,7 +3,7 @@
 
 #include "api/operacoes.h"
 #include "api/regras_comum.h"
-#include "banco_temporario.h"
+#include "ambiente_operacoes.h"
 #include "api/plataforma.h"
 #include "rules/whatsapp.h"
 #include "storage/repositorios.h"
@@ -12,58 +12,24 @@ using namespace vencora;
 
 namespace {
 
-class PlataformaRoteirizada : public Plataforma {
+class Operacoes_ : public ::testing::Test, public AmbienteOperacoes {
  public:
-  std::optional<std::filesystem::path> dialogo_salvar(const std::string&, const std::vector<FiltroArquivo>&) override {
-    return std::nullopt;
-  }
-  std::optional<std::filesystem::path> dialogo_abrir(const std::vector<FiltroArquivo>&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> dialogo_pasta() override { return std::nullopt; }
-  void mostrar_na_pasta(const std::filesystem::path&) override {}
-  bool copiar_texto(const std::string& texto) override {
-    if (area_de_transferencia) copiado = texto;
-    return area_de_transferencia;
-  }
-  void reiniciar() override {}
-  std::string hoje() override { return data; }
-
-  std::string data = "2025-03-10";
-  bool area_de_transferencia = false;  // a browser: the page copies
-  bool abridor_falha = false;
-  std::vector<std::string> abertos;
-  std::string copiado;
-
- protected:
-  void abrir_endereco(const std::string& e) override {
-    if (abridor_falha) throw ErroPlataforma("Não foi possível abrir o endereço.");
-    abertos.push_back(e);
-  }
-  void abrir_arquivo(const std::filesystem::path&) override {}
-};
-
-class Operacoes_ : public BancoTemporario {
- public:
-  void SetUp() override {
-    BancoTemporario::SetUp();
-    registrar_regras(ops_);
-    ctx_ = std::make_unique<Contexto>(
-        Contexto{b(), plataforma_, [](const std::string&) {}, pasta_, nullptr, "teste", sessao_});
-  }
-  Json chamar(const std::string& nome, const Json& args = Json::object()) { return ops_.chamar(*ctx_, nome, args); }
-  std::string erro(const std::string& nome, const Json& args) {
-    try {
-      chamar(nome, args);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(sem erro)";
-  }
+  Banco& b() { return banco; }
   void configurar(const std::string& chave, const std::string& valor) { gravar_configuracao(b(), chave, valor); }
-
-  Operacoes ops_;
-  PlataformaRoteirizada plataforma_;
-  Sessao sessao_;
-  std::unique_ptr<Contexto> ctx_;
+  // The addresses the opener was given, in order.
+  std::vector<std::string> abertos() const {
+    std::vector<std::string> r;
+    for (const auto& e : plataforma.registro())
+      if (e["tipo"] == "abrir_endereco") r.push_back(e["detalhe"]);
+    return r;
+  }
+  // The last text handed to the clipboard.
+  std::string copiado() const {
+    std::string r;
+    for (const auto& e : plataforma.registro())
+      if (e["tipo"] == "copiar_texto") r = e["detalhe"];
+    return r;
+  }
 };
 
 }  // namespace
@@ -156,7 +122,7 @@ TEST_F(Operacoes_, RenovacaoRecusaEntradasRuinsSemGravar) {
 }
 
 TEST_F(Operacoes_, PropostasDosDialogos) {
-  plataforma_.data = "2025-03-25";
+  plataforma.fixar_hoje("2025-03-25");
   configurar("renovar_base", "hoje");
   configurar("forma_padrao", "dinheiro");
   configurar("agradecer_ao_renovar", "0");
@@ -175,7 +141,7 @@ TEST_F(Operacoes_, PropostasDosDialogos) {
 
   const long long pausado =
       novo_cliente("Bia", "2025-03-13", {{"situacao", "pausado"}, {"pausado_em", "2025-03-01"}});
-  plataforma_.data = "2025-04-20";
+  plataforma.fixar_hoje("2025-04-20");
   const Json r = chamar("proposta_reativacao", {{"id", pausado}});
   EXPECT_EQ(r["vencimento"], "2025-05-02");
   EXPECT_EQ(r["texto"],
@@ -196,9 +162,9 @@ TEST_F(Operacoes_, AvisoAbreOLinkEDepoisRegistraODia) {
   const long long c = novo_cliente("Maria Souza", "2025-03-13");
   const Json r = chamar("enviar_aviso", {{"id", c}});
   EXPECT_EQ(r["acao"], "aberto");
-  ASSERT_EQ(plataforma_.abertos.size(), 1u);
-  EXPECT_EQ(plataforma_.abertos[0], r["link"]);
-  EXPECT_EQ(plataforma_.abertos[0].rfind("https://web.whatsapp.com/send?phone=5544999990000&text=Ol%C3%A1%2C%20Maria", 0),
+  ASSERT_EQ(abertos().size(), 1u);
+  EXPECT_EQ(abertos()[0], r["link"]);
+  EXPECT_EQ(abertos()[0].rfind("https://web.whatsapp.com/send?phone=5544999990000&text=Ol%C3%A1%2C%20Maria", 0),
             0u);
   EXPECT_NE(r["texto"].get<std::string>().find("vence em 3 dias (13/03/2025)"), std::string::npos);
   EXPECT_NE(r["texto"].get<std::string>().find("Chave Pix: chave@pix"), std::string::npos);
@@ -207,18 +173,18 @@ TEST_F(Operacoes_, AvisoAbreOLinkEDepoisRegistraODia) {
 
   configurar("whatsapp_modo", "app");
   chamar("enviar_aviso", {{"id", c}});
-  EXPECT_EQ(plataforma_.abertos.back().rfind("whatsapp://send?phone=5544999990000&text=", 0), 0u);
+  EXPECT_EQ(abertos().back().rfind("whatsapp://send?phone=5544999990000&text=", 0), 0u);
 }
 
 TEST_F(Operacoes_, AvisoQueFalhaNaoRegistraODia) {
   const long long sem_fone = novo_cliente("Rui", "2025-03-13", {{"telefone", "9999-0000"}});
   EXPECT_EQ(erro("enviar_aviso", {{"id", sem_fone}}),
             "Rui não tem um telefone completo (DDD + número). Edite o cadastro.");
-  EXPECT_TRUE(plataforma_.abertos.empty());
+  EXPECT_TRUE(abertos().empty());
   EXPECT_TRUE(cliente(sem_fone)["ultimo_aviso"].is_null());
 
   const long long c = novo_cliente("Ana", "2025-03-13");
-  plataforma_.abridor_falha = true;
+  plataforma.fixar_falha_do_abridor(true);
   EXPECT_EQ(erro("enviar_aviso", {{"id", c}}), "Não foi possível abrir o endereço.");
   EXPECT_TRUE(cliente(c)["ultimo_aviso"].is_null());
 }
@@ -239,12 +205,12 @@ TEST_F(Operacoes_, AvisoCopiado) {
 
   // In the window the core copies and records at once.
   b().executar("UPDATE clientes SET ultimo_aviso = NULL");
-  plataforma_.area_de_transferencia = true;
+  plataforma.fixar_area_de_transferencia(true);
   r = chamar("enviar_aviso", {{"id", c}});
   EXPECT_EQ(r["acao"], "copiado");
-  EXPECT_EQ(plataforma_.copiado, "Rui: há 2 dias");
+  EXPECT_EQ(copiado(), "Rui: há 2 dias");
   EXPECT_EQ(cliente(c)["ultimo_aviso"], "2025-03-10");
-  EXPECT_TRUE(plataforma_.abertos.empty());
+  EXPECT_TRUE(abertos().empty());
 }
 
 TEST_F(Operacoes_, Agradecimento) {

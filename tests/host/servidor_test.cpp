@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ambiente_operacoes.h"
 #include "api/operacoes.h"
 #include "api/plataforma_teste.h"
 #include "host/conexoes.h"
@@ -28,14 +29,9 @@ using namespace vencora;
 
 namespace {
 
-struct Ponte : ::testing::Test {
-  PastaTemporaria pasta;
-  Banco banco{pasta / "vencora.db", [](const std::string&) {}};
-  PlataformaTeste plataforma{std::nullopt};
-  Sessao sessao;
-  Contexto ctx{banco, plataforma, [](const std::string&) {}, pasta.caminho,
-               [this](const std::string& s) { return pasta / s; }, "1.0.1", sessao};
-  Operacoes ops = todas_as_operacoes();
+struct Ponte : ::testing::Test, AmbienteOperacoes {
+  Ponte() : AmbienteOperacoes(std::nullopt) {}
+
   std::vector<Recurso> recursos{{"/index.html", "text/html; charset=utf-8", "conteudo"}};
   Servidor servidor{ops, ctx, recursos};
   std::unique_ptr<httplib::Client> cliente;
