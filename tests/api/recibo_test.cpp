@@ -15,6 +15,7 @@
 #include "documents/recibo.h"
 #include "storage/arquivos.h"
 #include "ferramenta.h"
+#include "logos.h"
 #include "pasta_temporaria.h"
 #include "storage/repositorios.h"
 
@@ -22,21 +23,6 @@ using namespace vencora;
 
 namespace {
 
-// The receipt fixtures in tests/documents, found from the case tables beside them.
-const std::filesystem::path kFixtures = std::filesystem::path(pasta_de_casos()).parent_path() / "documents";
-
-std::string data_url_png(const std::string& arquivo) {
-  static const char* alfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string bytes = ler_arquivo(kFixtures / arquivo);
-  std::string b64;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t resto = std::min<std::size_t>(3, bytes.size() - i);
-    unsigned v = 0;
-    for (std::size_t j = 0; j < 3; ++j) v = (v << 8) | (j < resto ? static_cast<unsigned char>(bytes[i + j]) : 0u);
-    for (std::size_t j = 0; j < 4; ++j) b64 += j <= resto ? alfabeto[(v >> (18 - 6 * j)) & 63] : '=';
-  }
-  return "data:image/png;base64," + b64;
-}
 
 
 // The text of a PDF as poppler reads it, no-break spaces as plain ones.

@@ -10,29 +10,10 @@
 #include "documents/pdf_documento.h"
 #include "documents/pdf_imagem.h"
 #include "documents/recibo.h"
+#include "logos.h"
 #include "pasta_temporaria.h"
 
 using namespace vencora;
-
-namespace {
-
-// The receipt fixtures in tests/documents, found from the case tables beside them.
-const std::filesystem::path kFixtures = std::filesystem::path(pasta_de_casos()).parent_path() / "documents";
-
-std::string data_url_png(const std::string& arquivo) {
-  static const char* alfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string bytes = ler_arquivo(kFixtures / arquivo);
-  std::string b64;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t resto = std::min<std::size_t>(3, bytes.size() - i);
-    unsigned v = 0;
-    for (std::size_t j = 0; j < 3; ++j) v = (v << 8) | (j < resto ? static_cast<unsigned char>(bytes[i + j]) : 0u);
-    for (std::size_t j = 0; j < 4; ++j) b64 += j <= resto ? alfabeto[(v >> (18 - 6 * j)) & 63] : '=';
-  }
-  return "data:image/png;base64," + b64;
-}
-
-}  // namespace
 
 TEST(ValorPorExtenso, Casos) {
   const std::vector<std::pair<double, std::string>> casos = {
@@ -133,7 +114,7 @@ TEST(ImagemDoLogo, CabeNaCaixaSemDeformar) {
 }
 
 TEST(ImagemDoLogo, SoImagensInteirasPassam) {
-  const std::string boa = ler_arquivo(kFixtures / "logo.png");
+  const std::string boa = ler_arquivo(pasta_dos_logos() / "logo.png");
   const auto url = bytes_do_data_url(data_url_png("logo.png"));
   ASSERT_TRUE(url);
   EXPECT_EQ(*url, boa);
@@ -150,7 +131,7 @@ TEST(ImagemDoLogo, SoImagensInteirasPassam) {
     EXPECT_FALSE(bytes_do_data_url(ruim)) << ruim;
 
   const std::vector<std::pair<std::string, std::string>> ruins = {
-      {"corrompido", ler_arquivo(kFixtures / "logo_corrompido.png")},
+      {"corrompido", ler_arquivo(pasta_dos_logos() / "logo_corrompido.png")},
       {"cortado", boa.substr(0, boa.size() / 2)},
       {"não PNG", "GIF89a......"},
       {"vazio", ""},

@@ -267,6 +267,22 @@ struct PonteCrua : Ponte {
     return linha + "\r\n" + host() + cabecalhos + "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" +
            corpo;
   }
+  struct Recusa {
+    const char* nome;
+    std::string bytes;
+    int status;
+    const char* texto;
+  };
+  // Each request's bytes on a connection of its own: the refusal's status and text.
+  void conferir_recusas(const std::vector<Recusa>& casos) {
+    for (const auto& c : casos) {
+      Conexao con(servidor.porta());
+      con.enviar(c.bytes);
+      const auto r = con.ler();
+      EXPECT_EQ(r.status, c.status) << c.nome;
+      EXPECT_EQ(Json::parse(r.corpo).at("erro"), c.texto) << c.nome;
+    }
+  }
   std::string valido() const { return pedido("POST /api/versao HTTP/1.1", "X-Vencora-Token: " + servidor.token() + "\r\n", "{}"); }
 };
 
@@ -393,12 +409,7 @@ TEST_F(PonteCrua, DecideSoPelosCabecalhosAntesDeLerOCorpo) {
     return linha + "\r\n" + host() + extra + "Content-Length: " + std::to_string(tamanho) + "\r\n\r\n";
   };
   // Only the headers are sent: an answer proves that the body was not waited for.
-  const struct {
-    const char* nome;
-    std::string bytes;
-    int status;
-    const char* texto;
-  } casos[] = {
+  conferir_recusas({
       {"60 MB sem token", cabecalhos("POST /api/ler_empresa HTTP/1.1", "", 60'000'000), 403,
        "Acesso recusado: token ausente ou inválido."},
       {"60 MB com token", cabecalhos("POST /api/ler_empresa HTTP/1.1", token, 60'000'000), 413,
@@ -415,14 +426,7 @@ TEST_F(PonteCrua, DecideSoPelosCabecalhosAntesDeLerOCorpo) {
        "Tamanho do corpo inválido (Content-Length)."},
       {"em pedaços", "POST /api/versao HTTP/1.1\r\n" + host() + token + "Transfer-Encoding: chunked\r\n\r\n", 411,
        "Pedido sem o tamanho do corpo (Content-Length)."},
-  };
-  for (const auto& c : casos) {
-    Conexao con(servidor.porta());
-    con.enviar(c.bytes);
-    const auto r = con.ler();
-    EXPECT_EQ(r.status, c.status) << c.nome;
-    EXPECT_EQ(Json::parse(r.corpo).at("erro"), c.texto) << c.nome;
-  }
+  });
   // The limit itself passes to the operation.
   Conexao con(servidor.porta());
   con.enviar(pedido("POST /api/registrar_log HTTP/1.1", token,
@@ -438,12 +442,7 @@ TEST_F(PonteCrua, ChamadaSimplesPassaPelasMesmasRecusas) {
   const auto chamada = [](const std::string& cabecalhos) {
     return "POST /api/versao HTTP/1.1\r\n" + cabecalhos + "Content-Length: 2\r\n\r\n{}";
   };
-  const struct {
-    const char* nome;
-    std::string bytes;
-    int status;
-    const char* texto;
-  } casos[] = {
+  conferir_recusas({
       {"Host de fora", chamada("Host: exemplo.com:" + porta + "\r\n" + token), 403,
        "Acesso recusado: endereço de origem não permitido."},
       {"Origin de fora", chamada(host() + "Origin: http://exemplo.com\r\n" + token), 403,
@@ -451,14 +450,7 @@ TEST_F(PonteCrua, ChamadaSimplesPassaPelasMesmasRecusas) {
       {"sem token", chamada(host()), 403, "Acesso recusado: token ausente ou inválido."},
       {"token errado", chamada(host() + "X-Vencora-Token: " + std::string(64, '0') + "\r\n"), 403,
        "Acesso recusado: token ausente ou inválido."},
-  };
-  for (const auto& c : casos) {
-    Conexao con(servidor.porta());
-    con.enviar(c.bytes);
-    const auto r = con.ler();
-    EXPECT_EQ(r.status, c.status) << c.nome;
-    EXPECT_EQ(Json::parse(r.corpo).at("erro"), c.texto) << c.nome;
-  }
+  });
   // The same call with the server's own Origin and the token is answered.
   Conexao con(servidor.porta());
   con.enviar(chamada(host() + "Origin: http://127.0.0.1:" + porta + "\r\n" + token));
