@@ -14,8 +14,13 @@ namespace vencora {
 
 struct BancoNaPasta {
   PastaTemporaria pasta;
-  std::vector<std::string> log;  // what the database wrote to the diagnostic log
-  Banco banco{pasta / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
+  std::filesystem::path pasta_dados;  // the data folder: the temporary one, or a folder in it
+  std::vector<std::string> log;       // what the database wrote to the diagnostic log
+  Banco banco{pasta_dados / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
+
+  // `subpasta`: the data folder inside the temporary one, beside what else a test puts there.
+  explicit BancoNaPasta(const std::string& subpasta = "")
+      : pasta_dados(subpasta.empty() ? pasta.caminho : pasta / subpasta) {}
 
   long long inserir(const std::string& sql, const Json& valores) { return *banco.executar(sql, valores).ultimo_id; }
 

@@ -22,26 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct OperacoesDeBackup : ::testing::Test {
-  PastaTemporaria pasta;
-  fs::path dados = pasta / "dados";
+struct OperacoesDeBackup : ::testing::Test, AmbienteOperacoes {
+  fs::path dados = pasta_dados;
   fs::path documentos = pasta / "Documentos";
-  std::vector<std::string> log;
-  Banco banco{dados / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
-  PlataformaTeste plataforma{"2025-03-08"};
-  Sessao sessao;
-  Contexto ctx{banco,
-               plataforma,
-               [this](const std::string& l) { log.push_back(l); },
-               dados,
-               [this](const std::string& s) { return pasta_documentos(documentos, s); },
-               "1.0.1",
-               sessao};
-  Operacoes ops = todas_as_operacoes();
+
+  // The data folder beside a Documents folder, and the diagnostic log kept.
+  OperacoesDeBackup() : AmbienteOperacoes("2025-03-08", "dados") {
+    ctx.log = [this](const std::string& l) { log.push_back(l); };
+    ctx.pasta_documentos = [this](const std::string& s) { return pasta_documentos(documentos, s); };
+  }
 
   void SetUp() override { salvar_empresa(banco, {{"nome", "Loja"}}); }
 
-  Json chamar(const std::string& op, const Json& args = Json::object()) { return ops.chamar(ctx, op, args); }
   std::string config(const char* chave) { return ler_configuracoes(banco).value(chave, "(ausente)"); }
   fs::path pasta_padrao() const { return documentos / "Vencora Pro" / "Backups"; }
   Json ultimo_registro() { return plataforma.registro().back(); }
