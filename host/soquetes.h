@@ -38,7 +38,7 @@ inline void fechar(socket_t s) {
 }
 #endif
 
-
+// Whether the socket is ready for `evento` within the wait.
 inline bool esperar(socket_t s, short evento, time_t seg, time_t usec) {
   pollfd p{s, evento, 0};
   return esperar_eventos(&p, 1, static_cast<int>(seg * 1000 + usec / 1000)) > 0;
