@@ -130,12 +130,6 @@ void registrar_regras_mensagens(Operacoes& ops) {
                 {"pode_avisar", pode_avisar(m.telefone, m.modo)}};
   });
 
-  ops.registrar("mensagem_agradecimento", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const Json cfg = ler_configuracoes(ctx.banco);
-    const Mensagem m = agradecimento_do_pagamento(ctx, exigir_pagamento(ctx, a.inteiro("id")), cfg, hoje_de(ctx));
-    return Json{{"texto", m.texto}, {"modo", m.modo}, {"pode_avisar", pode_avisar(m.telefone, m.modo)}};
-  });
-
   // Any template with any data; without `empresa` the stored business row is used.
   ops.registrar("montar_mensagem", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string modelo = a.texto("modelo");

@@ -223,11 +223,10 @@ TEST_F(Operacoes_, Agradecimento) {
                                                  {"forma", "pix"},
                                                  {"vencimentoNovo", "2025-04-09"},
                                                  {"observacao", ""}});
-  const Json m = chamar("mensagem_agradecimento", {{"id", id}});
-  EXPECT_EQ(m["texto"],
+  const Json r = chamar("enviar_agradecimento", {{"id", id}});
+  EXPECT_EQ(r["texto"],
             "Olá, Ana! Recebemos seu pagamento de R$\u00A035,00. Muito obrigado!\r\n\r\nPlano: Mensalidade\r\n"
             "Próximo vencimento: 09/04/2025\r\n\r\nLoja");
-  const Json r = chamar("enviar_agradecimento", {{"id", id}});
   EXPECT_EQ(r["acao"], "aberto");
   EXPECT_TRUE(cliente(c)["ultimo_aviso"].is_null());  // a thank-you is not a reminder
 
