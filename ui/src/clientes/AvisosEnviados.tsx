@@ -37,7 +37,7 @@ export function AvisosEnviados({ id, versao }: { id: number; versao: number }) {
 
   useEffect(() => {
     let vivo = true;
-    invocar<Historico>('historico_avisos', { id, limite }).then((h) => vivo && setHistorico(h), erro_nao_tratado);
+    invocar('historico_avisos', { id, limite }).then((h) => vivo && setHistorico(h), erro_nao_tratado);
     return () => {
       vivo = false;
     };

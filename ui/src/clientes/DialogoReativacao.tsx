@@ -8,7 +8,7 @@ import { useGravacao } from './gravacao';
 
 // The core's proposal: the days left when the pause began given back from today,
 // or else the current due date when still ahead, or today.
-interface Proposta {
+export interface PropostaReativacao {
   cliente: Cliente;
   hoje: string;
   vencimento: string;
@@ -23,13 +23,13 @@ export interface PropsDialogoReativacao {
 export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
-  const [proposta, setProposta] = useState<Proposta | null>(null);
+  const [proposta, setProposta] = useState<PropostaReativacao | null>(null);
   const [vencimento, setVencimento] = useState('');
   const { gravando, gravar } = useGravacao();
 
   useEffect(() => {
     let vivo = true;
-    invocar<Proposta>('proposta_reativacao', { id }).then(
+    invocar('proposta_reativacao', { id }).then(
       (p) => {
         if (!vivo) return;
         setProposta(p);

@@ -14,7 +14,7 @@ import { useGravacao } from './gravacao';
 type Base = 'vencimento' | 'hoje';
 
 // The core's proposal for this client, today.
-interface Proposta {
+export interface PropostaRenovacao {
   cliente: Cliente;
   hoje: string;
   base: Base;
@@ -37,7 +37,7 @@ export interface PropsDialogoRenovacao {
 export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const { recarregar } = useAplicacao();
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
-  const [proposta, setProposta] = useState<Proposta | null>(null);
+  const [proposta, setProposta] = useState<PropostaRenovacao | null>(null);
   const [valor, setValor] = useState(0);
   const [custo, setCusto] = useState(0);
   const [forma, setForma] = useState('pix');
@@ -51,7 +51,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
 
   useEffect(() => {
     let vivo = true;
-    invocar<Proposta>('proposta_renovacao', { id }).then(
+    invocar('proposta_renovacao', { id }).then(
       (p) => {
         if (!vivo) return;
         setProposta(p);
@@ -105,7 +105,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
     void gravar(async () => {
       let idPagamento = 0;
       const ok = await executar_e_avisar(async () => {
-        idPagamento = await invocar<number>('registrar_renovacao', {
+        idPagamento = await invocar('registrar_renovacao', {
           cliente: c.id,
           data,
           valor,
@@ -119,7 +119,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
       recarregar();
       let p: Pagamento | null = null;
       try {
-        p = await invocar<Pagamento | null>('buscar_pagamento', { id: idPagamento });
+        p = await invocar('buscar_pagamento', { id: idPagamento });
       } catch (erro) {
         erro_nao_tratado(erro);
       }

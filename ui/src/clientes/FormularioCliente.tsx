@@ -9,7 +9,7 @@ import type { Cliente, Fornecedor, Plano, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
 
 // What the core gives the form when it opens.
-interface DadosFormulario {
+export interface DadosFormulario {
   hoje: string;
   vencimento: string; // one month from today: the first due date of a new client
   forma: string;
@@ -93,7 +93,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   // Read once when the form opens; it doesn't follow later reloads.
   useEffect(() => {
     let vivo = true;
-    invocar<DadosFormulario>('formulario_cliente', id == null ? {} : { id }).then(
+    invocar('formulario_cliente', id == null ? {} : { id }).then(
       (d) => {
         if (!vivo) return;
         setDados(d);

@@ -14,7 +14,7 @@ import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
 
-interface DadosPainel {
+export interface DadosPainel {
   cliente: Cliente;
   pagamentos: Pagamento[]; // the first part: newest payment date first; within a date, the last recorded first
   total_pago: number;
@@ -63,7 +63,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
   // Follows every reload, so a change made from a confirmation above shows at once.
   useEffect(() => {
     let vivo = true;
-    invocar<DadosPainel | null>('painel_cliente', { id, limite }).then((d) => {
+    invocar('painel_cliente', { id, limite }).then((d) => {
       if (!vivo) return;
       if (d) setDados(d);
       else {

@@ -28,7 +28,7 @@ export const EMPRESA_VAZIA: DadosEmpresa = {
   rodape: '',
 };
 
-interface LeituraPix {
+export interface LeituraPix {
   ok: boolean;
   texto: string; // how the key will be read, or why it cannot be used
   cidade: string | null; // set when the city keeps the code from being made
@@ -41,7 +41,7 @@ function useLeituraPix(pix: string, cidade: string): LeituraPix | null {
   useEffect(() => {
     if (vazia) return;
     let atual = true;
-    invocar<LeituraPix>('conferir_pix', { pix, cidade }).then(
+    invocar('conferir_pix', { pix, cidade }).then(
       (r) => {
         if (atual) setLeitura(r);
       },

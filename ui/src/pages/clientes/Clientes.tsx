@@ -46,7 +46,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   // The core opens the file dialogs itself; a sheet it cannot read is refused here.
   const escolherPlanilha = () =>
     executar_e_avisar(async () => {
-      setPlanilha(await invocar<PlanilhaEscolhida | null>('escolher_planilha_clientes'));
+      setPlanilha(await invocar('escolher_planilha_clientes'));
     });
 
   const exportar = async () => {
@@ -80,7 +80,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
 
   useEffect(() => {
     let atual = true;
-    Promise.all([invocar<Plano[]>('listar_planos'), invocar<Fornecedor[]>('listar_fornecedores')])
+    Promise.all([invocar('listar_planos'), invocar('listar_fornecedores')])
       .then(([p, f]) => {
         if (!atual) return;
         setPlanos(p);
@@ -95,7 +95,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   useEffect(() => {
     const numero = ++pedido.current;
     const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
-    invocar<ResultadoLista>('lista_clientes', {
+    invocar('lista_clientes', {
       filtro,
       plano_id: plano,
       fornecedor_id: fornecedor,

@@ -30,7 +30,7 @@ interface LinhaPrevia {
   duplicado: string;
 }
 
-interface Previa {
+export interface Previa {
   colunas: { titulo: string; campo: string }[];
   campos: { campo: string; rotulo: string }[];
   linhas: LinhaPrevia[];
@@ -47,7 +47,7 @@ const PRIMEIRAS = 8;
 const NOME_SEPARADOR: Record<string, string> = { ';': 'ponto e vírgula', ',': 'vírgula', '\t': 'tabulação' };
 const SITUACAO: Record<string, string> = { ativo: 'Ativo', pausado: 'Pausado', cancelado: 'Cancelado' };
 
-interface ResultadoImportacao {
+export interface ResultadoImportacao {
   importados: number;
   duplicados: number;
   recusados: number;
@@ -72,7 +72,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
 
   useEffect(() => {
     const numero = ++pedido.current;
-    invocar<Previa>('previa_importacao', {
+    invocar('previa_importacao', {
       escolha: planilha.escolha,
       mapeamento,
       criar_planos: criarPlanos,
@@ -101,7 +101,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
     setImportando(true);
     let r: ResultadoImportacao | null = null;
     const ok = await executar_e_avisar(async () => {
-      r = await invocar<ResultadoImportacao>('importar_clientes', {
+      r = await invocar('importar_clientes', {
         escolha: planilha.escolha,
         mapeamento,
         criar_planos: criarPlanos,
@@ -121,7 +121,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const salvarRecusadas = async () => {
     let caminho: string | null = null;
     const ok = await executar_e_avisar(async () => {
-      const r = await invocar<{ caminho: string } | null>('salvar_linhas_recusadas', { escolha: planilha.escolha });
+      const r = await invocar('salvar_linhas_recusadas', { escolha: planilha.escolha });
       caminho = r?.caminho ?? null;
     });
     if (ok && caminho) avisar('Linhas recusadas salvas em ' + caminho + '.');

@@ -27,7 +27,7 @@ export function Cobrancas() {
 
   useEffect(() => {
     let atual = true;
-    invocar<DadosCobrancas>('listar_cobrancas', { limite })
+    invocar('listar_cobrancas', { limite })
       .then((d) => {
         if (atual) setDados(d);
       })
@@ -74,7 +74,7 @@ export function Cobrancas() {
             className="btn-whats"
             disabled={!d || d.qtd_fila === 0}
             onClick={() =>
-              invocar<FilaDeAvisos>('fila_cobrancas').then(setFila, erro_nao_tratado)
+              invocar('fila_cobrancas').then(setFila, erro_nao_tratado)
             }
           >
             <Play size={16} />

@@ -31,7 +31,7 @@ export function Faturamento() {
     const marca = periodo ? `${periodo.ano}-${periodo.mes}-${versao}` : '';
     if (periodo && marca === lido.current) return;
     let atual = true;
-    invocar<Relatorio>('relatorio_faturamento', periodo ? { ano: periodo.ano, mes: periodo.mes } : {})
+    invocar('relatorio_faturamento', periodo ? { ano: periodo.ano, mes: periodo.mes } : {})
       .then((r) => {
         if (!atual) return;
         lido.current = `${r.ano}-${r.mes}-${versao}`;
@@ -63,7 +63,7 @@ export function Faturamento() {
       (entradas) => {
         if (!entradas.some((e) => e.isIntersecting) || pedindo.current) return;
         pedindo.current = true;
-        invocar<{ pagamentos: Pagamento[] }>('pagamentos_do_periodo', {
+        invocar('pagamentos_do_periodo', {
           ano: relatorio.ano,
           mes: relatorio.mes,
           depois_data: ultima.data,

@@ -19,7 +19,7 @@ export function Fornecedores() {
 
   useEffect(() => {
     let atual = true;
-    invocar<Fornecedor[]>('listar_fornecedores')
+    invocar('listar_fornecedores')
       .then((f) => {
         if (atual) setFornecedores(f);
       })

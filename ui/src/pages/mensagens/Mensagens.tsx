@@ -80,7 +80,7 @@ export function Mensagens() {
   const pedido = useRef(0);
   useEffect(() => {
     const n = ++pedido.current;
-    invocar<string>('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo })
+    invocar('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo })
       .then((t) => {
         if (n === pedido.current) setPrevia(t);
       })

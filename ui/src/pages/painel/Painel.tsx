@@ -35,7 +35,7 @@ export function Painel() {
 
   useEffect(() => {
     let atual = true;
-    invocar<ResumoPainel>('resumo_painel', { hora, limite })
+    invocar('resumo_painel', { hora, limite })
       .then((novo) => {
         if (atual) setResumo(novo);
       })

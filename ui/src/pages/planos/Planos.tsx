@@ -21,7 +21,7 @@ export function Planos() {
 
   useEffect(() => {
     let atual = true;
-    Promise.all([invocar<Plano[]>('listar_planos'), invocar<Fornecedor[]>('listar_fornecedores')])
+    Promise.all([invocar('listar_planos'), invocar('listar_fornecedores')])
       .then(([p, f]) => {
         if (!atual) return;
         setPlanos(p);
@@ -45,7 +45,7 @@ export function Planos() {
   const excluir = async (p: Plano) => {
     let total: number;
     try {
-      total = (await invocar<{ total: number }>('contar_clientes_do_plano', { id: p.id })).total;
+      total = (await invocar('contar_clientes_do_plano', { id: p.id })).total;
     } catch (e) {
       erro_nao_tratado(e);
       return;
