@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
+import { Bell, CircleCheck, Play } from 'lucide-react';
 import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, Quantia, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
+import { BotaoRenovar, BotaoWhatsApp } from '../../clientes/BotoesDaLinha';
 import { BotaoPix } from '../../clientes/Pix';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
@@ -181,26 +182,13 @@ export function Cobrancas() {
                         </td>
                         <td>
                           <div className="flex items-center justify-end gap-1">
-                            <button
-                              type="button"
-                              className="btn-icone text-emerald-600 hover:bg-emerald-50 hover:text-emerald-700"
-                              title="Enviar pelo WhatsApp"
-                              aria-label="Enviar pelo WhatsApp"
-                              disabled={!c.pode_avisar}
-                              onClick={() => acoes.whatsapp(c)}
-                            >
-                              <MessageCircle size={16} />
-                            </button>
-                            <button
-                              type="button"
-                              className="btn-secundario px-2.5 py-1 text-xs"
-                              title="Renovar"
-                              onClick={() => acoes.renovar(c.id)}
-                            >
-                              <RotateCw size={14} />
-                              {/* In a narrow window only the icon shows; the name stays for the tooltip and readers. */}
-                              <span className="@max-[56rem]:sr-only">Renovar</span>
-                            </button>
+                            <BotaoWhatsApp
+                              acoes={acoes}
+                              cliente={c}
+                              titulo="Enviar pelo WhatsApp"
+                              rotulo="Enviar pelo WhatsApp"
+                            />
+                            <BotaoRenovar acoes={acoes} id={c.id} />
                             <BotaoPix cliente={c} pequeno />
                           </div>
                         </td>
