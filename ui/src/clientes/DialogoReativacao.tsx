@@ -1,7 +1,8 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { CampoData, CampoRotulado, Modal } from '../componentes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
+import { useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente } from './tipos';
 import { useGravacao } from './gravacao';
@@ -27,25 +28,19 @@ export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
   const [vencimento, setVencimento] = useState('');
   const { gravando, gravar } = useGravacao();
 
-  useEffect(() => {
-    let vivo = true;
-    invocar('proposta_reativacao', { id }).then(
-      (p) => {
-        if (!vivo) return;
-        setProposta(p);
-        setVencimento(p.vencimento);
-      },
-      (e) => {
-        if (!vivo) return;
-        erro_nao_tratado(e);
-        aoFechar();
-      },
-    );
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id]);
+  useLeitura(
+    () => invocar('proposta_reativacao', { id }),
+    (p) => {
+      setProposta(p);
+      setVencimento(p.vencimento);
+    },
+    (e, atual) => {
+      if (!atual) return;
+      erro_nao_tratado(e);
+      aoFechar();
+    },
+    [id],
+  );
 
   if (!proposta) return null;
 

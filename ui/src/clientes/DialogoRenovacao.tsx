@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { desfazer_renovacao } from './desfazer';
 import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
@@ -7,6 +7,7 @@ import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { enviar_agradecimento } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
+import { useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Pagamento } from './tipos';
 import { useGravacao } from './gravacao';
@@ -49,31 +50,25 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const { gravando, gravar } = useGravacao();
   const [pagamento, setPagamento] = useState<Pagamento | null>(null);
 
-  useEffect(() => {
-    let vivo = true;
-    invocar('proposta_renovacao', { id }).then(
-      (p) => {
-        if (!vivo) return;
-        setProposta(p);
-        setValor(p.valor);
-        setCusto(p.custo);
-        setForma(p.forma);
-        setData(p.hoje);
-        setBase(p.base);
-        setVencimentoNovo(p.propostas[p.base]);
-        setAgradecer(p.agradecer);
-      },
-      (e) => {
-        if (!vivo) return;
-        erro_nao_tratado(e);
-        aoFechar();
-      },
-    );
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id]);
+  useLeitura(
+    () => invocar('proposta_renovacao', { id }),
+    (p) => {
+      setProposta(p);
+      setValor(p.valor);
+      setCusto(p.custo);
+      setForma(p.forma);
+      setData(p.hoje);
+      setBase(p.base);
+      setVencimentoNovo(p.propostas[p.base]);
+      setAgradecer(p.agradecer);
+    },
+    (e, atual) => {
+      if (!atual) return;
+      erro_nao_tratado(e);
+      aoFechar();
+    },
+    [id],
+  );
 
   if (!proposta) return null;
   const c = proposta.cliente;

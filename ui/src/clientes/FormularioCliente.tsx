@@ -1,9 +1,10 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
 import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
+import { useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Fornecedor, Plano, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
@@ -91,26 +92,20 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
 
   // Read once when the form opens; it doesn't follow later reloads.
-  useEffect(() => {
-    let vivo = true;
-    invocar('formulario_cliente', id == null ? {} : { id }).then(
-      (d) => {
-        if (!vivo) return;
-        setDados(d);
-        setV(valoresIniciais(d));
-        setForma(d.forma);
-      },
-      (e) => {
-        if (!vivo) return;
-        erro_nao_tratado(e);
-        aoFechar();
-      },
-    );
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id]);
+  useLeitura(
+    () => invocar('formulario_cliente', id == null ? {} : { id }),
+    (d) => {
+      setDados(d);
+      setV(valoresIniciais(d));
+      setForma(d.forma);
+    },
+    (e, atual) => {
+      if (!atual) return;
+      erro_nao_tratado(e);
+      aoFechar();
+    },
+    [id],
+  );
 
   if (!dados || !v) return null;
   const titulo = novo ? 'Novo cliente' : 'Editar cliente';

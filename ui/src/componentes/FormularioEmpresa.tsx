@@ -1,8 +1,9 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { CampoRotulado } from './CampoRotulado';
 import { CampoEmail } from './CampoEmail';
+import { useLeitura } from '../shell/leitura';
 
 export interface DadosEmpresa {
   nome: string;
@@ -38,21 +39,14 @@ export interface LeituraPix {
 function useLeituraPix(pix: string, cidade: string): LeituraPix | null {
   const [leitura, setLeitura] = useState<LeituraPix | null>(null);
   const vazia = pix.trim() === '';
-  useEffect(() => {
-    if (vazia) return;
-    let atual = true;
-    invocar('conferir_pix', { pix, cidade }).then(
-      (r) => {
-        if (atual) setLeitura(r);
-      },
-      () => {
-        if (atual) setLeitura(null);
-      },
-    );
-    return () => {
-      atual = false;
-    };
-  }, [pix, cidade, vazia]);
+  useLeitura(
+    () => (vazia ? null : invocar('conferir_pix', { pix, cidade })),
+    setLeitura,
+    (_e, atual) => {
+      if (atual) setLeitura(null);
+    },
+    [pix, cidade, vazia],
+  );
   return vazia ? null : leitura;
 }
 

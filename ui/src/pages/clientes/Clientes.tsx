@@ -5,6 +5,7 @@ import { useClientes } from '../../clientes/acoes';
 import type { Fornecedor, Plano } from '../../clientes/tipos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } from './escolhas';
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
@@ -75,43 +76,39 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const cartao = useRef<HTMLDivElement>(null);
   const [planos, setPlanos] = useState<Plano[]>([]);
   const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
+  useLeitura(
+    () => Promise.all([invocar('listar_planos'), invocar('listar_fornecedores')]),
+    ([p, f]) => {
+      setPlanos(p);
+      setFornecedores(f);
+    },
+    erro_nao_tratado,
+    [versao, erro_nao_tratado],
+  );
+
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
-  const pedido = useRef(0);
-
-  useEffect(() => {
-    let atual = true;
-    Promise.all([invocar('listar_planos'), invocar('listar_fornecedores')])
-      .then(([p, f]) => {
-        if (!atual) return;
-        setPlanos(p);
-        setFornecedores(f);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      atual = false;
-    };
-  }, [versao, erro_nao_tratado]);
-
-  useEffect(() => {
-    const numero = ++pedido.current;
-    const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
-    invocar('lista_clientes', {
-      filtro,
-      plano_id: plano,
-      fornecedor_id: fornecedor,
-      busca,
-      ordem: ordemEscolhida,
-      limite,
-    }).then((r) => {
-      if (numero !== pedido.current) return;
+  const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
+  useLeitura(
+    () =>
+      invocar('lista_clientes', {
+        filtro,
+        plano_id: plano,
+        fornecedor_id: fornecedor,
+        busca,
+        ordem: ordemEscolhida,
+        limite,
+      }),
+    (r) => {
       if (consulta !== consultaMostrada.current) {
         consultaMostrada.current = consulta;
         setDesenhadas(linhasAteOFimDaTela(cartao.current, 0));
         setACompletar(linhasAteOFimDaTela(cartao.current, MARGEM));
       }
       setLista(r);
-    }, erro_nao_tratado);
-  }, [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado]);
+    },
+    erro_nao_tratado,
+    [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado],
+  );
 
   // A choice shows the list from its first part again.
   const escolher = useCallback(<T,>(definir: (v: T) => void) => (v: T) => {

@@ -1,10 +1,11 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { AlertTriangle, Download, Upload } from 'lucide-react';
 import { Modal } from '../../componentes';
 import { formatar_data, formatar_moeda, plural } from '../../lib/formatos';
 import { rotulo_ciclo } from '../../lib/ciclo';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 
 // The sheet stays in the core; the page holds only its handle.
@@ -68,21 +69,21 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const [previa, setPrevia] = useState<Previa | null>(null);
   const [importando, setImportando] = useState(false);
   const [resultado, setResultado] = useState<ResultadoImportacao | null>(null);
-  const pedido = useRef(0);
-
-  useEffect(() => {
-    const numero = ++pedido.current;
-    invocar('previa_importacao', {
-      escolha: planilha.escolha,
-      mapeamento,
-      criar_planos: criarPlanos,
-      limite: PRIMEIRAS,
-    }).then((p) => {
-      if (numero !== pedido.current) return;
+  useLeitura(
+    () =>
+      invocar('previa_importacao', {
+        escolha: planilha.escolha,
+        mapeamento,
+        criar_planos: criarPlanos,
+        limite: PRIMEIRAS,
+      }),
+    (p) => {
       setPrevia(p);
       if (mapeamento === null) setMapeamento(p.colunas.map((c) => c.campo));
-    }, erro_nao_tratado);
-  }, [planilha.escolha, mapeamento, criarPlanos, erro_nao_tratado]);
+    },
+    erro_nao_tratado,
+    [planilha.escolha, mapeamento, criarPlanos, erro_nao_tratado],
+  );
 
   // A field feeds one column only: choosing it elsewhere frees the old column.
   const escolherCampo = (coluna: number, campo: string) => {

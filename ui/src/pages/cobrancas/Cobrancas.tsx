@@ -7,6 +7,7 @@ import { BotaoPix } from '../../clientes/Pix';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { FilaAvisos, type FilaDeAvisos } from './FilaAvisos';
 import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
@@ -26,17 +27,11 @@ export function Cobrancas() {
   // Rows of each tab asked of the core; grows as the end of the table nears.
   const [limite, setLimite] = useState(LOTE);
 
-  useEffect(() => {
-    let atual = true;
-    invocar('listar_cobrancas', { limite })
-      .then((d) => {
-        if (atual) setDados(d);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      atual = false;
-    };
-  }, [versao, limite, erro_nao_tratado]);
+  useLeitura(() => invocar('listar_cobrancas', { limite }), setDados, erro_nao_tratado, [
+    versao,
+    limite,
+    erro_nao_tratado,
+  ]);
 
   const d = dados;
   const linhas: ClienteCobranca[] = d ? d[aba] : [];
