@@ -6,7 +6,8 @@ import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
 import { useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
-import type { Cliente, Fornecedor, Plano, SituacaoCliente } from './tipos';
+import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
+import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
 
 // What the core gives the form when it opens.

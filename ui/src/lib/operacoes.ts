@@ -18,9 +18,8 @@ import type { Cobrancas } from '../pages/cobrancas/tipos';
 import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
-import type { Fornecedor } from '../pages/fornecedores/tipos';
+import type { Fornecedor, PlanoDaLista } from '../pages/cadastros/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
-import type { Plano } from '../pages/planos/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
 import type { TipoCiclo } from './ciclo';
 import type { Entrega, TipoMensagem } from './whatsapp';
@@ -114,7 +113,7 @@ export const operacoes = {
   excluir_copia_de_restauracao: op<{ nome: string }, null>(),
 
   // Plans and suppliers
-  listar_planos: op<Nada, Plano[]>(),
+  listar_planos: op<Nada, PlanoDaLista[]>(),
   criar_plano: op<CamposPlano, { id: number }>(),
   editar_plano: op<CamposPlano & PorId & { aplicar_aos_clientes: boolean }, unknown>(),
   ativar_plano: op<PorId, null>(),

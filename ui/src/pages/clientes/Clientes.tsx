@@ -2,7 +2,7 @@ import { startTransition, useCallback, useEffect, useRef, useState } from 'react
 import { Download, FileUp, Plus } from 'lucide-react';
 import { CabecalhoPagina, CampoBusca } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
-import type { Fornecedor, Plano } from '../../clientes/tipos';
+import type { Fornecedor, Plano } from '../cadastros/tipos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
