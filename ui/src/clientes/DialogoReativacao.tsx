@@ -2,7 +2,7 @@ import { useState, type FormEvent } from 'react';
 import { CampoData, CampoRotulado, Modal } from '../componentes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
-import { useLeitura } from '../shell/leitura';
+import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente } from './tipos';
 import { useGravacao } from './gravacao';
@@ -34,11 +34,7 @@ export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
       setProposta(p);
       setVencimento(p.vencimento);
     },
-    (e, atual) => {
-      if (!atual) return;
-      erro_nao_tratado(e);
-      aoFechar();
-    },
+    falhaQueFecha(erro_nao_tratado, aoFechar),
     [id],
   );
 

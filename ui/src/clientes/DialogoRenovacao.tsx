@@ -7,7 +7,7 @@ import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { enviar_agradecimento } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
-import { useLeitura } from '../shell/leitura';
+import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Pagamento } from './tipos';
 import { useGravacao } from './gravacao';
@@ -62,11 +62,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
       setVencimentoNovo(p.propostas[p.base]);
       setAgradecer(p.agradecer);
     },
-    (e, atual) => {
-      if (!atual) return;
-      erro_nao_tratado(e);
-      aoFechar();
-    },
+    falhaQueFecha(erro_nao_tratado, aoFechar),
     [id],
   );
 

@@ -2,9 +2,10 @@ import { useState, type FormEvent } from 'react';
 import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
 import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
+import type { ValoresCliente } from '../lib/operacoes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
-import { useLeitura } from '../shell/leitura';
+import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
 import type { Cliente, SituacaoCliente } from './tipos';
@@ -20,23 +21,8 @@ export interface DadosFormulario {
   cliente: Cliente | null;
 }
 
-interface Valores {
-  nome: string;
-  telefone: string;
-  email: string;
-  cpf_cnpj: string;
-  plano_id: number | null;
-  fornecedor_id: number | null;
-  valor: number;
-  custo: number;
-  ciclo_tipo: TipoCiclo;
-  ciclo_qtd: number;
-  vencimento: string;
-  situacao: SituacaoCliente;
-  observacao: string;
-}
 
-function valoresIniciais(d: DadosFormulario): Valores {
+function valoresIniciais(d: DadosFormulario): ValoresCliente {
   const c = d.cliente;
   if (!c) {
     return {
@@ -85,7 +71,7 @@ const textoFornecedor = (f?: Fornecedor) => f && `${f.nome} · custo ${formatar_
 export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const novo = id == null;
   const [dados, setDados] = useState<DadosFormulario | null>(null);
-  const [v, setV] = useState<Valores | null>(null);
+  const [v, setV] = useState<ValoresCliente | null>(null);
   const [pagou, setPagou] = useState(true);
   const [forma, setForma] = useState('pix');
   const { gravando: salvando, gravar } = useGravacao();
@@ -100,18 +86,14 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       setV(valoresIniciais(d));
       setForma(d.forma);
     },
-    (e, atual) => {
-      if (!atual) return;
-      erro_nao_tratado(e);
-      aoFechar();
-    },
+    falhaQueFecha(erro_nao_tratado, aoFechar),
     [id],
   );
 
   if (!dados || !v) return null;
   const titulo = novo ? 'Novo cliente' : 'Editar cliente';
 
-  const mudar = (parcial: Partial<Valores>) => setV((atual) => (atual ? { ...atual, ...parcial } : atual));
+  const mudar = (parcial: Partial<ValoresCliente>) => setV((atual) => (atual ? { ...atual, ...parcial } : atual));
   // A new client's first due date follows the cycle; an edited client's never moves here.
   const vencimentoPara = (tipo: TipoCiclo, qtd: number) =>
     novo ? { vencimento: proximo_vencimento(dados.hoje, tipo, qtd) } : {};
@@ -129,7 +111,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       mudar({ plano_id: null });
       return;
     }
-    const parcial: Partial<Valores> = {
+    const parcial: Partial<ValoresCliente> = {
       plano_id: plano.id,
       valor: plano.valor,
       ciclo_tipo: plano.ciclo_tipo,

@@ -18,10 +18,9 @@ import type { Cobrancas } from '../pages/cobrancas/tipos';
 import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
-import type { Fornecedor, PlanoDaLista } from '../pages/cadastros/tipos';
+import type { Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
-import type { TipoCiclo } from './ciclo';
 import type { Entrega, TipoMensagem } from './whatsapp';
 
 // A value that only carries its two types; the object below exists so the names can be
@@ -32,36 +31,25 @@ type Nada = Record<string, never>;
 type PorId = { id: number };
 type Salvo = { caminho: string } | null; // null: the user closed the save dialog
 
-interface CamposCliente {
-  nome: string;
-  telefone: string;
-  email: string;
-  cpf_cnpj: string;
-  plano_id: number | null;
-  fornecedor_id: number | null;
-  valor: number;
-  custo: number;
-  ciclo_tipo: TipoCiclo;
-  ciclo_qtd: number;
-  vencimento: string;
-  observacao: string;
-}
-
-interface CamposPlano {
-  nome: string;
-  valor: number;
-  ciclo_tipo: TipoCiclo;
-  ciclo_qtd: number;
-  fornecedor_id: number | null;
-  descricao: string;
-}
-
-interface CamposFornecedor {
-  nome: string;
-  custo: number;
-  contato: string;
-  observacao: string;
-}
+// What the forms send: the fields as the rows carry them.
+type CamposCliente = Pick<
+  Cliente,
+  | 'nome'
+  | 'telefone'
+  | 'email'
+  | 'cpf_cnpj'
+  | 'plano_id'
+  | 'fornecedor_id'
+  | 'valor'
+  | 'custo'
+  | 'ciclo_tipo'
+  | 'ciclo_qtd'
+  | 'vencimento'
+  | 'observacao'
+>;
+export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
+type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'>;
+type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observacao'>;
 
 interface Importacao {
   escolha: string;

@@ -27,3 +27,13 @@ export function useLeitura<T>(
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, deps);
 }
+
+// For a window that cannot show without its read: a failure of the newest read is
+// shown and closes it.
+export function falhaQueFecha(erro_nao_tratado: (e: unknown) => void, aoFechar: () => void) {
+  return (e: unknown, atual: boolean) => {
+    if (!atual) return;
+    erro_nao_tratado(e);
+    aoFechar();
+  };
+}

@@ -2,7 +2,7 @@ import { startTransition, useCallback, useEffect, useRef, useState } from 'react
 import { Download, FileUp, Plus } from 'lucide-react';
 import { CabecalhoPagina, CampoBusca } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
-import type { Fornecedor, Plano } from '../cadastros/tipos';
+import { usePlanosEFornecedores } from '../cadastros/leitura';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
@@ -74,17 +74,9 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   // The choices whose rows are on screen: a further part of them keeps what is drawn.
   const consultaMostrada = useRef('');
   const cartao = useRef<HTMLDivElement>(null);
-  const [planos, setPlanos] = useState<Plano[]>([]);
-  const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
-  useLeitura(
-    () => Promise.all([invocar('listar_planos'), invocar('listar_fornecedores')]),
-    ([p, f]) => {
-      setPlanos(p);
-      setFornecedores(f);
-    },
-    erro_nao_tratado,
-    [versao, erro_nao_tratado],
-  );
+  const cadastros = usePlanosEFornecedores();
+  const planos = cadastros.planos ?? [];
+  const { fornecedores } = cadastros;
 
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
   const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);

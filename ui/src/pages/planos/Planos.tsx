@@ -1,35 +1,23 @@
-import { useState } from 'react';
 import { Layers, Power, Trash2, Users } from 'lucide-react';
 import { Quantia } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
-import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
+import { usePlanosEFornecedores } from '../cadastros/leitura';
 import { CelulaAcoes, CelulaNome, PaginaCadastro, useCadastro } from '../cadastros/PaginaCadastro';
-import type { Fornecedor, PlanoDaLista } from '../cadastros/tipos';
+import type { PlanoDaLista } from '../cadastros/tipos';
 import { FormularioPlano } from './FormularioPlano';
 
 export function Planos() {
-  const { versao, navegar } = useAplicacao();
+  const { navegar } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
-  const [planos, setPlanos] = useState<PlanoDaLista[] | null>(null);
-  const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
+  const { planos, fornecedores } = usePlanosEFornecedores();
   const cadastro = useCadastro<PlanoDaLista>({
     ativar: 'ativar_plano',
     desativar: 'desativar_plano',
     excluir: 'excluir_plano',
     excluido: 'Plano excluído.',
   });
-
-  useLeitura(
-    () => Promise.all([invocar('listar_planos'), invocar('listar_fornecedores')]),
-    ([p, f]) => {
-      setPlanos(p);
-      setFornecedores(f);
-    },
-    erro_nao_tratado,
-    [versao, erro_nao_tratado],
-  );
 
   const verClientes = (p: PlanoDaLista, filtro: 'ativos' | 'todos') =>
     navegar({ pagina: 'clientes', planoId: p.id, filtro });
