@@ -11,6 +11,7 @@ import type { PropostaReativacao } from '../clientes/DialogoReativacao';
 import type { PropostaRenovacao } from '../clientes/DialogoRenovacao';
 import type { Cliente, Pagamento, SituacaoCliente } from '../clientes/tipos';
 import type { DadosEmpresa, LeituraPix } from '../componentes/FormularioEmpresa';
+import type { Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
 import type { PlanilhaEscolhida, Previa, ResultadoImportacao } from '../pages/clientes/ImportarPlanilha';
 import type { FiltroId, OrdemId, ResultadoLista } from '../pages/clientes/escolhas';
 import type { FilaDeAvisos } from '../pages/cobrancas/FilaAvisos';
@@ -18,7 +19,6 @@ import type { Cobrancas } from '../pages/cobrancas/tipos';
 import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
-import type { Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
 import type { Entrega, TipoMensagem } from './whatsapp';
@@ -30,6 +30,7 @@ const op = <A, R>() => ({}) as { args: A; resposta: R };
 type Nada = Record<string, never>;
 type PorId = { id: number };
 type Salvo = { caminho: string } | null; // null: the user closed the save dialog
+type Atualizado = { id: number; clientes_atualizados: number };
 
 // What the forms send: the fields as the rows carry them.
 type CamposCliente = Pick<
@@ -67,7 +68,7 @@ export const operacoes = {
   // Start and access
   fase_inicial: op<Nada, { fase: string }>(),
   entrar: op<{ senha: string }, { ok: boolean }>(),
-  recuperar_acesso: op<{ codigo: string }, unknown>(),
+  recuperar_acesso: op<{ codigo: string }, null>(),
   tem_senha: op<Nada, { tem_senha: boolean }>(),
   definir_senha: op<{ senha: string; confirmacao: string }, { codigo: string }>(),
   novo_codigo_recuperacao: op<Nada, { codigo: string }>(),
@@ -91,7 +92,7 @@ export const operacoes = {
   gravar_configuracao: op<{ chave: string; valor: string }, null>(),
 
   // Backups
-  backup_automatico: op<Nada, unknown>(),
+  backup_automatico: op<Nada, string | null>(), // the copy's path, null when none was due
   fazer_backup: op<Nada, Salvo>(),
   escolher_pasta_backup: op<Nada, { pasta: string } | null>(),
   escolher_backup: op<Nada, BackupEscolhido | null>(),
@@ -103,14 +104,14 @@ export const operacoes = {
   // Plans and suppliers
   listar_planos: op<Nada, PlanoDaLista[]>(),
   criar_plano: op<CamposPlano, { id: number }>(),
-  editar_plano: op<CamposPlano & PorId & { aplicar_aos_clientes: boolean }, unknown>(),
+  editar_plano: op<CamposPlano & PorId & { aplicar_aos_clientes: boolean }, Atualizado>(),
   ativar_plano: op<PorId, null>(),
   desativar_plano: op<PorId, null>(),
   contar_clientes_do_plano: op<PorId, { total: number }>(),
   excluir_plano: op<PorId, null>(),
   listar_fornecedores: op<Nada, Fornecedor[]>(),
   criar_fornecedor: op<CamposFornecedor, { id: number }>(),
-  editar_fornecedor: op<CamposFornecedor & PorId & { aplicar_aos_clientes: boolean }, unknown>(),
+  editar_fornecedor: op<CamposFornecedor & PorId & { aplicar_aos_clientes: boolean }, Atualizado>(),
   ativar_fornecedor: op<PorId, null>(),
   desativar_fornecedor: op<PorId, null>(),
   excluir_fornecedor: op<PorId, null>(),
@@ -130,8 +131,9 @@ export const operacoes = {
   listar_clientes: op<Nada, Cliente[]>(),
   buscar_cliente: op<PorId, Cliente | null>(),
   formulario_cliente: op<Partial<PorId>, DadosFormulario>(),
-  cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, unknown>(),
-  atualizar_cliente: op<CamposCliente & PorId & { situacao: SituacaoCliente }, unknown>(),
+  // `pagamento`: the first payment's id, null without one.
+  cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
+  atualizar_cliente: op<CamposCliente & PorId & { situacao: SituacaoCliente }, null>(),
   painel_cliente: op<PorId & { limite: number }, DadosPainel | null>(),
   listar_pagamentos_do_cliente: op<PorId, Pagamento[]>(),
   buscar_pagamento: op<PorId, Pagamento | null>(),
@@ -140,7 +142,7 @@ export const operacoes = {
   pausar_cliente: op<PorId, null>(),
   cancelar_cliente: op<PorId, null>(),
   excluir_cliente: op<PorId, null>(),
-  registrar_promessa: op<PorId & { data: string | null }, unknown>(),
+  registrar_promessa: op<PorId & { data: string | null }, null>(),
   pix_cliente: op<PorId, PixCliente>(),
 
   // Renewals and receipts
