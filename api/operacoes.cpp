@@ -26,6 +26,12 @@ void Operacoes::registrar(const std::string& nome, Manipulador fazer, bool antes
   tabela_[nome] = Operacao{std::move(fazer), nullptr, antes_da_senha};
 }
 
+std::vector<std::string> Operacoes::nomes() const {
+  std::vector<std::string> r;
+  for (const auto& [nome, op] : tabela_) r.push_back(nome);
+  return r;
+}
+
 void Operacoes::registrar_em_texto(const std::string& nome, ManipuladorEmTexto fazer) {
   tabela_[nome] = Operacao{nullptr, std::move(fazer), false};
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "api/argumentos.h"
 #include "api/escolhas.h"
@@ -73,6 +74,7 @@ class Operacoes {
   void registrar(const std::string& nome, Manipulador fazer, bool antes_da_senha = false);
   void registrar_em_texto(const std::string& nome, ManipuladorEmTexto fazer);
   bool existe(const std::string& nome) const { return tabela_.count(nome) > 0; }
+  std::vector<std::string> nomes() const;
 
   // Runs one call; throws ErroOperacao for refusals and passes other failures on.
   Json chamar(Contexto& ctx, const std::string& nome, const Json& args) const;

@@ -113,6 +113,9 @@ void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& p) {
       true);
   ops.registrar(
       "teste_registro", [&p](Contexto&, const Argumentos&) -> Json { return p.registro(); }, true);
+  // The application's own table, for the page's operation map to be checked against.
+  ops.registrar(
+      "teste_operacoes", [](Contexto&, const Argumentos&) -> Json { return todas_as_operacoes().nomes(); }, true);
   ops.registrar(
       "teste_fixar_hoje",
       [&p](Contexto&, const Argumentos& a) -> Json {

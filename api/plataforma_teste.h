@@ -56,7 +56,7 @@ class PlataformaTeste : public Plataforma {
 };
 
 // Operations for the tests to script the platform: teste_responder_dialogo,
-// teste_registro, teste_fixar_hoje.
+// teste_registro, teste_fixar_hoje, teste_operacoes.
 void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& plataforma);
 
 }  // namespace vencora

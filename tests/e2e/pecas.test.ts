@@ -383,3 +383,24 @@ describe('avisos', () => {
     await expect.poll(() => texto('#resposta')).toBe('true');
   });
 });
+
+describe('leitura do núcleo', () => {
+  it('mostra a resposta da leitura mais nova, mesmo quando a anterior chega depois', async () => {
+    await p.click('#ler-a');
+    await p.click('#ler-b');
+    await p.click('#responder-b');
+    await expect.poll(() => texto('#leitura')).toBe('resposta b');
+    await p.click('#responder-a');
+    await expect.poll(() => texto('#respondidas')).toBe('2');
+    expect(await texto('#leitura')).toBe('resposta b');
+  });
+
+  it('mostra a resposta que chega antes de a próxima leitura começar', async () => {
+    await p.click('#ler-a');
+    await p.click('#responder-a');
+    await expect.poll(() => texto('#leitura')).toBe('resposta a');
+    await p.click('#ler-b');
+    await p.click('#responder-b');
+    await expect.poll(() => texto('#leitura')).toBe('resposta b');
+  });
+});

@@ -174,7 +174,9 @@ describe('shell, primeiro uso e senha de acesso', () => {
     const inst = await sessao.iniciar({ dados });
     const pedidos: string[] = [];
     const p = await abrir(inst, {
-      antes: async (c) => c.on('request', (r) => void pedidos.push(new URL(r.url()).pathname)),
+      antes: async (c) => {
+        c.on('request', (r) => void pedidos.push(new URL(r.url()).pathname));
+      },
     });
     await barraLateral(p).getByText('Loja Teste').waitFor();
     await expect.poll(() => pedidos.includes('/api/resumo_painel')).toBe(true);

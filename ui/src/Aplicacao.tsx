@@ -22,7 +22,7 @@ export function Aplicacao({ abertura }: { abertura?: Abertura | null }) {
   const [casca, setCasca] = useState(inicio?.casca);
 
   const decidirFase = useCallback(() => {
-    invocar<{ fase: string }>('fase_inicial').then((r) => {
+    invocar('fase_inicial').then((r) => {
       if (!r || !FASES.includes(r.fase)) throw new Error('Resposta inválida do Vencora Pro.');
       setFase(r.fase as Fase);
     }).catch(erro_nao_tratado);

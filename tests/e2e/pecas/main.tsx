@@ -11,6 +11,42 @@ import { MenuOpcoes } from '../../../ui/src/componentes/MenuOpcoes';
 import { CampoCiclo, type TipoCiclo } from '../../../ui/src/componentes/CampoCiclo';
 import { CampoDinheiro } from '../../../ui/src/componentes/CampoDinheiro';
 import { CampoData } from '../../../ui/src/componentes/CampoData';
+import { useLeitura } from '../../../ui/src/shell/leitura';
+
+// Reads the test answers by hand, in any order. The count moves on a later task than
+// the answer, so once it shows, whatever the answer was going to change has changed.
+const pendentes = new Map<string, (valor: string) => void>();
+function Leitura() {
+  const [chave, setChave] = useState('');
+  const [mostrado, setMostrado] = useState('');
+  const [respondidas, setRespondidas] = useState(0);
+  useLeitura(
+    () => (chave === '' ? null : new Promise<string>((r) => pendentes.set(chave, r))),
+    setMostrado,
+    () => {},
+    [chave],
+  );
+  const responder = (k: string) => {
+    pendentes.get(k)?.('resposta ' + k);
+    setTimeout(() => setRespondidas((n) => n + 1));
+  };
+  return (
+    <div>
+      {['a', 'b'].map((k) => (
+        <span key={k}>
+          <button id={'ler-' + k} onClick={() => setChave(k)}>
+            ler {k}
+          </button>
+          <button id={'responder-' + k} onClick={() => responder(k)}>
+            responder {k}
+          </button>
+        </span>
+      ))}
+      <output id="leitura">{mostrado}</output>
+      <output id="respondidas">{respondidas}</output>
+    </div>
+  );
+}
 
 function Pecas() {
   const r = useRetorno();
@@ -98,6 +134,7 @@ function Pecas() {
       >
         sucesso
       </button>
+      <Leitura />
       {janela && (
         <Modal titulo="Janela" largura="32rem" aoFechar={() => setJanela(false)}>
           <input id="janela-campo" aria-label="Campo da janela" />

@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { formatar_data } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
+import { useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 
 export interface AvisoEnviado {
@@ -35,13 +36,12 @@ export function AvisosEnviados({ id, versao }: { id: number; versao: number }) {
   const [limite, setLimite] = useState(LOTE);
   const [aberto, setAberto] = useState<number | null>(null);
 
-  useEffect(() => {
-    let vivo = true;
-    invocar<Historico>('historico_avisos', { id, limite }).then((h) => vivo && setHistorico(h), erro_nao_tratado);
-    return () => {
-      vivo = false;
-    };
-  }, [id, limite, versao, erro_nao_tratado]);
+  useLeitura(() => invocar('historico_avisos', { id, limite }), setHistorico, erro_nao_tratado, [
+    id,
+    limite,
+    versao,
+    erro_nao_tratado,
+  ]);
 
   if (!historico) return null;
   return (

@@ -1,14 +1,15 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { CampoData, CampoRotulado, Modal } from '../componentes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
+import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente } from './tipos';
 import { useGravacao } from './gravacao';
 
 // The core's proposal: the days left when the pause began given back from today,
 // or else the current due date when still ahead, or today.
-interface Proposta {
+export interface PropostaReativacao {
   cliente: Cliente;
   hoje: string;
   vencimento: string;
@@ -23,29 +24,19 @@ export interface PropsDialogoReativacao {
 export function DialogoReativacao({ id, aoFechar }: PropsDialogoReativacao) {
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
-  const [proposta, setProposta] = useState<Proposta | null>(null);
+  const [proposta, setProposta] = useState<PropostaReativacao | null>(null);
   const [vencimento, setVencimento] = useState('');
   const { gravando, gravar } = useGravacao();
 
-  useEffect(() => {
-    let vivo = true;
-    invocar<Proposta>('proposta_reativacao', { id }).then(
-      (p) => {
-        if (!vivo) return;
-        setProposta(p);
-        setVencimento(p.vencimento);
-      },
-      (e) => {
-        if (!vivo) return;
-        erro_nao_tratado(e);
-        aoFechar();
-      },
-    );
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id]);
+  useLeitura(
+    () => invocar('proposta_reativacao', { id }),
+    (p) => {
+      setProposta(p);
+      setVencimento(p.vencimento);
+    },
+    falhaQueFecha(erro_nao_tratado, aoFechar),
+    [id],
+  );
 
   if (!proposta) return null;
 

@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { desfazer_renovacao } from './desfazer';
 import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
@@ -7,6 +7,7 @@ import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { enviar_agradecimento } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
+import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Pagamento } from './tipos';
 import { useGravacao } from './gravacao';
@@ -14,7 +15,7 @@ import { useGravacao } from './gravacao';
 type Base = 'vencimento' | 'hoje';
 
 // The core's proposal for this client, today.
-interface Proposta {
+export interface PropostaRenovacao {
   cliente: Cliente;
   hoje: string;
   base: Base;
@@ -37,7 +38,7 @@ export interface PropsDialogoRenovacao {
 export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const { recarregar } = useAplicacao();
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
-  const [proposta, setProposta] = useState<Proposta | null>(null);
+  const [proposta, setProposta] = useState<PropostaRenovacao | null>(null);
   const [valor, setValor] = useState(0);
   const [custo, setCusto] = useState(0);
   const [forma, setForma] = useState('pix');
@@ -49,31 +50,21 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const { gravando, gravar } = useGravacao();
   const [pagamento, setPagamento] = useState<Pagamento | null>(null);
 
-  useEffect(() => {
-    let vivo = true;
-    invocar<Proposta>('proposta_renovacao', { id }).then(
-      (p) => {
-        if (!vivo) return;
-        setProposta(p);
-        setValor(p.valor);
-        setCusto(p.custo);
-        setForma(p.forma);
-        setData(p.hoje);
-        setBase(p.base);
-        setVencimentoNovo(p.propostas[p.base]);
-        setAgradecer(p.agradecer);
-      },
-      (e) => {
-        if (!vivo) return;
-        erro_nao_tratado(e);
-        aoFechar();
-      },
-    );
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id]);
+  useLeitura(
+    () => invocar('proposta_renovacao', { id }),
+    (p) => {
+      setProposta(p);
+      setValor(p.valor);
+      setCusto(p.custo);
+      setForma(p.forma);
+      setData(p.hoje);
+      setBase(p.base);
+      setVencimentoNovo(p.propostas[p.base]);
+      setAgradecer(p.agradecer);
+    },
+    falhaQueFecha(erro_nao_tratado, aoFechar),
+    [id],
+  );
 
   if (!proposta) return null;
   const c = proposta.cliente;
@@ -105,7 +96,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
     void gravar(async () => {
       let idPagamento = 0;
       const ok = await executar_e_avisar(async () => {
-        idPagamento = await invocar<number>('registrar_renovacao', {
+        idPagamento = await invocar('registrar_renovacao', {
           cliente: c.id,
           data,
           valor,
@@ -119,7 +110,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
       recarregar();
       let p: Pagamento | null = null;
       try {
-        p = await invocar<Pagamento | null>('buscar_pagamento', { id: idPagamento });
+        p = await invocar('buscar_pagamento', { id: idPagamento });
       } catch (erro) {
         erro_nao_tratado(erro);
       }

@@ -1,15 +1,18 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
 import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
+import type { ValoresCliente } from '../lib/operacoes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
+import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
-import type { Cliente, Fornecedor, Plano, SituacaoCliente } from './tipos';
+import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
+import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
 
 // What the core gives the form when it opens.
-interface DadosFormulario {
+export interface DadosFormulario {
   hoje: string;
   vencimento: string; // one month from today: the first due date of a new client
   forma: string;
@@ -18,23 +21,8 @@ interface DadosFormulario {
   cliente: Cliente | null;
 }
 
-interface Valores {
-  nome: string;
-  telefone: string;
-  email: string;
-  cpf_cnpj: string;
-  plano_id: number | null;
-  fornecedor_id: number | null;
-  valor: number;
-  custo: number;
-  ciclo_tipo: TipoCiclo;
-  ciclo_qtd: number;
-  vencimento: string;
-  situacao: SituacaoCliente;
-  observacao: string;
-}
 
-function valoresIniciais(d: DadosFormulario): Valores {
+function valoresIniciais(d: DadosFormulario): ValoresCliente {
   const c = d.cliente;
   if (!c) {
     return {
@@ -83,7 +71,7 @@ const textoFornecedor = (f?: Fornecedor) => f && `${f.nome} · custo ${formatar_
 export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const novo = id == null;
   const [dados, setDados] = useState<DadosFormulario | null>(null);
-  const [v, setV] = useState<Valores | null>(null);
+  const [v, setV] = useState<ValoresCliente | null>(null);
   const [pagou, setPagou] = useState(true);
   const [forma, setForma] = useState('pix');
   const { gravando: salvando, gravar } = useGravacao();
@@ -91,31 +79,21 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
 
   // Read once when the form opens; it doesn't follow later reloads.
-  useEffect(() => {
-    let vivo = true;
-    invocar<DadosFormulario>('formulario_cliente', id == null ? {} : { id }).then(
-      (d) => {
-        if (!vivo) return;
-        setDados(d);
-        setV(valoresIniciais(d));
-        setForma(d.forma);
-      },
-      (e) => {
-        if (!vivo) return;
-        erro_nao_tratado(e);
-        aoFechar();
-      },
-    );
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id]);
+  useLeitura(
+    () => invocar('formulario_cliente', id == null ? {} : { id }),
+    (d) => {
+      setDados(d);
+      setV(valoresIniciais(d));
+      setForma(d.forma);
+    },
+    falhaQueFecha(erro_nao_tratado, aoFechar),
+    [id],
+  );
 
   if (!dados || !v) return null;
   const titulo = novo ? 'Novo cliente' : 'Editar cliente';
 
-  const mudar = (parcial: Partial<Valores>) => setV((atual) => (atual ? { ...atual, ...parcial } : atual));
+  const mudar = (parcial: Partial<ValoresCliente>) => setV((atual) => (atual ? { ...atual, ...parcial } : atual));
   // A new client's first due date follows the cycle; an edited client's never moves here.
   const vencimentoPara = (tipo: TipoCiclo, qtd: number) =>
     novo ? { vencimento: proximo_vencimento(dados.hoje, tipo, qtd) } : {};
@@ -133,7 +111,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       mudar({ plano_id: null });
       return;
     }
-    const parcial: Partial<Valores> = {
+    const parcial: Partial<ValoresCliente> = {
       plano_id: plano.id,
       valor: plano.valor,
       ciclo_tipo: plano.ciclo_tipo,

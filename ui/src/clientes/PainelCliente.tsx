@@ -6,6 +6,7 @@ import { rotulo_ciclo, rotulo_forma } from '../lib/ciclo';
 import { formatar_data, formatar_moeda } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
+import { useLeitura } from '../shell/leitura';
 import { opcao_ligada } from '../shell/opcoes';
 import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
@@ -14,7 +15,7 @@ import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
 
-interface DadosPainel {
+export interface DadosPainel {
   cliente: Cliente;
   pagamentos: Pagamento[]; // the first part: newest payment date first; within a date, the last recorded first
   total_pago: number;
@@ -61,22 +62,19 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
   const [promessa, setPromessa] = useState(false);
 
   // Follows every reload, so a change made from a confirmation above shows at once.
-  useEffect(() => {
-    let vivo = true;
-    invocar<DadosPainel | null>('painel_cliente', { id, limite }).then((d) => {
-      if (!vivo) return;
+  useLeitura(
+    () => invocar('painel_cliente', { id, limite }),
+    (d) => {
       if (d) setDados(d);
       else {
         // The client no longer exists: no panel with what it was.
         aoFechar();
         avisar(CLIENTE_SUMIU, 'erro');
       }
-    }, erro_nao_tratado);
-    return () => {
-      vivo = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [id, versao, conferencia, limite]);
+    },
+    erro_nao_tratado,
+    [id, versao, conferencia, limite],
+  );
 
   useEffect(() => {
     window.addEventListener('focus', conferir);

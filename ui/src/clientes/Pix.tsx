@@ -84,7 +84,7 @@ export function BotaoPix({ cliente, pequeno }: PropsBotaoPix) {
 
   const abrir = () =>
     executar_e_avisar(async () => {
-      setPix(await invocar<PixCliente>('pix_cliente', { id: cliente.id }));
+      setPix(await invocar('pix_cliente', { id: cliente.id }));
     });
 
   return (

@@ -22,7 +22,7 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
   const mudarSituacao = useCallback(
     async (
       pedido: { titulo: string; texto: string; acao: string; perigo: boolean },
-      operacao: string,
+      operacao: 'pausar_cliente' | 'cancelar_cliente' | 'excluir_cliente',
       id: number,
       sucesso: string,
     ) => {

@@ -57,20 +57,3 @@ export interface Pagamento {
   vencimento_novo: string;
   observacao: string;
 }
-
-export interface Plano {
-  id: number;
-  nome: string;
-  valor: number;
-  ciclo_tipo: TipoCiclo;
-  ciclo_qtd: number;
-  fornecedor_id: number | null;
-  ativo: number;
-}
-
-export interface Fornecedor {
-  id: number;
-  nome: string;
-  custo: number;
-  ativo: number;
-}

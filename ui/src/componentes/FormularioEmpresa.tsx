@@ -1,8 +1,9 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { CampoRotulado } from './CampoRotulado';
 import { CampoEmail } from './CampoEmail';
+import { useLeitura } from '../shell/leitura';
 
 export interface DadosEmpresa {
   nome: string;
@@ -28,7 +29,7 @@ export const EMPRESA_VAZIA: DadosEmpresa = {
   rodape: '',
 };
 
-interface LeituraPix {
+export interface LeituraPix {
   ok: boolean;
   texto: string; // how the key will be read, or why it cannot be used
   cidade: string | null; // set when the city keeps the code from being made
@@ -38,21 +39,14 @@ interface LeituraPix {
 function useLeituraPix(pix: string, cidade: string): LeituraPix | null {
   const [leitura, setLeitura] = useState<LeituraPix | null>(null);
   const vazia = pix.trim() === '';
-  useEffect(() => {
-    if (vazia) return;
-    let atual = true;
-    invocar<LeituraPix>('conferir_pix', { pix, cidade }).then(
-      (r) => {
-        if (atual) setLeitura(r);
-      },
-      () => {
-        if (atual) setLeitura(null);
-      },
-    );
-    return () => {
-      atual = false;
-    };
-  }, [pix, cidade, vazia]);
+  useLeitura(
+    () => (vazia ? null : invocar('conferir_pix', { pix, cidade })),
+    setLeitura,
+    (_e, atual) => {
+      if (atual) setLeitura(null);
+    },
+    [pix, cidade, vazia],
+  );
   return vazia ? null : leitura;
 }
 

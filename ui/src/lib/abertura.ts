@@ -23,12 +23,12 @@ async function abrir(): Promise<Abertura | null> {
   // The page's start is logged before any call can open the database.
   await invocar('registrar_log', { texto: 'tela carregada' }).catch(() => {});
   try {
-    const { fase } = await invocar<{ fase: string }>('fase_inicial');
+    const { fase } = await invocar('fase_inicial');
     if (fase !== 'liberado') return { fase };
     const [cfg, empresa, senha] = await Promise.all([
-      invocar<Configuracoes>('ler_configuracoes'),
-      invocar<Empresa | null>('ler_empresa'),
-      invocar<{ tem_senha: boolean }>('tem_senha'),
+      invocar('ler_configuracoes'),
+      invocar('ler_empresa'),
+      invocar('tem_senha'),
     ]);
     return { fase, casca: { cfg: cfg ?? {}, empresa: empresa ?? null, tem_senha: senha?.tem_senha === true } };
   } catch {

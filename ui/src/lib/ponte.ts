@@ -1,4 +1,5 @@
 // Client of the host's loopback bridge: POST /api/<operação> with the session token.
+import type { Argumentos, NomeOperacao, Resposta } from './operacoes';
 
 const CHAVE_TOKEN = 'vencora.token';
 
@@ -34,7 +35,11 @@ export const EVENTO_BLOQUEADO = 'vencora:bloqueado';
 export const EM_ABA_DO_NAVEGADOR = !window.__VENCORA_TOKEN__;
 export const EVENTO_REINICIADO = 'vencora:reiniciado';
 
-export async function invocar<T = unknown>(nome: string, args: Record<string, unknown> = {}): Promise<T> {
+// Operations without arguments may be called without them.
+type ArgumentosDe<N extends NomeOperacao> =
+  Record<string, never> extends Argumentos<N> ? [args?: Argumentos<N>] : [args: Argumentos<N>];
+
+export async function invocar<N extends NomeOperacao>(nome: N, ...[args = {}]: ArgumentosDe<N>): Promise<Resposta<N>> {
   let resposta: Response;
   try {
     resposta = await fetch(`/api/${nome}`, {
@@ -59,7 +64,7 @@ export async function invocar<T = unknown>(nome: string, args: Record<string, un
     if (resposta.status === 403 && erro === TEXTO_BLOQUEADO) window.dispatchEvent(new Event(EVENTO_BLOQUEADO));
     throw new Error(typeof erro === 'string' ? erro : `Falha na operação ${nome}.`);
   }
-  return corpo as T;
+  return corpo as Resposta<N>;
 }
 
 // Logging never disturbs the caller.

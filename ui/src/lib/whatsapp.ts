@@ -95,11 +95,11 @@ export interface ResultadoEntrega {
 // Runs a delivery operation; when the core asks the page to copy, copies and then
 // runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded).
 export async function entregar(
-  operacao: string,
-  args: Record<string, unknown>,
+  operacao: 'enviar_aviso' | 'enviar_agradecimento',
+  args: { id: number },
   depoisDeCopiar?: () => Promise<unknown>,
 ): Promise<ResultadoEntrega> {
-  const r = await invocar<Entrega>(operacao, args);
+  const r = await invocar(operacao, args);
   if (r.acao === 'copiar') {
     await copiar_texto(r.texto);
     if (depoisDeCopiar) await depoisDeCopiar();

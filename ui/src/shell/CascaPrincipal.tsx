@@ -42,9 +42,9 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
       return;
     }
     // Independent reads: each replaces its value when it arrives; a failure keeps the old one.
-    invocar<Configuracoes>('ler_configuracoes').then((c) => setCfg(c ?? {}), erro_nao_tratado);
-    invocar<Empresa | null>('ler_empresa').then((e) => setEmpresa(e ?? null), erro_nao_tratado);
-    invocar<{ tem_senha: boolean }>('tem_senha').then((r) => setTemSenha(r?.tem_senha === true), erro_nao_tratado);
+    invocar('ler_configuracoes').then((c) => setCfg(c ?? {}), erro_nao_tratado);
+    invocar('ler_empresa').then((e) => setEmpresa(e ?? null), erro_nao_tratado);
+    invocar('tem_senha').then((r) => setTemSenha(r?.tem_senha === true), erro_nao_tratado);
   }, [versao, erro_nao_tratado]);
 
   const recarregar = useCallback(() => setVersao((v) => v + 1), []);

@@ -19,7 +19,7 @@ export function TelaSenha({ aoEntrar, aoEsquecer }: PropsTelaSenha) {
     setEnviando(true);
     try {
       // The core compares the hash; the page never sees it.
-      const r = await invocar<{ ok: boolean }>('entrar', { senha });
+      const r = await invocar('entrar', { senha });
       if (r?.ok) {
         aoEntrar();
         return;

@@ -2,9 +2,10 @@ import { startTransition, useCallback, useEffect, useRef, useState } from 'react
 import { Download, FileUp, Plus } from 'lucide-react';
 import { CabecalhoPagina, CampoBusca } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
-import type { Fornecedor, Plano } from '../../clientes/tipos';
+import { usePlanosEFornecedores } from '../cadastros/leitura';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } from './escolhas';
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
@@ -46,7 +47,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   // The core opens the file dialogs itself; a sheet it cannot read is refused here.
   const escolherPlanilha = () =>
     executar_e_avisar(async () => {
-      setPlanilha(await invocar<PlanilhaEscolhida | null>('escolher_planilha_clientes'));
+      setPlanilha(await invocar('escolher_planilha_clientes'));
     });
 
   const exportar = async () => {
@@ -73,45 +74,33 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   // The choices whose rows are on screen: a further part of them keeps what is drawn.
   const consultaMostrada = useRef('');
   const cartao = useRef<HTMLDivElement>(null);
-  const [planos, setPlanos] = useState<Plano[]>([]);
-  const [fornecedores, setFornecedores] = useState<Fornecedor[]>([]);
+  const cadastros = usePlanosEFornecedores();
+  const planos = cadastros.planos ?? [];
+  const { fornecedores } = cadastros;
+
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
-  const pedido = useRef(0);
-
-  useEffect(() => {
-    let atual = true;
-    Promise.all([invocar<Plano[]>('listar_planos'), invocar<Fornecedor[]>('listar_fornecedores')])
-      .then(([p, f]) => {
-        if (!atual) return;
-        setPlanos(p);
-        setFornecedores(f);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      atual = false;
-    };
-  }, [versao, erro_nao_tratado]);
-
-  useEffect(() => {
-    const numero = ++pedido.current;
-    const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
-    invocar<ResultadoLista>('lista_clientes', {
-      filtro,
-      plano_id: plano,
-      fornecedor_id: fornecedor,
-      busca,
-      ordem: ordemEscolhida,
-      limite,
-    }).then((r) => {
-      if (numero !== pedido.current) return;
+  const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
+  useLeitura(
+    () =>
+      invocar('lista_clientes', {
+        filtro,
+        plano_id: plano,
+        fornecedor_id: fornecedor,
+        busca,
+        ordem: ordemEscolhida,
+        limite,
+      }),
+    (r) => {
       if (consulta !== consultaMostrada.current) {
         consultaMostrada.current = consulta;
         setDesenhadas(linhasAteOFimDaTela(cartao.current, 0));
         setACompletar(linhasAteOFimDaTela(cartao.current, MARGEM));
       }
       setLista(r);
-    }, erro_nao_tratado);
-  }, [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado]);
+    },
+    erro_nao_tratado,
+    [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado],
+  );
 
   // A choice shows the list from its first part again.
   const escolher = useCallback(<T,>(definir: (v: T) => void) => (v: T) => {

@@ -1,10 +1,11 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { AlertTriangle, Download, Upload } from 'lucide-react';
 import { Modal } from '../../componentes';
 import { formatar_data, formatar_moeda, plural } from '../../lib/formatos';
 import { rotulo_ciclo } from '../../lib/ciclo';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 
 // The sheet stays in the core; the page holds only its handle.
@@ -30,7 +31,7 @@ interface LinhaPrevia {
   duplicado: string;
 }
 
-interface Previa {
+export interface Previa {
   colunas: { titulo: string; campo: string }[];
   campos: { campo: string; rotulo: string }[];
   linhas: LinhaPrevia[];
@@ -47,7 +48,7 @@ const PRIMEIRAS = 8;
 const NOME_SEPARADOR: Record<string, string> = { ';': 'ponto e vírgula', ',': 'vírgula', '\t': 'tabulação' };
 const SITUACAO: Record<string, string> = { ativo: 'Ativo', pausado: 'Pausado', cancelado: 'Cancelado' };
 
-interface ResultadoImportacao {
+export interface ResultadoImportacao {
   importados: number;
   duplicados: number;
   recusados: number;
@@ -68,21 +69,21 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const [previa, setPrevia] = useState<Previa | null>(null);
   const [importando, setImportando] = useState(false);
   const [resultado, setResultado] = useState<ResultadoImportacao | null>(null);
-  const pedido = useRef(0);
-
-  useEffect(() => {
-    const numero = ++pedido.current;
-    invocar<Previa>('previa_importacao', {
-      escolha: planilha.escolha,
-      mapeamento,
-      criar_planos: criarPlanos,
-      limite: PRIMEIRAS,
-    }).then((p) => {
-      if (numero !== pedido.current) return;
+  useLeitura(
+    () =>
+      invocar('previa_importacao', {
+        escolha: planilha.escolha,
+        mapeamento,
+        criar_planos: criarPlanos,
+        limite: PRIMEIRAS,
+      }),
+    (p) => {
       setPrevia(p);
       if (mapeamento === null) setMapeamento(p.colunas.map((c) => c.campo));
-    }, erro_nao_tratado);
-  }, [planilha.escolha, mapeamento, criarPlanos, erro_nao_tratado]);
+    },
+    erro_nao_tratado,
+    [planilha.escolha, mapeamento, criarPlanos, erro_nao_tratado],
+  );
 
   // A field feeds one column only: choosing it elsewhere frees the old column.
   const escolherCampo = (coluna: number, campo: string) => {
@@ -101,7 +102,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
     setImportando(true);
     let r: ResultadoImportacao | null = null;
     const ok = await executar_e_avisar(async () => {
-      r = await invocar<ResultadoImportacao>('importar_clientes', {
+      r = await invocar('importar_clientes', {
         escolha: planilha.escolha,
         mapeamento,
         criar_planos: criarPlanos,
@@ -121,7 +122,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const salvarRecusadas = async () => {
     let caminho: string | null = null;
     const ok = await executar_e_avisar(async () => {
-      const r = await invocar<{ caminho: string } | null>('salvar_linhas_recusadas', { escolha: planilha.escolha });
+      const r = await invocar('salvar_linhas_recusadas', { escolha: planilha.escolha });
       caminho = r?.caminho ?? null;
     });
     if (ok && caminho) avisar('Linhas recusadas salvas em ' + caminho + '.');

@@ -1,7 +1,8 @@
 import { memo } from 'react';
-import { Ban, Clock, MessageCircle, Pause, Pencil, Play, RotateCw, Trash2 } from 'lucide-react';
+import { Ban, Clock, Pause, Pencil, Play, Trash2 } from 'lucide-react';
 import { Cortado, MenuOpcoes, Quantia, SeloSituacao } from '../../componentes';
 import type { AcoesClientes } from '../../clientes/acoes';
+import { BotaoRenovar, BotaoWhatsApp } from '../../clientes/BotoesDaLinha';
 import { formatar_data } from '../../lib/formatos';
 import type { LinhaLista } from './escolhas';
 
@@ -76,25 +77,13 @@ function Linha({ c, acoes }: PropsLinha) {
         <div className="flex items-center justify-end gap-1">
           {c.situacao === 'ativo' ? (
             <>
-              <button
-                type="button"
-                className="btn-icone text-emerald-600"
-                title={c.pode_avisar ? 'WhatsApp: ' + c.situacao_vencimento.rotulo.toLowerCase() : 'Cliente sem telefone'}
-                disabled={!c.pode_avisar}
-                onClick={() => acoes.whatsapp(c)}
-              >
-                <MessageCircle size={16} />
-              </button>
-              <button
-                type="button"
-                className="btn-secundario px-2.5 py-1 text-xs"
-                title="Renovar"
-                onClick={() => acoes.renovar(c.id)}
-              >
-                <RotateCw size={14} />
-                {/* In a narrow window only the icon shows; the name stays for the tooltip and readers. */}
-                <span className="@max-[56rem]:sr-only">Renovar</span>
-              </button>
+              <BotaoWhatsApp
+                acoes={acoes}
+                cliente={c}
+                titulo={c.pode_avisar ? 'WhatsApp: ' + c.situacao_vencimento.rotulo.toLowerCase() : 'Cliente sem telefone'}
+                realce={false}
+              />
+              <BotaoRenovar acoes={acoes} id={c.id} />
             </>
           ) : (
             <button type="button" className="btn-secundario px-2.5 py-1 text-xs" onClick={() => acoes.reativar(c.id)}>

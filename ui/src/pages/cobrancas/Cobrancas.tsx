@@ -1,11 +1,13 @@
 import { useEffect, useRef, useState } from 'react';
-import { Bell, CircleCheck, MessageCircle, Play, RotateCw } from 'lucide-react';
+import { Bell, CircleCheck, Play } from 'lucide-react';
 import { CabecalhoPagina, CartaoNumero, Cortado, EstadoVazio, Quantia, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
+import { BotaoRenovar, BotaoWhatsApp } from '../../clientes/BotoesDaLinha';
 import { BotaoPix } from '../../clientes/Pix';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { FilaAvisos, type FilaDeAvisos } from './FilaAvisos';
 import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
@@ -25,17 +27,11 @@ export function Cobrancas() {
   // Rows of each tab asked of the core; grows as the end of the table nears.
   const [limite, setLimite] = useState(LOTE);
 
-  useEffect(() => {
-    let atual = true;
-    invocar<DadosCobrancas>('listar_cobrancas', { limite })
-      .then((d) => {
-        if (atual) setDados(d);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      atual = false;
-    };
-  }, [versao, limite, erro_nao_tratado]);
+  useLeitura(() => invocar('listar_cobrancas', { limite }), setDados, erro_nao_tratado, [
+    versao,
+    limite,
+    erro_nao_tratado,
+  ]);
 
   const d = dados;
   const linhas: ClienteCobranca[] = d ? d[aba] : [];
@@ -74,7 +70,7 @@ export function Cobrancas() {
             className="btn-whats"
             disabled={!d || d.qtd_fila === 0}
             onClick={() =>
-              invocar<FilaDeAvisos>('fila_cobrancas').then(setFila, erro_nao_tratado)
+              invocar('fila_cobrancas').then(setFila, erro_nao_tratado)
             }
           >
             <Play size={16} />
@@ -181,26 +177,13 @@ export function Cobrancas() {
                         </td>
                         <td>
                           <div className="flex items-center justify-end gap-1">
-                            <button
-                              type="button"
-                              className="btn-icone text-emerald-600 hover:bg-emerald-50 hover:text-emerald-700"
-                              title="Enviar pelo WhatsApp"
-                              aria-label="Enviar pelo WhatsApp"
-                              disabled={!c.pode_avisar}
-                              onClick={() => acoes.whatsapp(c)}
-                            >
-                              <MessageCircle size={16} />
-                            </button>
-                            <button
-                              type="button"
-                              className="btn-secundario px-2.5 py-1 text-xs"
-                              title="Renovar"
-                              onClick={() => acoes.renovar(c.id)}
-                            >
-                              <RotateCw size={14} />
-                              {/* In a narrow window only the icon shows; the name stays for the tooltip and readers. */}
-                              <span className="@max-[56rem]:sr-only">Renovar</span>
-                            </button>
+                            <BotaoWhatsApp
+                              acoes={acoes}
+                              cliente={c}
+                              titulo="Enviar pelo WhatsApp"
+                              rotulo="Enviar pelo WhatsApp"
+                            />
+                            <BotaoRenovar acoes={acoes} id={c.id} />
                             <BotaoPix cliente={c} pequeno />
                           </div>
                         </td>

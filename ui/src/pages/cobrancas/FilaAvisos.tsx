@@ -47,7 +47,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
   useEffect(() => {
     if (idDaVez == null) return;
     let vale = true;
-    invocar<Cliente | null>('buscar_cliente', { id: idDaVez })
+    invocar('buscar_cliente', { id: idDaVez })
       .then((c) => {
         if (vale) setLido({ id: idDaVez, cliente: c });
       })
@@ -65,7 +65,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
   useEffect(() => {
     if (idAtual == null) return;
     let vale = true;
-    invocar<{ texto: string }>('mensagem_aviso', { id: idAtual })
+    invocar('mensagem_aviso', { id: idAtual })
       .then((m) => {
         if (vale) setMensagem({ id: idAtual, texto: m.texto });
       })

@@ -23,8 +23,8 @@ export function Configuracoes() {
   const recarregar_configuracoes = useCallback(async () => {
     try {
       const [mapa, senha] = await Promise.all([
-        invocar<MapaConfiguracoes>('ler_configuracoes'),
-        invocar<{ tem_senha: boolean }>('tem_senha'),
+        invocar('ler_configuracoes'),
+        invocar('tem_senha'),
       ]);
       setCfg(mapa ?? {});
       setTemSenha(senha.tem_senha);
@@ -36,9 +36,9 @@ export function Configuracoes() {
 
   useEffect(() => {
     recarregar_configuracoes();
-    invocar<string>('versao').then(setVersao, erro_nao_tratado);
-    invocar<string>('sistema_operacional').then(setSistema, erro_nao_tratado);
-    invocar<string>('arquivo_log').then(setArquivoLog, erro_nao_tratado);
+    invocar('versao').then(setVersao, erro_nao_tratado);
+    invocar('sistema_operacional').then(setSistema, erro_nao_tratado);
+    invocar('arquivo_log').then(setArquivoLog, erro_nao_tratado);
   }, [recarregar_configuracoes, erro_nao_tratado]);
 
   // Writes go one after another, so the last keystroke is the value that stays.

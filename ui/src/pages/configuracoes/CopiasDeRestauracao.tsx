@@ -5,7 +5,7 @@ import { formatar_data, formatar_tamanho } from '../../lib/formatos';
 import { useRetorno } from '../../shell/retorno';
 
 // A copy of the data the core took before a restore; "data" is "AAAA-MM-DD HH:MM:SS".
-interface Copia {
+export interface Copia {
   nome: string;
   data: string;
   tamanho: number;
@@ -21,7 +21,7 @@ export function CopiasDeRestauracao() {
 
   const carregar = useCallback(async () => {
     try {
-      setCopias(await invocar<Copia[]>('listar_copias_de_restauracao'));
+      setCopias(await invocar('listar_copias_de_restauracao'));
     } catch (falha) {
       erro_nao_tratado(falha);
     }

@@ -13,7 +13,7 @@ interface PropsSecaoBackup {
 
 // The core opens the dialogs itself and keeps the chosen paths: the page never
 // hands it a path of its own.
-interface BackupEscolhido {
+export interface BackupEscolhido {
   escolha: string;
   nome: string;
 }
@@ -30,7 +30,7 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
   const fazerBackup = async () => {
     let salvo = false;
     const ok = await executar_e_avisar(async () => {
-      salvo = (await invocar<{ caminho: string } | null>('fazer_backup')) !== null;
+      salvo = (await invocar('fazer_backup')) !== null;
     });
     if (ok && salvo) avisar('Backup salvo com sucesso.');
   };
@@ -38,7 +38,7 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
   const restaurar = async () => {
     let escolhido: BackupEscolhido | null;
     try {
-      escolhido = await invocar<BackupEscolhido | null>('escolher_backup');
+      escolhido = await invocar('escolher_backup');
     } catch (falha) {
       erro_nao_tratado(falha);
       return;
@@ -60,7 +60,7 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
 
   const escolherPasta = async () => {
     try {
-      const r = await invocar<{ pasta: string } | null>('escolher_pasta_backup');
+      const r = await invocar('escolher_pasta_backup');
       if (!r) return;
       avisar('Pasta de backup automático definida. O próximo backup será feito ao abrir o programa.');
       await recarregar_configuracoes();

@@ -22,7 +22,7 @@ export function SecaoNegocio() {
   const seletor = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
-    invocar<Empresa | null>('ler_empresa').then((e) => {
+    invocar('ler_empresa').then((e) => {
       if (e) setDados(dados_da_empresa(e));
     }, erro_nao_tratado);
   }, [erro_nao_tratado]);

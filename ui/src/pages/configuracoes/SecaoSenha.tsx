@@ -40,7 +40,7 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
     }
     setOcupado(true);
     const ok = await executar_e_avisar(async () => {
-      const r = await invocar<{ codigo: string }>('definir_senha', { senha: nova, confirmacao: repetida });
+      const r = await invocar('definir_senha', { senha: nova, confirmacao: repetida });
       setCodigo(r.codigo);
     });
     if (ok) {
@@ -59,7 +59,7 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
     });
     if (!sim) return;
     await executar_e_avisar(async () => {
-      const r = await invocar<{ codigo: string }>('novo_codigo_recuperacao');
+      const r = await invocar('novo_codigo_recuperacao');
       setCodigo(r.codigo);
     });
   };

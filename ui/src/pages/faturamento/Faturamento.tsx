@@ -5,6 +5,7 @@ import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, Quantia } from 
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { opcao_ligada } from '../../shell/opcoes';
 import { useRetorno } from '../../shell/retorno';
 import { GraficoDoAno } from './GraficoDoAno';
@@ -27,24 +28,22 @@ export function Faturamento() {
   const [esgotado, setEsgotado] = useState(false);
   const lido = useRef('');
 
-  useEffect(() => {
-    const marca = periodo ? `${periodo.ano}-${periodo.mes}-${versao}` : '';
-    if (periodo && marca === lido.current) return;
-    let atual = true;
-    invocar<Relatorio>('relatorio_faturamento', periodo ? { ano: periodo.ano, mes: periodo.mes } : {})
-      .then((r) => {
-        if (!atual) return;
-        lido.current = `${r.ano}-${r.mes}-${versao}`;
-        setRelatorio(r);
-        setMais([]);
-        setEsgotado(false);
-        if (!periodo) setPeriodo({ ano: r.ano, mes: r.mes });
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      atual = false;
-    };
-  }, [periodo, versao, erro_nao_tratado]);
+  useLeitura(
+    () => {
+      const marca = periodo ? `${periodo.ano}-${periodo.mes}-${versao}` : '';
+      if (periodo && marca === lido.current) return null;
+      return invocar('relatorio_faturamento', periodo ? { ano: periodo.ano, mes: periodo.mes } : {});
+    },
+    (r) => {
+      lido.current = `${r.ano}-${r.mes}-${versao}`;
+      setRelatorio(r);
+      setMais([]);
+      setEsgotado(false);
+      if (!periodo) setPeriodo({ ano: r.ano, mes: r.mes });
+    },
+    erro_nao_tratado,
+    [periodo, versao, erro_nao_tratado],
+  );
 
   const linhas = useMemo(
     () => (relatorio ? (mais.length ? relatorio.pagamentos.concat(mais) : relatorio.pagamentos) : []),
@@ -63,7 +62,7 @@ export function Faturamento() {
       (entradas) => {
         if (!entradas.some((e) => e.isIntersecting) || pedindo.current) return;
         pedindo.current = true;
-        invocar<{ pagamentos: Pagamento[] }>('pagamentos_do_periodo', {
+        invocar('pagamentos_do_periodo', {
           ano: relatorio.ano,
           mes: relatorio.mes,
           depois_data: ultima.data,

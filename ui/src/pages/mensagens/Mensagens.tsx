@@ -11,6 +11,7 @@ import {
   type TipoMensagem,
 } from '../../lib/whatsapp';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { alterado as comparar, com_marcador, copias_iniciais, ORDEM, type Textos } from './textos';
 
@@ -77,15 +78,12 @@ export function Mensagens() {
 
   // The preview is filled by the core at every change; an answer that arrives after a
   // newer request is dropped.
-  const pedido = useRef(0);
-  useEffect(() => {
-    const n = ++pedido.current;
-    invocar<string>('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo })
-      .then((t) => {
-        if (n === pedido.current) setPrevia(t);
-      })
-      .catch(erro_nao_tratado);
-  }, [texto, cartao.diasExemplo, versao, erro_nao_tratado]);
+  useLeitura(
+    () => invocar('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo }),
+    setPrevia,
+    erro_nao_tratado,
+    [texto, cartao.diasExemplo, versao, erro_nao_tratado],
+  );
 
   useEffect(() => {
     const el = area.current;

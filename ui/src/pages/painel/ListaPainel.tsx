@@ -1,7 +1,7 @@
 import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
-import { MessageCircle, RotateCw } from 'lucide-react';
 import { Cortado, Quantia, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
+import { BotaoRenovar, BotaoWhatsApp } from '../../clientes/BotoesDaLinha';
 import type { Cliente } from '../../clientes/tipos';
 import { formatar_data } from '../../lib/formatos';
 
@@ -84,25 +84,8 @@ export function ListaPainel({
                 </div>
               </button>
               <SeloSituacao cliente={c} />
-              <button
-                type="button"
-                className="btn-icone text-emerald-600 hover:bg-emerald-50 hover:text-emerald-700"
-                title="Avisar pelo WhatsApp"
-                aria-label="Avisar pelo WhatsApp"
-                disabled={!c.pode_avisar}
-                onClick={() => acoes.whatsapp(c)}
-              >
-                <MessageCircle size={16} />
-              </button>
-              <button
-                type="button"
-                className="btn-icone"
-                title="Renovar"
-                aria-label="Renovar"
-                onClick={() => acoes.renovar(c.id)}
-              >
-                <RotateCw size={16} />
-              </button>
+              <BotaoWhatsApp acoes={acoes} cliente={c} titulo="Avisar pelo WhatsApp" rotulo="Avisar pelo WhatsApp" />
+              <BotaoRenovar acoes={acoes} id={c.id} soIcone />
             </li>
           ))}
           {faltam && <li ref={fim} className="py-3" aria-hidden="true" />}

@@ -5,6 +5,7 @@ import { useClientes } from '../../clientes/acoes';
 import { formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { useLeitura } from '../../shell/leitura';
 import { opcao_ligada } from '../../shell/opcoes';
 import { useRetorno } from '../../shell/retorno';
 import { ListaPainel } from './ListaPainel';
@@ -33,17 +34,12 @@ export function Painel() {
   // Rows of each list asked of the core; grows as the end of a list nears.
   const [limite, setLimite] = useState(LOTE);
 
-  useEffect(() => {
-    let atual = true;
-    invocar<ResumoPainel>('resumo_painel', { hora, limite })
-      .then((novo) => {
-        if (atual) setResumo(novo);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      atual = false;
-    };
-  }, [versao, hora, limite, erro_nao_tratado]);
+  useLeitura(() => invocar('resumo_painel', { hora, limite }), setResumo, erro_nao_tratado, [
+    versao,
+    hora,
+    limite,
+    erro_nao_tratado,
+  ]);
 
   const maisLinhas = useCallback(
     (desenhadas: number) => setLimite((l) => Math.max(l, desenhadas + LOTE)),

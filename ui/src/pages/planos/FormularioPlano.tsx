@@ -1,22 +1,21 @@
 import { useState, type FormEvent } from 'react';
-import { CampoCiclo, CampoDinheiro, CampoRotulado, Modal, type TipoCiclo } from '../../componentes';
+import { CampoCiclo, CampoDinheiro, CampoRotulado, type TipoCiclo } from '../../componentes';
 import { equivalente_mensal, rotulo_ciclo } from '../../lib/ciclo';
 import { arredondar, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
-import { useRetorno } from '../../shell/retorno';
-import type { Fornecedor } from '../fornecedores/tipos';
-import type { Plano } from './tipos';
+import { CaixaAplicar, JanelaCadastro, useEnvioCadastro } from '../cadastros/JanelaCadastro';
+import type { Fornecedor, PlanoDaLista } from '../cadastros/tipos';
 
 export interface PropsFormularioPlano {
   // The plan being edited, or nothing for a new one.
-  plano: Plano | null;
+  plano: PlanoDaLista | null;
   fornecedores: Fornecedor[];
   aoFechar: () => void;
   aoSalvar: () => void;
 }
 
 export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: PropsFormularioPlano) {
-  const { avisar, executar_e_avisar } = useRetorno();
+  const { salvando, enviar } = useEnvioCadastro(aoSalvar);
   const [nome, setNome] = useState(plano?.nome ?? '');
   const [valor, setValor] = useState(plano?.valor ?? 0);
   const [ciclo, setCiclo] = useState<{ tipo: TipoCiclo; qtd: number }>({
@@ -26,7 +25,6 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
   const [fornecedorId, setFornecedorId] = useState<number | null>(plano?.fornecedor_id ?? null);
   const [descricao, setDescricao] = useState(plano?.descricao ?? '');
   const [aplicar, setAplicar] = useState(false);
-  const [salvando, setSalvando] = useState(false);
 
   // An inactive supplier stays offered only while it is the one chosen.
   const opcoes = fornecedores.filter((f) => f.ativo || f.id === fornecedorId);
@@ -41,17 +39,9 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
       fornecedorId !== (plano.fornecedor_id ?? null));
   const oferecerAplicar = mudou && plano != null && plano.clientes > 0;
 
-  const salvar = async (e: FormEvent) => {
-    e.preventDefault();
-    if (salvando) return;
-    if (nome.trim() === '') {
-      avisar('Informe o nome do plano.', 'erro');
-      return;
-    }
-    if (ciclo.qtd < 1) {
-      avisar('A duração precisa ser de pelo menos 1.', 'erro');
-      return;
-    }
+  const salvar = (e: FormEvent) => {
+    const erro =
+      nome.trim() === '' ? 'Informe o nome do plano.' : ciclo.qtd < 1 ? 'A duração precisa ser de pelo menos 1.' : null;
     const dados = {
       nome,
       valor,
@@ -60,102 +50,90 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
       fornecedor_id: fornecedorId,
       descricao,
     };
-    setSalvando(true);
-    const ok = await executar_e_avisar(
+    void enviar(
+      e,
+      erro,
       () =>
         plano
           ? invocar('editar_plano', { ...dados, id: plano.id, aplicar_aos_clientes: oferecerAplicar && aplicar })
           : invocar('criar_plano', dados),
       plano ? 'Plano atualizado.' : 'Plano criado.',
     );
-    setSalvando(false);
-    if (ok) aoSalvar();
   };
 
   return (
-    <Modal titulo={plano ? 'Editar plano' : 'Novo plano'} aoFechar={aoFechar} largura="36rem">
-      <form onSubmit={salvar} className="space-y-4">
-        <CampoRotulado rotulo="Nome do plano *">
-          <input
-            name="nome"
-            className="campo"
-            required
-            autoFocus
-            placeholder="Ex.: Mensal, Trimestral, 25 dias"
-            value={nome}
-            onChange={(e) => setNome(e.target.value)}
-          />
+    <JanelaCadastro
+      titulo={plano ? 'Editar plano' : 'Novo plano'}
+      largura="36rem"
+      emDuasColunas={false}
+      rotuloSalvar={plano ? 'Salvar alterações' : 'Criar plano'}
+      salvando={salvando}
+      aoFechar={aoFechar}
+      aoEnviar={salvar}
+    >
+      <CampoRotulado rotulo="Nome do plano *">
+        <input
+          name="nome"
+          className="campo"
+          required
+          autoFocus
+          placeholder="Ex.: Mensal, Trimestral, 25 dias"
+          value={nome}
+          onChange={(e) => setNome(e.target.value)}
+        />
+      </CampoRotulado>
+      <div className="grid grid-cols-[minmax(0,1fr)_auto] gap-4">
+        <CampoRotulado rotulo="Valor">
+          <CampoDinheiro name="valor" valor={valor} aoMudar={setValor} />
         </CampoRotulado>
-        <div className="grid grid-cols-[minmax(0,1fr)_auto] gap-4">
-          <CampoRotulado rotulo="Valor">
-            <CampoDinheiro name="valor" valor={valor} aoMudar={setValor} />
-          </CampoRotulado>
-          {/* Not a label: the two kind buttons inside would each take its clicks. */}
-          <div>
-            <span className="rotulo">Duração (vence a cada…)</span>
-            <CampoCiclo tipo={ciclo.tipo} qtd={ciclo.qtd} aoMudar={(tipo, qtd) => setCiclo({ tipo, qtd })} />
-          </div>
+        {/* Not a label: the two kind buttons inside would each take its clicks. */}
+        <div>
+          <span className="rotulo">Duração (vence a cada…)</span>
+          <CampoCiclo tipo={ciclo.tipo} qtd={ciclo.qtd} aoMudar={(tipo, qtd) => setCiclo({ tipo, qtd })} />
         </div>
-        <CampoRotulado
-          rotulo="Fornecedor padrão"
-          dica={
-            fornecedorId != null
-              ? 'Custo ' + formatar_moeda(custo) + ' · lucro ' + formatar_moeda(valor - custo) + ' por renovação'
-              : 'Opcional. Sugerido ao vincular clientes.'
-          }
+      </div>
+      <CampoRotulado
+        rotulo="Fornecedor padrão"
+        dica={
+          fornecedorId != null
+            ? 'Custo ' + formatar_moeda(custo) + ' · lucro ' + formatar_moeda(valor - custo) + ' por renovação'
+            : 'Opcional. Sugerido ao vincular clientes.'
+        }
+      >
+        <select
+          name="fornecedor"
+          className="campo"
+          value={fornecedorId == null ? '' : String(fornecedorId)}
+          onChange={(e) => setFornecedorId(e.target.value === '' ? null : Number(e.target.value))}
         >
-          <select
-            name="fornecedor"
-            className="campo"
-            value={fornecedorId == null ? '' : String(fornecedorId)}
-            onChange={(e) => setFornecedorId(e.target.value === '' ? null : Number(e.target.value))}
-          >
-            <option value="">Nenhum</option>
-            {opcoes.map((f) => (
-              <option key={f.id} value={String(f.id)}>
-                {f.nome + ' · ' + formatar_moeda(f.custo)}
-              </option>
-            ))}
-          </select>
-        </CampoRotulado>
-        <CampoRotulado rotulo="Descrição">
-          <input
-            name="descricao"
-            className="campo"
-            placeholder="Opcional"
-            value={descricao}
-            onChange={(e) => setDescricao(e.target.value)}
-          />
-        </CampoRotulado>
-        <p className="text-sm text-slate-500" data-resumo>
-          {rotulo_ciclo(ciclo.tipo, ciclo.qtd)} · equivale a{' '}
-          <b className="font-semibold text-slate-700">{formatar_moeda(equivalente_mensal(valor, ciclo.tipo, ciclo.qtd))}</b>{' '}
-          a cada 30 dias.
-        </p>
-        {oferecerAplicar && (
-          <label className="flex items-start gap-2 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-900">
-            <input
-              type="checkbox"
-              name="aplicar"
-              className="mt-0.5 shrink-0"
-              checked={aplicar}
-              onChange={(e) => setAplicar(e.target.checked)}
-            />
-            <span>
-              Aplicar o novo valor, duração e fornecedor também aos clientes deste plano. Sem marcar, só os próximos
-              cadastros usam os novos dados. Os vencimentos atuais não mudam.
-            </span>
-          </label>
-        )}
-        <div className="flex justify-end gap-2 pt-1">
-          <button type="button" className="btn-secundario" onClick={aoFechar}>
-            Cancelar
-          </button>
-          <button type="submit" className="btn-primario" disabled={salvando}>
-            {plano ? 'Salvar alterações' : 'Criar plano'}
-          </button>
-        </div>
-      </form>
-    </Modal>
+          <option value="">Nenhum</option>
+          {opcoes.map((f) => (
+            <option key={f.id} value={String(f.id)}>
+              {f.nome + ' · ' + formatar_moeda(f.custo)}
+            </option>
+          ))}
+        </select>
+      </CampoRotulado>
+      <CampoRotulado rotulo="Descrição">
+        <input
+          name="descricao"
+          className="campo"
+          placeholder="Opcional"
+          value={descricao}
+          onChange={(e) => setDescricao(e.target.value)}
+        />
+      </CampoRotulado>
+      <p className="text-sm text-slate-500" data-resumo>
+        {rotulo_ciclo(ciclo.tipo, ciclo.qtd)} · equivale a{' '}
+        <b className="font-semibold text-slate-700">{formatar_moeda(equivalente_mensal(valor, ciclo.tipo, ciclo.qtd))}</b>{' '}
+        a cada 30 dias.
+      </p>
+      {oferecerAplicar && (
+        <CaixaAplicar emDuasColunas={false} marcada={aplicar} aoMudar={setAplicar}>
+          Aplicar o novo valor, duração e fornecedor também aos clientes deste plano. Sem marcar, só os próximos
+          cadastros usam os novos dados. Os vencimentos atuais não mudam.
+        </CaixaAplicar>
+      )}
+    </JanelaCadastro>
   );
 }

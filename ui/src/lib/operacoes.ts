@@ -1,0 +1,198 @@
+// Every operation of the core, by name: what the page sends and what it gets back.
+// `invocar` takes its types from here; a browser test checks these names against the
+// core's own table both ways, so an operation added or renamed on one side only fails it.
+// To follow a call into the core: the name is registered once, in api/<area>.cpp
+// (`ops.registrar("nome", ...)`).
+import type { AvisoEnviado } from '../clientes/AvisosEnviados';
+import type { DadosFormulario } from '../clientes/FormularioCliente';
+import type { DadosPainel } from '../clientes/PainelCliente';
+import type { PixCliente } from '../clientes/Pix';
+import type { PropostaReativacao } from '../clientes/DialogoReativacao';
+import type { PropostaRenovacao } from '../clientes/DialogoRenovacao';
+import type { Cliente, Pagamento, SituacaoCliente } from '../clientes/tipos';
+import type { DadosEmpresa, LeituraPix } from '../componentes/FormularioEmpresa';
+import type { Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
+import type { PlanilhaEscolhida, Previa, ResultadoImportacao } from '../pages/clientes/ImportarPlanilha';
+import type { FiltroId, OrdemId, ResultadoLista } from '../pages/clientes/escolhas';
+import type { FilaDeAvisos } from '../pages/cobrancas/FilaAvisos';
+import type { Cobrancas } from '../pages/cobrancas/tipos';
+import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
+import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
+import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
+import type { ResumoPainel } from '../pages/painel/tipos';
+import type { Configuracoes, Empresa } from '../shell/contexto';
+import type { Entrega, TipoMensagem } from './whatsapp';
+
+// A value that only carries its two types; the object below exists so the names can be
+// listed at run time as well.
+const op = <A, R>() => ({}) as { args: A; resposta: R };
+
+type Nada = Record<string, never>;
+type PorId = { id: number };
+type Salvo = { caminho: string } | null; // null: the user closed the save dialog
+type Atualizado = { id: number; clientes_atualizados: number };
+
+// What the forms send: the fields as the rows carry them.
+type CamposCliente = Pick<
+  Cliente,
+  | 'nome'
+  | 'telefone'
+  | 'email'
+  | 'cpf_cnpj'
+  | 'plano_id'
+  | 'fornecedor_id'
+  | 'valor'
+  | 'custo'
+  | 'ciclo_tipo'
+  | 'ciclo_qtd'
+  | 'vencimento'
+  | 'observacao'
+>;
+export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
+type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'>;
+type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observacao'>;
+
+interface Importacao {
+  escolha: string;
+  criar_planos: boolean;
+}
+
+interface Mensagem {
+  tipo?: TipoMensagem;
+  texto: string;
+  modo: string;
+  pode_avisar: boolean;
+}
+
+export const operacoes = {
+  // Start and access
+  fase_inicial: op<Nada, { fase: string }>(),
+  entrar: op<{ senha: string }, { ok: boolean }>(),
+  recuperar_acesso: op<{ codigo: string }, null>(),
+  tem_senha: op<Nada, { tem_senha: boolean }>(),
+  definir_senha: op<{ senha: string; confirmacao: string }, { codigo: string }>(),
+  novo_codigo_recuperacao: op<Nada, { codigo: string }>(),
+  remover_senha: op<Nada, null>(),
+  bloquear: op<Nada, null>(),
+  sinal_de_uso: op<Nada, null>(),
+
+  // System
+  registrar_log: op<{ texto: string }, null>(),
+  arquivo_log: op<Nada, string>(),
+  mostrar_arquivo_log: op<Nada, null>(),
+  versao: op<Nada, string>(),
+  sistema_operacional: op<Nada, string>(),
+  copiar_texto: op<{ texto: string }, { copiado: boolean }>(),
+
+  // Business and settings
+  ler_empresa: op<Nada, Empresa | null>(),
+  salvar_empresa: op<DadosEmpresa, null>(),
+  conferir_pix: op<{ pix: string; cidade: string }, LeituraPix>(),
+  ler_configuracoes: op<Nada, Configuracoes>(),
+  gravar_configuracao: op<{ chave: string; valor: string }, null>(),
+
+  // Backups
+  backup_automatico: op<Nada, string | null>(), // the copy's path, null when none was due
+  fazer_backup: op<Nada, Salvo>(),
+  escolher_pasta_backup: op<Nada, { pasta: string } | null>(),
+  escolher_backup: op<Nada, BackupEscolhido | null>(),
+  restaurar_backup: op<{ escolha: string }, null>(),
+  listar_copias_de_restauracao: op<Nada, Copia[]>(),
+  restaurar_copia_de_restauracao: op<{ nome: string }, null>(),
+  excluir_copia_de_restauracao: op<{ nome: string }, null>(),
+
+  // Plans and suppliers
+  listar_planos: op<Nada, PlanoDaLista[]>(),
+  criar_plano: op<CamposPlano, { id: number }>(),
+  editar_plano: op<CamposPlano & PorId & { aplicar_aos_clientes: boolean }, Atualizado>(),
+  ativar_plano: op<PorId, null>(),
+  desativar_plano: op<PorId, null>(),
+  contar_clientes_do_plano: op<PorId, { total: number }>(),
+  excluir_plano: op<PorId, null>(),
+  listar_fornecedores: op<Nada, Fornecedor[]>(),
+  criar_fornecedor: op<CamposFornecedor, { id: number }>(),
+  editar_fornecedor: op<CamposFornecedor & PorId & { aplicar_aos_clientes: boolean }, Atualizado>(),
+  ativar_fornecedor: op<PorId, null>(),
+  desativar_fornecedor: op<PorId, null>(),
+  excluir_fornecedor: op<PorId, null>(),
+
+  // Clients
+  lista_clientes: op<
+    {
+      filtro: FiltroId;
+      plano_id: number | null;
+      fornecedor_id: number | null;
+      busca: string;
+      ordem: OrdemId | null;
+      limite: number;
+    },
+    ResultadoLista
+  >(),
+  listar_clientes: op<Nada, Cliente[]>(),
+  buscar_cliente: op<PorId, Cliente | null>(),
+  formulario_cliente: op<Partial<PorId>, DadosFormulario>(),
+  // `pagamento`: the first payment's id, null without one.
+  cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
+  atualizar_cliente: op<CamposCliente & PorId & { situacao: SituacaoCliente }, null>(),
+  painel_cliente: op<PorId & { limite: number }, DadosPainel | null>(),
+  listar_pagamentos_do_cliente: op<PorId, Pagamento[]>(),
+  buscar_pagamento: op<PorId, Pagamento | null>(),
+  proposta_reativacao: op<PorId, PropostaReativacao>(),
+  reativar_cliente: op<PorId & { vencimento: string }, null>(),
+  pausar_cliente: op<PorId, null>(),
+  cancelar_cliente: op<PorId, null>(),
+  excluir_cliente: op<PorId, null>(),
+  registrar_promessa: op<PorId & { data: string | null }, null>(),
+  pix_cliente: op<PorId, PixCliente>(),
+
+  // Renewals and receipts
+  proposta_renovacao: op<PorId, PropostaRenovacao>(),
+  registrar_renovacao: op<
+    {
+      cliente: number;
+      data: string;
+      valor: number;
+      custo: number;
+      forma: string;
+      vencimentoNovo: string;
+      observacao: string;
+    },
+    number
+  >(),
+  desfazer_renovacao: op<PorId, { recibo_cancelado?: string } | null>(),
+  gerar_recibo: op<PorId, { caminho: string }>(),
+
+  // Messages
+  mensagem_aviso: op<PorId, Mensagem>(),
+  montar_mensagem: op<{ modelo: string; dados: Record<string, unknown>; empresa?: Record<string, unknown> | null }, string>(),
+  previa_mensagem: op<{ modelo: string; dias: number }, string>(),
+  enviar_aviso: op<PorId, Entrega>(),
+  registrar_aviso: op<PorId, null>(),
+  enviar_agradecimento: op<PorId, Entrega>(),
+  registrar_agradecimento: op<PorId, null>(),
+  historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),
+
+  // Pages
+  resumo_painel: op<{ hora: number; limite: number }, ResumoPainel>(),
+  listar_cobrancas: op<{ limite: number }, Cobrancas>(),
+  fila_cobrancas: op<Nada, FilaDeAvisos>(),
+  relatorio_faturamento: op<{ ano?: number; mes?: number }, Relatorio>(),
+  pagamentos_do_periodo: op<
+    { ano: number; mes: number; depois_data: string; depois_id: number; limite?: number },
+    { pagamentos: PagamentoDoPeriodo[] }
+  >(),
+  exportar_faturamento: op<{ ano: number; mes: number }, Salvo>(),
+
+  // Spreadsheets
+  escolher_planilha_clientes: op<Nada, PlanilhaEscolhida | null>(),
+  // Without a column map the core guesses one, and answers it in `colunas`.
+  previa_importacao: op<Importacao & { mapeamento: string[] | null; limite: number }, Previa>(),
+  importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),
+  salvar_linhas_recusadas: op<{ escolha: string }, Salvo>(),
+  exportar_clientes: op<Nada, { caminho: string; quantidade: number } | null>(),
+};
+
+export type Operacoes = typeof operacoes;
+export type NomeOperacao = keyof Operacoes;
+export type Argumentos<N extends NomeOperacao> = Operacoes[N]['args'];
+export type Resposta<N extends NomeOperacao> = Operacoes[N]['resposta'];
