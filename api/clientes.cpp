@@ -1,6 +1,6 @@
 // Client reads with their status, and the changes of a client's situation.
 #include "api/regras_comum.h"
-#include "api/vista_clientes.h"
+#include "api/lista_em_partes.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
 #include "storage/renovacao.h"

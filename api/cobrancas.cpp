@@ -1,6 +1,7 @@
 // The billing queue: who needs a reminder now, and who was reminded today.
 #include "api/regras_comum.h"
-#include "api/vista_clientes.h"
+#include "api/lista_em_partes.h"
+#include "vistas/vistas.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
 #include "rules/whatsapp.h"
@@ -11,7 +12,7 @@ namespace {
 // The kept rows and the settings read with them go to `clientes` and `cfg`.
 SelecaoVista selecao(Contexto& ctx, const std::string& hoje, std::shared_ptr<const VistaClientes::Linhas>& clientes,
                      std::shared_ptr<const Json>& cfg) {
-  clientes = ctx.vista_clientes->atual(ctx.banco, nullptr, &cfg);
+  clientes = ctx.vistas->clientes.atual(ctx.banco, nullptr, &cfg);
   return selecionar_vista(*clientes, dias_de_alerta(*cfg), hoje, configuracao(*cfg, "whatsapp_modo", "web"),
                           regua_de(*cfg));
 }

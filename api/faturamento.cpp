@@ -4,12 +4,12 @@
 // memory held or the answer's size (the table goes to the page in parts).
 #include "api/operacoes.h"
 #include "api/plataforma.h"
-#include "api/somas_faturamento.h"
 #include "rules/faturamento.h"
 #include "rules/formatos.h"
 #include "rules/planilha.h"
 #include "storage/arquivos.h"
 #include "storage/repositorios.h"
+#include "vistas/vistas.h"
 
 namespace vencora {
 
@@ -70,7 +70,7 @@ void registrar_faturamento(Operacoes& ops) {
     const Periodo p = periodo_dos_argumentos(ctx, a);
     const long long limite = limite_dos_argumentos(a);
     const std::string hoje = ctx.plataforma.hoje();
-    return ctx.somas_faturamento->relatorio(
+    return ctx.vistas->faturamento.relatorio(
         ctx.banco, p, limite, hoje,
         [&](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
           // The table's rows are kept as text: they go in place of an empty list. Inside a

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "api/lista_em_partes.h"
 #include "api/regras_comum.h"
 #include "api/texto_json.h"
 #include "rules/ciclo.h"
 #include "rules/lista_clientes.h"
 #include "rules/regua.h"
 #include "rules/whatsapp.h"
+#include "vistas/vistas.h"
 
 namespace vencora {
 
@@ -69,8 +71,9 @@ TextoDaLinha texto_da_linha(const ClienteLista& c) {
   return t;
 }
 
-void escrever_linha(std::string& s, const ClienteLista& c, const Hoje& h) {
-  const TextoDaLinha& t = c.texto.obter([&] { return texto_da_linha(c); });
+// `guardado`: the row's kept text, written here the first time the row is shown.
+void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoDaLinha>& guardado, const Hoje& h) {
+  const TextoDaLinha& t = guardado.obter([&] { return texto_da_linha(c); });
   const std::string_view fixo = t.texto;
   s += R"({"avisado_hoje":)";
   s += !c.ultimo_aviso.empty() && c.ultimo_aviso == h.hoje ? "true," : "false,";
@@ -106,14 +109,16 @@ void registrar_lista_clientes(Operacoes& ops) {
   ops.registrar_em_texto("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> std::string {
     std::shared_ptr<const IndiceDaLista> indice;
     std::shared_ptr<const Json> configuracoes;
-    const auto clientes = ctx.vista_clientes->atual(ctx.banco, &indice, &configuracoes);
+    std::shared_ptr<const VistaClientes::Textos> textos;
+    VistaClientes& vista = ctx.vistas->clientes;
+    const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes, &textos);
     const Json& cfg = *configuracoes;
     const EscolhasLista escolhas = ler_escolhas(a, cfg);
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     const long long alerta = dias_de_alerta(cfg);
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
-    const auto dia = ctx.vista_clientes->dia(clientes, dia_hoje, alerta);
+    const auto dia = vista.dia(clientes, dia_hoje, alerta);
     const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, limite_da_lista(a, clientes->size()),
                                         indice.get(), dia.get());
 
@@ -125,7 +130,8 @@ void registrar_lista_clientes(Operacoes& ops) {
     const Hoje h{hoje, dia_hoje, alerta, modo};
     for (size_t k = 0; k < r.mostrados.size(); ++k) {
       if (k) saida += ',';
-      escrever_linha(saida, (*clientes)[r.mostrados[k]], h);
+      const size_t i = r.mostrados[k];
+      escrever_linha(saida, (*clientes)[i], (*textos)[i], h);
     }
     j.fechar_lista()
         .chave("ordem").texto(escolhas.ordem)

@@ -1,7 +1,7 @@
 // Filled reminders and thank-yous, and handing them to WhatsApp.
 #include "api/plataforma.h"
 #include "api/regras_comum.h"
-#include "api/vista_clientes.h"
+#include "api/lista_em_partes.h"
 #include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"

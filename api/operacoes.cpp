@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "api/acesso.h"
+#include "rules/faturamento.h"
 #include "storage/arquivos.h"
 #include "storage/falhas.h"
+#include "vistas/vistas.h"
 
 namespace vencora {
 
@@ -73,6 +75,11 @@ std::string Operacoes::chamar_em_texto(Contexto& ctx, const std::string& nome, c
 
 std::string texto_da_resposta(const Json& resposta) {
   return resposta.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::shared_ptr<Vistas> novas_vistas() {
+  return std::make_shared<Vistas>(
+      [](Json pagamento) { return texto_da_resposta(linha_do_relatorio(std::move(pagamento))); });
 }
 
 Operacoes todas_as_operacoes() {

@@ -13,13 +13,15 @@
 
 #include "api/argumentos.h"
 #include "api/escolhas.h"
-#include "api/somas_faturamento.h"
-#include "api/vista_clientes.h"
 #include "storage/banco.h"
 
 namespace vencora {
 
 class Plataforma;
+struct Vistas;  // vistas/vistas.h
+
+// The kept views of a new core (the report's rows written as the bridge sends them).
+std::shared_ptr<Vistas> novas_vistas();
 
 // A refusal of the operation itself (bad input, nothing to do): answered as 400/403.
 class ErroOperacao : public std::runtime_error {
@@ -48,8 +50,7 @@ struct Contexto {
   std::function<std::filesystem::path(const std::string& sub)> pasta_documentos;  // creates it
   std::string versao;
   Sessao& sessao;
-  std::shared_ptr<VistaClientes> vista_clientes = std::make_shared<VistaClientes>();
-  std::shared_ptr<SomasFaturamento> somas_faturamento = std::make_shared<SomasFaturamento>();
+  std::shared_ptr<Vistas> vistas = novas_vistas();
   // Throws when this process no longer holds the data folder's instance lock (its lock
   // file was removed or replaced): a second instance may be using the folder.
   std::function<void()> conferir_trava = nullptr;

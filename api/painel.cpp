@@ -1,7 +1,6 @@
 // The dashboard: the month's payments total and the summary of the clients.
 #include "api/regras_comum.h"
-#include "api/somas_faturamento.h"
-#include "api/vista_clientes.h"
+#include "api/lista_em_partes.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
 #include "rules/encargos.h"
@@ -9,6 +8,7 @@
 #include "rules/painel.h"
 #include "rules/regua.h"
 #include "storage/repositorios.h"
+#include "vistas/vistas.h"
 
 namespace vencora {
 
@@ -18,7 +18,7 @@ namespace {
 // of deleted clients still count. From the month's rows the revenue report keeps: summing
 // through the date index cost one random read per payment.
 Json totais_do_mes(Contexto& ctx, const std::string& mes) {
-  const SomasFaturamento::TotaisDoMes t = ctx.somas_faturamento->totais_do_mes(ctx.banco, mes);
+  const SomasFaturamento::TotaisDoMes t = ctx.vistas->faturamento.totais_do_mes(ctx.banco, mes);
   return Json{{"recebido", t.recebido}, {"custo", t.custo}, {"qtd", t.qtd}};
 }
 
@@ -62,7 +62,7 @@ void registrar_painel(Operacoes& ops) {
     const size_t limite = limite_da_lista(a, kParteDaLista);
     const std::string hoje = hoje_de(ctx);
     std::shared_ptr<const Json> configuracoes;
-    const auto clientes = ctx.vista_clientes->atual(ctx.banco, nullptr, &configuracoes);
+    const auto clientes = ctx.vistas->clientes.atual(ctx.banco, nullptr, &configuracoes);
     const Json& cfg = *configuracoes;
     const long long alerta = dias_de_alerta(cfg);
     const ResumoVista v = resumir_vista(*clientes, alerta, hoje);

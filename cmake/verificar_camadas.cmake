@@ -1,27 +1,27 @@
 # cmake -DRAIZ=<checkout> -P cmake/verificar_camadas.cmake
 # Every include of a folder of ours, in the C++ of both systems, against the arrow
-# common ← storage ← rules ← documents ← api ← host (rules stays pure: no storage).
+# common ← storage ← rules ← documents ← api ← host, with the kept views between
+# (storage, rules ← vistas ← api; rules stays pure: no storage).
 # The build refuses the same includes in what it compiles; this also reads the files
 # of the other system and the tests.
 set(permitidas_common common)
 set(permitidas_storage common storage)
 set(permitidas_rules common rules)
+set(permitidas_vistas common storage rules vistas)
 set(permitidas_documents common storage rules documents)
-set(permitidas_api common storage rules documents api)
-set(permitidas_host common storage rules documents api host)
+set(permitidas_api common storage rules vistas documents api)
+set(permitidas_host common storage rules vistas documents api host)
 # A layer's tests may use what the layer may, and storage below the rules.
 set(permitidas_tests/storage ${permitidas_storage})
 set(permitidas_tests/rules ${permitidas_rules} storage)
+set(permitidas_tests/vistas ${permitidas_vistas})
 set(permitidas_tests/documents ${permitidas_documents})
 set(permitidas_tests/api ${permitidas_api})
 set(permitidas_tests/host ${permitidas_host})
 set(permitidas_tests/bench ${permitidas_rules})
 
-# A test file built into another layer's program (tests/api/CMakeLists.txt).
-set(camada_de_tests/rules/lista_clientes_test.cpp tests/api)
-
 set(falhas "")
-foreach(pasta common storage rules documents api host tests/storage tests/rules tests/documents tests/api tests/host tests/bench)
+foreach(pasta common storage rules vistas documents api host tests/storage tests/rules tests/vistas tests/documents tests/api tests/host tests/bench)
   file(GLOB_RECURSE arquivos RELATIVE ${RAIZ} ${RAIZ}/${pasta}/*.h ${RAIZ}/${pasta}/*.cpp)
   foreach(arquivo IN LISTS arquivos)
     set(camada ${pasta})

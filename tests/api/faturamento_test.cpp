@@ -10,7 +10,7 @@
 
 #include "api/operacoes.h"
 #include "api/plataforma_teste.h"
-#include "api/somas_faturamento.h"
+#include "vistas/vistas.h"
 #include "rules/faturamento.h"
 #include "rules/planilha.h"
 #include "ambiente_operacoes.h"
@@ -132,7 +132,7 @@ TEST_F(Faturamento, CartoesDoMesLeemOsClientesAtuais) {
 TEST_F(Faturamento, SomasGuardadasAteOsDadosMudarem) {
   pagamento("2025-03-02", 35, 10);
   cliente("Vence depois", "2025-03-20");
-  const auto calculos = [&] { return ctx.somas_faturamento->calculos(); };
+  const auto calculos = [&] { return ctx.vistas->faturamento.calculos(); };
   const auto receita = [&](int mes) { return chamar("relatorio_faturamento", {{"ano", 2025}, {"mes", mes}})["totais"]["receita"]; };
   EXPECT_EQ(receita(3), 35.0);
   EXPECT_EQ(receita(3), 35.0);
@@ -239,7 +239,8 @@ TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
   const auto pela_operacao = [&](const Periodo& p) {
     return ops.chamar_em_texto(ctx, "relatorio_faturamento", {{"ano", p.ano}, {"mes", p.mes}, {"limite", 1000}});
   };
-  SomasFaturamento guardadas;
+  const std::shared_ptr<Vistas> vistas = novas_vistas();
+  SomasFaturamento& guardadas = vistas->faturamento;
   for (const Periodo& p : periodos) {
     guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p));
     pela_operacao(p);
@@ -248,9 +249,8 @@ TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
   for (int passo = 0; passo < 300; ++passo) {
     gravacoes[static_cast<size_t>(um(static_cast<int>(gravacoes.size())))]();
     const Periodo& p = periodos[static_cast<size_t>(um(6))];
-    SomasFaturamento nova;
     ASSERT_EQ(guardadas.relatorio(banco, p, 5, "2025-03-10", escrever(p)),
-              nova.relatorio(banco, p, 5, "2025-03-10", escrever(p)))
+              novas_vistas()->faturamento.relatorio(banco, p, 5, "2025-03-10", escrever(p)))
         << "passo " << passo << ", " << chave_periodo(p);
     ASSERT_EQ(pela_operacao(p), de_todas_as_linhas(p)) << "passo " << passo << ", " << chave_periodo(p);
   }
@@ -262,72 +262,10 @@ TEST_F(Faturamento, SomasGuardadasAcompanhamCadaGravacaoComoUmaLeituraNova) {
   ASSERT_EQ(sqlite3_open((pasta / "vencora.db").string().c_str(), &outro), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(outro, "UPDATE pagamentos SET valor = valor + 1", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(outro);
-  SomasFaturamento nova;
   const Periodo ano{2025, 0};
   EXPECT_EQ(guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)),
-            nova.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)));
+            novas_vistas()->faturamento.relatorio(banco, ano, 5, "2025-03-10", escrever(ano)));
   EXPECT_EQ(guardadas.leituras(), leituras + 1);
-}
-
-// A period not kept yet is read without holding the kept ones: a call on a kept period
-// answers meanwhile, and what our writes change during the reading is in the answer.
-TEST_F(Faturamento, PeriodoNovoLidoSemSegurarOsGuardados) {
-  const long long marco = pagamento("2025-03-02", 35, 10);
-  const long long abril = pagamento("2025-04-05", 20, 5);
-  const long long maio = pagamento("2025-05-06", 12, 2);
-  cliente("Vence em março", "2025-03-20");
-  const auto escrever = [](const Periodo& p) {
-    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
-      return texto_da_resposta(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
-             std::string(primeiros);
-    };
-  };
-  const auto novo = [&](const Periodo& p) { return SomasFaturamento().relatorio(banco, p, 5, "2025-03-10", escrever(p)); };
-  const Periodo mes{2025, 3}, ano{2025, 0};
-  SomasFaturamento guardadas;
-  guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes));
-  int leituras_sem_trava = 0;
-  guardadas.ao_ler_sem_trava = [&] {
-    if (leituras_sem_trava++) return;
-    std::string outra;
-    std::thread([&] { outra = guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes)); }).join();
-    EXPECT_EQ(outra, novo(mes));
-    // Our writes land while the year is being read: new, moved, changed and deleted rows.
-    pagamento("2025-06-01", 100, 50);
-    banco.executar("UPDATE pagamentos SET data = '2025-03-09' WHERE id = $1", Json::array({abril}));
-    banco.executar("UPDATE pagamentos SET valor = 99 WHERE id = $1", Json::array({marco}));
-    banco.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({maio}));
-    cliente("Nova em março", "2025-03-25");
-  };
-  const std::string do_ano = guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano));
-  EXPECT_EQ(leituras_sem_trava, 1);
-  EXPECT_EQ(do_ano, novo(ano));
-  EXPECT_EQ(guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes)), novo(mes));
-  EXPECT_EQ(guardadas.leituras(), 2);  // the writes made meanwhile read only their rows
-}
-
-// A period's figures are worked out as it is read, before the lock is taken back: the
-// kept reports wait for none of its payments; with no write meanwhile, none is added again.
-TEST_F(Faturamento, FigurasDoPeriodoNovoAntesDaTrava) {
-  pagamento("2025-03-02", 35, 10, "Ana", "Mensal");
-  pagamento("2025-07-05", 20, 5, "Bia", "Anual", "dinheiro");
-  pagamento("2024-12-30", 7, 1, "Caio", "Mensal");
-  const auto escrever = [](const Periodo& p) {
-    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
-      return texto_da_resposta(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
-             std::string(primeiros);
-    };
-  };
-  const Periodo mes{2025, 3}, ano{2025, 0};
-  SomasFaturamento guardadas;
-  guardadas.relatorio(banco, mes, 5, "2025-03-10", escrever(mes));
-  ASSERT_EQ(guardadas.calculos(), 1);
-  int ao_ler = -1;
-  guardadas.ao_ler_sem_trava = [&] { ao_ler = guardadas.calculos(); };
-  const std::string do_ano = guardadas.relatorio(banco, ano, 5, "2025-03-10", escrever(ano));
-  EXPECT_EQ(ao_ler, 2);
-  EXPECT_EQ(guardadas.calculos(), 2);
-  EXPECT_EQ(do_ano, SomasFaturamento().relatorio(banco, ano, 5, "2025-03-10", escrever(ano)));
 }
 
 TEST_F(Faturamento, PeriodoInvalidoERecusado) {

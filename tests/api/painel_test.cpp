@@ -7,7 +7,7 @@
 
 #include "ambiente_operacoes.h"
 #include "nomes_das_linhas.h"
-#include "api/somas_faturamento.h"
+#include "vistas/vistas.h"
 
 using namespace vencora;
 
@@ -98,7 +98,7 @@ TEST_F(PainelCobrancas, TotaisDoMesDasLinhasGuardadasIguaisAosDoBanco) {
   banco.executar("DELETE FROM pagamentos WHERE id IN (SELECT id FROM pagamentos WHERE data >= '2025-03' "
                  "ORDER BY id DESC LIMIT 2)");
   confere("após pagamentos movidos e apagados");
-  EXPECT_EQ(ctx.somas_faturamento->leituras(), 1);
+  EXPECT_EQ(ctx.vistas->faturamento.leituras(), 1);
 }
 
 TEST_F(PainelCobrancas, SemPagamentosNoMesOsTotaisSaoZero) {

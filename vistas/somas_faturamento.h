@@ -1,11 +1,27 @@
 #pragma once
 // The revenue report's data kept in memory: each period's payments in date order, with
-// only what the figures need, and a month's clients due in it. Our
-// own writes reach them row by row (the database says which rows changed); anything it
-// cannot tell row by row reads the periods again. Going back and forth between periods,
-// reopening the page or recording a renewal then costs no pass over a period. A period
-// not kept yet is read, and its figures worked out, without the lock, so the kept ones
-// answer meanwhile.
+// only what the figures need, and a month's clients due in it. Our own writes reach them
+// row by row (the database says which rows changed); anything it cannot tell row by row
+// reads the periods again. Going back and forth between periods, reopening the page or
+// recording a renewal then costs no pass over a period. A period not kept yet is read,
+// and its figures worked out, without the lock, so the kept ones answer meanwhile.
+//
+// Invariants, with m_ held between two calls:
+//  1. A kept period's `pagamentos` are the file's payments with chave <= data < fim at step
+//     `desde_`, oldest first (by date, equal dates by id); `ids` are their ids, sorted.
+//  2. A month's `clientes`, when kept, are the file's clients due in it at step `desde_`, in
+//     due-date order (equal dates by id).
+//  3. `soma`, when kept, is the figures of `pagamentos` added in the table's order (newest
+//     first); a change to any payment of the period drops it.
+//  4. `respostas` are answers written from the period as it is now, by part size and day: a
+//     change to one of its payments or clients drops them all.
+//  5. `primeiros` hold the wire text of payments as they are now, each under its id: a row
+//     changed is taken out everywhere and, while in the period, written again.
+//  6. A payment's names are places in `nomes_`, which only grows while any period is kept.
+//  7. At most kPeriodos periods and kPagamentos payments are kept; the least used goes first,
+//     never the one being asked for.
+//  8. A period read without m_ is kept only once the rows our writes changed meanwhile are
+//     read again (or, when those cannot be told, once it is read again under m_).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,13 +35,17 @@
 
 #include "rules/faturamento.h"
 #include "storage/banco.h"
+#include "storage/leitura_faturamento.h"
 
 namespace vencora {
 
-struct ColunasPagamento;
-
 class SomasFaturamento {
  public:
+  // The JSON text a payment row is sent as in the report's table (the bridge's writing of
+  // linha_do_relatorio): the rows kept as text are written by it.
+  using EscreverLinha = std::function<std::string(Json pagamento)>;
+  explicit SomasFaturamento(EscreverLinha escrever_linha) : escrever_linha_(std::move(escrever_linha)) {}
+
   // Writes the answer from the period's figures, its table's first rows (as the text of
   // their JSON list) and, for a month, its cards.
   using Escrever = std::function<std::string(const SomaFaturamento&, std::string_view primeiros,
@@ -115,6 +135,7 @@ class SomasFaturamento {
   uint32_t nome(std::string_view n);
   void abrir_espaco(const std::string& chave);
 
+  const EscreverLinha escrever_linha_;
   std::mutex m_;
   uint64_t desde_ = 0;  // the database's step the kept rows have reached
   uint64_t relogio_ = 0;

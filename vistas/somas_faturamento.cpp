@@ -1,33 +1,14 @@
-#include "api/somas_faturamento.h"
+#include "vistas/somas_faturamento.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "api/operacoes.h"
 #include "rules/formatos.h"
+#include "storage/repositorios.h"
 
 namespace vencora {
 
-// Where the columns the figures need are in a payment row (by default, as the report reads them).
-struct ColunasPagamento {
-  int data = 0, id = 1, valor = 2, custo = 3, plano = 4, fornecedor = 5, forma = 6;
-  static ColunasPagamento de(const Linha& l) {
-    return {l.posicao("data"),       l.posicao("id"),    l.posicao("valor"), l.posicao("custo"),
-            l.posicao("plano_nome"), l.posicao("fornecedor_nome"), l.posicao("forma")};
-  }
-};
-
 namespace {
-
-const char* const kColunasPagamento = "SELECT data, id, valor, custo, plano_nome, fornecedor_nome, forma FROM pagamentos";
-const char* const kColunasCliente = "SELECT vencimento, id, situacao, valor, custo FROM clientes";
-// The rows whose ids are in the JSON list $1, in one statement.
-const char* const kPelosIds = " WHERE id IN (SELECT value FROM json_each($1))";
-
-// A payment row as the report's table sends it.
-std::string texto_da_linha(Json pagamento) { return texto_da_resposta(linha_do_relatorio(std::move(pagamento))); }
-
-std::string lista_de_ids(const std::vector<int64_t>& ids) { return Json(ids).dump(); }
 
 double numero(const Linha& l, int i) { return ler_valor(l.valor(i)); }
 
@@ -78,9 +59,11 @@ SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const Co
                    nome(l.texto(c.plano)),       nome(l.texto(c.fornecedor)), nome(l.texto(c.forma))};
 }
 
-// A row of kColunasCliente.
+// A row of percorrer_vencimentos_*.
 SomasFaturamento::Cliente SomasFaturamento::cliente(const Linha& l) {
-  return Cliente{std::string(l.texto(0)), l.inteiro(1), std::string(l.texto(2)), numero(l, 3), numero(l, 4)};
+  using C = ColunasVencimento;
+  return Cliente{std::string(l.texto(C::vencimento)), l.inteiro(C::id), std::string(l.texto(C::situacao)),
+                 numero(l, C::valor), numero(l, C::custo)};
 }
 
 uint32_t SomasFaturamento::nome(std::string_view n) {
@@ -142,7 +125,7 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
   }
   // Read whole: a period that keeps its table's rows as text gets this one's too.
   std::optional<ColunasPagamento> c;
-  b.percorrer(std::string("SELECT * FROM pagamentos") + kPelosIds, Json::array({lista_de_ids(ids)}), [&](const Linha& l) {
+  percorrer_pagamentos_dos_ids(b, ids, [&](const Linha& l) {
     if (!c) c = ColunasPagamento::de(l);
     std::optional<std::string> texto;
     for (auto& [chave, g] : periodos_) {
@@ -151,7 +134,7 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
       g.ids.insert(std::lower_bound(g.ids.begin(), g.ids.end(), l.inteiro(c->id)), l.inteiro(c->id));
       mudou(g);
       if (g.primeiros.empty()) continue;
-      if (!texto) texto = texto_da_linha(l.objeto());
+      if (!texto) texto = escrever_linha_(l.objeto());
       for (auto& [limite, linhas] : g.primeiros) linhas.push_back(LinhaEmTexto{l.inteiro(c->id), *texto});
     }
   });
@@ -162,9 +145,9 @@ void SomasFaturamento::reler_clientes(Banco& b, const std::vector<int64_t>& ids)
   if (!algum || ids.empty()) return;
   for (auto& [chave, g] : periodos_)
     if (g.clientes && tirar(*g.clientes, ids)) g.respostas.clear();
-  b.percorrer(std::string(kColunasCliente) + kPelosIds, Json::array({lista_de_ids(ids)}), [&](const Linha& l) {
+  percorrer_vencimentos_dos_ids(b, ids, [&](const Linha& l) {
     for (auto& [chave, g] : periodos_) {
-      if (!g.clientes || !no_periodo(l, 0, chave, g.fim)) continue;
+      if (!g.clientes || !no_periodo(l, ColunasVencimento::vencimento, chave, g.fim)) continue;
       inserir_em_ordem(*g.clientes, cliente(l), VenceAntes());
       g.respostas.clear();
     }
@@ -194,15 +177,14 @@ SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave,
     if (novo) r.nomes.emplace_back(n);
     return it->second;
   };
-  const Json faixa = Json::array({chave, fim});
-  b.percorrer(std::string(kColunasPagamento) + " WHERE data >= $1 AND data < $2 ORDER BY data, id", faixa,
-              [&](const Linha& l) {
-                r.pagamentos.push_back(Pagamento{std::string(l.texto(0)), l.inteiro(1), numero(l, 2), numero(l, 3),
-                                                 nome(l.texto(4)), nome(l.texto(5)), nome(l.texto(6))});
-              });
+  const ColunasPagamento c;
+  percorrer_pagamentos_do_periodo(b, chave, fim, [&](const Linha& l) {
+    r.pagamentos.push_back(Pagamento{std::string(l.texto(c.data)), l.inteiro(c.id), numero(l, c.valor),
+                                     numero(l, c.custo), nome(l.texto(c.plano)), nome(l.texto(c.fornecedor)),
+                                     nome(l.texto(c.forma))});
+  });
   if (chave.size() > 4)  // a month's clients
-    b.percorrer(std::string(kColunasCliente) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
-                faixa, [&](const Linha& l) { r.clientes.push_back(cliente(l)); });
+    percorrer_vencimentos_do_periodo(b, chave, fim, [&](const Linha& l) { r.clientes.push_back(cliente(l)); });
   // A year's ids sorted and its figures take tens of milliseconds: done here, the kept
   // reports keep answering.
   r.ids.reserve(r.pagamentos.size());
@@ -292,8 +274,7 @@ const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& 
                                                                          Guardado& g) {
   if (!g.clientes) {
     std::vector<Cliente> cs;
-    b.percorrer(std::string(kColunasCliente) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
-                Json::array({chave, g.fim}), [&](const Linha& l) { cs.push_back(cliente(l)); });
+    percorrer_vencimentos_do_periodo(b, chave, g.fim, [&](const Linha& l) { cs.push_back(cliente(l)); });
     g.clientes = std::move(cs);
   }
   return *g.clientes;
@@ -302,11 +283,10 @@ const std::vector<SomasFaturamento::Cliente>& SomasFaturamento::clientes(Banco& 
 // The first `limite` rows of the kept order, each written once: a row already written is
 // reused, the others read (all at once the first time).
 std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite) {
-  const auto escrever_linha = [](const Json& l) { return LinhaEmTexto{l.value("id", int64_t{0}), texto_da_linha(l)}; };
+  const auto escrever_linha = [&](const Json& l) { return LinhaEmTexto{l.value("id", int64_t{0}), escrever_linha_(l)}; };
   std::vector<LinhaEmTexto>& antes = g.primeiros[limite];
   if (antes.empty())
-    b.percorrer("SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC LIMIT $3",
-                Json::array({chave, g.fim, limite}), [&](const Linha& l) { antes.push_back(escrever_linha(l.objeto())); });
+    percorrer_ultimos_pagamentos(b, chave, g.fim, limite, [&](const Linha& l) { antes.push_back(escrever_linha(l.objeto())); });
   const size_t n = std::min(g.pagamentos.size(), static_cast<size_t>(limite));
   std::vector<LinhaEmTexto> linhas;
   linhas.reserve(n);
@@ -318,7 +298,7 @@ std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guar
       continue;
     }
     // Deleted meanwhile: the next call, with its change, puts the kept order right.
-    const Json l = b.consultar_um("SELECT * FROM pagamentos WHERE id = $1", Json::array({id}));
+    const Json l = buscar_pagamento(b, id);
     if (!l.is_null()) linhas.push_back(escrever_linha(l));
   }
   antes = std::move(linhas);

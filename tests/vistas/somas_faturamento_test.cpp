@@ -1,0 +1,101 @@
+// The revenue report's kept periods: read once, brought up to date row by row, a new period
+// read without holding the kept ones. (The report operation over them: tests/api.)
+#include "vistas/somas_faturamento.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "banco_temporario.h"
+
+using namespace vencora;
+
+namespace {
+
+// JSON text as the bridge writes it (invalid UTF-8 as U+FFFD).
+std::string texto_json(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+const SomasFaturamento::EscreverLinha kLinhaEmTexto = [](Json pagamento) {
+  return texto_json(linha_do_relatorio(std::move(pagamento)));
+};
+
+class SomasDoFaturamento : public BancoTemporario {
+ public:
+  long long pagamento(const std::string& data, double valor, double custo, const std::string& cliente = "Ana",
+                      const std::string& plano = "", const std::string& forma = "pix") {
+    return inserir(
+        "INSERT INTO pagamentos (cliente_nome, plano_nome, data, valor, custo, forma, vencimento_anterior, "
+        "vencimento_novo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+        Json::array({cliente, plano, data, valor, custo, forma, "2025-03-01", "2025-04-01"}));
+  }
+  long long cliente(const std::string& nome, const std::string& vencimento) {
+    return inserir(
+        "INSERT INTO clientes (nome, valor, custo, ciclo_tipo, ciclo_qtd, vencimento, dia_base, situacao) "
+        "VALUES ($1, 35, 10, 'mensal', 1, $2, 10, 'ativo')",
+        Json::array({nome, vencimento}));
+  }
+};
+
+}  // namespace
+
+// A period not kept yet is read without holding the kept ones: a call on a kept period
+// answers meanwhile, and what our writes change during the reading is in the answer.
+TEST_F(SomasDoFaturamento, PeriodoNovoLidoSemSegurarOsGuardados) {
+  const long long marco = pagamento("2025-03-02", 35, 10);
+  const long long abril = pagamento("2025-04-05", 20, 5);
+  const long long maio = pagamento("2025-05-06", 12, 2);
+  cliente("Vence em março", "2025-03-20");
+  const auto escrever = [](const Periodo& p) {
+    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_json(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
+             std::string(primeiros);
+    };
+  };
+  const auto novo = [&](const Periodo& p) { return SomasFaturamento(kLinhaEmTexto).relatorio(b(), p, 5, "2025-03-10", escrever(p)); };
+  const Periodo mes{2025, 3}, ano{2025, 0};
+  SomasFaturamento guardadas(kLinhaEmTexto);
+  guardadas.relatorio(b(), mes, 5, "2025-03-10", escrever(mes));
+  int leituras_sem_trava = 0;
+  guardadas.ao_ler_sem_trava = [&] {
+    if (leituras_sem_trava++) return;
+    std::string outra;
+    std::thread([&] { outra = guardadas.relatorio(b(), mes, 5, "2025-03-10", escrever(mes)); }).join();
+    EXPECT_EQ(outra, novo(mes));
+    // Our writes land while the year is being read: new, moved, changed and deleted rows.
+    pagamento("2025-06-01", 100, 50);
+    b().executar("UPDATE pagamentos SET data = '2025-03-09' WHERE id = $1", Json::array({abril}));
+    b().executar("UPDATE pagamentos SET valor = 99 WHERE id = $1", Json::array({marco}));
+    b().executar("DELETE FROM pagamentos WHERE id = $1", Json::array({maio}));
+    cliente("Nova em março", "2025-03-25");
+  };
+  const std::string do_ano = guardadas.relatorio(b(), ano, 5, "2025-03-10", escrever(ano));
+  EXPECT_EQ(leituras_sem_trava, 1);
+  EXPECT_EQ(do_ano, novo(ano));
+  EXPECT_EQ(guardadas.relatorio(b(), mes, 5, "2025-03-10", escrever(mes)), novo(mes));
+  EXPECT_EQ(guardadas.leituras(), 2);  // the writes made meanwhile read only their rows
+}
+
+// A period's figures are worked out as it is read, before the lock is taken back: the
+// kept reports wait for none of its payments; with no write meanwhile, none is added again.
+TEST_F(SomasDoFaturamento, FigurasDoPeriodoNovoAntesDaTrava) {
+  pagamento("2025-03-02", 35, 10, "Ana", "Mensal");
+  pagamento("2025-07-05", 20, 5, "Bia", "Anual", "dinheiro");
+  pagamento("2024-12-30", 7, 1, "Caio", "Mensal");
+  const auto escrever = [](const Periodo& p) {
+    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_json(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
+             std::string(primeiros);
+    };
+  };
+  const Periodo mes{2025, 3}, ano{2025, 0};
+  SomasFaturamento guardadas(kLinhaEmTexto);
+  guardadas.relatorio(b(), mes, 5, "2025-03-10", escrever(mes));
+  ASSERT_EQ(guardadas.calculos(), 1);
+  int ao_ler = -1;
+  guardadas.ao_ler_sem_trava = [&] { ao_ler = guardadas.calculos(); };
+  const std::string do_ano = guardadas.relatorio(b(), ano, 5, "2025-03-10", escrever(ano));
+  EXPECT_EQ(ao_ler, 2);
+  EXPECT_EQ(guardadas.calculos(), 2);
+  EXPECT_EQ(do_ano, SomasFaturamento(kLinhaEmTexto).relatorio(b(), ano, 5, "2025-03-10", escrever(ano)));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The kept views: copies of the file's data laid out for the screens asked at every
+// keystroke or page, each brought up to date from the rows our writes changed. They sit
+// between the operations (api/) and the rules: they read through storage/ and answer with
+// the rules' figures, so an operation asks them instead of the file. `Contexto` holds one.
+#include "vistas/somas_faturamento.h"
+#include "vistas/vista_clientes.h"
+
+namespace vencora {
+
+struct Vistas {
+  explicit Vistas(SomasFaturamento::EscreverLinha linha_do_relatorio) : faturamento(std::move(linha_do_relatorio)) {}
+
+  VistaClientes clientes;        // the client list, the dashboard, the billing queue
+  SomasFaturamento faturamento;  // the revenue report, the dashboard's month
+};
+
+}  // namespace vencora
