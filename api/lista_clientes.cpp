@@ -43,8 +43,9 @@ struct Hoje {
 };
 
 // Only what a row shows and its actions need; keys in the order a JSON object keeps them.
-// What follows from the row alone is written once and kept with it (texto_da_linha); only
-// what follows today, the alert window or the WhatsApp mode is written at each call.
+// What follows from the row alone is written once and kept by the view beside the row
+// (VistaClientes::Textos); only what follows today, the alert window or the WhatsApp mode
+// is written at each call.
 TextoDaLinha texto_da_linha(const ClienteLista& c) {
   TextoDaLinha t;
   std::string& s = t.texto;
