@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "rules/indice_de_texto.h"
 #include "rules/lista_clientes.h"
 
 namespace vencora {
@@ -112,7 +113,8 @@ uint64_t ordem_do_double(double x) {
 }
 }  // namespace
 
-IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) : textos_(clientes) {
+IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes)
+    : textos_(std::make_unique<const IndiceDeTexto>(clientes)) {
   ler_colunas(clientes);
   postos_nome_ = postos_por_nome(clientes);
   postos_plano_ = postos_por_plano(clientes);
@@ -121,12 +123,14 @@ IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes) : textos
 
 IndiceDaLista::IndiceDaLista(const std::vector<ClienteLista>& clientes, const IndiceDaLista& anterior,
                              const std::vector<size_t>& de_onde)
-    : textos_(clientes) {
+    : textos_(std::make_unique<const IndiceDeTexto>(clientes)) {
   ler_colunas(clientes);
   postos_nome_ = postos_por_nome(clientes, anterior.postos_nome_, de_onde);
   postos_plano_ = postos_por_plano(clientes);
   postos_vencimento_ = postos_por_vencimento(clientes);
 }
+
+IndiceDaLista::~IndiceDaLista() = default;
 
 void IndiceDaLista::ler_colunas(const std::vector<ClienteLista>& clientes) {
   planos_.reserve(clientes.size());

@@ -1,20 +1,22 @@
 #pragma once
 // What the client list reads of every kept row, laid out for a pass over thousands of them
-// (built once with the rows): the search texts (rules/indice_de_texto.h); the plan and
+// (built once with the rows): the search texts (rules/indice_de_texto.h, the rules' own); the plan and
 // supplier side by side, so a choice does not walk the whole rows; and each row's rank by
 // name, plan and due date, so the orders compare two numbers.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "rules/indice_de_texto.h"
 #include "rules/linha_da_lista.h"
 
 namespace vencora {
+
+class IndiceDeTexto;
 
 // `poucas` (sorted) placed among `muitas` (sorted), each by a binary search: a few changed
 // rows among many that kept their order, without sorting them all again.
@@ -42,8 +44,10 @@ class IndiceDaLista {
   static constexpr size_t kNova = static_cast<size_t>(-1);
   IndiceDaLista(const std::vector<ClienteLista>& clientes, const IndiceDaLista& anterior,
                 const std::vector<size_t>& de_onde);
+  ~IndiceDaLista();
 
-  const IndiceDeTexto& textos() const { return textos_; }
+  // The search texts of the rows, for the list's own search.
+  const IndiceDeTexto& textos() const { return *textos_; }
   const std::optional<long long>& plano_id(size_t i) const { return planos_[i]; }
   const std::optional<long long>& fornecedor_id(size_t i) const { return fornecedores_[i]; }
   // Equal keys share a rank, so the order between them is left to the caller.
@@ -65,7 +69,7 @@ class IndiceDaLista {
  private:
   void ler_colunas(const std::vector<ClienteLista>& clientes);
 
-  IndiceDeTexto textos_;
+  std::unique_ptr<const IndiceDeTexto> textos_;
   std::vector<std::optional<long long>> planos_, fornecedores_;
   std::vector<uint32_t> postos_nome_, postos_plano_, postos_vencimento_;
   std::vector<double> valores_, lucros_;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "rules/formatos.h"
+#include "rules/indice_de_texto.h"
 
 namespace vencora {
 

@@ -1,5 +1,6 @@
 #include "rules/somas_da_lista.h"
 
+#include "rules/indice_de_texto.h"
 #include "rules/lista_clientes.h"
 
 namespace vencora {
