@@ -267,9 +267,14 @@ ListaMontada Montagem::pela_situacao_e_busca() const {
   const double *valores = indice->valores(), *lucros = indice->lucros();
   double valor = 0, lucro = 0;
   size_t quantos = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const bool p = escolhido[estados[i]] &&
-                   (passou[i] != 0 || (por_digitos && clientes[i].digitos.find(busca.digitos) != std::string::npos));
+  // Held here, not read through `this`: the loop's writes to `passou` could alias them.
+  const std::array<bool, kEstados> escolhidos = escolhido;
+  const std::vector<ClienteLista>& linhas = clientes;
+  const std::string& digitos = busca.digitos;
+  const size_t total = n;
+  for (size_t i = 0; i < total; ++i) {
+    const bool p = escolhidos[estados[i]] &&
+                   (passou[i] != 0 || (por_digitos && linhas[i].digitos.find(digitos) != std::string::npos));
     passou[i] = p;
     if (p) {
       valor += valores[i];
