@@ -92,6 +92,13 @@ std::string problema_do_cabecalho(const std::filesystem::path& arquivo) {
   if (quatro_bytes(h + 56) != 1) return campo_ruim("codificação de texto");
   for (int i = 72; i < 92; ++i)
     if (h[i] != 0) return campo_ruim("área reservada");
+  // The page count is trusted by the engine while the counter beside it matches: then
+  // a shorter file was cut (a copy to a pen drive that did not finish, say).
+  std::error_code ec;
+  const auto tamanho = std::filesystem::file_size(arquivo, ec);
+  const std::uint64_t paginas = quatro_bytes(h + 28);
+  if (!ec && paginas > 0 && quatro_bytes(h + 92) == quatro_bytes(h + 24) && tamanho < paginas * pagina)
+    return "ele está incompleto: o arquivo foi cortado no meio de uma cópia.";
   return "";
 }
 

@@ -252,7 +252,7 @@ TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
            {pasta / "nao_existe.db", ilegivel + "o arquivo ou a pasta não existe"},
            {pasta / "texto.db", recusado + "ele não é um backup do Vencora Pro."},
            {pasta / "alheio.db", recusado + "ele não é um backup do Vencora Pro."},
-           {pasta / "cortado.db", recusado + "ele está danificado ou não é um backup do Vencora Pro."},
+           {pasta / "cortado.db", recusado + "ele está incompleto: o arquivo foi cortado no meio de uma cópia."},
            {pasta / "pasta.db", ilegivel + "existe uma pasta com esse nome"},
        }) {
     const std::string erro = erro_de([&] { preparar_restauracao(origem, dados); });
