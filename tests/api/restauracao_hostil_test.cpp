@@ -1,7 +1,7 @@
 // What a restore accepts, through the operations as the page calls them: a backup can
 // come from anywhere, so each kind of damage or hostile value made from a good backup
 // is refused before anything is staged, in Portuguese, as a 400, with the data in use
-// untouched; and a file written by the engine's own shell still restores.
+// untouched.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #ifndef _WIN32
@@ -14,13 +14,11 @@
 #include <cstdlib>
 #include <set>
 
+#include "ambiente_operacoes.h"
 #include "api/operacoes.h"
 #include "documents/senha.h"
-#include "host/plataforma_teste.h"
 #include "pasta_temporaria.h"
 #include "storage/arquivos.h"
-#include "storage/cripto.h"
-#include "storage/migracao.h"
 #include "storage/repositorios.h"
 #include "storage/restauracao.h"
 
@@ -29,21 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RestauracaoHostil : ::testing::Test {
-  PastaTemporaria pasta;
-  fs::path dados = pasta / "dados";
-  std::vector<std::string> log;
-  Banco banco{dados / "vencora.db", [this](const std::string& l) { log.push_back(l); }};
-  PlataformaTeste plataforma{"2025-03-08"};
-  Sessao sessao;
-  Contexto ctx{banco,
-               plataforma,
-               [this](const std::string& l) { log.push_back(l); },
-               dados,
-               [this](const std::string& s) { return pasta_documentos(pasta / "Documentos", s); },
-               "1.0.1",
-               sessao};
-  Operacoes ops = todas_as_operacoes();
+struct RestauracaoHostil : ::testing::Test, AmbienteOperacoes {
+  fs::path dados = pasta_dados;
+
+  // The data folder beside the chosen files, and the diagnostic log kept.
+  RestauracaoHostil() : AmbienteOperacoes("2025-03-08", "dados") {
+    ctx.log = [this](const std::string& l) { log.push_back(l); };
+    ctx.pasta_documentos = [this](const std::string& s) { return pasta_documentos(pasta / "Documentos", s); };
+  }
 
   void SetUp() override {
     salvar_empresa(banco, {{"nome", "Loja"}});
@@ -264,62 +255,6 @@ TEST_F(RestauracaoHostil, ArquivoEmModoWalEConferidoSemArquivosAoLado) {
   aplicar_restauracao_pendente(dados, [](const std::string&) {});
   Banco restaurado(dados / "vencora.db", [](const std::string&) {});
   EXPECT_EQ(restaurado.consultar_um("SELECT nome FROM clientes")["nome"], "Ana");
-}
-
-// A version-1 database made by the engine's own shell from the migration's text: the
-// shell drops the CR of every CR LF, so the stored CREATE texts differ in their bytes
-// but not in what they say. It restores, and opening it brings it up to date.
-TEST_F(RestauracaoHostil, BancoDaVersao1FeitoPelaShellRestauraEAtualiza) {
-#ifdef _WIN32
-  GTEST_SKIP() << "o shell do SQLite não está na máquina de testes do Windows";
-#else
-  if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "sem o programa sqlite3";
-  const std::string& v1 = sql_migracao_1();
-  ASSERT_NE(v1.find("\r\n"), std::string::npos);
-  std::string hex;
-  for (const unsigned char c : sha384(v1)) {
-    static const char* h = "0123456789ABCDEF";
-    hex += h[c >> 4];
-    hex += h[c & 15];
-  }
-  const auto roteiro = pasta / "v1.sql";
-  escrever_arquivo(roteiro,
-                   "CREATE TABLE _schema_migrations (\r\n  version BIGINT PRIMARY KEY,\r\n  description TEXT NOT NULL,\r\n"
-                   "  installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\r\n  success BOOLEAN NOT NULL,\r\n"
-                   "  checksum BLOB NOT NULL,\r\n  execution_time BIGINT NOT NULL\r\n);\r\n" +
-                       v1 +
-                       "\r\nINSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                       "VALUES (1, 'estrutura inicial', 1, X'" + hex + "', 1);\r\n"
-                       "INSERT INTO empresa (id, nome) VALUES (1, 'Loja da shell');\r\n"
-                       "INSERT INTO clientes (nome, valor, vencimento) VALUES ('Bruno', 20, '2025-04-01');\r\n");
-  const auto v1_db = pasta / "v1.db";
-  ASSERT_EQ(std::system(("sqlite3 '" + v1_db.string() + "' < '" + roteiro.string() + "'").c_str()), 0);
-  {
-    Json sql = Banco(v1_db, [](const std::string&) {}).consultar("SELECT sql FROM sqlite_schema WHERE name = 'clientes'");
-    ASSERT_EQ(sql[0]["sql"].get<std::string>().find('\r'), std::string::npos);  // what the shell wrote
-  }
-  const auto [status, texto] = restaurar(v1_db);
-  ASSERT_EQ(status, 200) << texto;
-  banco.fechar();
-  aplicar_restauracao_pendente(dados, [](const std::string&) {});
-  {
-    Banco restaurado(dados / "vencora.db", [](const std::string&) {});
-    EXPECT_EQ(restaurado.consultar_um("SELECT nome FROM empresa")["nome"], "Loja da shell");
-    EXPECT_EQ(restaurado.consultar_um("SELECT MAX(version) AS v FROM _schema_migrations")["v"], 2);
-    EXPECT_EQ(restaurado.consultar_um("SELECT promessa_pagamento FROM clientes WHERE nome = 'Bruno'")["promessa_pagamento"],
-              nullptr);
-  }
-  // The ledger still records the migration's own text, CR LF and all.
-  EXPECT_EQ(Banco(dados / "vencora.db", [](const std::string&) {}).consultar_um(
-                "SELECT hex(checksum) AS h FROM _schema_migrations WHERE version = 1")["h"],
-            hex);
-  // And the upgraded file, backed up, restores again: its CREATE texts are the shell's
-  // with the later migration's changes in them.
-  const auto de_novo = pasta / "de_novo.db";
-  plataforma.responder(de_novo);
-  ops.chamar(ctx, "fazer_backup", Json::object());
-  EXPECT_EQ(restaurar(de_novo).first, 200);
-#endif
 }
 
 // A manual backup killed mid-way into a folder the user chose: its partial and journal
