@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "api/configuracoes.h"
 #include "api/identificador.h"
 #include "api/operacoes.h"
 #include "api/plataforma.h"
@@ -65,6 +66,16 @@ Json backup_automatico(Contexto& ctx) {
   return texto_do_caminho(destino);
 }
 
+// Stages `origem` with the operations' own rules for its values; a file that cannot
+// be used is the request's fault (400), said in Portuguese, the engine's words logged.
+void pedir(Contexto& ctx, const fs::path& origem) {
+  try {
+    pedir_restauracao(ctx.banco, origem, ctx.pasta_dados, ExameDeRestauracao{configuracao_fora_da_forma, ctx.log});
+  } catch (const ErroBackupRecusado& e) {
+    throw ErroOperacao(e.what());
+  }
+}
+
 }  // namespace
 
 void registrar_backup(Operacoes& ops) {
@@ -115,7 +126,7 @@ void registrar_backup(Operacoes& ops) {
       e.backup.reset();
     }
     if (ctx.conferir_trava) ctx.conferir_trava();
-    pedir_restauracao(ctx.banco, origem, ctx.pasta_dados);
+    pedir(ctx, origem);
     ctx.plataforma.reiniciar();
     return nullptr;
   });
@@ -133,7 +144,7 @@ void registrar_backup(Operacoes& ops) {
   ops.registrar("restaurar_copia_de_restauracao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const fs::path origem = caminho_da_copia(ctx.pasta_dados, a.texto("nome"));
     if (ctx.conferir_trava) ctx.conferir_trava();
-    pedir_restauracao(ctx.banco, origem, ctx.pasta_dados);
+    pedir(ctx, origem);
     ctx.plataforma.reiniciar();
     return nullptr;
   });

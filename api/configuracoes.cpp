@@ -7,7 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "api/configuracoes.h"
 #include "api/operacoes.h"
+#include "documents/senha.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
 #include "rules/formatos.h"
@@ -112,6 +114,17 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
 }
 
 }  // namespace
+
+std::string configuracao_fora_da_forma(const std::string& chave, const std::string& valor) {
+  if (chave_de_senha(chave))
+    return valor.empty() || hash_na_forma_do_programa(valor) ? "" : "não é uma senha guardada pelo Vencora Pro";
+  try {
+    const auto guardado = valor_para_guardar(chave, valor);
+    return !guardado || *guardado == valor ? "" : "fora da forma em que é guardado";
+  } catch (const ErroOperacao& e) {
+    return e.what();
+  }
+}
 
 void registrar_configuracoes(Operacoes& ops) {
   ops.registrar("ler_configuracoes", [](Contexto& ctx, const Argumentos&) -> Json {

@@ -4,6 +4,7 @@
 
 #include "storage/cripto.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace vencora {
@@ -76,6 +77,20 @@ Conferencia conferir_senha(const std::string& senha, const std::string& guardado
 
 Conferencia conferir_codigo(const std::string& codigo, const std::string& guardado) {
   return conferir(normalizar_codigo(codigo), guardado, forma_antiga(guardado) ? hash_codigo_antigo(codigo) : "");
+}
+
+bool hash_na_forma_do_programa(const std::string& guardado) {
+  if (forma_antiga(guardado)) return true;
+  if (guardado.rfind("$argon2id$", 0) != 0) return false;
+  iniciar_sodium();
+  if (crypto_pwhash_str_needs_rehash(guardado.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+    return false;
+  unsigned long long m = 0, t = 0, p = 0;
+  int lidos = 0;
+  if (std::sscanf(guardado.c_str(), "$argon2id$v=19$m=%llu,t=%llu,p=%llu$%n", &m, &t, &p, &lidos) != 3 || lidos == 0)
+    return false;
+  return m * 1024 <= crypto_pwhash_MEMLIMIT_INTERACTIVE && t <= crypto_pwhash_OPSLIMIT_INTERACTIVE && p == 1;
 }
 
 std::string gerar_codigo_recuperacao() {

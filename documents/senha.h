@@ -29,6 +29,11 @@ enum class Conferencia { errada, certa, certa_forma_antiga };
 Conferencia conferir_senha(const std::string& senha, const std::string& guardado);
 Conferencia conferir_codigo(const std::string& codigo, const std::string& guardado);
 
+// Whether `guardado` is a hash this program writes: the earlier form, or Argon2id with
+// limits no higher than the ones used here (a stronger one could not be checked on
+// this computer, and would lock the user out).
+bool hash_na_forma_do_programa(const std::string& guardado);
+
 // Three groups of four symbols from the secure random source, e.g. "K7QZ-M2PA-9XWD".
 std::string gerar_codigo_recuperacao();
 

@@ -111,10 +111,13 @@ std::optional<unsigned long long> tamanho_declarado(std::string_view texto) {
 }  // namespace
 
 // Refusals before any work, from the headers alone (no byte of the body is read
-// first): a page of another site, a rebound host name, a caller without the token,
-// anything but POST on the bridge, and a body that is compressed, without a length
-// or larger than any call of the page's.
+// first): a repeated Host or Origin, a page of another site, a rebound host name, a
+// caller without the token, anything but POST on the bridge, and a body that is
+// compressed, without a length or larger than any call of the page's.
 std::optional<std::pair<int, std::string>> Servidor::recusa(const CabecalhosDoPedido& p) const {
+  // With two, the check would read one and something else might act on the other.
+  if (p.host_repetido) return std::make_pair(400, "Pedido recusado: mais de um cabeçalho Host.");
+  if (p.origem_repetida) return std::make_pair(400, "Pedido recusado: mais de um cabeçalho Origin.");
   if (p.host != host_) return std::make_pair(403, "Acesso recusado: endereço de origem não permitido.");
   if (p.origem && *p.origem != origem_) return std::make_pair(403, "Acesso recusado: origem não permitida.");
   if (p.caminho.rfind("/api/", 0) == 0) {
@@ -138,8 +141,9 @@ std::optional<std::pair<int, std::string>> Servidor::recusa(const CabecalhosDoPe
 }
 
 bool Servidor::aceita_direto(const ChamadaDireta& c) const {
-  // The direct reader takes only a plain Content-Length, and neither Transfer-Encoding
-  // nor Content-Encoding.
+  // The direct reader takes only a plain Content-Length, neither Transfer-Encoding
+  // nor Content-Encoding, and each of its headers once (a repeated one goes to the
+  // library, and is refused there).
   const std::string tamanho = std::to_string(c.corpo);
   CabecalhosDoPedido p;
   p.metodo = "POST";
@@ -192,6 +196,8 @@ bool Servidor::recusar(const httplib::Request& req, httplib::Response& res) cons
   p.host = host;
   p.token = token;
   if (req.has_header("Origin")) p.origem = origem;
+  p.host_repetido = req.get_header_value_count("Host") > 1;
+  p.origem_repetida = req.get_header_value_count("Origin") > 1;
   if (req.has_header("Content-Length")) p.tamanho = tamanho;
   p.em_partes = req.has_header("Transfer-Encoding");
   p.comprimido = req.has_header("Content-Encoding");

@@ -35,6 +35,8 @@ struct CabecalhosDoPedido {
   std::optional<std::string_view> tamanho;  // Content-Length, when sent
   bool em_partes = false;                   // Transfer-Encoding sent
   bool comprimido = false;                  // Content-Encoding sent
+  bool host_repetido = false;               // more than one Host
+  bool origem_repetida = false;             // more than one Origin
 };
 
 class Servidor {

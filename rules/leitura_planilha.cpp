@@ -64,8 +64,13 @@ Texto decodificar(const std::string& bytes) {
     if (parece_binario(t.utf8)) throw ErroPlanilha(kBinario);
     return t;
   }
+  const bool com_bom = comeca_com(bytes, "\xEF\xBB\xBF");
+  const std::string sem_bom = com_bom ? bytes.substr(3) : bytes;
+  // A sheet that says it is UTF-8 text and is: its control characters are what its
+  // cells hold (the refused rows of an import keep them as they came), no sign of a
+  // binary file.
+  if (com_bom && sem_bom.find('\0') == std::string::npos && utf8_valido(sem_bom)) return {sem_bom, "UTF-8"};
   if (parece_binario(bytes)) throw ErroPlanilha(kBinario);
-  const std::string sem_bom = comeca_com(bytes, "\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
   if (utf8_valido(sem_bom)) return {sem_bom, "UTF-8"};
   // What spreadsheet programs save on Windows when not told to use UTF-8.
   return {converter(sem_bom, "windows-1252"), "Windows-1252"};

@@ -163,6 +163,25 @@ std::string planilha_clientes(const nlohmann::json& clientes) {
   return r;
 }
 
+namespace {
+
+// A refused cell as the import reads it back: the reading turns a CR LF inside a
+// quoted cell into LF, so each LF is written as CR LF (a cell's own CR LF then reads
+// back whole, as CR CR LF becomes CR LF).
+std::string campo_recusado(const std::string& t) {
+  std::string quebras;
+  quebras.reserve(t.size());
+  for (const char c : t) {
+    if (c == '\n') quebras += '\r';
+    quebras += c;
+  }
+  std::string r;
+  acrescentar_entre_aspas(r, quebras, parece_formula(t));
+  return r;
+}
+
+}  // namespace
+
 std::string planilha_recusadas(const std::vector<std::string>& cabecalho, const std::vector<LinhaRecusada>& linhas) {
   std::vector<std::string> campos;
   for (const auto& t : cabecalho) campos.push_back(campo_planilha(t));
@@ -170,7 +189,7 @@ std::string planilha_recusadas(const std::vector<std::string>& cabecalho, const 
   std::string r = "\xEF\xBB\xBF" + linha(campos) + kFimDeLinha;
   for (const auto& l : linhas) {
     campos.clear();
-    for (const auto& t : l.celulas) campos.push_back(campo_planilha(t));
+    for (const auto& t : l.celulas) campos.push_back(campo_recusado(t));
     campos.push_back(campo_planilha(l.motivo));
     r += linha(campos) + kFimDeLinha;
   }

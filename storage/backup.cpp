@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "storage/backup_exame.h"
 #include "storage/migracao.h"
 #include "storage/restauracao.h"
 #include "storage/sistema.h"
@@ -69,7 +70,15 @@ std::string objeto_do_esquema(const std::string& linha) {
   return std::string(nome_do_tipo(linha.substr(0, espaco))) + " " + linha.substr(espaco + 1, fim - espaco - 1);
 }
 
-// The first difference between a file's schema and the migration's, or empty.
+// "type name table" of a line of esquema_de, and its SQL.
+std::pair<std::string, std::string> partes_da_linha(const std::string& linha) {
+  const auto p = linha.find(": ");
+  return p == std::string::npos ? std::pair{linha, std::string()} : std::pair{linha.substr(0, p), linha.substr(p + 2)};
+}
+
+// The first difference between a file's schema and the migration's, or empty. The
+// CREATE texts are compared by what they say, not by their bytes: a file written by
+// another tool (the engine's shell drops the CR of CR LF) holds the same structure.
 std::string diferenca_de_esquema(const std::vector<std::string>& tem, const std::vector<std::string>& esperado) {
   auto nomes = [](const std::vector<std::string>& linhas) {
     std::vector<std::string> r;
@@ -85,54 +94,138 @@ std::string diferenca_de_esquema(const std::vector<std::string>& tem, const std:
   for (const auto& n : nomes_tem)
     if (std::find(nomes_esperados.begin(), nomes_esperados.end(), n) == nomes_esperados.end())
       return n + " que não é do Vencora Pro";
-  for (const auto& l : tem)
-    if (std::find(esperado.begin(), esperado.end(), l) == esperado.end()) return objeto_do_esquema(l) + " alterado(a)";
+  for (const auto& l : tem) {
+    const auto [objeto, sql] = partes_da_linha(l);
+    const bool igual = std::any_of(esperado.begin(), esperado.end(), [&](const std::string& e) {
+      const auto [objeto_esperado, sql_esperado] = partes_da_linha(e);
+      return objeto == objeto_esperado && mesma_estrutura(sql, sql_esperado);
+    });
+    if (!igual) return objeto_do_esquema(l) + " alterado(a)";
+  }
   return "";
 }
 
-enum class Exame { copia, restauracao };
+sqlite3* abrir_para_exame(const fs::path& arquivo) {
+  sqlite3* db = abrir_conexao(uri_de(arquivo), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  // The check reads every page once: mapped, they are not copied into the engine's cache.
+  sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+  return db;
+}
 
-// Empty when `arquivo` passes the exam, else why not. A backup just written needs
-// only to be whole; a file to restore must be one this version opens as it is:
-// the opening's ledger checks, exactly the migration's schema, every page sound.
-std::string problema_do_arquivo(const fs::path& arquivo, Exame exame) {
+std::string um_texto(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  std::string r;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db));
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const auto* t = sqlite3_column_text(st, 0);
+    r = t ? reinterpret_cast<const char*>(t) : "";
+  } else {
+    const std::string erro = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    throw ErroBanco(erro);
+  }
+  sqlite3_finalize(st);
+  return r;
+}
+
+// Empty when a backup just written is whole, else why not.
+std::string problema_da_copia(const fs::path& arquivo) {
   sqlite3* db = nullptr;
   std::string problema;
   try {
-    db = abrir_conexao(uri_de(arquivo), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    // The check reads every page once: mapped, they are not copied into the engine's cache.
-    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-    auto um_texto = [&](const char* sql) -> std::string {
-      sqlite3_stmt* st = nullptr;
-      std::string r;
-      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db));
-      if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* t = sqlite3_column_text(st, 0);
-        r = t ? reinterpret_cast<const char*>(t) : "";
-      } else {
-        const std::string erro = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        throw ErroBanco(erro);
-      }
-      sqlite3_finalize(st);
-      return r;
-    };
-    if (exame == Exame::restauracao) {
-      if (um_texto("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = '_schema_migrations'") != "1")
-        throw ErroBanco("o arquivo escolhido não é um backup do Vencora Pro.");
-      // A backup of an older version is brought up to date when it is opened.
-      const long long versao = conferir_migracoes(db);
-      if (const auto diferenca = diferenca_de_esquema(esquema_de(db), esquema_esperado(versao)); !diferenca.empty())
-        throw ErroBanco("o arquivo não tem a estrutura de um backup do Vencora Pro (" + diferenca + ").");
-    }
-    const std::string integro =
-        um_texto(exame == Exame::restauracao ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+    db = abrir_para_exame(arquivo);
+    const std::string integro = um_texto(db, "PRAGMA quick_check(1)");
     if (integro != "ok") problema = "o arquivo está danificado (" + integro + ").";
-    // Values are read only from sound pages.
-    else if (exame == Exame::restauracao)
-      problema = valores_recusados(db);
   } catch (const std::exception& e) {
     problema = e.what();
+  }
+  sqlite3_close_v2(db);
+  return problema;
+}
+
+// The engine's words for a failed integrity check, as the user reads them.
+std::string falha_de_integridade(const std::string& texto) {
+  for (const std::string inicio : {"CHECK constraint failed in ", "NULL value in "}) {
+    if (texto.rfind(inicio, 0) != 0) continue;
+    const std::string onde = texto.substr(inicio.size());
+    return inicio[0] == 'C' ? "ele tem linhas com valores que a tabela " + onde + " não permite."
+                            : "ele tem uma linha sem um valor obrigatório (" + onde + ").";
+  }
+  return "ele está danificado.";
+}
+
+// The whole integrity check, on a connection that may write: only there does the
+// engine read the CHECK constraints of the schema and check them. Run on the staged
+// copy, never on the chosen file; nothing is written (query_only). A file in WAL mode
+// is marked as a rollback one first, so no -wal or -shm file is made beside it: the
+// program sets its own mode when it opens the file.
+std::string integridade_com_restricoes(const fs::path& arquivo) {
+  if (std::FILE* f = abrir_arquivo_c(arquivo, "r+b")) {
+    unsigned char versoes[2] = {};
+    if (std::fseek(f, 18, SEEK_SET) == 0 && std::fread(versoes, 1, 2, f) == 2 && (versoes[0] == 2 || versoes[1] == 2)) {
+      const unsigned char rollback[2] = {1, 1};
+      std::fseek(f, 18, SEEK_SET);
+      std::fwrite(rollback, 1, 2, f);
+    }
+    std::fclose(f);
+  }
+  sqlite3* db = nullptr;
+  std::string r;
+  try {
+    db = abrir_conexao(texto_do_caminho(arquivo), SQLITE_OPEN_READWRITE);
+    char* erro = nullptr;
+    if (sqlite3_exec(db, "PRAGMA query_only = ON", nullptr, nullptr, &erro) != SQLITE_OK) {
+      const std::string texto = erro ? erro : sqlite3_errmsg(db);
+      sqlite3_free(erro);
+      throw ErroBanco(texto);
+    }
+    r = um_texto(db, "PRAGMA integrity_check(1)");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+  sqlite3_close_v2(db);
+  return r;
+}
+
+// Empty when the staged copy `arquivo` is a file this version could have written and
+// opens as it is, else why not, in Portuguese; the engine's own texts go to the log.
+// In order: the header, the ledger (a backup of an older version is brought up to
+// date when opened) and exactly the migration's structure, every page with its
+// constraints, the references between rows, and every value by the operations' rules.
+std::string problema_para_restaurar(const fs::path& arquivo, const ExameDeRestauracao& exame) {
+  if (std::string problema = problema_do_cabecalho(arquivo); !problema.empty()) return problema;
+  sqlite3* db = nullptr;
+  const auto do_motor = [&](const std::string& texto, const std::string& para_o_usuario) {
+    if (exame.log) exame.log("ERRO ao conferir o backup escolhido (" + texto_do_caminho(arquivo) + "): " + texto);
+    return para_o_usuario;
+  };
+  std::string problema;
+  try {
+    db = abrir_para_exame(arquivo);
+    if (um_texto(db, "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = '_schema_migrations'") != "1") {
+      problema = "ele não é um backup do Vencora Pro.";
+    } else {
+      const long long versao = conferir_migracoes(db);
+      if (const auto diferenca = diferenca_de_esquema(esquema_de(db), esquema_esperado(versao)); !diferenca.empty())
+        problema = "ele não tem a estrutura de um backup do Vencora Pro (" + diferenca + ").";
+    }
+    if (problema.empty()) {
+      sqlite3_close_v2(db);
+      db = nullptr;
+      if (const std::string integro = integridade_com_restricoes(arquivo); integro != "ok")
+        problema = do_motor(integro, falha_de_integridade(integro));
+    }
+    // Values are read only from sound pages.
+    if (problema.empty()) {
+      db = abrir_para_exame(arquivo);
+      problema = referencias_quebradas(db);
+      if (problema.empty()) problema = valores_recusados(db, exame.configuracao);
+    }
+  } catch (const ErroDoLedger& e) {
+    problema = e.what();
+  } catch (const std::exception& e) {
+    problema = do_motor(e.what(), "ele está danificado ou não é um backup do Vencora Pro.");
   }
   sqlite3_close_v2(db);
   return problema;
@@ -162,8 +255,11 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   // an older good backup replaced by it.
   const fs::path parcial = fs::path(destino).concat(".parcial");
   remover_parcial(parcial);
-  // What an earlier copy killed mid-way left in this folder goes too.
+  // What an earlier copy killed mid-way left in this folder goes too: ours by the note,
+  // or any of our names once nothing has written it for a while.
   remover_parciais_de_backup(destino.parent_path());
+  remover_parciais_anotados(vivo.parent_path(), destino.parent_path());
+  const ParcialDeBackup nota(vivo.parent_path(), parcial);
   // Made empty first, so a folder that cannot take the file is told apart from an
   // engine failure, and the copy is never readable by others, even for a moment.
   std::FILE* vazio = abrir_arquivo_c(parcial, "wb");
@@ -178,7 +274,7 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
     std::thread no_disco([&] { erro_no_disco = sincronizar(parcial); });
     std::string problema;
     try {
-      problema = problema_do_arquivo(parcial, Exame::copia);
+      problema = problema_da_copia(parcial);
     } catch (...) {
       no_disco.join();
       throw;
@@ -216,34 +312,39 @@ void limpar_backups(const fs::path& pasta, std::size_t manter) {
 }
 
 void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados,
-                          const std::function<void()>& antes_de_confirmar) {
+                          const std::function<void()>& antes_de_confirmar, const ExameDeRestauracao& exame) {
   const std::string prefixo = "Não foi possível ler o backup: ";
   criar_pasta_privada(pasta_dados);
   std::error_code ec;
   if (fs::is_directory(origem, ec))
-    throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
+    throw ErroBackupRecusado(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
   // Changes still in the write-ahead file of the program that made the backup are not
   // in the file itself: restoring it alone would lose them without a word.
   const auto wal = fs::path(origem).concat("-wal");
   if (const auto tamanho = fs::file_size(wal, ec); !ec && tamanho > 0)
-    throw ErroArquivo(prefixo + "ao lado dele está o arquivo “" + texto_do_caminho(wal.filename()) +
+    throw ErroBackupRecusado(prefixo + "ao lado dele está o arquivo “" + texto_do_caminho(wal.filename()) +
                       "”, com alterações que ainda não foram gravadas no backup. Feche o programa que fez o backup "
                       "(ele grava as alterações ao fechar) e tente de novo.");
 
   // Copied beside its final name and renamed only when whole and sound: a partial
   // or foreign file would otherwise replace the user's data at the next start.
+  // A journal left beside it would be played back into the copy when it is checked.
   const auto parcial = pasta_dados / "restaurar.db.parcial";
-  fs::remove(parcial, ec);
+  remover_parcial(parcial);
   fs::copy_file(origem, parcial, fs::copy_options::overwrite_existing, ec);
   if (ec) {
-    std::error_code ignorado;
-    fs::remove(parcial, ignorado);
+    remover_parcial(parcial);
+    // The chosen file that cannot be read is refused; a data folder that cannot take
+    // the copy is a failure of this computer.
+    std::FILE* legivel = abrir_arquivo_c(origem, "rb");
+    if (!legivel) throw ErroBackupRecusado(prefixo + descricao_do_erro(ec));
+    std::fclose(legivel);
     throw ErroArquivo(prefixo + descricao_do_erro(ec));
   }
   tornar_privado(parcial);
-  if (const std::string problema = problema_do_arquivo(parcial, Exame::restauracao); !problema.empty()) {
-    fs::remove(parcial, ec);
-    throw ErroArquivo(prefixo + problema);
+  if (const std::string problema = problema_para_restaurar(parcial, exame); !problema.empty()) {
+    remover_parcial(parcial);
+    throw ErroBackupRecusado("O arquivo escolhido não pode ser restaurado: " + problema);
   }
   if (antes_de_confirmar) {
     try {

@@ -15,6 +15,24 @@ namespace vencora {
 
 inline constexpr std::size_t kBackupsMantidos = 8;
 
+// The chosen file cannot be used for a restore; the text says why, in Portuguese.
+// The operations answer it as a refusal of the request (400).
+class ErroBackupRecusado : public ErroArquivo {
+ public:
+  using ErroArquivo::ErroArquivo;
+};
+
+// Why a setting's stored value is not one the program writes for its key, or empty;
+// the rules live with the operations that write them.
+using ConferirConfiguracao = std::function<std::string(const std::string& chave, const std::string& valor)>;
+
+// What the exam of a file to restore uses besides the file: the settings' rules, and
+// the log that gets the engine's own texts (the user gets Portuguese).
+struct ExameDeRestauracao {
+  ConferirConfiguracao configuracao;
+  Registrador log;
+};
+
 // Clears `destino`, then lets the engine write a compacted, consistent copy of the
 // open database there ("VACUUM INTO"). Refuses the database file itself.
 void copiar_banco(Banco& banco, const std::filesystem::path& destino);
@@ -24,16 +42,23 @@ void copiar_banco(Banco& banco, const std::filesystem::path& destino);
 void limpar_backups(const std::filesystem::path& pasta, std::size_t manter);
 
 // Copies the chosen backup to "restaurar.db" in the data folder, to be swapped in
-// at the next start. A file that is not a database of this application, rows whose
-// values its operations would refuse, or a "-wal" file beside it holding changes are
-// refused, and a failed copy never leaves a partial file to be swapped in.
-// `antes_de_confirmar` runs once the staged copy passed its checks and before it
-// becomes pending; what it throws cancels the staging.
+// at the next start. The staged copy must be a file this program could have written:
+// its header, ledger and structure, every page, its CHECK constraints and foreign
+// keys, and values its operations accept; else, or with a "-wal" file beside it
+// holding changes, it is refused (ErroBackupRecusado) and a failed copy never leaves
+// a partial file to be swapped in. `antes_de_confirmar` runs once the staged copy
+// passed its checks and before it becomes pending; what it throws cancels the staging.
 void preparar_restauracao(const std::filesystem::path& origem, const std::filesystem::path& pasta_dados,
-                          const std::function<void()>& antes_de_confirmar = {});
+                          const std::function<void()>& antes_de_confirmar = {},
+                          const ExameDeRestauracao& exame = {});
 
-// Empty when every row of the open database `db` holds values the operations accept;
-// else the count and kind of the rows that do not, by table.
-std::string valores_recusados(sqlite3* db);
+// Empty when every row of the open database `db` holds values the operations accept
+// (`configuracao` judges the settings; without it they are not judged); else the
+// count and kind of the rows that do not, by table.
+std::string valores_recusados(sqlite3* db, const ConferirConfiguracao& configuracao = {});
+
+// Empty when every reference between the rows of `db` finds its row; else how many
+// do not, by table.
+std::string referencias_quebradas(sqlite3* db);
 
 }  // namespace vencora

@@ -85,7 +85,7 @@ bool tem_ledger(sqlite3* db) {
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
   // A database made by another program would otherwise receive our tables beside its own.
-  if (!ledger && outras) throw ErroBanco("o arquivo não é um banco de dados do Vencora Pro.");
+  if (!ledger && outras) throw ErroDoLedger("o arquivo não é um banco de dados do Vencora Pro.");
   return ledger;
 }
 
@@ -96,15 +96,15 @@ long long ledger_confere(sqlite3* db) {
   long long versao = 0;
   for (const auto& r : ler_ledger(db)) {
     if (!r.sucesso)
-      throw ErroBanco("a migração " + std::to_string(r.versao) + " ficou aplicada pela metade.");
+      throw ErroDoLedger("a migração " + std::to_string(r.versao) + " ficou aplicada pela metade.");
     if (r.versao < 1 || r.versao > static_cast<long long>(conhecidas.size()))
-      throw ErroBanco("o banco tem a migração " + std::to_string(r.versao) +
+      throw ErroDoLedger("o banco tem a migração " + std::to_string(r.versao) +
                       ", que esta versão do Vencora Pro não conhece.");
     if (r.checksum != sha384(conhecidas[static_cast<size_t>(r.versao - 1)].sql))
-      throw ErroBanco("a migração " + std::to_string(r.versao) +
+      throw ErroDoLedger("a migração " + std::to_string(r.versao) +
                       " do banco foi alterada (soma de verificação diferente).");
     // Read in order: each version must follow the one before.
-    if (r.versao != versao + 1) throw ErroBanco("falta a migração " + std::to_string(versao + 1) + " no banco.");
+    if (r.versao != versao + 1) throw ErroDoLedger("falta a migração " + std::to_string(versao + 1) + " no banco.");
     versao = r.versao;
   }
   return versao;
@@ -144,7 +144,7 @@ void aplicar(sqlite3* db, const Migracao& m) {
 
 long long conferir_migracoes(sqlite3* db) {
   const long long versao = tem_ledger(db) ? ledger_confere(db) : 0;
-  if (versao == 0) throw ErroBanco("o arquivo não é um banco de dados do Vencora Pro.");
+  if (versao == 0) throw ErroDoLedger("o arquivo não é um banco de dados do Vencora Pro.");
   return versao;
 }
 

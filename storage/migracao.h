@@ -3,9 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "storage/banco.h"
+
 struct sqlite3;
 
 namespace vencora {
+
+// What the ledger of a file holds that this version cannot trust, in Portuguese
+// (the engine's own failures stay ErroBanco).
+class ErroDoLedger : public ErroBanco {
+ public:
+  using ErroBanco::ErroBanco;
+};
 
 struct Migracao {
   long long versao;

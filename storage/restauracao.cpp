@@ -263,7 +263,7 @@ void excluir_copia_de_restauracao(const fs::path& pasta, const std::string& nome
   if (ec) throw ErroArquivo("Não foi possível excluir a cópia: " + descricao_do_erro(ec));
 }
 
-void pedir_restauracao(Banco& banco, const fs::path& origem, const fs::path& pasta) {
+void pedir_restauracao(Banco& banco, const fs::path& origem, const fs::path& pasta, const ExameDeRestauracao& exame) {
   const fs::path pedido = pasta / kCopiaPedida;
   preparar_restauracao(origem, pasta, [&] {
     // Written now, while the user waits: a copy that cannot be made must refuse the
@@ -288,7 +288,7 @@ void pedir_restauracao(Banco& banco, const fs::path& origem, const fs::path& pas
       fs::remove(copia, ignorado);
       throw ErroArquivo(std::string("A restauração não foi feita: ") + e.what());
     }
-  });
+  }, exame);
 }
 
 void remover_parciais_da_pasta_de_dados(const fs::path& pasta) {
@@ -321,6 +321,7 @@ void aplicar_restauracao_pendente(const fs::path& pasta, const Registrador& log)
     return;
   }
   remover_parciais_da_pasta_de_dados(pasta);
+  remover_parciais_anotados(pasta);
   std::error_code ec;
   const auto pendente = pasta / "restaurar.db";
   const auto pedido = pasta / kCopiaPedida;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/backup.h"
 #include "storage/banco.h"
 
 namespace vencora {
@@ -47,7 +48,8 @@ void excluir_copia_de_restauracao(const std::filesystem::path& pasta_dados, cons
 
 // Checks and stages `origem` and writes a safety copy of `banco` beside it. Refuses
 // at once, with the reason, when either cannot be written: then nothing is pending.
-void pedir_restauracao(Banco& banco, const std::filesystem::path& origem, const std::filesystem::path& pasta_dados);
+void pedir_restauracao(Banco& banco, const std::filesystem::path& origem, const std::filesystem::path& pasta_dados,
+                       const ExameDeRestauracao& exame = {});
 
 // At start, before anything opens the database: removes our partial files left by a
 // kill, then swaps a pending restore in. A restore that cannot be applied now is
@@ -59,5 +61,26 @@ void aplicar_restauracao_pendente(const std::filesystem::path& pasta_dados, cons
 // them for a while, so a copy still being made elsewhere is left alone.
 void remover_parciais_da_pasta_de_dados(const std::filesystem::path& pasta_dados);
 void remover_parciais_de_backup(const std::filesystem::path& pasta);
+
+// A backup's partial file, noted in the data folder from before its first byte until
+// it is renamed or removed: a copy killed mid-way leaves the note behind.
+class ParcialDeBackup {
+ public:
+  ParcialDeBackup(const std::filesystem::path& pasta_dados, const std::filesystem::path& parcial);
+  ~ParcialDeBackup();
+  ParcialDeBackup(const ParcialDeBackup&) = delete;
+  ParcialDeBackup& operator=(const ParcialDeBackup&) = delete;
+
+ private:
+  std::filesystem::path pasta_dados_;
+  std::string parcial_;
+  bool anotado_ = false;
+};
+
+// Removes the noted partials (and their journals) that no copy of this process is
+// writing: all of them at start, or those in `so_da_pasta` before a backup there.
+// Only the names the program gave are ever noted, so no file of the user's is touched.
+void remover_parciais_anotados(const std::filesystem::path& pasta_dados,
+                               const std::filesystem::path& so_da_pasta = {});
 
 }  // namespace vencora

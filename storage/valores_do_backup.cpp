@@ -2,10 +2,14 @@
 // the user types them: one pass over each table counts the rows of each kind of fault.
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "storage/backup.h"
+#include "storage/backup_exame.h"
 
 namespace vencora {
 
@@ -27,6 +31,17 @@ std::string data_ruim(const std::string& c) {
   return "(" + c + " IS NOT NULL AND (typeof(" + c + ") <> 'text' OR date(" + c + ", '+0 days') IS NOT " + c + "))";
 }
 std::string nulo_no_texto(const std::string& c) { return "instr(CAST(" + c + " AS BLOB), x'00') > 0"; }
+// A TEXT column holds texts (or nothing): the engine turns any number written there
+// into text, so anything else was put there by hand.
+std::string nao_texto(const std::string& c) { return "typeof(" + c + ") NOT IN ('text', 'null')"; }
+std::string utf8_ruim(const std::string& c) { return "NOT vencora_utf8_valido(" + c + ")"; }
+// The forms refuse a name of white space only.
+std::string nome_vazio(const std::string& c) {
+  return "(typeof(" + c + ") = 'text' AND trim(" + c + ", char(32, 9, 10, 11, 12, 13, 160, 12288)) = '')";
+}
+// Ids travel to the page as numbers: past 2^53 they no longer come back the same, and
+// near the end of the engine's range a new row cannot be numbered at all.
+std::string id_grande(const std::string& c) { return "(typeof(" + c + ") = 'integer' AND " + c + " > 9007199254740991)"; }
 // Months from 1 to 120 or days from 1 to 3,650, as the plan and client forms allow.
 std::string ciclo_ruim(const std::string&) {
   return "NOT (typeof(ciclo_qtd) = 'integer' AND ciclo_qtd >= 1 AND "
@@ -40,18 +55,28 @@ struct Tabela {
 
 const std::vector<Tabela>& tabelas() {
   static const std::vector<Tabela> t = {
-      {"fornecedores", {{"valor fora de 0 a 1.000.000", valor_ruim, {"custo"}}}},
+      {"fornecedores",
+       {{"valor fora de 0 a 1.000.000", valor_ruim, {"custo"}},
+        {"nome vazio", nome_vazio, {"nome"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
       {"planos",
        {{"valor fora de 0 a 1.000.000", valor_ruim, {"valor"}},
-        {"ciclo fora de 1 a 120 meses ou 3.650 dias", ciclo_ruim, {"ciclo_qtd"}}}},
+        {"ciclo fora de 1 a 120 meses ou 3.650 dias", ciclo_ruim, {"ciclo_qtd"}},
+        {"nome vazio", nome_vazio, {"nome"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
       {"clientes",
        {{"valor fora de 0 a 1.000.000", valor_ruim, {"valor", "custo"}},
         {"ciclo fora de 1 a 120 meses ou 3.650 dias", ciclo_ruim, {"ciclo_qtd"}},
-        {"data que não existe", data_ruim, {"vencimento", "pausado_em", "ultimo_aviso", "promessa_pagamento"}}}},
+        {"data que não existe", data_ruim, {"vencimento", "pausado_em", "ultimo_aviso", "promessa_pagamento"}},
+        {"nome vazio", nome_vazio, {"nome"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
       {"pagamentos",
        {{"valor fora de 0 a 1.000.000", valor_ruim, {"valor", "custo"}},
-        {"data que não existe", data_ruim, {"data", "vencimento_anterior", "vencimento_novo"}}}},
-      {"avisos", {{"data que não existe", data_ruim, {"data", "vencimento"}}}},
+        {"data que não existe", data_ruim, {"data", "vencimento_anterior", "vencimento_novo"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
+      {"avisos",
+       {{"data que não existe", data_ruim, {"data", "vencimento"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
       {"empresa", {}},
       {"configuracoes", {}},
   };
@@ -70,6 +95,33 @@ std::vector<std::pair<std::string, std::string>> colunas_de(sqlite3* db, const s
   return r;
 }
 
+std::string texto_da_coluna(sqlite3_stmt* st, int i) {
+  const auto* t = sqlite3_column_text(st, i);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st, i))) : "";
+}
+
+void percorrer(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& f) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw ErroBanco(sqlite3_errmsg(db));
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) f(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errmsg(db));
+}
+
+// vencora_utf8_valido(x): 0 for a text that is not well-formed UTF-8, else 1.
+void utf8_no_sql(sqlite3_context* ctx, int, sqlite3_value** v) {
+  if (sqlite3_value_type(v[0]) != SQLITE_TEXT) return sqlite3_result_int(ctx, 1);
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+  sqlite3_result_int(ctx, utf8_valido(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v[0])))));
+}
+
+void registrar_funcoes(sqlite3* db) {
+  if (sqlite3_create_function_v2(db, "vencora_utf8_valido", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, utf8_no_sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw ErroBanco(sqlite3_errmsg(db));
+}
+
 std::string numero(long long n) {
   std::string s = std::to_string(n), r;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -81,7 +133,8 @@ std::string numero(long long n) {
 
 }  // namespace
 
-std::string valores_recusados(sqlite3* db) {
+std::string valores_recusados(sqlite3* db, const ConferirConfiguracao& configuracao) {
+  registrar_funcoes(db);
   std::string resumo;
   long long linhas_ruins = 0;
   for (const auto& t : tabelas()) {
@@ -101,12 +154,17 @@ std::string valores_recusados(sqlite3* db) {
       nomes.push_back(r.nome);
       condicoes.push_back(qualquer);
     }
-    std::string nulos;
-    for (const auto& [nome, tipo] : colunas)
-      if (tipo == "TEXT") nulos += (nulos.empty() ? "" : " OR ") + nulo_no_texto(nome);
-    if (!nulos.empty()) {
-      nomes.push_back("caractere nulo em um texto");
-      condicoes.push_back(nulos);
+    using Condicao = std::string (*)(const std::string&);
+    for (const auto& [nome_da_regra, condicao] : std::vector<std::pair<const char*, Condicao>>{
+             {"caractere nulo em um texto", nulo_no_texto},
+             {"texto que não é UTF-8 válido", utf8_ruim},
+             {"valor que não é texto em uma coluna de texto", nao_texto}}) {
+      std::string qualquer;
+      for (const auto& [nome, tipo] : colunas)
+        if (tipo == "TEXT") qualquer += (qualquer.empty() ? "" : " OR ") + condicao(nome);
+      if (qualquer.empty()) continue;
+      nomes.push_back(nome_da_regra);
+      condicoes.push_back(qualquer);
     }
     if (condicoes.empty()) continue;
     std::string sql = "SELECT SUM(" + condicoes[0] + ")";
@@ -132,9 +190,53 @@ std::string valores_recusados(sqlite3* db) {
     sqlite3_finalize(st);
     if (!desta.empty()) resumo += (resumo.empty() ? "" : "; ") + std::string(t.nome) + ": " + desta;
   }
+  if (configuracao) {
+    // Only sound values reach the rules: a text of valid UTF-8 without NUL.
+    std::string fora;
+    percorrer(db,
+              "SELECT chave, valor FROM configuracoes WHERE typeof(chave) = 'text' AND typeof(valor) = 'text' "
+              "AND vencora_utf8_valido(chave) AND vencora_utf8_valido(valor) "
+              "AND instr(CAST(valor AS BLOB), x'00') = 0 ORDER BY chave",
+              [&](sqlite3_stmt* st) {
+                const std::string chave = texto_da_coluna(st, 0);
+                if (!configuracao(chave, texto_da_coluna(st, 1)).empty()) {
+                  fora += (fora.empty() ? "" : ", ") + chave;
+                  ++linhas_ruins;
+                }
+              });
+    if (!fora.empty()) resumo += (resumo.empty() ? "" : "; ") + std::string("configuracoes: ") + fora + " fora do que o Vencora Pro grava";
+  }
+  long long contadores = 0;
+  percorrer(db,
+            "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'sqlite_sequence'",
+            [&](sqlite3_stmt* st) { contadores = sqlite3_column_int64(st, 0); });
+  if (contadores > 0) {
+    long long no_fim = 0;
+    percorrer(db, "SELECT COUNT(*) FROM sqlite_sequence WHERE NOT (typeof(seq) = 'integer' AND seq <= 9007199254740991)",
+              [&](sqlite3_stmt* st) { no_fim = sqlite3_column_int64(st, 0); });
+    if (no_fim > 0) {
+      resumo += (resumo.empty() ? "" : "; ") + std::string("sqlite_sequence: ") + numero(no_fim) +
+                " com a numeração de registros no fim";
+      linhas_ruins += no_fim;
+    }
+  }
   if (resumo.empty()) return "";
-  return "o backup tem " + numero(linhas_ruins) + (linhas_ruins == 1 ? " linha" : " linhas") +
+  return "ele tem " + numero(linhas_ruins) + (linhas_ruins == 1 ? " linha" : " linhas") +
          " com valores que o Vencora Pro não aceita (" + resumo + ").";
+}
+
+std::string referencias_quebradas(sqlite3* db) {
+  std::vector<std::pair<std::string, long long>> por_tabela;
+  long long total = 0;
+  percorrer(db, "SELECT \"table\", COUNT(*) FROM pragma_foreign_key_check GROUP BY 1 ORDER BY 1", [&](sqlite3_stmt* st) {
+    por_tabela.emplace_back(texto_da_coluna(st, 0), sqlite3_column_int64(st, 1));
+    total += sqlite3_column_int64(st, 1);
+  });
+  if (total == 0) return "";
+  std::string resumo;
+  for (const auto& [tabela, n] : por_tabela) resumo += (resumo.empty() ? "" : ", ") + tabela + ": " + numero(n);
+  return "ele tem " + numero(total) + (total == 1 ? " linha que aponta" : " linhas que apontam") +
+         " para um cadastro que não existe (" + resumo + ").";
 }
 
 }  // namespace vencora

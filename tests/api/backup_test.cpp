@@ -271,11 +271,12 @@ TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {
   EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", 5}}), "O argumento \"escolha\" deve ser um texto.");
 
   escrever_arquivo(pasta / "foto.db", "não é um banco");
-  for (const auto& origem : {pasta / "sumiu.db", pasta / "foto.db"}) {
+  for (const auto& [origem, texto] : std::vector<std::pair<fs::path, std::string>>{
+           {pasta / "sumiu.db", "Não foi possível ler o backup: o arquivo ou a pasta não existe"},
+           {pasta / "foto.db", "O arquivo escolhido não pode ser restaurado: ele não é um backup do Vencora Pro."}}) {
     plataforma.responder(origem);
     const Json escolha = chamar("escolher_backup");
-    const std::string erro = erro_de("restaurar_backup", {{"escolha", escolha["escolha"]}});
-    EXPECT_EQ(erro.rfind("Não foi possível ler o backup: ", 0), 0u) << erro;
+    EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", escolha["escolha"]}}), texto);
     EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
     EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
   }

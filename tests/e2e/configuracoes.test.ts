@@ -393,18 +393,39 @@ describe('configurações', () => {
       .toEqual([]);
   });
 
-  it('um backup que não pode ser lido não reinicia', async () => {
+  it('um backup que não pode ser usado não reinicia e diz por quê', async () => {
     const p = await abrir();
-    const falso = path.join(v().documentos, 'foto.db');
     mkdirSync(v().documentos, { recursive: true });
+    const falso = path.join(v().documentos, 'foto.db');
     writeFileSync(falso, 'não é um banco de dados');
-    await v().chamar('teste_responder_dialogo', { caminho: falso });
-    await secao(p, 'Backup').getByRole('button', { name: 'Restaurar backup' }).click();
-    await dialogo(p, 'Restaurar backup').getByRole('button', { name: 'Restaurar e reiniciar' }).click();
-    await aviso(p, 'Não foi possível ler o backup: ').waitFor();
+    // A good backup whose header says a text encoding the program never writes.
+    const danificado = path.join(v().documentos, 'danificado.db');
+    await v().chamar('teste_responder_dialogo', { caminho: danificado });
+    await v().chamar('fazer_backup');
+    const bytes = readFileSync(danificado);
+    bytes.writeUInt32BE(7, 56);
+    writeFileSync(danificado, bytes);
+    const casos = [
+      [falso, 'O arquivo escolhido não pode ser restaurado: ele não é um backup do Vencora Pro.'],
+      [
+        danificado,
+        'O arquivo escolhido não pode ser restaurado: o cabeçalho do arquivo tem um valor que o Vencora Pro nunca grava (codificação de texto).',
+      ],
+    ];
+    for (const [arquivo, texto] of casos) {
+      await v().chamar('teste_responder_dialogo', { caminho: arquivo });
+      await secao(p, 'Backup').getByRole('button', { name: 'Restaurar backup' }).click();
+      await dialogo(p, 'Restaurar backup').getByRole('button', { name: 'Restaurar e reiniciar' }).click();
+      await aviso(p, texto).waitFor();
+    }
+    await tela(p, 'restaurar-recusado');
     const registro = await v().chamar<Registro[]>('teste_registro');
     expect(registro.some((r) => r.tipo === 'reiniciar')).toBe(false);
     expect(existsSync(path.join(v().dados, 'restaurar.db'))).toBe(false);
+    // Backups still work after a refused one.
+    await v().chamar('teste_responder_dialogo', { caminho: path.join(v().documentos, 'depois.db') });
+    await v().chamar('fazer_backup');
+    expect(existsSync(path.join(v().documentos, 'depois.db'))).toBe(true);
   });
 
   it('lista as cópias de antes da restauração, exclui uma e restaura outra', async () => {

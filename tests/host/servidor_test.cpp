@@ -263,6 +263,7 @@ long pico_de_memoria_kb() {
 
 struct PonteCrua : Ponte {
   std::string host() const { return "Host: 127.0.0.1:" + std::to_string(servidor.porta()) + "\r\n"; }
+  std::string origem() const { return "http://127.0.0.1:" + std::to_string(servidor.porta()); }
   std::string pedido(const std::string& linha, const std::string& cabecalhos, const std::string& corpo) const {
     return linha + "\r\n" + host() + cabecalhos + "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" +
            corpo;
@@ -300,6 +301,9 @@ TEST_F(PonteCrua, RecusaComCorpoNaoDessincronizaAConexao) {
       {"sem token", pedido("POST /api/registrar_log HTTP/1.1", "", corpo), 403, true},
       {"token errado", pedido("POST /api/registrar_log HTTP/1.1", "X-Vencora-Token: x\r\n", corpo), 403, true},
       {"origem de fora", pedido("POST /api/registrar_log HTTP/1.1", token + "Origin: http://exemplo.com\r\n", corpo), 403, true},
+      {"Host repetido", pedido("POST /api/registrar_log HTTP/1.1", token + "Host: exemplo.com\r\n", corpo), 400, true},
+      {"Origin repetido", pedido("POST /api/registrar_log HTTP/1.1", token + "Origin: " + origem() + "\r\nOrigin: http://exemplo.com\r\n", corpo), 400, true},
+      {"Host repetido na página", pedido("GET /index.html HTTP/1.1", "Host: exemplo.com\r\n", ""), 400, true},
       {"PUT na api", pedido("PUT /api/versao HTTP/1.1", token, corpo), 405, true},
       {"DELETE na api", pedido("DELETE /api/versao HTTP/1.1", token, corpo), 405, true},
       {"POST na página", pedido("POST /index.html HTTP/1.1", token, corpo), 405, true},
@@ -633,6 +637,15 @@ TEST_F(PonteCrua, ChamadaSimplesRecusadaPelosMesmosMotivos) {
        "Acesso recusado: endereço de origem não permitido."},
       {"Origin de fora", bruto(proprio, token + "Origin: http://exemplo.com\r\n", tamanho), 403,
        "Acesso recusado: origem não permitida."},
+      // The first one is the program's own: the second must not ride along.
+      {"Host próprio e depois outro", bruto(proprio + "\r\nHost: exemplo.com", token, tamanho), 400,
+       "Pedido recusado: mais de um cabeçalho Host."},
+      {"outro Host e depois o próprio", bruto("exemplo.com\r\nHost: " + proprio, token, tamanho), 400,
+       "Pedido recusado: mais de um cabeçalho Host."},
+      {"Origin próprio duas vezes", bruto(proprio, token + "Origin: http://" + proprio + "\r\nOrigin: http://" + proprio + "\r\n", tamanho), 400,
+       "Pedido recusado: mais de um cabeçalho Origin."},
+      {"Origin próprio e depois outro", bruto(proprio, token + "Origin: http://" + proprio + "\r\nOrigin: http://exemplo.com\r\n", tamanho), 400,
+       "Pedido recusado: mais de um cabeçalho Origin."},
       {"corpo grande demais", bruto(proprio, token, std::to_string(kMaximoDoCorpo + 1)), 413,
        "Pedido grande demais: o limite é de 2 MB."},
   };

@@ -5,6 +5,7 @@
 
 #include "rules/importacao_clientes.h"
 #include "rules/leitura_planilha.h"
+#include "rules/planilha.h"
 
 using namespace vencora;
 
@@ -133,4 +134,30 @@ TEST(LeituraPlanilha, TitulosReconhecidosSemAcentoNemCaixa) {
                                       "observacao", "", "", "situacao", "custo", "plano", "fornecedor"}));
   EXPECT_EQ(mapear_colunas({"celular", "fone", "cliente", "mensalidade", "documento", "observações"}),
             (std::vector<std::string>{"telefone", "", "nome", "valor", "cpf_cnpj", "observacao"}));
+}
+
+// The refused rows of an import are saved so the user can mend them and import that
+// file: our own reading must give back every cell as it was, line breaks of any kind
+// and control characters included.
+TEST(LeituraPlanilha, LinhasRecusadasVoltamComoForam) {
+  const std::vector<std::string> cabecalho = {"Nome", "Observação"};
+  std::string controles;
+  for (char c = 1; c < 0x20; ++c)
+    if (c != '\t' && c != '\n' && c != '\r') controles += c;
+  const std::vector<LinhaRecusada> recusadas = {
+      {{"Ana", "um\r\r\ndois"}, "motivo 1"},
+      {{"Bia", "um\ndois\r\ntrês\rquatro\r"}, "motivo 2"},
+      {{"Caio" + controles, controles + controles + "fim"}, "motivo 3"},
+      {{"Davi", "aspas \"dentro\"; e separador"}, "motivo 4"},
+  };
+  const TabelaPlanilha t = ler_planilha(planilha_recusadas(cabecalho, recusadas));
+  EXPECT_EQ(t.cabecalho, (std::vector<std::string>{"Nome", "Observação", "Motivo da recusa"}));
+  ASSERT_EQ(t.linhas.size(), recusadas.size());
+  for (size_t i = 0; i < recusadas.size(); ++i) {
+    auto esperado = recusadas[i].celulas;
+    esperado.push_back(recusadas[i].motivo);
+    EXPECT_EQ(t.linhas[i], esperado) << i;
+  }
+  // Without the mark of UTF-8 text, so many control characters still say binary.
+  EXPECT_THROW(ler_planilha("Nome\n" + controles + controles + "\n"), ErroPlanilha);
 }

@@ -244,18 +244,19 @@ TEST_F(Backup, BackupIlegivelNaoDeixaNadaPendente) {
   escrever_arquivo(pasta / "cortado.db", inteiro.substr(0, inteiro.size() / 2));
   fs::create_directory(pasta / "pasta.db");
 
-  const std::string prefixo = "Não foi possível ler o backup: ";
-  for (const auto& [origem, fim] : std::vector<std::pair<fs::path, std::string>>{
-           {pasta / "nao_existe.db", "o arquivo ou a pasta não existe"},
-           {pasta / "texto.db", ""},
-           {pasta / "alheio.db", "o arquivo escolhido não é um backup do Vencora Pro."},
-           {pasta / "cortado.db", ""},
-           {pasta / "pasta.db", "existe uma pasta com esse nome"},
+  // A file that cannot be read keeps the system's words; one that is read and refused
+  // says why the chosen file cannot be used.
+  const std::string ilegivel = "Não foi possível ler o backup: ";
+  const std::string recusado = "O arquivo escolhido não pode ser restaurado: ";
+  for (const auto& [origem, texto] : std::vector<std::pair<fs::path, std::string>>{
+           {pasta / "nao_existe.db", ilegivel + "o arquivo ou a pasta não existe"},
+           {pasta / "texto.db", recusado + "ele não é um backup do Vencora Pro."},
+           {pasta / "alheio.db", recusado + "ele não é um backup do Vencora Pro."},
+           {pasta / "cortado.db", recusado + "ele está incompleto: o arquivo foi cortado no meio de uma cópia."},
+           {pasta / "pasta.db", ilegivel + "existe uma pasta com esse nome"},
        }) {
     const std::string erro = erro_de([&] { preparar_restauracao(origem, dados); });
-    EXPECT_TRUE(comeca_com(erro, prefixo)) << origem << ": " << erro;
-    EXPECT_GT(erro.size(), prefixo.size()) << origem;
-    EXPECT_TRUE(erro.ends_with(fim)) << origem << ": " << erro;
+    EXPECT_EQ(erro, texto) << origem;
     EXPECT_FALSE(fs::exists(dados / "restaurar.db")) << origem;
     EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial")) << origem;
   }
@@ -326,16 +327,16 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
       {"visão", "CREATE VIEW resumo AS SELECT * FROM clientes", "(visão resumo que não é do Vencora Pro)."},
       // Values the operations would never write.
       {"valor 1e308", "INSERT INTO clientes (nome, valor, vencimento) VALUES ('X', 1e308, '2026-01-01')",
-       "o backup tem 1 linha com valores que o Vencora Pro não aceita (clientes: 1 com valor fora de 0 a 1.000.000)."},
+       "ele tem 1 linha com valores que o Vencora Pro não aceita (clientes: 1 com valor fora de 0 a 1.000.000)."},
       {"valor infinito", "UPDATE planos SET valor = 9e999",
-       "o backup tem 1 linha com valores que o Vencora Pro não aceita (planos: 1 com valor fora de 0 a 1.000.000)."},
+       "ele tem 1 linha com valores que o Vencora Pro não aceita (planos: 1 com valor fora de 0 a 1.000.000)."},
       {"custo negativo", "UPDATE fornecedores SET custo = -0.01",
        "(fornecedores: 1 com valor fora de 0 a 1.000.000)."},
       {"valor em texto", "UPDATE planos SET valor = 'caro'", "(planos: 1 com valor fora de 0 a 1.000.000)."},
       {"data que não existe",
        "INSERT INTO clientes (nome, valor, vencimento) VALUES ('X', -1, '2026-02-30'), ('Y', 10, '2026-02-29'), "
        "('Z', 10, '2028-02-29')",
-       "o backup tem 2 linhas com valores que o Vencora Pro não aceita (clientes: 1 com valor fora de 0 a 1.000.000, 2 "
+       "ele tem 2 linhas com valores que o Vencora Pro não aceita (clientes: 1 com valor fora de 0 a 1.000.000, 2 "
        "com data que não existe)."},
       {"caractere nulo no nome", "UPDATE fornecedores SET nome = 'A' || char(0) || 'B'",
        "(fornecedores: 1 com caractere nulo em um texto)."},
@@ -345,7 +346,7 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
        "UPDATE planos SET ciclo_tipo = 'dias', ciclo_qtd = 3650; "
        "INSERT INTO pagamentos (cliente_nome, data, valor, vencimento_anterior, vencimento_novo) "
        "VALUES ('X', '2025-13-01', 10, '2025-01-01', '2025-02-01')",
-       "o backup tem 1 linha com valores que o Vencora Pro não aceita (pagamentos: 1 com data que não existe)."},
+       "ele tem 1 linha com valores que o Vencora Pro não aceita (pagamentos: 1 com data que não existe)."},
   };
   for (const auto& c : casos) {
     const auto hostil = pasta / "hostil.db";
@@ -359,7 +360,7 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
     sqlite3_close(db);
 
     const std::string erro = erro_de([&] { preparar_restauracao(hostil, dados); });
-    EXPECT_TRUE(comeca_com(erro, "Não foi possível ler o backup: ")) << c.nome << ": " << erro;
+    EXPECT_TRUE(comeca_com(erro, "O arquivo escolhido não pode ser restaurado: ")) << c.nome << ": " << erro;
     EXPECT_TRUE(erro.ends_with(c.fim)) << c.nome << ": " << erro;
     EXPECT_FALSE(fs::exists(dados / "restaurar.db")) << c.nome;
     EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial")) << c.nome;
