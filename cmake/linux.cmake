@@ -3,15 +3,16 @@
 # ICU from libicu-dev's static libraries with its data trimmed to what the program loads,
 # and cpp-httplib as the single header it is. scripts/linux/dependencias.sh makes both,
 # once, in a folder outside the clone.
-if(NOT VENCORA_LINUX_DEPS OR NOT EXISTS ${VENCORA_LINUX_DEPS}/.pronto)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/linux/dependencias.sh
-    OUTPUT_VARIABLE SAIDA_DEPS RESULT_VARIABLE RC_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REGEX REPLACE "^.*\n" "" SAIDA_DEPS "${SAIDA_DEPS}")
-  if(NOT RC_DEPS EQUAL 0 OR NOT EXISTS ${SAIDA_DEPS}/.pronto)
-    message(FATAL_ERROR "scripts/linux/dependencias.sh falhou (${RC_DEPS})")
-  endif()
-  set(VENCORA_LINUX_DEPS ${SAIDA_DEPS} CACHE PATH "Folder of scripts/linux/dependencias.sh" FORCE)
+# Run at every configuration: a warm run only finds its folder; a new ICU or a changed
+# recipe gets a folder of its own.
+execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/linux/dependencias.sh
+  OUTPUT_VARIABLE VENCORA_LINUX_DEPS RESULT_VARIABLE RC_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "^.*\n" "" VENCORA_LINUX_DEPS "${VENCORA_LINUX_DEPS}")
+if(NOT RC_DEPS EQUAL 0 OR NOT EXISTS ${VENCORA_LINUX_DEPS}/.pronto)
+  message(FATAL_ERROR "scripts/linux/dependencias.sh falhou (${RC_DEPS})")
 endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/scripts/linux/dependencias.sh ${CMAKE_SOURCE_DIR}/scripts/icu_aparar.sh)
 
 find_package(Threads REQUIRED)
 

@@ -16,7 +16,7 @@ RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
 BASE=${VENCORA_LINUX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vencora-linux}
 PACOTES=(cpp-httplib)
 # Raised whenever a recipe below changes what it makes, so the cache folder changes too.
-RECEITA=1
+RECEITA=2
 LIBDIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 source "$RAIZ/scripts/fontes_debian.sh"
@@ -49,6 +49,9 @@ objcopy -O binary --only-section=.rodata "$objeto" "$OBRA/completo/$nome.dat"
 "$RAIZ/scripts/icu_aparar.sh" "$OBRA/completo/$nome.dat" "$OBRA/$nome.dat"
 mkdir -p "$OBRA/objeto"
 genccode -q -o -m "$objeto" -e "${entrada%_dat}" --skip-dll-export -d "$OBRA/objeto" "$OBRA/$nome.dat" >&2
+# genccode's object says nothing of the stack, and the linker would then make it executable.
+objcopy --add-section .note.GNU-stack=/dev/null --set-section-flags .note.GNU-stack=contents,readonly \
+  "$OBRA"/objeto/*.o
 rm -f "$PREFIXO/lib/libicudt_vencora.a"
 ar rcs "$PREFIXO/lib/libicudt_vencora.a" "$OBRA"/objeto/*.o
 nm "$PREFIXO/lib/libicudt_vencora.a" | grep -q " R $entrada\$" || { diga "os dados do ICU sem $entrada"; exit 1; }

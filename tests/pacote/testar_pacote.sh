@@ -48,6 +48,7 @@ for t in 16 22 24 32 48 64 128 256 512; do
   [ "$medida" = "${t}x${t}" ] || falha "ícone ${t}x${t}: '$medida'"
 done
 ok "ícones do tema hicolor"
+confere "pilha não executável" bash -c "readelf -lW '$bin' | grep -q 'GNU_STACK.* RW  '"
 confere "binário sem símbolos de depuração" bash -c "! readelf -S '$bin' | grep -q '\.debug_\|\.symtab'"
 depende=$(dpkg-deb -f "$pacote" Depends)
 for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libhpdf libssl3 libpng16-16 libc6 fonts-noto-color-emoji; do
