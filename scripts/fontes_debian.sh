@@ -21,10 +21,14 @@ apt_() {
     -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" \
     -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root "$@"
 }
-# The lists are refreshed once a week, so a warm run needs no network.
+# The lists are refreshed once a week, so a warm run needs no network; without it, the
+# lists there are kept.
 if [ -z "$(find "$APT/lists" -maxdepth 1 -name '*Sources*' -mtime -7 2>/dev/null)" ]; then
   diga "listas de fontes do Debian ($suite)"
-  apt_ update >&2
+  if ! apt_ update >&2; then
+    [ -n "$(find "$APT/lists" -maxdepth 1 -name '*Sources*' 2>/dev/null)" ] || exit 1
+    diga "aviso: listas não atualizadas; seguem as de antes"
+  fi
 fi
 
 # The files of one package's source as apt would fetch them: "URL NOME" lines.

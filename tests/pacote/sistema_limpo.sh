@@ -44,6 +44,8 @@ atualizar_listas() {
 
 if [ ! -f "$pasta/.pronto" ]; then
   diga "criando um Debian $suite limpo em $limpo (debootstrap, uma vez)"
+  # A run stopped while refreshing may have left the kept .debs mounted there.
+  umount "$limpo/var/cache/apt/archives" 2>/dev/null
   rm -rf "$limpo" "$limpo.parcial"
   debootstrap --variant=minbase --cache-dir="$arquivos" "$suite" "$limpo.parcial" "$ESPELHO/debian" \
     >"$pasta/debootstrap.log" 2>&1 || { echo "FALHOU: debootstrap $suite (ver $pasta/debootstrap.log)"; exit 1; }
@@ -60,7 +62,8 @@ EOF
   atualizar_listas || { echo "FALHOU: apt-get update em $suite"; exit 1; }
   touch "$pasta/.pronto"
 elif [ -z "$(find "$pasta/.listas" -mtime -7 2>/dev/null)" ]; then
-  atualizar_listas || { echo "FALHOU: apt-get update em $suite"; exit 1; }
+  # Without the network the lists of before still serve the .debs kept.
+  atualizar_listas || diga "aviso: listas de $suite não atualizadas; seguem as de antes"
 fi
 [ $preparar -eq 1 ] && exit 0
 
