@@ -6,16 +6,16 @@ cd "$(dirname "$0")/.."
 
 PACOTES=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libicu-dev zlib1g-dev
+  libsqlite3-dev nlohmann-json3-dev libbrotli-dev libssl-dev libicu-dev icu-devtools zlib1g-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev libqrencode-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-noto-color-emoji sqlite3 zbar-tools
-  ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils
+  ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils debootstrap
 )
 # The cross compiler (posix threads), Wine, NSIS, and what builds the libraries from
 # Debian's sources (scripts/windows/dependencias.sh).
 if [ "${1:-}" = "--windows" ]; then
-  PACOTES+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine nsis tcl icu-devtools curl autoconf automake libtool)
+  PACOTES+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine nsis tcl curl autoconf automake libtool)
 fi
 faltando=()
 for p in "${PACOTES[@]}"; do

@@ -3,11 +3,9 @@
 # set of versions, into a folder outside the clone (later runs on this machine reuse it):
 #   ${VENCORA_WINDOWS_CACHE:-~/.cache/vencora-windows}/<chave>/{include,lib}
 # The folder is printed on the last line. Heavy (ICU the most): run it inside `pesado`.
-# apt gets its own sources list and lists folder: the machine's configuration is untouched.
 set -euo pipefail
 RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
 BASE=${VENCORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vencora-windows}
-ESPELHO=${VENCORA_DEBIAN_ESPELHO:-http://deb.debian.org}
 PACOTES=(sqlite3 libpng1.6 qrencode libharu icu googletest cpp-httplib libsodium)
 ALVO=x86_64-w64-mingw32
 export CC=$ALVO-gcc-posix CXX=$ALVO-g++-posix AR=$ALVO-gcc-ar-posix RANLIB=$ALVO-gcc-ranlib-posix
@@ -16,78 +14,16 @@ OTIMIZACAO="-O2"
 # Raised whenever a recipe below changes what it builds, so the cache folder changes too.
 RECEITA=1
 
-diga() { echo "== $*" >&2; }
-
 # ---- sources ----------------------------------------------------------------
-APT=$BASE/apt
-FONTES=$BASE/fontes
-mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial" "$FONTES"
-suite=$(. /etc/os-release; echo "$VERSION_CODENAME")
-cat > "$APT/sources.list" <<EOF
-deb-src $ESPELHO/debian $suite main
-deb-src $ESPELHO/debian-security $suite-security main
-deb-src $ESPELHO/debian $suite-updates main
-EOF
-apt_() {
-  apt-get -q -o Dir::Etc::SourceList="$APT/sources.list" -o Dir::Etc::SourceParts=/dev/null \
-    -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" \
-    -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root "$@"
-}
-# The lists are refreshed once a week, so a warm run needs no network.
-if [ -z "$(find "$APT/lists" -maxdepth 1 -name '*Sources*' -mtime -7 2>/dev/null)" ]; then
-  diga "listas de fontes do Debian ($suite)"
-  apt_ update >&2
-fi
-
-# The files of one package's source as apt would fetch them: "URL NOME" lines.
-arquivos_de() { apt_ source --print-uris "$1" 2>/dev/null | sed -n "s/^'\([^']*\)' \([^ ]*\) .*/\1 \2/p"; }
-
-# Downloads what is missing. Some mirrors lack a Debian patch tarball or a security
-# update's files: the upstream tarball alone is then built as it is (said on stderr).
-for p in "${PACOTES[@]}"; do
-  while read -r url nome; do
-    [ -s "$FONTES/$nome" ] && continue
-    if ! curl -fsSL -o "$FONTES/$nome.parcial" "$url"; then
-      diga "aviso: $nome não pôde ser baixado ($url)"; rm -f "$FONTES/$nome.parcial"; continue
-    fi
-    mv "$FONTES/$nome.parcial" "$FONTES/$nome"
-  done < <(arquivos_de "$p")
-done
+source "$RAIZ/scripts/fontes_debian.sh"
+baixar_fontes
 
 # The key: every source file's name (their versions), the recipe and the compiler.
-chave=$(
-  { for p in "${PACOTES[@]}"; do arquivos_de "$p" | awk '{print $2}'; done |
-      while read -r n; do [ -s "$FONTES/$n" ] && echo "$n"; done
-    echo "receita $RECEITA"; $CXX --version | head -1; } | sha256sum | cut -c1-16)
+chave=$({ fontes_presentes; echo "receita $RECEITA"; $CXX --version | head -1; } | sha256sum | cut -c1-16)
 PREFIXO=$BASE/$chave
 if [ -f "$PREFIXO/.pronto" ]; then echo "$PREFIXO"; exit 0; fi
 OBRA=$BASE/obra-$chave
 mkdir -p "$PREFIXO/include" "$PREFIXO/lib" "$OBRA"
-
-# The upstream tarball of PACOTE unpacked into $OBRA/PACOTE with Debian's patches applied
-# when the patch tarball is there; prints the folder.
-desempacotar() {
-  local p=$1 dir=$OBRA/$1 orig deb
-  # An interrupted run goes on where it stopped.
-  if [ -f "$dir/.desempacotado" ]; then echo "$dir"; return; fi
-  rm -rf "$dir"; mkdir -p "$dir"
-  orig=$(arquivos_de "$p" | awk '{print $2}' | grep '\.orig\.tar' | grep -v -- '-www\.' | head -1)
-  deb=$(arquivos_de "$p" | awk '{print $2}' | grep '\.debian\.tar' | head -1 || true)
-  [ -s "$FONTES/$orig" ] || { diga "faltou a fonte de $p ($orig)"; exit 1; }
-  tar -xf "$FONTES/$orig" -C "$dir" --strip-components=1
-  if [ -n "$deb" ] && [ -s "$FONTES/$deb" ]; then
-    tar -xf "$FONTES/$deb" -C "$dir"
-    if [ -f "$dir/debian/patches/series" ]; then
-      grep -v '^\s*#' "$dir/debian/patches/series" | awk 'NF{print $1}' | while read -r patch; do
-        patch -d "$dir" -p1 -s --forward < "$dir/debian/patches/$patch" >&2
-      done
-    fi
-  else
-    diga "aviso: $p sem os patches do Debian"
-  fi
-  touch "$dir/.desempacotado"
-  echo "$dir"
-}
 
 cmake_cruzado() {
   local fonte=$1; shift
@@ -127,16 +63,8 @@ icu() {
   make -C "$s/i18n" -j"$JOBS" >&2
   make -C "$s/common" install >&2
   make -C "$s/i18n" install >&2
-  # The data: Debian's full tarball file minus what the core never loads (locale names,
-  # currencies, time zones, units, break rules, spell-out rules, other collations and
-  # converters). Kept: root/pt collation, every transliterator, windows-1252,
-  # normalization and the character properties.
-  local dat=$s/data/in/icudt72l.dat lista=$OBRA/icu-remover.txt
-  icupkg -l "$dat" | grep -E '^(brkitr|curr|lang|region|zone|unit|rbnf)/|\.spp$|^confusables|^unames\.icu$|\.cfu$|\.dict$|^(coll/)?[a-z]{2,3}(_[A-Za-z0-9_]*)?\.res$' |
-    grep -vE '^(coll/)?(root|pt|pt_BR|en|en_US|res_index)\.res$' > "$lista"
-  # windows-1252 is ibm-5348 in ICU's alias table.
-  icupkg -l "$dat" | grep -E '\.cnv$' | grep -v '^ibm-5348_' >> "$lista"
-  icupkg -r "$lista" "$dat" "$OBRA/icudt72l.dat" >&2
+  # The data: Debian's full tarball file, trimmed to what the core loads.
+  "$RAIZ/scripts/icu_aparar.sh" "$s/data/in/icudt72l.dat" "$OBRA/icudt72l.dat"
   (cd "$OBRA" && genccode -e icudt72 -d "$OBRA" icudt72l.dat >&2)
   $CC $OTIMIZACAO -I"$PREFIXO/include" -c "$OBRA/icudt72l_dat.c" -o "$OBRA/icudt72l_dat.o"
   # genccode names the array after the file; ICU looks for the entry point's name.

@@ -2,7 +2,9 @@
 # Builds the Debian package, unpacks it with dpkg-deb -x and checks what an
 # installation would hold: the unpacked vencora serves the page, its command
 # line, the window's identity, and the desktop entry, metainfo and package
-# pass desktop-file-validate, appstreamcli and lintian.
+# pass desktop-file-validate, appstreamcli and lintian. Meanwhile apt installs it
+# on clean Debian 13 and 12 systems, where it serves the page and is removed
+# (tests/pacote/sistema_limpo.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 ID=br.com.vencora.pro
@@ -19,9 +21,18 @@ versao=$(dpkg-deb -f "$pacote" Version)
 
 tmp=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$tmp"' EXIT
+pids_sistemas=()
+trap 'for p in "${pids[@]}" "${pids_sistemas[@]}"; do kill "$p" 2>/dev/null; done; wait "${pids_sistemas[@]}" 2>/dev/null; rm -rf "$tmp"' EXIT
 raiz="$tmp/raiz"
 dpkg-deb -x "$pacote" "$raiz"
+
+# ---- installed by apt on clean Debian 13 and 12 systems, while the checks below run
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+sistemas=(trixie bookworm)
+for s in "${sistemas[@]}"; do
+  $SUDO tests/pacote/sistema_limpo.sh "$s" "$pacote" >"$tmp/sistema_$s.txt" 2>&1 &
+  pids_sistemas+=($!)
+done
 bin="$raiz/usr/bin/vencora"
 share="$raiz/usr/share"
 
@@ -37,12 +48,19 @@ for t in 16 22 24 32 48 64 128 256 512; do
   [ "$medida" = "${t}x${t}" ] || falha "ícone ${t}x${t}: '$medida'"
 done
 ok "ícones do tema hicolor"
+confere "pilha não executável" bash -c "readelf -lW '$bin' | grep -q 'GNU_STACK.* RW  '"
 confere "binário sem símbolos de depuração" bash -c "! readelf -S '$bin' | grep -q '\.debug_\|\.symtab'"
 depende=$(dpkg-deb -f "$pacote" Depends)
-for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libhpdf libicu libssl3 libpng16-16 libc6 fonts-noto-color-emoji; do
+for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libhpdf libssl3 libpng16-16 libc6 fonts-noto-color-emoji; do
   [[ "$depende" == *"$lib"* ]] || falha "Depends sem $lib: $depende"
 done
 ok "dependências calculadas: $depende"
+# Names that change with every release would tie the package to this one: ICU and
+# cpp-httplib go inside the program.
+confere "Depends sem libicuNN nem libcpp-httplib" bash -c "! grep -qE '(^|[ ,])(libicu[0-9]|libcpp-httplib)' <<<'$depende'"
+# WebKit loads the system's ICU: a function of ours under the same name would take its calls.
+confere "o programa não exporta o ICU embutido" bash -c \
+  "! nm -D --defined-only '$bin' | grep -qE ' (u[a-z]*_[A-Za-z0-9]+_[0-9]+|_ZN6icu_[0-9]+[0-9A-Za-z_]*(Collator|BreakIterator|UnicodeString)[0-9A-Za-z_]*)\$'"
 
 # ---- desktop entry, metainfo, package
 entrada="$share/applications/$ID.desktop"
@@ -131,6 +149,13 @@ if command -v Xvfb >/dev/null; then
   confere "nada do WebKit na pasta de dados" bash -c \
     "! ls -A '$tmp/dados_janela' '$HOME/.local/share' '$HOME/.cache' 2>/dev/null | grep -qE '^(hsts-storage\.sqlite|storage|mediakeys|databases|localstorage|$ID)\$'"
 fi
+
+for i in "${!sistemas[@]}"; do
+  wait "${pids_sistemas[$i]}"
+  rc=$?
+  cat "$tmp/sistema_${sistemas[$i]}.txt"
+  [ $rc -eq 0 ] || falha "instalação num Debian ${sistemas[$i]} limpo"
+done
 
 echo
 [ $falhas -eq 0 ] && echo "pacote ok" || echo "$falhas verificação(ões) do pacote falharam"
