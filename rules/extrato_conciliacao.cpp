@@ -53,7 +53,10 @@ std::string motivo_de(const Evidencia& e) {
   else if (e.cpf) quem = "CPF";
   else if (e.nome == Nome::parcial) quem = "nome parecido";
   if (e.cpf_contra) quem = quem.empty() ? "CPF diferente" : quem + ", CPF diferente";
-  if (valor.empty()) return quem == "pagador lembrado" ? "pagador lembrado, valor diferente" : "só " + quem;
+  if (valor.empty()) {
+    if (quem == "pagador lembrado") return "pagador lembrado, valor diferente";
+    return quem == "nome" || quem == "CPF" ? "só o " + quem : quem;
+  }
   if (quem.empty()) return e.valor == Valor::exato ? "só o valor" : valor;
   if (e.valor == Valor::exato) return quem == "pagador lembrado" ? quem : "valor e " + quem;
   return valor + " · " + quem;
