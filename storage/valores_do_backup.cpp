@@ -52,6 +52,9 @@ const std::vector<Tabela>& tabelas() {
        {{"valor fora de 0 a 1.000.000", valor_ruim, {"valor", "custo"}},
         {"data que não existe", data_ruim, {"data", "vencimento_anterior", "vencimento_novo"}}}},
       {"avisos", {{"data que não existe", data_ruim, {"data", "vencimento"}}}},
+      {"extratos", {{"data que não existe", data_ruim, {"inicio", "fim"}}}},
+      {"extrato_linhas", {{"data que não existe", data_ruim, {"data"}}}},
+      {"pagadores_lembrados", {}},
       {"empresa", {}},
       {"configuracoes", {}},
   };

@@ -56,7 +56,11 @@ Json ledger(Banco& b) { return b.consultar("SELECT version, description, success
 
 const Json kLedgerAtual = Json::parse(
     R"([{"version":1,"description":"estrutura inicial","success":1},
-        {"version":2,"description":"histórico de avisos","success":1}])");
+        {"version":2,"description":"histórico de avisos","success":1},
+        {"version":3,"description":"extratos conciliados","success":1}])");
+
+// One past the last migration this program knows.
+const std::string kFutura = std::to_string(migracoes().size() + 1);
 
 }  // namespace
 
@@ -77,22 +81,22 @@ TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados)
          aplicar_restauracao_pendente(d, [](const std::string&) {});
        },
        ""},
-      {"arquivo da versão 3",
+      {"arquivo de uma versão futura",
        [](const fs::path& d) {
          { Banco b(d / "vencora.db", [](const std::string&) {}); b.abrir(); }
          sql(d / "vencora.db",
              "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-             "VALUES (3, 'futura', 1, x'00', 1)");
+             "VALUES (" + kFutura + ", 'futura', 1, x'00', 1)");
        },
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
-      {"versão 1 e versão 3 no livro",
+       "o banco tem a migração " + kFutura + ", que esta versão do Vencora Pro não conhece."},
+      {"versão 1 e uma versão futura no livro",
        [](const fs::path& d) {
          arquivo_da_versao_1(d / "vencora.db");
          sql(d / "vencora.db",
              "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-             "VALUES (3, 'futura', 1, x'00', 1)");
+             "VALUES (" + kFutura + ", 'futura', 1, x'00', 1)");
        },
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+       "o banco tem a migração " + kFutura + ", que esta versão do Vencora Pro não conhece."},
   };
   for (const auto& c : casos) {
     PastaTemporaria d;
@@ -111,7 +115,7 @@ TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados)
     b.abrir();
     EXPECT_EQ(ledger(b), kLedgerAtual) << c.nome;
     ASSERT_FALSE(log.empty()) << c.nome;
-    EXPECT_EQ(log.front(), "banco aberto: migração 2, 1 clientes") << c.nome;
+    EXPECT_EQ(log.front(), "banco aberto: migração " + std::to_string(migracoes().size()) + ", 1 clientes") << c.nome;
     // The client and its last reminder are kept; the new column and table are there, empty.
     EXPECT_EQ(b.consultar("SELECT nome, ultimo_aviso, promessa_pagamento FROM clientes"),
               Json::parse(R"([{"nome":"Ana Lima","ultimo_aviso":"2025-03-07","promessa_pagamento":null}])"))
@@ -125,12 +129,12 @@ TEST(Migracao2, BackupDeVersaoDesconhecidaOuIncompletaERecusado) {
     std::string nome, sql, erro;
   };
   const std::vector<Caso> casos = {
-      {"versão 3",
+      {"versão futura",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (3, 'futura', 1, x'00', 1)",
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+       "VALUES (" + kFutura + ", 'futura', 1, x'00', 1)",
+       "o banco tem a migração " + kFutura + ", que esta versão do Vencora Pro não conhece."},
       // A version 1 ledger over a version 2 schema is not a file this program wrote.
-      {"livro da versão 1 com a tabela nova", "DELETE FROM _schema_migrations WHERE version = 2",
+      {"livro da versão 1 com as tabelas novas", "DELETE FROM _schema_migrations WHERE version >= 2",
        "que não é do Vencora Pro)."},
       {"versão 2 sem a versão 1", "DELETE FROM _schema_migrations WHERE version = 1", "falta a migração 1 no banco."},
   };
