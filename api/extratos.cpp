@@ -98,14 +98,6 @@ std::string novo_vencimento(const Json& cliente, long long ciclos, bool pela_dat
   return v;
 }
 
-long long ciclos_pagos(long long centavos, double valor_do_cliente) {
-  const long long taxa = std::llround(valor_do_cliente * 100);
-  if (taxa > 0)
-    for (long long k = 2; k <= kCiclosDeUmaVez; ++k)
-      if (centavos == k * taxa) return k;
-  return 1;
-}
-
 }  // namespace
 
 IndiceConciliacao indice_de_clientes(Banco& b) {
@@ -222,7 +214,8 @@ void registrar_extratos(Operacoes& ops) {
           continue;
         }
         const Json cliente = exigir_cliente(ctx, id_cliente);
-        const long long ciclos = ciclos_pagos(l.centavos, ler_valor(cliente.value("valor", Json(0))));
+        const long long ciclos =
+            ciclos_pagos(l.centavos, std::llround(ler_valor(cliente.value("valor", Json(0))) * 100));
         EntradaRenovacao r;
         r.cliente = cliente;
         r.data = l.data;

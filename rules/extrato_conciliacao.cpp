@@ -138,6 +138,8 @@ bool mesma_linha(const Lancamento& l, const LinhaLancada& a) {
 
 namespace {
 
+long long centavos_de(double v) { return std::llround(v * 100); }
+
 struct Credito {
   const Lancamento& l;
   long long dia;
@@ -173,85 +175,76 @@ Nome comparar_nomes(const Credito& c, const IndiceConciliacao::Interno& x, size_
   return Nome::nenhum;
 }
 
-long long centavos_de(double v) { return std::llround(v * 100); }
+// The amount evidence of one client for a credit of `a` cents on `data`.
+void avaliar_valor(Evidencia& e, const ClienteConciliacao& c, long long a, const std::string& data,
+                   const RegrasConciliacao& r) {
+  const long long taxa = c.centavos;
+  if (taxa <= 0) return;
+  if (taxa == a) {
+    e.valor = Valor::exato;
+    return;
+  }
+  if (a % taxa == 0 && a / taxa >= 2 && a / taxa <= kCiclosDeUmaVez) {
+    e.valor = Valor::ciclos;
+    e.ciclos = a / taxa;
+    return;
+  }
+  if (r.encargos.ligados() && taxa < a) {
+    const auto t = valor_atualizado(static_cast<double>(taxa) / 100, c.vencimento, data, r.encargos);
+    if (t.aplicado && centavos_de(t.total) == a) e.valor = Valor::multa;
+  }
+}
 
-// The clients with some evidence for one credit, gathered from the indexes.
+// The clients with some evidence for one credit, gathered from the indexes: every one the
+// name, a remembered payer or the CPF points at, and of those the amount alone points at
+// (often thousands with a common fee) only the nearest in date, which is all a review shows.
 std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& indice, const RegrasConciliacao& r) {
   const auto& x = indice.interno();
   const auto& clientes = indice.clientes();
   const long long limite = c.dia + r.alerta;
-  std::unordered_map<size_t, Evidencia> por_cliente;
-  auto marcar = [&](size_t i) -> Evidencia& {
-    auto [it, novo] = por_cliente.try_emplace(i);
-    if (novo) it->second.i = i;
-    return it->second;
-  };
-  auto abertos = [&](long long valor, auto&& f) {
-    const auto it = x.por_valor.find(valor);
-    if (it == x.por_valor.end()) return;
-    const auto& lista = it->second;
-    const auto fim = std::upper_bound(lista.begin(), lista.end(), std::make_pair(limite, SIZE_MAX));
-    for (auto p = lista.begin(); p != fim; ++p) f(p->second);
-  };
   const long long a = c.l.centavos;
-  abertos(a, [&](size_t i) { marcar(i).valor = Valor::exato; });
-  for (long long k = kCiclosDeUmaVez; k >= 2; --k)
-    if (a % k == 0)
-      abertos(a / k, [&](size_t i) {
-        auto& e = marcar(i);
-        if (e.valor == Valor::nenhum) e.valor = Valor::ciclos, e.ciclos = k;
-      });
-  if (r.encargos.ligados()) {
-    // The total with fine and interest grows with the days late: for each smaller fee,
-    // the due days giving exactly this amount are found by halving.
-    const long long max_atraso = std::max<long long>(0, c.dia - x.menor_dia);
-    const double fator = 1 + r.encargos.multa_percentual / 100 +
-                         r.encargos.juros_mensal_percentual / 100 * static_cast<double>(max_atraso) / 30;
-    const long long menor = static_cast<long long>(std::floor(static_cast<double>(a) / fator)) - 1;
-    for (auto v = std::lower_bound(x.valores.begin(), x.valores.end(), menor);
-         v != x.valores.end() && *v < a; ++v) {
-      const auto& lista = x.por_valor.at(*v);
-      const long long ultimo_dia = c.dia - r.encargos.tolerancia_dias - 1;
-      const auto fim = std::upper_bound(lista.begin(), lista.end(), std::make_pair(ultimo_dia, SIZE_MAX));
-      auto total = [&](long long dia) {
-        const auto t = valor_atualizado(static_cast<double>(*v) / 100, texto_da_data(data_do_numero(dia)), c.l.data,
-                                        r.encargos);
-        return t.aplicado ? centavos_de(t.total) : *v;
-      };
-      // Earlier due days are later payments: the total goes down along the list.
-      auto p1 = std::partition_point(lista.begin(), fim, [&](const auto& p) { return total(p.first) > a; });
-      auto p2 = std::partition_point(p1, fim, [&](const auto& p) { return total(p.first) >= a; });
-      for (auto p = p1; p != p2; ++p) {
-        auto& e = marcar(p->second);
-        if (e.valor == Valor::nenhum || e.valor == Valor::ciclos) e.valor = Valor::multa, e.ciclos = 1;
-      }
-    }
-  }
   auto aberto = [&](size_t i) { return clientes[i].ativo && x.dia[i] <= limite; };
-  // By name: the clients holding the payer's two rarest words.
+  std::vector<Evidencia> lista;
+  std::unordered_map<size_t, size_t> posicao;
+  auto marcar = [&](size_t i) -> Evidencia& {
+    auto [it, novo] = posicao.try_emplace(i, lista.size());
+    if (novo) {
+      lista.emplace_back();
+      lista.back().i = i;
+    }
+    return lista[it->second];
+  };
+
+  // By name: the clients sharing two of the payer's words (or its only one), looked for in
+  // the lists of its two rarest words, so a missing word is no hindrance.
   if (!c.palavras.empty()) {
-    std::vector<std::vector<size_t>> listas;
+    std::vector<int> ids(c.palavras.size(), -1);
+    std::vector<std::vector<size_t>> prefixo;
+    std::vector<const std::vector<size_t>*> listas;
     for (size_t k = 0; k < c.palavras.size(); ++k) {
       const auto& w = c.palavras[k];
-      std::vector<size_t> l;
-      if (c.l.nome_cortado && k + 1 == c.palavras.size()) {
-        for (auto it = x.palavras_em_ordem.lower_bound(w); it != x.palavras_em_ordem.end() && it->first.rfind(w, 0) == 0; ++it)
-          l.insert(l.end(), x.com_palavra[it->second].begin(), x.com_palavra[it->second].end());
-        std::sort(l.begin(), l.end());
-      } else if (const auto it = x.vocabulario.find(w); it != x.vocabulario.end()) {
-        l = x.com_palavra[it->second];
+      if (const auto it = x.vocabulario.find(w); it != x.vocabulario.end()) {
+        ids[k] = it->second;
+        listas.push_back(&x.com_palavra[it->second]);
+      } else if (c.l.nome_cortado && k + 1 == c.palavras.size() && k > 0) {
+        std::vector<size_t> l;
+        for (auto p = x.palavras_em_ordem.lower_bound(w); p != x.palavras_em_ordem.end() && p->first.rfind(w, 0) == 0; ++p)
+          l.insert(l.end(), x.com_palavra[p->second].begin(), x.com_palavra[p->second].end());
+        prefixo.push_back(std::move(l));
       }
-      if (!l.empty()) listas.push_back(std::move(l));
     }
-    std::sort(listas.begin(), listas.end(), [](const auto& p, const auto& q) { return p.size() < q.size(); });
-    std::vector<size_t> achados;
-    if (listas.size() >= 2)
-      std::set_intersection(listas[0].begin(), listas[0].end(), listas[1].begin(), listas[1].end(),
-                            std::back_inserter(achados));
-    else if (listas.size() == 1 && c.palavras.size() == 1)
-      achados = listas[0];
-    for (size_t i : achados)
-      if (aberto(i)) marcar(i);
+    for (const auto& l : prefixo) listas.push_back(&l);
+    std::sort(listas.begin(), listas.end(), [](const auto* p, const auto* q) { return p->size() < q->size(); });
+    auto compartilhadas = [&](size_t i) {
+      size_t n = 0;
+      for (int id : ids)
+        if (id >= 0 && std::find(x.nome[i].begin(), x.nome[i].end(), id) != x.nome[i].end()) ++n;
+      return n + (prefixo.empty() ? 0 : 1);
+    };
+    const size_t minimo = c.palavras.size() == 1 ? 1 : 2;
+    for (size_t k = 0; k < listas.size() && k < 2; ++k)
+      for (size_t i : *listas[k])
+        if (aberto(i) && compartilhadas(i) >= minimo) marcar(i);
   }
   if (const auto it = x.lembrados.find(c.chave); !c.chave.empty() && it != x.lembrados.end())
     for (size_t i : it->second)
@@ -261,10 +254,62 @@ std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& ind
     if (const auto it = x.por_cpf_do_meio.find(cpf.substr(3, 6)); it != x.por_cpf_do_meio.end())
       for (size_t i : it->second)
         if (aberto(i)) marcar(i);
+  for (auto& e : lista) avaliar_valor(e, clientes[e.i], a, c.l.data, r);
 
-  std::vector<Evidencia> r_;
-  r_.reserve(por_cliente.size());
-  for (auto& [i, e] : por_cliente) {
+  // By amount alone: of each run of clients (by due day) the nearest to the credit's date.
+  auto mais_perto = [&](const std::vector<std::pair<long long, size_t>>& l, size_t de, size_t ate, Valor v,
+                        long long ciclos) {
+    size_t dir = static_cast<size_t>(
+        std::lower_bound(l.begin() + static_cast<long>(de), l.begin() + static_cast<long>(ate),
+                         std::make_pair(c.dia, size_t{0})) -
+        l.begin());
+    size_t esq = dir;
+    for (size_t n = 0; n < kCandidatosMostrados + 1 && (esq > de || dir < ate);) {
+      const bool vai_esq = esq > de && (dir >= ate || c.dia - l[esq - 1].first <= l[dir].first - c.dia);
+      const size_t i = vai_esq ? l[--esq].second : l[dir++].second;
+      if (!clientes[i].ativo || posicao.count(i)) continue;
+      auto& e = marcar(i);
+      e.valor = v;
+      e.ciclos = ciclos;
+      ++n;
+    }
+  };
+  auto abertos = [&](long long valor, Valor v, long long ciclos) {
+    const auto it = x.por_valor.find(valor);
+    if (it == x.por_valor.end()) return;
+    const auto& l = it->second;
+    const size_t fim = static_cast<size_t>(
+        std::upper_bound(l.begin(), l.end(), std::make_pair(limite, SIZE_MAX)) - l.begin());
+    mais_perto(l, 0, fim, v, ciclos);
+  };
+  abertos(a, Valor::exato, 1);
+  for (long long k = 2; k <= kCiclosDeUmaVez; ++k)
+    if (a % k == 0) abertos(a / k, Valor::ciclos, k);
+  if (r.encargos.ligados()) {
+    // The total with fine and interest grows with the days late: for each smaller fee,
+    // the due days giving exactly this amount are found by halving.
+    const long long max_atraso = std::max<long long>(0, c.dia - x.menor_dia);
+    const double fator = 1 + r.encargos.multa_percentual / 100 +
+                         r.encargos.juros_mensal_percentual / 100 * static_cast<double>(max_atraso) / 30;
+    const long long menor = static_cast<long long>(std::floor(static_cast<double>(a) / fator)) - 1;
+    for (auto v = std::lower_bound(x.valores.begin(), x.valores.end(), menor); v != x.valores.end() && *v < a; ++v) {
+      const auto& l = x.por_valor.at(*v);
+      const long long ultimo_dia = c.dia - r.encargos.tolerancia_dias - 1;
+      const auto fim = std::upper_bound(l.begin(), l.end(), std::make_pair(ultimo_dia, SIZE_MAX));
+      auto total = [&](long long dia) {
+        const auto t = valor_atualizado(static_cast<double>(*v) / 100, texto_da_data(data_do_numero(dia)), c.l.data,
+                                        r.encargos);
+        return t.aplicado ? centavos_de(t.total) : *v;
+      };
+      // Earlier due days are later payments: the total goes down along the list.
+      const auto p1 = std::partition_point(l.begin(), fim, [&](const auto& p) { return total(p.first) > a; });
+      const auto p2 = std::partition_point(p1, fim, [&](const auto& p) { return total(p.first) >= a; });
+      mais_perto(l, static_cast<size_t>(p1 - l.begin()), static_cast<size_t>(p2 - l.begin()), Valor::multa, 1);
+    }
+  }
+
+  for (auto& e : lista) {
+    const auto i = e.i;
     e.nome = comparar_nomes(c, x, i);
     const auto& lembrados = x.lembrados_do_cliente[i];
     e.lembrado = !c.chave.empty() && std::find(lembrados.begin(), lembrados.end(), c.chave) != lembrados.end();
@@ -273,15 +318,20 @@ std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& ind
       e.cpf_contra = !e.cpf;
     }
     e.distancia = std::llabs(c.dia - x.dia[i]);
-    r_.push_back(e);
   }
-  std::sort(r_.begin(), r_.end(), [&](const Evidencia& p, const Evidencia& q) {
+  // Named by a word they share but neither paying the amount nor remembered: not a candidate.
+  lista.erase(std::remove_if(lista.begin(), lista.end(),
+                             [](const Evidencia& e) {
+                               return e.valor == Valor::nenhum && !e.lembrado && !e.cpf && e.nome != Nome::forte;
+                             }),
+              lista.end());
+  std::sort(lista.begin(), lista.end(), [&](const Evidencia& p, const Evidencia& q) {
     if (p.confere() != q.confere()) return p.confere();
     if (p.pontos() != q.pontos()) return p.pontos() > q.pontos();
     if (p.distancia != q.distancia) return p.distancia < q.distancia;
     return clientes[p.i].id < clientes[q.i].id;
   });
-  return r_;
+  return lista;
 }
 
 Sugestao sugestao_de(const Evidencia& e, const IndiceConciliacao& indice) {
@@ -345,22 +395,10 @@ std::vector<ResultadoLancamento> conciliar(const Extrato& extrato, const IndiceC
   return r;
 }
 
-Sugestao avaliar_cliente(const Lancamento& l, const IndiceConciliacao& indice, long long cliente,
-                         const RegrasConciliacao& regras) {
-  const auto& x = indice.interno();
-  const auto it = x.por_id.find(cliente);
-  if (it == x.por_id.end()) return Sugestao{cliente, "", "", 1, false};
-  for (const auto& e : evidencias(credito_de(l), indice, regras))
-    if (e.i == it->second) return sugestao_de(e, indice);
-  Evidencia e;
-  e.i = it->second;
-  const auto& c = indice.clientes()[e.i];
-  for (long long k = 2; k <= kCiclosDeUmaVez; ++k)
-    if (c.centavos > 0 && l.centavos == k * c.centavos) e.valor = Valor::ciclos, e.ciclos = k;
-  if (c.centavos == l.centavos) e.valor = Valor::exato, e.ciclos = 1;
-  Sugestao s = sugestao_de(e, indice);
-  s.motivo = "escolhido";
-  return s;
+long long ciclos_pagos(long long centavos, long long taxa) {
+  if (taxa > 0 && centavos % taxa == 0 && centavos / taxa >= 2 && centavos / taxa <= kCiclosDeUmaVez)
+    return centavos / taxa;
+  return 1;
 }
 
 }  // namespace vencora

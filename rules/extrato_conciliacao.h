@@ -80,8 +80,7 @@ struct RegrasConciliacao {
 std::vector<ResultadoLancamento> conciliar(const Extrato& extrato, const IndiceConciliacao& indice,
                                            const std::vector<LinhaLancada>& lancadas, const RegrasConciliacao& regras);
 
-// The evidence for one client the user picked (its cycles and reason).
-Sugestao avaliar_cliente(const Lancamento& l, const IndiceConciliacao& indice, long long cliente,
-                         const RegrasConciliacao& regras);
+// Whole cycles of a fee of `taxa` cents that a credit pays (1 unless it is 2 to 12 of them).
+long long ciclos_pagos(long long centavos, long long taxa);
 
 }  // namespace vencora

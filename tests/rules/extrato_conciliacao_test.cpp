@@ -147,11 +147,36 @@ TEST(Conciliacao, SegundaExportacaoSobrepostaEFitidRepetido) {
   EXPECT_FALSE(mesma_linha(l, {"", false, "2025-11-15", 3500, l.descricao, 1}));
 }
 
-TEST(Conciliacao, ClienteEscolhidoPeloUsuario) {
-  const IndiceConciliacao indice(clientes(), {});
-  const Sugestao s = avaliar_cliente(credito("2025-11-18", 8000, "Fulano"), indice, 4, kRegras);
-  EXPECT_EQ(s.ciclos, 2);
-  EXPECT_EQ(s.nome, "Carla Dias");
-  const Sugestao t = avaliar_cliente(credito("2025-11-18", 4100, "Fulano"), indice, 4, kRegras);
-  EXPECT_EQ(t.ciclos, 1);
+TEST(Conciliacao, CiclosPagos) {
+  EXPECT_EQ(ciclos_pagos(8000, 4000), 2);
+  EXPECT_EQ(ciclos_pagos(12000, 4000), 3);
+  EXPECT_EQ(ciclos_pagos(4100, 4000), 1);
+  EXPECT_EQ(ciclos_pagos(4000, 4000), 1);
+  EXPECT_EQ(ciclos_pagos(13 * 4000, 4000), 1);  // beyond a year at once: one, the user decides
+  EXPECT_EQ(ciclos_pagos(8000, 0), 1);
+}
+
+TEST(Conciliacao, MuitosComOMesmoValorMostramOsMaisPertoEONomeAindaDecide) {
+  std::vector<ClienteConciliacao> muitos;
+  for (long long i = 1; i <= 500; ++i) {
+    const long long dia = 1 + i % 28;
+    muitos.push_back({i, "Cliente Numero " + std::to_string(i), "", 3500,
+                      "2025-10-" + std::string(dia < 10 ? "0" : "") + std::to_string(dia)});
+  }
+  muitos.push_back({501, "Maria Aparecida Souza Lima", "", 3500, "2025-10-02"});
+  const IndiceConciliacao indice(muitos, {});
+  Extrato e;
+  e.lancamentos = {credito("2025-10-15", 3500, "Fulano"),
+                   // one word of the payer is not in the client's name
+                   credito("2025-10-15", 3500, "MARIA SOUZA PEREIRA LIMA")};
+  const auto r = conciliar(e, indice, {}, RegrasConciliacao{Encargos{}, 5, "2025-10-31"});
+  EXPECT_EQ(r[0].estado, "conferir");
+  EXPECT_FALSE(r[0].sugestao);  // hundreds tie on the amount: nobody is guessed
+  ASSERT_EQ(r[0].candidatos.size(), kCandidatosMostrados);
+  for (const auto& c : r[0].candidatos) {
+    const auto& v = muitos[static_cast<size_t>(c.cliente - 1)].vencimento;
+    EXPECT_LE(std::abs(std::stoi(v.substr(8)) - 15), 1) << c.cliente << " " << v;  // the nearest due dates
+  }
+  EXPECT_EQ(r[1].estado, "certo");
+  EXPECT_EQ(r[1].sugestao->cliente, 501);
 }
