@@ -145,6 +145,7 @@ struct Credito {
   long long dia;
   std::vector<std::string> palavras;
   std::string chave;
+  std::vector<int> ids;  // of each word in the clients' vocabulary, -1 when no client has it
 };
 
 // The payer's words against a client's: first and last names, all the payer's words,
@@ -153,23 +154,17 @@ Nome comparar_nomes(const Credito& c, const IndiceConciliacao::Interno& x, size_
   const auto& cliente = x.nome[i];
   const auto& p = c.palavras;
   if (p.empty() || cliente.empty()) return Nome::nenhum;
-  auto id_de = [&](const std::string& w) {
-    const auto it = x.vocabulario.find(w);
-    return it == x.vocabulario.end() ? -1 : it->second;
-  };
   auto no_cliente = [&](int id) { return id >= 0 && std::find(cliente.begin(), cliente.end(), id) != cliente.end(); };
-  const bool cortado = c.l.nome_cortado;
   size_t presentes = 0;
   for (size_t k = 0; k < p.size(); ++k) {
-    bool esta = no_cliente(id_de(p[k]));
-    if (!esta && cortado && k + 1 == p.size() && k > 0)
+    bool esta = no_cliente(c.ids[k]);
+    if (!esta && c.l.nome_cortado && k + 1 == p.size() && k > 0)
       for (size_t j = 1; j < cliente.size() && !esta; ++j) esta = x.palavras[cliente[j]].rfind(p[k], 0) == 0;
     if (esta) ++presentes;
   }
-  const bool primeiro = id_de(p[0]) == cliente[0];
-  const int ultimo = cliente.back();
+  const bool primeiro = c.ids[0] == cliente[0];
   const bool ultimo_no_pagador =
-      cliente.size() == 1 || std::find_if(p.begin(), p.end(), [&](const std::string& w) { return id_de(w) == ultimo; }) != p.end();
+      cliente.size() == 1 || std::find(c.ids.begin(), c.ids.end(), cliente.back()) != c.ids.end();
   if (primeiro && (presentes == p.size() ? p.size() >= 2 || cliente.size() == 1 : ultimo_no_pagador)) return Nome::forte;
   if (presentes > 0) return Nome::parcial;
   return Nome::nenhum;
@@ -218,14 +213,13 @@ std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& ind
   // By name: the clients sharing two of the payer's words (or its only one), looked for in
   // the lists of its two rarest words, so a missing word is no hindrance.
   if (!c.palavras.empty()) {
-    std::vector<int> ids(c.palavras.size(), -1);
+    const auto& ids = c.ids;
     std::vector<std::vector<size_t>> prefixo;
     std::vector<const std::vector<size_t>*> listas;
     for (size_t k = 0; k < c.palavras.size(); ++k) {
       const auto& w = c.palavras[k];
-      if (const auto it = x.vocabulario.find(w); it != x.vocabulario.end()) {
-        ids[k] = it->second;
-        listas.push_back(&x.com_palavra[it->second]);
+      if (ids[k] >= 0) {
+        listas.push_back(&x.com_palavra[static_cast<size_t>(ids[k])]);
       } else if (c.l.nome_cortado && k + 1 == c.palavras.size() && k > 0) {
         std::vector<size_t> l;
         for (auto p = x.palavras_em_ordem.lower_bound(w); p != x.palavras_em_ordem.end() && p->first.rfind(w, 0) == 0; ++p)
@@ -325,12 +319,17 @@ std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& ind
                                return e.valor == Valor::nenhum && !e.lembrado && !e.cpf && e.nome != Nome::forte;
                              }),
               lista.end());
-  std::sort(lista.begin(), lista.end(), [&](const Evidencia& p, const Evidencia& q) {
+  // Those that agree first (all of them: they decide the state), then the best few.
+  auto melhor = [&](const Evidencia& p, const Evidencia& q) {
     if (p.confere() != q.confere()) return p.confere();
     if (p.pontos() != q.pontos()) return p.pontos() > q.pontos();
     if (p.distancia != q.distancia) return p.distancia < q.distancia;
     return clientes[p.i].id < clientes[q.i].id;
-  });
+  };
+  const auto conferem = std::partition(lista.begin(), lista.end(), [](const Evidencia& e) { return e.confere(); });
+  const size_t mostrar = std::min(lista.size(), static_cast<size_t>(conferem - lista.begin()) + kCandidatosMostrados + 1);
+  std::partial_sort(lista.begin(), lista.begin() + static_cast<long>(mostrar), lista.end(), melhor);
+  lista.resize(mostrar);
   return lista;
 }
 
@@ -339,8 +338,13 @@ Sugestao sugestao_de(const Evidencia& e, const IndiceConciliacao& indice) {
   return Sugestao{c.id, c.nome, motivo_de(e), e.ciclos, e.confere()};
 }
 
-Credito credito_de(const Lancamento& l) {
-  return Credito{l, dia_de(l.data), palavras_do_nome(l.pagador), chave_de_nome(l.pagador)};
+Credito credito_de(const Lancamento& l, const IndiceConciliacao::Interno& x) {
+  Credito c{l, dia_de(l.data), palavras_do_nome(l.pagador), chave_de_nome(l.pagador), {}};
+  for (const auto& w : c.palavras) {
+    const auto it = x.vocabulario.find(w);
+    c.ids.push_back(it == x.vocabulario.end() ? -1 : it->second);
+  }
+  return c;
 }
 
 }  // namespace
@@ -372,7 +376,7 @@ std::vector<ResultadoLancamento> conciliar(const Extrato& extrato, const IndiceC
       r.push_back(std::move(res));
       continue;
     }
-    const auto evid = evidencias(credito_de(l), indice, regras);
+    const auto evid = evidencias(credito_de(l, indice.interno()), indice, regras);
     size_t conferem = 0;
     for (const auto& e : evid) conferem += e.confere() ? 1 : 0;
     if (evid.empty()) {
