@@ -115,56 +115,69 @@ IndiceConciliacao indice_de_clientes(Banco& b) {
   return IndiceConciliacao(std::move(clientes), pagadores_lembrados(b));
 }
 
-Json revisao_do_extrato(Contexto& ctx, const Extrato& e) {
-  const RegrasConciliacao regras = regras_de(ctx);
-  const IndiceConciliacao indice = indice_de_clientes(ctx.banco);
-  const auto resultados = conciliar(e, indice, lancadas_de(ctx.banco, e), regras);
-  Json linhas = Json::array();
+std::string revisao_do_extrato(Contexto& ctx, const Extrato& e, Json cabecalho) {
+  std::vector<ResultadoLancamento> resultados;
+  {
+    // The clients' index is let go before the answer is written.
+    const IndiceConciliacao indice = indice_de_clientes(ctx.banco);
+    resultados = conciliar(e, indice, lancadas_de(ctx.banco, e), regras_de(ctx));
+  }
   long long creditos = 0, debitos = 0, soma_creditos = 0, soma_debitos = 0;
+  for (const auto& l : e.lancamentos) {
+    if (l.centavos > 0) ++creditos, soma_creditos += l.centavos;
+    else ++debitos, soma_debitos += l.centavos;
+  }
+  cabecalho.update({{"formato", e.formato},
+                    {"banco", e.banco},
+                    {"conta", e.conta},
+                    {"inicio", e.inicio},
+                    {"fim", e.fim},
+                    {"creditos", creditos},
+                    {"debitos", debitos},
+                    {"soma_creditos", reais(soma_creditos)},
+                    {"soma_debitos", reais(soma_debitos)}});
+  // Written line by line: thousands of lines as one JSON tree would take tens of megabytes.
+  std::string texto = texto_da_resposta(cabecalho);
+  texto.pop_back();
+  texto += ",\"lancamentos\":[";
   for (size_t i = 0; i < e.lancamentos.size(); ++i) {
     const auto& l = e.lancamentos[i];
     const auto& r = resultados[i];
-    if (l.centavos > 0) ++creditos, soma_creditos += l.centavos;
-    else ++debitos, soma_debitos += l.centavos;
     Json candidatos = Json::array();
     for (const auto& c : r.candidatos) candidatos.push_back(sugestao_json(c));
-    linhas.push_back({{"id", l.numero},
-                      {"linha", l.linha},
-                      {"data", l.data},
-                      {"valor", reais(l.centavos)},
-                      {"descricao", l.descricao},
-                      {"pagador", l.pagador},
-                      {"estado", r.estado},
-                      {"futuro", r.futuro},
-                      {"sugestao", r.sugestao ? sugestao_json(*r.sugestao) : Json(nullptr)},
-                      {"candidatos", candidatos}});
+    if (i > 0) texto += ',';
+    texto += texto_da_resposta({{"id", l.numero},
+                                {"linha", l.linha},
+                                {"data", l.data},
+                                {"valor", reais(l.centavos)},
+                                {"descricao", l.descricao},
+                                {"pagador", l.pagador},
+                                {"estado", r.estado},
+                                {"futuro", r.futuro},
+                                {"sugestao", r.sugestao ? sugestao_json(*r.sugestao) : Json(nullptr)},
+                                {"candidatos", candidatos}});
   }
-  return {{"formato", e.formato},       {"banco", e.banco},
-          {"conta", e.conta},           {"inicio", e.inicio},
-          {"fim", e.fim},               {"creditos", creditos},
-          {"debitos", debitos},         {"soma_creditos", reais(soma_creditos)},
-          {"soma_debitos", reais(soma_debitos)}, {"lancamentos", linhas}};
+  texto += "]}";
+  return texto;
 }
 
 void registrar_extratos(Operacoes& ops) {
   // The open dialog; a file that is no statement is refused here, naming what was wrong.
-  ops.registrar("escolher_extrato", [](Contexto& ctx, const Argumentos&) -> Json {
+  ops.registrar_em_texto("escolher_extrato", [](Contexto& ctx, const Argumentos&) -> std::string {
     const auto origem = ctx.plataforma.dialogo_abrir(filtros_extrato());
     {
       std::lock_guard t(trava_escolha);
       escolha_atual.reset();
     }
-    if (!origem) return nullptr;
+    if (!origem) return "null";
     Extrato e;
     try {
       e = ler_extrato(ler_bytes(*origem));
     } catch (const ErroExtrato& erro) {
       throw ErroOperacao(erro.what());
     }
-    EscolhaDeExtrato nova{identificador_aleatorio(16), texto_do_caminho(origem->filename()), e};
-    Json r = revisao_do_extrato(ctx, nova.extrato);
-    r["escolha"] = nova.id;
-    r["arquivo"] = nova.arquivo;
+    EscolhaDeExtrato nova{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(e)};
+    std::string r = revisao_do_extrato(ctx, nova.extrato, {{"escolha", nova.id}, {"arquivo", nova.arquivo}});
     std::lock_guard t(trava_escolha);
     escolha_atual = std::move(nova);
     return r;

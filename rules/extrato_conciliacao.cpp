@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 
 #include "rules/extrato_pagador.h"
 #include "rules/formatos.h"
@@ -72,27 +73,33 @@ struct IndiceConciliacao::Interno {
   std::vector<std::string> palavras;                 // by word id
   std::map<std::string, int> palavras_em_ordem;      // for the prefix of a cut name
   std::vector<std::vector<size_t>> com_palavra;      // by word id: the clients
-  std::vector<std::vector<int>> nome;                // by client: its word ids
+  // By client, its word ids: palavras_dos_nomes[inicio_do_nome[i] .. inicio_do_nome[i + 1]).
+  std::vector<int> palavras_dos_nomes;
+  std::vector<uint32_t> inicio_do_nome;
   std::vector<long long> dia;                        // by client: its due day
   std::unordered_map<std::string, std::vector<size_t>> lembrados;
-  std::vector<std::vector<std::string>> lembrados_do_cliente;
+  std::unordered_map<size_t, std::vector<std::string>> lembrados_do_cliente;
   std::unordered_map<std::string, std::vector<size_t>> por_cpf_do_meio;  // digits 4 to 9
-  std::unordered_map<long long, size_t> por_id;
   long long menor_dia = 0;
+
+  std::span<const int> nome(size_t i) const {
+    return {palavras_dos_nomes.data() + inicio_do_nome[i], palavras_dos_nomes.data() + inicio_do_nome[i + 1]};
+  }
 };
 
 IndiceConciliacao::IndiceConciliacao(std::vector<ClienteConciliacao> clientes,
                                      const std::vector<std::pair<long long, std::string>>& lembrados)
     : clientes_(std::move(clientes)), interno_(new Interno) {
   Interno& x = *interno_;
+  // By id, so a client is found by halving.
+  std::sort(clientes_.begin(), clientes_.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   const size_t n = clientes_.size();
-  x.nome.resize(n);
   x.dia.resize(n);
-  x.lembrados_do_cliente.resize(n);
+  x.inicio_do_nome.reserve(n + 1);
   bool primeiro = true;
   for (size_t i = 0; i < n; ++i) {
     const auto& c = clientes_[i];
-    x.por_id[c.id] = i;
+    x.inicio_do_nome.push_back(static_cast<uint32_t>(x.palavras_dos_nomes.size()));
     x.dia[i] = dia_de(c.vencimento);
     if (!c.ativo) continue;
     if (primeiro || x.dia[i] < x.menor_dia) x.menor_dia = x.dia[i];
@@ -105,7 +112,7 @@ IndiceConciliacao::IndiceConciliacao(std::vector<ClienteConciliacao> clientes,
         x.palavras_em_ordem.emplace(p, it->second);
         x.com_palavra.emplace_back();
       }
-      x.nome[i].push_back(it->second);
+      x.palavras_dos_nomes.push_back(it->second);
       if (x.com_palavra[it->second].empty() || x.com_palavra[it->second].back() != i)
         x.com_palavra[it->second].push_back(i);
     }
@@ -115,12 +122,15 @@ IndiceConciliacao::IndiceConciliacao(std::vector<ClienteConciliacao> clientes,
     std::sort(lista.begin(), lista.end());
     x.valores.push_back(valor);
   }
+  x.inicio_do_nome.push_back(static_cast<uint32_t>(x.palavras_dos_nomes.size()));
   std::sort(x.valores.begin(), x.valores.end());
   for (const auto& [id, chave] : lembrados) {
-    const auto it = x.por_id.find(id);
-    if (it == x.por_id.end() || chave.empty()) continue;
-    x.lembrados[chave].push_back(it->second);
-    x.lembrados_do_cliente[it->second].push_back(chave);
+    const auto it = std::lower_bound(clientes_.begin(), clientes_.end(), id,
+                                     [](const ClienteConciliacao& c, long long v) { return c.id < v; });
+    if (it == clientes_.end() || it->id != id || chave.empty()) continue;
+    const auto i = static_cast<size_t>(it - clientes_.begin());
+    x.lembrados[chave].push_back(i);
+    x.lembrados_do_cliente[i].push_back(chave);
   }
 }
 
@@ -151,7 +161,7 @@ struct Credito {
 // The payer's words against a client's: first and last names, all the payer's words,
 // a cut last word as a prefix.
 Nome comparar_nomes(const Credito& c, const IndiceConciliacao::Interno& x, size_t i) {
-  const auto& cliente = x.nome[i];
+  const auto cliente = x.nome(i);
   const auto& p = c.palavras;
   if (p.empty() || cliente.empty()) return Nome::nenhum;
   auto no_cliente = [&](int id) { return id >= 0 && std::find(cliente.begin(), cliente.end(), id) != cliente.end(); };
@@ -232,7 +242,7 @@ std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& ind
     auto compartilhadas = [&](size_t i) {
       size_t n = 0;
       for (int id : ids)
-        if (id >= 0 && std::find(x.nome[i].begin(), x.nome[i].end(), id) != x.nome[i].end()) ++n;
+        if (id >= 0 && std::find(x.nome(i).begin(), x.nome(i).end(), id) != x.nome(i).end()) ++n;
       return n + (prefixo.empty() ? 0 : 1);
     };
     const size_t minimo = c.palavras.size() == 1 ? 1 : 2;
@@ -305,8 +315,8 @@ std::vector<Evidencia> evidencias(const Credito& c, const IndiceConciliacao& ind
   for (auto& e : lista) {
     const auto i = e.i;
     e.nome = comparar_nomes(c, x, i);
-    const auto& lembrados = x.lembrados_do_cliente[i];
-    e.lembrado = !c.chave.empty() && std::find(lembrados.begin(), lembrados.end(), c.chave) != lembrados.end();
+    if (const auto l = x.lembrados_do_cliente.find(i); l != x.lembrados_do_cliente.end())
+      e.lembrado = !c.chave.empty() && std::find(l->second.begin(), l->second.end(), c.chave) != l->second.end();
     if (cpf.size() == 11 && clientes[i].cpf.size() == 11) {
       e.cpf = cpf_confere(cpf, clientes[i].cpf);
       e.cpf_contra = !e.cpf;

@@ -261,9 +261,10 @@ def pico_mb(pid):
 def medir_extrato(a, documentos, hoje, linhas, notas):
     """escolher_extrato on a 2,000-line statement (read, every credit matched against every
     client) in a program of its own, beside the strict floor: for each credit one indexed
-    query for the active clients with that fee whose due date is open at its date (on a copy
-    of the file with an index on clientes(situacao, valor, vencimento)). The memory is the
-    program's peak during the calls over what it held before them."""
+    query for the active clients with that fee whose due date is open at its date, the nine
+    nearest (as many as a review shows), on a copy of the file with an index on
+    clientes(situacao, valor, vencimento). The memory is the program's peak during the calls
+    over what it held before them."""
     arquivo = os.path.join(a.dados, "vencora.db")
     db = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
     caminho = os.path.join(documentos, "extrato.csv")
@@ -279,7 +280,8 @@ def medir_extrato(a, documentos, hoje, linhas, notas):
 
     def piso():
         return [piso_db.execute("SELECT id, nome, cpf_cnpj, valor, vencimento FROM clientes WHERE situacao = 'ativo' "
-                                "AND valor = ? AND vencimento <= date(?, ?)", (v, d, alerta)).fetchall()
+                                "AND valor = ? AND vencimento <= date(?, ?) ORDER BY vencimento DESC LIMIT 9",
+                                (v, d, alerta)).fetchall()
                 for d, v in creditos]
 
     ponte = Ponte(a.vencora, a.dados, documentos, hoje)
@@ -291,7 +293,7 @@ def medir_extrato(a, documentos, hoje, linhas, notas):
             ponte.chamar("teste_responder_dialogo", {"caminho": caminho})
             return ponte.chamar("escolher_extrato")
 
-        intercalar("escolher_extrato: 2.000 linhas (piso: 1 consulta indexada por crédito)", op, piso,
+        intercalar("escolher_extrato: 2.000 linhas (piso: 1 consulta indexada por crédito, os 9 mais perto)", op, piso,
                    a.repeticoes, linhas)
         notas.append(f"escolher_extrato: memória residente {antes:.0f} MB antes, pico {pico_mb(ponte.proc.pid):.0f} MB "
                      f"durante as chamadas ({pico_mb(ponte.proc.pid) - antes:.0f} MB a mais)")
