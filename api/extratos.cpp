@@ -183,7 +183,8 @@ void registrar_extratos(Operacoes& ops) {
     return r;
   });
 
-  // {escolha, confirmar: [{lancamento, cliente}]} → {renovados, ja_lancados, extrato, pagamentos}.
+  // {escolha, confirmar: [{lancamento, cliente}]} → {renovados, ja_lancados, extrato (null when
+  // nobody renewed), pagamentos}.
   ops.registrar("conciliar_extrato", [](Contexto& ctx, const Argumentos& a) -> Json {
     const EscolhaDeExtrato esc = escolha(a.texto("escolha"));
     const Json& confirmar = a.json().contains("confirmar") ? a.json()["confirmar"] : Json();
@@ -214,7 +215,8 @@ void registrar_extratos(Operacoes& ops) {
       const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
       // Read inside the transaction: a line renewed by another call meanwhile is seen.
       std::vector<LinhaLancada> lancadas = lancadas_de(b, e);
-      const long long extrato = gravar_extrato(b, {esc.arquivo, e.banco, e.conta, e.inicio, e.fim});
+      // Recorded with its first renewal: a review that renewed nobody leaves no history.
+      long long extrato = 0;
       long long renovados = 0, ja_lancados = 0;
       std::set<long long> vistos;
       Json pagamentos = Json::array();
@@ -237,6 +239,7 @@ void registrar_extratos(Operacoes& ops) {
         r.forma = l.forma;
         r.vencimento_novo = novo_vencimento(cliente, ciclos, pela_data_de_hoje, hoje);
         r.observacao = "Extrato " + esc.arquivo + (e.banco.empty() ? "" : " (" + e.banco + ")");
+        if (extrato == 0) extrato = gravar_extrato(b, {esc.arquivo, e.banco, e.conta, e.inicio, e.fim});
         const long long pagamento = registrar_renovacao(b, r);
         gravar_linha_conciliada(b, {extrato, e.banco, e.conta, l.fitid, l.fitid_repetido, l.data, l.centavos,
                                     l.descricao, l.ordem, l.pagador, id_cliente, pagamento});
@@ -252,7 +255,9 @@ void registrar_extratos(Operacoes& ops) {
                               {"vencimento_novo", r.vencimento_novo},
                               {"pode_avisar", pode_avisar(cliente.value("telefone", ""), modo)}});
       }
-      return Json{{"renovados", renovados}, {"ja_lancados", ja_lancados}, {"extrato", extrato},
+      return Json{{"renovados", renovados},
+                  {"ja_lancados", ja_lancados},
+                  {"extrato", extrato ? Json(extrato) : Json(nullptr)},
                   {"pagamentos", pagamentos}};
     });
   });

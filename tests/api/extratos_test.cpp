@@ -120,6 +120,12 @@ TEST_F(Extratos, RevisaoRenovaOsCertosEUmaLinhaNuncaDuasVezes) {
   EXPECT_EQ(segunda["ja_lancados"], 3);
   EXPECT_EQ(segunda["renovados"], 1);  // only the new line
   EXPECT_EQ(quantos("pagamentos"), 4);
+  // Only lines already conciliated: nothing renews and no statement enters the history.
+  const Json terceira = chamar("conciliar_extrato", {{"escolha", de_novo["escolha"]}, {"confirmar", tudo}});
+  EXPECT_EQ(terceira["renovados"], 0);
+  EXPECT_EQ(terceira["ja_lancados"], 4);
+  EXPECT_TRUE(terceira["extrato"].is_null());
+  EXPECT_EQ(quantos("extratos"), 2);
 }
 
 TEST_F(Extratos, PagadorLembradoCasaNaProximaVez) {

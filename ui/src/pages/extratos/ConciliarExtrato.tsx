@@ -83,7 +83,7 @@ export function ConciliarExtrato({ revisao, aoFechar }: { revisao: RevisaoExtrat
   };
 
   const desfazer = async () => {
-    if (!feito) return;
+    if (!feito?.extrato) return;
     const ok = await executar_e_avisar(
       () => invocar('desfazer_conciliacao', { extrato: feito.extrato }),
       'Renovações do extrato desfeitas. Os vencimentos voltaram aos anteriores.',
@@ -125,9 +125,11 @@ export function ConciliarExtrato({ revisao, aoFechar }: { revisao: RevisaoExtrat
                 {(cfg.whatsapp_modo === 'copiar' ? 'Copiar' : 'Enviar') + ' agradecimentos (' + comTelefone + ')'}
               </button>
             )}
-            <button type="button" className="btn-perigo" onClick={desfazer}>
-              Desfazer
-            </button>
+            {feito.extrato != null && (
+              <button type="button" className="btn-perigo" onClick={desfazer}>
+                Desfazer
+              </button>
+            )}
             <button type="button" className="btn-primario" autoFocus onClick={aoFechar}>
               Concluir
             </button>

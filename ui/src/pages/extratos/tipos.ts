@@ -49,7 +49,7 @@ export interface PagamentoConciliado {
 export interface ResultadoConciliacao {
   renovados: number;
   ja_lancados: number;
-  extrato: number;
+  extrato: number | null;
   pagamentos: PagamentoConciliado[];
 }
 
