@@ -238,11 +238,19 @@ function Linha({ l, marca, mudar }: { l: LancamentoExtrato; marca: Marca; mudar:
             Lançamento futuro: não renova
           </span>
         ) : renova && !marca.ignorado ? (
-          <EscolhaCliente
-            lancamento={l}
-            escolhido={marca.cliente}
-            aoEscolher={(c) => mudar({ cliente: c, marcado: !!c })}
-          />
+          <>
+            <EscolhaCliente
+              lancamento={l}
+              escolhido={marca.cliente}
+              aoEscolher={(c) => mudar({ cliente: c, marcado: !!c })}
+            />
+            {/* A long name hides the end of the chosen option: the reason stays in sight. */}
+            {marca.cliente && (
+              <div className="mt-0.5 truncate text-xs text-slate-500" data-motivo>
+                {marca.cliente.motivo}
+              </div>
+            )}
+          </>
         ) : l.estado === 'ja_lancado' ? (
           <span className="text-xs text-slate-500">Já conciliado em outro extrato</span>
         ) : null}
