@@ -9,15 +9,17 @@
 #include <sstream>
 
 #include "api/extratos.h"
+#include "api/escolhas.h"
 #include "api/identificador.h"
 #include "api/recibo_cancelado.h"
 #include "api/regras_comum.h"
-#include "host/plataforma.h"
+#include "api/plataforma.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
 #include "rules/extrato_pagador.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
+#include "storage/renovacao.h"
 #include "rules/whatsapp.h"
 #include "storage/arquivos.h"
 #include "storage/extratos.h"
@@ -34,15 +36,6 @@ const std::vector<FiltroArquivo>& filtros_extrato() {
   return f;
 }
 
-// The statement chosen last, read once: the review and the renewals see the same lines.
-struct EscolhaDeExtrato {
-  std::string id;
-  std::string arquivo;
-  Extrato extrato;
-};
-std::mutex trava_escolha;
-std::optional<EscolhaDeExtrato> escolha_atual;
-
 std::string ler_bytes(const fs::path& caminho) {
   std::error_code ec;
   const auto tamanho = fs::file_size(caminho, ec);
@@ -55,11 +48,12 @@ std::string ler_bytes(const fs::path& caminho) {
   return s.str();
 }
 
-EscolhaDeExtrato escolha(const std::string& id) {
-  std::lock_guard t(trava_escolha);
-  if (!escolha_atual || escolha_atual->id != id)
+Escolhas::ExtratoEscolhido escolha(Contexto& ctx, const std::string& id) {
+  Escolhas& e = *ctx.escolhas;
+  std::lock_guard t(e.trava_extrato);
+  if (!e.extrato || e.extrato->id != id)
     throw ErroOperacao("O extrato escolhido não está mais disponível. Clique em “Conciliar extrato” de novo.");
-  return *escolha_atual;
+  return *e.extrato;
 }
 
 std::vector<LinhaLancada> lancadas_de(Banco& b, const Extrato& e) {
@@ -165,9 +159,10 @@ void registrar_extratos(Operacoes& ops) {
   // The open dialog; a file that is no statement is refused here, naming what was wrong.
   ops.registrar_em_texto("escolher_extrato", [](Contexto& ctx, const Argumentos&) -> std::string {
     const auto origem = ctx.plataforma.dialogo_abrir(filtros_extrato());
+    Escolhas& escolhas = *ctx.escolhas;
     {
-      std::lock_guard t(trava_escolha);
-      escolha_atual.reset();
+      std::lock_guard t(escolhas.trava_extrato);
+      escolhas.extrato.reset();
     }
     if (!origem) return "null";
     Extrato e;
@@ -176,17 +171,17 @@ void registrar_extratos(Operacoes& ops) {
     } catch (const ErroExtrato& erro) {
       throw ErroOperacao(erro.what());
     }
-    EscolhaDeExtrato nova{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(e)};
+    Escolhas::ExtratoEscolhido nova{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(e)};
     std::string r = revisao_do_extrato(ctx, nova.extrato, {{"escolha", nova.id}, {"arquivo", nova.arquivo}});
-    std::lock_guard t(trava_escolha);
-    escolha_atual = std::move(nova);
+    std::lock_guard t(escolhas.trava_extrato);
+    escolhas.extrato = std::move(nova);
     return r;
   });
 
   // {escolha, confirmar: [{lancamento, cliente}]} → {renovados, ja_lancados, extrato (null when
   // nobody renewed), pagamentos}.
   ops.registrar("conciliar_extrato", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const EscolhaDeExtrato esc = escolha(a.texto("escolha"));
+    const Escolhas::ExtratoEscolhido esc = escolha(ctx, a.texto("escolha"));
     const Json& confirmar = a.json().contains("confirmar") ? a.json()["confirmar"] : Json();
     if (!confirmar.is_array()) throw ErroOperacao("Informe os lançamentos a confirmar.");
     std::vector<std::pair<long long, long long>> pedidos;
@@ -235,7 +230,7 @@ void registrar_extratos(Operacoes& ops) {
         r.cliente = cliente;
         r.data = l.data;
         r.valor = reais(l.centavos);
-        r.custo = ler_valor(cliente.value("custo", Json(0))) * static_cast<double>(ciclos);
+        r.custo = arredondar(ler_valor(cliente.value("custo", Json(0))) * static_cast<double>(ciclos));
         r.forma = l.forma;
         r.vencimento_novo = novo_vencimento(cliente, ciclos, pela_data_de_hoje, hoje);
         r.observacao = "Extrato " + esc.arquivo + (e.banco.empty() ? "" : " (" + e.banco + ")");

@@ -103,11 +103,15 @@ describe('extratos', () => {
     await tabAte(p, 'Enviar agradecimentos (2)');
     await p.keyboard.press('Enter');
     await dialogo.getByRole('heading', { name: 'Agradecimento 1 de 2' }).waitFor();
-    await expect.poll(() => dialogo.locator('[data-mensagem]').innerText()).toContain('Recebemos seu pagamento');
+    expect(await dialogo.locator('[data-cliente]').innerText()).toBe('Ana Lima');
     expect(await focado(p)).toBe('Enviar e ir para o próximo');
     await p.keyboard.press('Enter');
     await dialogo.getByRole('heading', { name: 'Agradecimento 2 de 2' }).waitFor();
     expect(await abertos()).toBe(1);
+    const links = (await v.chamar<{ tipo: string; detalhe: unknown }[]>('teste_registro')).filter(
+      (x) => x.tipo === 'abrir_endereco',
+    );
+    expect(decodeURIComponent(String(links[0].detalhe))).toContain('Recebemos seu pagamento');
     await tabAte(p, 'Pular');
     await p.keyboard.press('Enter');
     await dialogo.locator('[data-fila-concluida]').waitFor();

@@ -5,7 +5,6 @@
 #include <regex>
 #include <set>
 
-#include "storage/migracao.h"
 #include "storage/arquivos.h"
 #include "host/inicio.h"
 #include "storage/restauracao.h"
@@ -224,11 +223,9 @@ TEST(Restauracao, BackupQueNaoAbreDevolveOsDadosAnteriores) {
          banco_com_fornecedor(f, "futuro");
          Banco b(f, [](const std::string&) {});
          b.executar("INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                    "VALUES ($1, 'futura', 1, x'00', 1)",
-                    Json::array({static_cast<long long>(migracoes().size()) + 1}));
+                    "VALUES (99, 'futura', 1, x'00', 1)");
        },
-       "o banco tem a migração " + std::to_string(migracoes().size() + 1) +
-           ", que esta versão do Vencora Pro não conhece."},
+       "o banco tem a migração 99, que esta versão do Vencora Pro não conhece."},
   };
   for (const auto& c : casos) {
     PastaTemporaria p;

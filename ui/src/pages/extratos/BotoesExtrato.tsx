@@ -18,7 +18,7 @@ export function BotoesExtrato() {
     setEscolhendo(true);
     let r: RevisaoExtrato | null = null;
     await executar_e_avisar(async () => {
-      r = await invocar<RevisaoExtrato | null>('escolher_extrato');
+      r = await invocar('escolher_extrato');
     });
     setEscolhendo(false);
     if (r) setRevisao(r);

@@ -70,7 +70,7 @@ export function ConciliarExtrato({ revisao, aoFechar }: { revisao: RevisaoExtrat
     setGravando(true);
     let r: ResultadoConciliacao | null = null;
     const ok = await executar_e_avisar(async () => {
-      r = await invocar<ResultadoConciliacao>('conciliar_extrato', {
+      r = await invocar('conciliar_extrato', {
         escolha: revisao.escolha,
         confirmar: confirmar.map((l) => ({ lancamento: l.id, cliente: marcas[l.id].cliente!.cliente })),
       });
@@ -83,9 +83,10 @@ export function ConciliarExtrato({ revisao, aoFechar }: { revisao: RevisaoExtrat
   };
 
   const desfazer = async () => {
-    if (!feito?.extrato) return;
+    const extrato = feito?.extrato;
+    if (extrato == null) return;
     const ok = await executar_e_avisar(
-      () => invocar('desfazer_conciliacao', { extrato: feito.extrato }),
+      () => invocar('desfazer_conciliacao', { extrato }),
       'Renovações do extrato desfeitas. Os vencimentos voltaram aos anteriores.',
     );
     if (ok) {

@@ -1,5 +1,7 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { invocar } from '../../lib/ponte';
+import type { LinhaLista } from '../clientes/escolhas';
+import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import type { LancamentoExtrato } from './tipos';
 
@@ -7,12 +9,6 @@ export interface ClienteEscolhido {
   cliente: number;
   nome: string;
   motivo: string;
-}
-
-interface LinhaBusca {
-  id: number;
-  nome: string;
-  telefone: string;
 }
 
 const BUSCAR = 'buscar';
@@ -33,25 +29,28 @@ export function EscolhaCliente({
   const { erro_nao_tratado } = useRetorno();
   const [buscando, setBuscando] = useState(false);
   const [busca, setBusca] = useState('');
-  const [achados, setAchados] = useState<LinhaBusca[]>([]);
+  const [achados, setAchados] = useState<LinhaLista[]>([]);
   const opcoes = [...(lancamento.sugestao ? [lancamento.sugestao] : []), ...lancamento.candidatos];
   const fora = escolhido && !opcoes.some((o) => o.cliente === escolhido.cliente) ? [escolhido] : [];
 
-  useEffect(() => {
-    if (!buscando || busca.trim() === '') {
-      setAchados([]);
-      return;
-    }
-    let vale = true;
-    invocar<{ linhas: LinhaBusca[] }>('lista_clientes', { busca, filtro: 'todos', limite: ACHADOS })
-      .then((r) => {
-        if (vale) setAchados(r.linhas);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      vale = false;
-    };
-  }, [buscando, busca, erro_nao_tratado]);
+  const procurar = buscando && busca.trim() !== '';
+  useLeitura(
+    () =>
+      procurar
+        ? invocar('lista_clientes', {
+            busca,
+            filtro: 'todos',
+            plano_id: null,
+            fornecedor_id: null,
+            ordem: null,
+            limite: ACHADOS,
+          })
+        : null,
+    (r) => setAchados(r.linhas),
+    (e, atual) => atual && erro_nao_tratado(e),
+    [procurar, busca],
+  );
+  const mostrados = procurar ? achados : [];
 
   if (buscando)
     return (
@@ -72,7 +71,7 @@ export function EscolhaCliente({
             }
           }}
         />
-        {achados.map((c) => (
+        {mostrados.map((c) => (
           <button
             key={c.id}
             type="button"

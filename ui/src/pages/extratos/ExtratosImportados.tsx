@@ -1,9 +1,10 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { FileText } from 'lucide-react';
 import { EstadoVazio, Modal } from '../../componentes';
 import { formatar_data } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
+import { falhaQueFecha, useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { periodo } from './ConciliarExtrato';
 import type { ExtratoImportado } from './tipos';
@@ -15,17 +16,7 @@ export function ExtratosImportados({ aoFechar }: { aoFechar: () => void }) {
   const { executar_e_avisar, confirmar, erro_nao_tratado } = useRetorno();
   const [lista, setLista] = useState<ExtratoImportado[] | null>(null);
 
-  useEffect(() => {
-    let vale = true;
-    invocar<ExtratoImportado[]>('listar_extratos')
-      .then((l) => {
-        if (vale) setLista(l);
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      vale = false;
-    };
-  }, [versao, erro_nao_tratado]);
+  useLeitura(() => invocar('listar_extratos'), setLista, falhaQueFecha(erro_nao_tratado, aoFechar), [versao]);
 
   const desfazer = async (e: ExtratoImportado) => {
     const sim = await confirmar({

@@ -2,7 +2,6 @@ import { useEffect, useRef, useState } from 'react';
 import { CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
 import { Modal } from '../../componentes';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
-import { invocar } from '../../lib/ponte';
 import { enviar_agradecimento } from '../../lib/whatsapp';
 import { useRetorno } from '../../shell/retorno';
 import type { PagamentoConciliado } from './tipos';
@@ -18,27 +17,13 @@ export function FilaAgradecimentos({
   copiar: boolean;
   aoFechar: () => void;
 }) {
-  const { executar_e_avisar, avisar, erro_nao_tratado } = useRetorno();
+  const { executar_e_avisar, avisar } = useRetorno();
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
   const [enviando, setEnviando] = useState(false);
-  const [texto, setTexto] = useState<{ id: number; texto: string } | null>(null);
   const botao = useRef<HTMLButtonElement>(null);
   const total = pagamentos.length;
   const atual = posicao < total ? pagamentos[posicao] : undefined;
-
-  useEffect(() => {
-    if (!atual) return;
-    let vale = true;
-    invocar<{ texto: string }>('mensagem_agradecimento', { id: atual.id })
-      .then((m) => {
-        if (vale) setTexto({ id: atual.id, texto: m.texto });
-      })
-      .catch(erro_nao_tratado);
-    return () => {
-      vale = false;
-    };
-  }, [atual, erro_nao_tratado]);
 
   useEffect(() => {
     botao.current?.focus();
@@ -90,12 +75,9 @@ export function FilaAgradecimentos({
             {formatar_moeda(atual.valor) + ' recebido · próximo vencimento ' + formatar_data(atual.vencimento_novo)}
           </div>
         </div>
-        <div
-          className="selecionavel min-h-24 rounded-md border border-emerald-200 bg-emerald-50 p-3 whitespace-pre-wrap [overflow-wrap:anywhere] text-slate-800"
-          data-mensagem
-        >
-          {texto?.id === atual.id ? texto.texto : ''}
-        </div>
+        <p className="text-xs text-slate-500">
+          A mensagem de agradecimento é a de Mensagens, com o valor e o novo vencimento deste cliente.
+        </p>
         <div className="flex justify-between gap-2">
           <button type="button" className="btn-secundario" onClick={() => setPosicao((p) => p + 1)}>
             <SkipForward size={16} />
