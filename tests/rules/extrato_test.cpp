@@ -159,7 +159,9 @@ TEST(Extrato, ValoresEDatas) {
                      V{"1,2,3,4", false, 0}}) {
     long long c = 0;
     EXPECT_EQ(ler_centavos(v.texto, c), v.ok) << v.texto;
-    if (v.ok) EXPECT_EQ(c, v.centavos) << v.texto;
+    if (v.ok) {
+      EXPECT_EQ(c, v.centavos) << v.texto;
+    }
   }
   EXPECT_EQ(ler_data_extrato("20251118120000[-03:EST]"), "2025-11-18");
   EXPECT_EQ(ler_data_extrato("20251118"), "2025-11-18");
