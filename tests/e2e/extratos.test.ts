@@ -4,23 +4,7 @@
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
-import { EMPRESA, JANELA_MINIMA, dadosDeCliente, salvarTela, sessaoDeTeste } from './servidor';
-
-const focado = (p: Page) =>
-  p.evaluate(() => {
-    const el = document.activeElement as HTMLElement | null;
-    if (!el || el === document.body) return '(nada)';
-    return (el.getAttribute('aria-label') || el.textContent || el.getAttribute('title') || '').trim();
-  });
-
-async function tabAte(p: Page, alvo: string, tecla = 'Tab', limite = 80) {
-  for (let i = 0; i < limite; i++) {
-    if ((await focado(p)) === alvo) return;
-    await p.keyboard.press(tecla);
-  }
-  throw new Error(`o foco não chegou a "${alvo}" com ${tecla}; está em "${await focado(p)}"`);
-}
+import { EMPRESA, JANELA_MINIMA, dadosDeCliente, focado, salvarTela, sessaoDeTeste, tabAte } from './servidor';
 
 // A Nubank export: Ana pays under her own name, Carla's husband pays her fee, a debit,
 // and an entry dated after today.
