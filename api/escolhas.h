@@ -1,12 +1,14 @@
 #pragma once
 // What the user picked in a dialog and the page refers to by a handle until its next
-// step: the backup to restore, the sheet to import and the rows its import refused.
+// step: the backup to restore, the sheet to import and the rows its import refused, the
+// bank statement to conciliate.
 // One per core (Contexto), never shared between two of them.
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "rules/extrato.h"
 #include "rules/leitura_planilha.h"
 
 namespace vencora {
@@ -30,11 +32,20 @@ struct Escolhas {
     std::string bytes;
   };
 
+  // The statement chosen last, read once: the review and the renewals see the same lines.
+  struct ExtratoEscolhido {
+    std::string id;
+    std::string arquivo;
+    Extrato extrato;
+  };
+
   std::mutex trava_backup;
   std::optional<Backup> backup;
   std::mutex trava_planilha;  // for `planilha` and `recusadas`
   std::optional<Planilha> planilha;
   std::optional<Recusadas> recusadas;
+  std::mutex trava_extrato;
+  std::optional<ExtratoEscolhido> extrato;
 };
 
 }  // namespace vencora

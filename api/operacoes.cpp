@@ -103,6 +103,7 @@ Operacoes todas_as_operacoes() {
   registrar_planilha_clientes(ops);
   registrar_pix(ops);
   registrar_promessas(ops);
+  registrar_extratos(ops);
   return ops;
 }
 

@@ -115,5 +115,6 @@ void registrar_cobrancas(Operacoes&);
 void registrar_planilha_clientes(Operacoes&);
 void registrar_pix(Operacoes&);
 void registrar_promessas(Operacoes&);
+void registrar_extratos(Operacoes&);
 
 }  // namespace vencora

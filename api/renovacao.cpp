@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "api/recibo_cancelado.h"
 #include "api/regras_comum.h"
 #include "documents/recibo.h"
 #include "rules/ciclo.h"
@@ -13,8 +14,6 @@
 #include "storage/repositorios.h"
 
 namespace vencora {
-
-namespace {
 
 // A receipt saved for a payment that was undone would pass for a valid one: its file
 // gets " (cancelado)" before the extension. Its name is looked for where it was saved.
@@ -34,8 +33,6 @@ std::optional<std::string> marcar_recibo_cancelado(Contexto& ctx, const Json& pa
   }
   return texto_do_caminho(novo.filename());
 }
-
-}  // namespace
 
 void registrar_regras_renovacao(Operacoes& ops) {
   ops.registrar("proposta_renovacao", [](Contexto& ctx, const Argumentos& a) -> Json {

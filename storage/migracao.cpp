@@ -14,6 +14,7 @@ namespace vencora {
 
 extern const std::string migracao_1_texto;
 extern const std::string migracao_2_texto;
+extern const std::string migracao_3_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
 
@@ -21,6 +22,7 @@ const std::vector<Migracao>& migracoes() {
   static const std::vector<Migracao> lista = {
       {1, "estrutura inicial", migracao_1_texto},
       {2, "histórico de avisos", migracao_2_texto},
+      {3, "extratos conciliados", migracao_3_texto},
   };
   return lista;
 }

@@ -77,6 +77,13 @@ const std::vector<Tabela>& tabelas() {
       {"avisos",
        {{"data que não existe", data_ruim, {"data", "vencimento"}},
         {"número de registro grande demais", id_grande, {"id"}}}},
+      {"extratos",
+       {{"data que não existe", data_ruim, {"inicio", "fim"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
+      {"extrato_linhas",
+       {{"data que não existe", data_ruim, {"data"}},
+        {"número de registro grande demais", id_grande, {"id"}}}},
+      {"pagadores_lembrados", {}},
       {"empresa", {}},
       {"configuracoes", {}},
   };

@@ -23,6 +23,7 @@ import statistics
 import subprocess
 import tempfile
 import time
+from datetime import date as dt_date_cls, timedelta
 
 JUNCAO = ("SELECT c.*, p.nome AS plano, f.nome AS fornecedor FROM clientes c "
           "LEFT JOIN planos p ON p.id = c.plano_id LEFT JOIN fornecedores f ON f.id = c.fornecedor_id")
@@ -217,6 +218,91 @@ def linhas_da_ponte(ponte, repeticoes, simultaneos, linhas, notas):
         eco.wait()
 
 
+def dt_date(texto):
+    return dt_date_cls.fromisoformat(texto)
+
+
+def escrever_extrato(db, caminho, hoje, n=2000, semente=11):
+    """A Nubank export of `n` lines over the 30 days before `hoje`, from the file's own active
+    clients: most pay their fee under their own name, some two fees at once or with the name
+    cut short, some are debits. Deterministic."""
+    import random
+    rnd = random.Random(semente)
+    h = dt_date(hoje)
+    clientes = db.execute("SELECT nome, valor FROM clientes WHERE situacao = 'ativo' ORDER BY id").fetchall()
+    linhas = ["Data,Valor,Identificador,Descrição"]
+    for i in range(n):
+        data = (h - timedelta(days=rnd.randint(0, 29))).isoformat()
+        nome, valor = rnd.choice(clientes)
+        r = rnd.random()
+        if r < 0.1:
+            linhas.append(f"{data},-{rnd.randint(500, 9000) / 100:.2f},m{i},Transferência enviada pelo Pix - LOJA {i} - "
+                          "•••.111.222-•• - BANCO")
+            continue
+        if r < 0.2:
+            valor *= 2
+        if r > 0.9:
+            nome = nome[:14]
+        linhas.append(f"{data},{valor:.2f},m{i},Transferência recebida pelo Pix - {nome.upper()} - •••.425.936-•• - "
+                      "BANCO (0033) Agência: 1 Conta: 2-3")
+    with open(caminho, "w", encoding="utf-8") as f:
+        f.write("\n".join(linhas) + "\n")
+    return [(l.split(",")[0], float(l.split(",")[1])) for l in linhas[1:]]
+
+
+def pico_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for linha in f:
+            if linha.startswith("VmHWM:"):
+                return int(linha.split()[1]) / 1024
+    return 0.0
+
+
+def medir_extrato(a, documentos, hoje, linhas, notas):
+    """escolher_extrato on a 2,000-line statement (read, every credit matched against every
+    client) in a program of its own, beside the strict floor: for each credit one indexed
+    query for the active clients with that fee whose due date is open at its date, the nine
+    nearest (as many as a review shows), on a copy of the file with an index on
+    clientes(situacao, valor, vencimento). The memory is the program's peak during the calls
+    over what it held before them."""
+    arquivo = os.path.join(a.dados, "vencora.db")
+    db = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
+    caminho = os.path.join(documentos, "extrato.csv")
+    creditos = [(d, v) for d, v in escrever_extrato(db, caminho, hoje) if v > 0]
+    db.close()
+    copia = os.path.join(documentos, "piso_extrato.db")
+    fonte = sqlite3.connect(f"file:{arquivo}?mode=ro", uri=True)
+    fonte.execute("VACUUM INTO ?", (copia,))
+    fonte.close()
+    piso_db = sqlite3.connect(copia)
+    piso_db.execute("CREATE INDEX piso_valor ON clientes(situacao, valor, vencimento)")
+    alerta = "+5 days"
+
+    def piso():
+        return [piso_db.execute("SELECT id, nome, cpf_cnpj, valor, vencimento FROM clientes WHERE situacao = 'ativo' "
+                                "AND valor = ? AND vencimento <= date(?, ?) ORDER BY vencimento DESC LIMIT 9",
+                                (v, d, alerta)).fetchall()
+                for d, v in creditos]
+
+    ponte = Ponte(a.vencora, a.dados, documentos, hoje)
+    try:
+        ponte.chamar("ler_configuracoes")
+        antes = rss_mb(ponte.proc.pid)
+
+        def op():
+            ponte.chamar("teste_responder_dialogo", {"caminho": caminho})
+            return ponte.chamar("escolher_extrato")
+
+        intercalar("escolher_extrato: 2.000 linhas (piso: 1 consulta indexada por crédito, os 9 mais perto)", op, piso,
+                   a.repeticoes, linhas)
+        notas.append(f"escolher_extrato: memória residente {antes:.0f} MB antes, pico {pico_mb(ponte.proc.pid):.0f} MB "
+                     f"durante as chamadas ({pico_mb(ponte.proc.pid) - antes:.0f} MB a mais)")
+    finally:
+        ponte.fechar()
+        piso_db.close()
+        os.remove(copia)
+
+
 def so_ponte(a, documentos):
     """The bridge's rows alone, a.so_ponte turns; with --antes, both builds in turns (each turn a
     fresh program of each, the first of them alternating). Medians over the turns."""
@@ -258,6 +344,7 @@ def main():
     ap.add_argument("--simultaneos", type=int, default=20)
     ap.add_argument("--so-criar", action="store_true", help="only let the program create the empty database")
     ap.add_argument("--antes", help="another build (e.g. the one before a change): start-up timed against it")
+    ap.add_argument("--so-extrato", action="store_true", help="only the bank statement's case")
     ap.add_argument("--so-ponte", type=int, metavar="VOLTAS",
                     help="only the bridge's rows (many callers, a bare call), VOLTAS turns, in turns with --antes")
     a = ap.parse_args()
@@ -265,6 +352,17 @@ def main():
     hoje = a.hoje
     ano, mes = int(hoje[:4]), int(hoje[5:7])
     documentos = tempfile.mkdtemp(prefix="medir-docs-")
+    if a.so_extrato:
+        linhas, notas = [], []
+        try:
+            medir_extrato(a, documentos, hoje, linhas, notas)
+        finally:
+            shutil.rmtree(documentos, ignore_errors=True)
+        for nome, med, mn, pmed, pmn, razao, tam in linhas:
+            print(f"| {nome} | {med:.1f} | {mn:.1f} | {pmed:.1f} | {pmn:.1f} | {razao:.2f} | {tam / 1024:.0f} KB |")
+        for nota in notas:
+            print(nota)
+        return
     if a.so_ponte:
         try:
             so_ponte(a, documentos)
@@ -455,6 +553,7 @@ def main():
                    q("SELECT * FROM pagamentos WHERE id = ?", ultimo), a.repeticoes, linhas)
 
         linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas)
+        medir_extrato(a, documentos, hoje, linhas, notas)
         intercalar("chamada mínima (ler_empresa; piso: ler a linha)", lambda: ponte.chamar("ler_empresa"),
                    q("SELECT * FROM empresa"), a.repeticoes * 3, linhas)
 

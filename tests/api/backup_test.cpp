@@ -110,10 +110,10 @@ TEST_F(OperacoesDeBackup, DiscoCheioNaoApagaBackupsBonsEFicaAnotado) {
 #ifdef _WIN32
   GTEST_SKIP() << "o disco cheio é um tmpfs pequeno montado com mount(2), que o Windows não tem";
 #else
-  // The backup folder on a 128 KB disk that already holds eight good backups.
+  // The backup folder on a 192 KB disk that already holds eight good backups.
   const auto pendrive = pasta / "pendrive";
   fs::create_directories(pendrive);
-  if (mount("tmpfs", pendrive.c_str(), "tmpfs", 0, "size=128k") != 0)
+  if (mount("tmpfs", pendrive.c_str(), "tmpfs", 0, "size=192k") != 0)
     GTEST_SKIP() << "sem permissão para montar um tmpfs: " << std::strerror(errno);
   struct Desmontar {
     fs::path p;

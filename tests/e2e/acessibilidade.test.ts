@@ -56,6 +56,12 @@ describe('acessibilidade', () => {
     const pasta = sessao.pasta();
     const planilha = path.join(pasta, 'clientes.csv');
     writeFileSync(planilha, 'Nome;Telefone;Vencimento\r\nDiego;44999990001;15/04/2025\r\nEva;;31/02/2025\r\n');
+    const extrato = path.join(pasta, 'extrato.csv');
+    writeFileSync(
+      extrato,
+      'Data,Valor,Identificador,Descrição\n2025-03-05,35.00,a1,Transferência recebida pelo Pix - ANA LIMA - •••.425.936-•• - BANCO\n' +
+        '2025-03-06,-10.00,a2,Transferência enviada pelo Pix - LOJA - •••.111.222-•• - BANCO\n',
+    );
     const backup = path.join(pasta, 'antigo.db');
     await v.chamar('teste_responder_dialogo', { caminho: backup });
     await v.chamar('fazer_backup');
@@ -143,6 +149,13 @@ describe('acessibilidade', () => {
       await ir('Cobranças', () => conteudo.locator('tbody tr').first().waitFor());
       await conferir('cobrancas');
       await janela('fila-de-avisos', () => conteudo.getByRole('button', { name: 'Iniciar fila de avisos' }).click(), /^Aviso 1 de/);
+      await v.chamar('teste_responder_dialogo', { caminho: extrato });
+      await janela('conciliar-extrato', () => conteudo.getByRole('button', { name: 'Conciliar extrato' }).click(), 'Conciliar extrato', (d) =>
+        d.locator('[data-grupo]').first().waitFor(),
+      );
+      await janela('extratos-importados', () => conteudo.getByRole('button', { name: 'Extratos importados' }).click(), 'Extratos importados', (d) =>
+        d.getByText('Nenhum extrato conciliado ainda.').waitFor(),
+      );
 
       await ir('Planos', () => conteudo.locator('tr[data-plano]').first().waitFor());
       await conferir('planos');

@@ -247,3 +247,20 @@ export function configuracaoNoArquivo(instancia: Instancia, chave: string, valor
     `INSERT INTO configuracoes (chave, valor) VALUES (${texto(chave)}, ${texto(valor)}) ON CONFLICT(chave) DO UPDATE SET valor = excluded.valor;`,
   ]);
 }
+
+// The focused element: its role-ish tag and accessible text.
+export const focado = (p: Page) =>
+  p.evaluate(() => {
+    const el = document.activeElement as HTMLElement | null;
+    if (!el || el === document.body) return '(nada)';
+    return (el.getAttribute('aria-label') || el.textContent || el.getAttribute('title') || '').trim();
+  });
+
+// Presses Tab (or Shift+Tab) until the focus is on `alvo`, as a person would.
+export async function tabAte(p: Page, alvo: string, tecla = 'Tab', limite = 80) {
+  for (let i = 0; i < limite; i++) {
+    if ((await focado(p)) === alvo) return;
+    await p.keyboard.press(tecla);
+  }
+  throw new Error(`o foco não chegou a "${alvo}" com ${tecla}; está em "${await focado(p)}"`);
+}

@@ -1,25 +1,7 @@
 // The daily routine with the keyboard alone: open a client, renew, undo, send a
 // reminder, open the Pix; each dialog closed gives the focus back to what opened it.
 import { describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
-import { EMPRESA, JANELA_MINIMA, dadosDeCliente, sessaoDeTeste } from './servidor';
-
-// The focused element: its role-ish tag and accessible text.
-const focado = (p: Page) =>
-  p.evaluate(() => {
-    const el = document.activeElement as HTMLElement | null;
-    if (!el || el === document.body) return '(nada)';
-    return (el.getAttribute('aria-label') || el.textContent || el.getAttribute('title') || '').trim();
-  });
-
-// Presses Tab (or Shift+Tab) until the focus is on `alvo`, as a person would.
-async function tabAte(p: Page, alvo: string, tecla = 'Tab', limite = 60) {
-  for (let i = 0; i < limite; i++) {
-    if ((await focado(p)) === alvo) return;
-    await p.keyboard.press(tecla);
-  }
-  throw new Error(`o foco não chegou a "${alvo}" com ${tecla}; está em "${await focado(p)}"`);
-}
+import { EMPRESA, JANELA_MINIMA, dadosDeCliente, focado, sessaoDeTeste, tabAte } from './servidor';
 
 describe('teclado', () => {
   const sessao = sessaoDeTeste();

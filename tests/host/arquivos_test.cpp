@@ -223,9 +223,9 @@ TEST(Restauracao, BackupQueNaoAbreDevolveOsDadosAnteriores) {
          banco_com_fornecedor(f, "futuro");
          Banco b(f, [](const std::string&) {});
          b.executar("INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                    "VALUES (3, 'futura', 1, x'00', 1)");
+                    "VALUES (99, 'futura', 1, x'00', 1)");
        },
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+       "o banco tem a migração 99, que esta versão do Vencora Pro não conhece."},
   };
   for (const auto& c : casos) {
     PastaTemporaria p;

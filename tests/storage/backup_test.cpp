@@ -1,4 +1,5 @@
 #include "storage/backup.h"
+#include "storage/migracao.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -307,8 +308,9 @@ TEST_F(Backup, BackupsHostisSaoRecusadosAntesDePreparar) {
   const std::vector<Caso> casos = {
       {"versão mais nova",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (3, 'futura', 1, x'00', 1)",
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+       "VALUES (" + std::to_string(migracoes().size() + 1) + ", 'futura', 1, x'00', 1)",
+       "o banco tem a migração " + std::to_string(migracoes().size() + 1) +
+           ", que esta versão do Vencora Pro não conhece."},
       {"soma diferente", "UPDATE _schema_migrations SET checksum = x'0102'",
        "a migração 1 do banco foi alterada (soma de verificação diferente)."},
       {"migração pela metade", "UPDATE _schema_migrations SET success = 0",

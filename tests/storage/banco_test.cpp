@@ -63,8 +63,8 @@ TEST_F(Fixture, MigracaoCriaEsquemaEConfiguracoesIniciais) {
   EXPECT_EQ(ledger["checksum"].get<std::string>().size(), 96u);  // SHA-384 as hex
 
   ASSERT_FALSE(linhas.empty());
-  EXPECT_EQ(linhas.front(), "banco aberto: migração 2, 0 clientes");
-  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"), 5);
+  EXPECT_EQ(linhas.front(), "banco aberto: migração " + std::to_string(migracoes().size()) + ", 0 clientes");
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"), 9);
   EXPECT_EQ(b.consultar_um("PRAGMA journal_mode")["journal_mode"], "wal");
   EXPECT_EQ(b.consultar_um("PRAGMA foreign_keys")["foreign_keys"], 1);
 }
@@ -178,7 +178,7 @@ TEST_F(Fixture, ArquivoJaMigradoFicaIntactoEUmaAberturaSo) {
   for (auto& t : ts) t.join();
   EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(), [](auto& l) { return l.rfind("banco aberto", 0) == 0; }), 1);
   EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM fornecedores"), 1);
-  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM _schema_migrations"), 2);
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM _schema_migrations"), static_cast<long long>(migracoes().size()));
   EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM configuracoes"), 10);
 }
 
@@ -186,14 +186,14 @@ TEST_F(Fixture, AberturaRecusadaComMensagemClara) {
   struct Caso {
     const char* nome;
     std::function<void(const std::filesystem::path&)> preparar;
-    const char* trecho;
+    std::string trecho;
   };
-  auto com_sql = [](const char* sql) {
+  auto com_sql = [](const std::string& sql) {
     return [sql](const std::filesystem::path& p) {
       { Banco b(p, [](const std::string&) {}); b.abrir(); }
       sqlite3* db;
       sqlite3_open(texto_do_caminho(p).c_str(), &db);
-      sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
       sqlite3_close(db);
     };
   };
@@ -211,9 +211,9 @@ TEST_F(Fixture, AberturaRecusadaComMensagemClara) {
       {"pela metade", com_sql("UPDATE _schema_migrations SET success = 0"), "aplicada pela metade"},
       {"soma diferente", com_sql("UPDATE _schema_migrations SET checksum = x'00'"), "soma de verificação"},
       {"versão desconhecida",
-       com_sql("INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (3, "
-               "'x', 1, x'00', 1)"),
-       "migração 3"},
+       com_sql("INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (" +
+               std::to_string(migracoes().size() + 1) + ", 'x', 1, x'00', 1)"),
+       "migração " + std::to_string(migracoes().size() + 1)},
   };
   for (const auto& c : casos) {
     PastaTemporaria p;
@@ -245,7 +245,7 @@ TEST_F(Fixture, AberturaQueFalhouTentaDeNovoNaProximaChamada) {
   EXPECT_THROW(b.consultar("SELECT 1"), ErroBanco);
   std::filesystem::remove(arquivo());
   EXPECT_NO_THROW(b.consultar("SELECT 1"));
-  EXPECT_EQ(linhas.back(), "banco aberto: migração 2, 0 clientes");
+  EXPECT_EQ(linhas.back(), "banco aberto: migração " + std::to_string(migracoes().size()) + ", 0 clientes");
 }
 
 TEST_F(Fixture, TransacaoTudoOuNada) {

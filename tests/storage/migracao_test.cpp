@@ -1,6 +1,6 @@
-// The second migration: a file of the first version is brought up to date when opened,
-// a backup of it is accepted and brought up to date after the restore, and a file of a
-// version this program does not know is refused, as a database and as a backup.
+// The migrations after the first: a file of an earlier version is brought up to date when
+// opened, a backup of it is accepted and brought up to date after the restore, and a file
+// of a version this program does not know is refused, as a database and as a backup.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -56,7 +56,31 @@ Json ledger(Banco& b) { return b.consultar("SELECT version, description, success
 
 const Json kLedgerAtual = Json::parse(
     R"([{"version":1,"description":"estrutura inicial","success":1},
-        {"version":2,"description":"histórico de avisos","success":1}])");
+        {"version":2,"description":"histórico de avisos","success":1},
+        {"version":3,"description":"extratos conciliados","success":1}])");
+
+// One past the last migration this program knows.
+const std::string kFutura = std::to_string(migracoes().size() + 1);
+
+// A file as the program of version `versao` left it, with a client and its payment.
+void arquivo_na_versao(const fs::path& arquivo, long long versao) {
+  sql(arquivo,
+      "CREATE TABLE _schema_migrations (version BIGINT PRIMARY KEY, description TEXT NOT NULL, installed_on "
+      "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, checksum BLOB NOT NULL, "
+      "execution_time BIGINT NOT NULL)");
+  for (const auto& m : migracoes()) {
+    if (m.versao > versao) break;
+    sql(arquivo, m.sql);
+    sql(arquivo, "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (" +
+                     std::to_string(m.versao) + ", '" + m.descricao + "', 1, x'" + hex(sha384(m.sql)) + "', 10)");
+  }
+  sql(arquivo,
+      "INSERT INTO clientes (nome, vencimento) VALUES ('Ana Lima', '2025-03-10');"
+      "INSERT INTO pagamentos (cliente_id, cliente_nome, data, vencimento_anterior, vencimento_novo) "
+      "VALUES (1, 'Ana Lima', '2025-02-10', '2025-02-10', '2025-03-10');");
+}
+
+const long long kUltima = static_cast<long long>(migracoes().size());
 
 }  // namespace
 
@@ -77,22 +101,22 @@ TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados)
          aplicar_restauracao_pendente(d, [](const std::string&) {});
        },
        ""},
-      {"arquivo da versão 3",
+      {"arquivo de uma versão futura",
        [](const fs::path& d) {
          { Banco b(d / "vencora.db", [](const std::string&) {}); b.abrir(); }
          sql(d / "vencora.db",
              "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-             "VALUES (3, 'futura', 1, x'00', 1)");
+             "VALUES (" + kFutura + ", 'futura', 1, x'00', 1)");
        },
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
-      {"versão 1 e versão 3 no livro",
+       "o banco tem a migração " + kFutura + ", que esta versão do Vencora Pro não conhece."},
+      {"versão 1 e uma versão futura no livro",
        [](const fs::path& d) {
          arquivo_da_versao_1(d / "vencora.db");
          sql(d / "vencora.db",
              "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-             "VALUES (3, 'futura', 1, x'00', 1)");
+             "VALUES (" + kFutura + ", 'futura', 1, x'00', 1)");
        },
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+       "o banco tem a migração " + kFutura + ", que esta versão do Vencora Pro não conhece."},
   };
   for (const auto& c : casos) {
     PastaTemporaria d;
@@ -111,7 +135,7 @@ TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados)
     b.abrir();
     EXPECT_EQ(ledger(b), kLedgerAtual) << c.nome;
     ASSERT_FALSE(log.empty()) << c.nome;
-    EXPECT_EQ(log.front(), "banco aberto: migração 2, 1 clientes") << c.nome;
+    EXPECT_EQ(log.front(), "banco aberto: migração " + std::to_string(migracoes().size()) + ", 1 clientes") << c.nome;
     // The client and its last reminder are kept; the new column and table are there, empty.
     EXPECT_EQ(b.consultar("SELECT nome, ultimo_aviso, promessa_pagamento FROM clientes"),
               Json::parse(R"([{"nome":"Ana Lima","ultimo_aviso":"2025-03-07","promessa_pagamento":null}])"))
@@ -125,12 +149,12 @@ TEST(Migracao2, BackupDeVersaoDesconhecidaOuIncompletaERecusado) {
     std::string nome, sql, erro;
   };
   const std::vector<Caso> casos = {
-      {"versão 3",
+      {"versão futura",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (3, 'futura', 1, x'00', 1)",
-       "o banco tem a migração 3, que esta versão do Vencora Pro não conhece."},
+       "VALUES (" + kFutura + ", 'futura', 1, x'00', 1)",
+       "o banco tem a migração " + kFutura + ", que esta versão do Vencora Pro não conhece."},
       // A version 1 ledger over a version 2 schema is not a file this program wrote.
-      {"livro da versão 1 com a tabela nova", "DELETE FROM _schema_migrations WHERE version = 2",
+      {"livro da versão 1 com as tabelas novas", "DELETE FROM _schema_migrations WHERE version >= 2",
        "que não é do Vencora Pro)."},
       {"versão 2 sem a versão 1", "DELETE FROM _schema_migrations WHERE version = 1", "falta a migração 1 no banco."},
   };
@@ -160,4 +184,59 @@ TEST(Migracao2, AvisosSaemComOCliente) {
                ErroBanco);
   b.executar("DELETE FROM clientes WHERE id = $1", Json::array({id}));
   EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM avisos")["n"], 0);
+}
+
+TEST(MigracaoExtratos, CadaVersaoAnteriorEBackupDelaChegamAUltima) {
+  for (long long versao = 1; versao < kUltima; ++versao) {
+    for (const bool backup : {false, true}) {
+      SCOPED_TRACE("versão " + std::to_string(versao) + (backup ? " (backup)" : ""));
+      PastaTemporaria d;
+      if (backup) {
+        { Banco atual(d / "vencora.db", [](const std::string&) {}); atual.abrir(); }
+        PastaTemporaria fora;
+        arquivo_na_versao(fora / "backup.db", versao);
+        preparar_restauracao(fora / "backup.db", d.caminho);
+        aplicar_restauracao_pendente(d.caminho, [](const std::string&) {});
+      } else {
+        arquivo_na_versao(d / "vencora.db", versao);
+      }
+      Banco b(d / "vencora.db", [](const std::string&) {});
+      b.abrir();
+      EXPECT_EQ(b.consultar_um("SELECT MAX(version) AS v FROM _schema_migrations")["v"], kUltima);
+      EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM pagamentos")["n"], 1);
+      // The schema is the one a new file gets.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(texto_do_caminho(d / "vencora.db").c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(esquema_de(db), esquema_esperado());
+      sqlite3_close(db);
+    }
+  }
+}
+
+TEST(MigracaoExtratos, LinhasSaemComOPagamentoELembradosComOCliente) {
+  PastaTemporaria d;
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  const auto cliente = *b.executar("INSERT INTO clientes (nome, vencimento) VALUES ('Ana', '2025-03-10')").ultimo_id;
+  const auto pagamento = *b.executar(
+                              "INSERT INTO pagamentos (cliente_id, cliente_nome, data, vencimento_anterior, "
+                              "vencimento_novo) VALUES ($1, 'Ana', '2025-03-10', '2025-03-10', '2025-04-10')",
+                              Json::array({cliente}))
+                              .ultimo_id;
+  const auto extrato = *b.executar("INSERT INTO extratos (arquivo, banco) VALUES ('nov.ofx', 'Inter')").ultimo_id;
+  b.executar(
+      "INSERT INTO extrato_linhas (extrato_id, banco, conta, data, centavos, cliente_id, pagamento_id) "
+      "VALUES ($1, 'Inter', '1', '2025-03-10', 3500, $2, $3)",
+      Json::array({extrato, cliente, pagamento}));
+  b.executar("INSERT INTO pagadores_lembrados (cliente_id, nome, chave) VALUES ($1, 'Rosa', 'ROSA')",
+             Json::array({cliente}));
+  EXPECT_THROW(b.executar("INSERT INTO pagadores_lembrados (cliente_id, nome, chave) VALUES ($1, 'Rosa', 'ROSA')",
+                          Json::array({cliente})),
+               ErroBanco);
+  // A deleted client keeps its payment, and so its conciliated line.
+  b.executar("DELETE FROM clientes WHERE id = $1", Json::array({cliente}));
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM pagadores_lembrados")["n"], 0);
+  EXPECT_EQ(b.consultar_um("SELECT cliente_id FROM extrato_linhas")["cliente_id"], nullptr);
+  b.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({pagamento}));
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM extrato_linhas")["n"], 0);
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM extratos")["n"], 1);
 }

@@ -17,6 +17,7 @@ import type { FiltroId, OrdemId, ResultadoLista } from '../pages/clientes/escolh
 import type { FilaDeAvisos } from '../pages/cobrancas/FilaAvisos';
 import type { Cobrancas } from '../pages/cobrancas/tipos';
 import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
+import type { ExtratoImportado, ResultadoConciliacao, RevisaoExtrato } from '../pages/extratos/tipos';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
@@ -190,6 +191,12 @@ export const operacoes = {
   importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),
   salvar_linhas_recusadas: op<{ escolha: string }, Salvo>(),
   exportar_clientes: op<Nada, { caminho: string; quantidade: number } | null>(),
+
+  // Bank statements
+  escolher_extrato: op<Nada, RevisaoExtrato | null>(),
+  conciliar_extrato: op<{ escolha: string; confirmar: { lancamento: number; cliente: number }[] }, ResultadoConciliacao>(),
+  listar_extratos: op<Nada, ExtratoImportado[]>(),
+  desfazer_conciliacao: op<{ extrato: number }, { desfeitos: number; recibos_cancelados: number }>(),
 };
 
 export type Operacoes = typeof operacoes;

@@ -9,6 +9,7 @@ import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
+import { BotoesExtrato } from '../extratos/BotoesExtrato';
 import { FilaAvisos, type FilaDeAvisos } from './FilaAvisos';
 import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
 
@@ -65,17 +66,18 @@ export function Cobrancas() {
             ' dias. Avise um por um, sem procurar.'
         }
         acoes={
-          <button
-            type="button"
-            className="btn-whats"
-            disabled={!d || d.qtd_fila === 0}
-            onClick={() =>
-              invocar('fila_cobrancas').then(setFila, erro_nao_tratado)
-            }
-          >
-            <Play size={16} />
-            Iniciar fila de avisos
-          </button>
+          <>
+            <BotoesExtrato />
+            <button
+              type="button"
+              className="btn-whats"
+              disabled={!d || d.qtd_fila === 0}
+              onClick={() => invocar('fila_cobrancas').then(setFila, erro_nao_tratado)}
+            >
+              <Play size={16} />
+              Iniciar fila de avisos
+            </button>
+          </>
         }
       />
       {d && (

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { desfazer_renovacao } from '../../clientes/desfazer';
 import { ChevronLeft, ChevronRight, Download } from 'lucide-react';
+import { BotoesExtrato } from '../extratos/BotoesExtrato';
 import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, Quantia } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
@@ -184,6 +185,7 @@ export function Faturamento() {
                 <Download size={16} />
                 Exportar
               </button>
+              <BotoesExtrato />
             </>
           )
         }

@@ -1,0 +1,94 @@
+import { useEffect, useRef, useState } from 'react';
+import { CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
+import { Modal } from '../../componentes';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
+import { enviar_agradecimento } from '../../lib/whatsapp';
+import { useRetorno } from '../../shell/retorno';
+import type { PagamentoConciliado } from './tipos';
+
+// The thank-you of each renewal, one after the other, handed to WhatsApp only when the
+// user clicks; nothing is sent by itself.
+export function FilaAgradecimentos({
+  pagamentos,
+  copiar,
+  aoFechar,
+}: {
+  pagamentos: PagamentoConciliado[];
+  copiar: boolean;
+  aoFechar: () => void;
+}) {
+  const { executar_e_avisar, avisar } = useRetorno();
+  const [posicao, setPosicao] = useState(0);
+  const [entregues, setEntregues] = useState(0);
+  const [enviando, setEnviando] = useState(false);
+  const botao = useRef<HTMLButtonElement>(null);
+  const total = pagamentos.length;
+  const atual = posicao < total ? pagamentos[posicao] : undefined;
+
+  useEffect(() => {
+    botao.current?.focus();
+  }, [posicao]);
+
+  const enviar = async () => {
+    if (!atual || enviando) return;
+    setEnviando(true);
+    let aviso: string | null = null;
+    const ok = await executar_e_avisar(async () => {
+      const r = await enviar_agradecimento(atual.id);
+      if (r.copiado) aviso = r.aviso;
+    });
+    if (ok) {
+      setEntregues((n) => n + 1);
+      if (aviso) avisar(aviso);
+    }
+    setPosicao((p) => p + 1);
+    setEnviando(false);
+  };
+
+  if (!atual)
+    return (
+      <Modal titulo="Fila concluída" aoFechar={aoFechar} largura="28rem">
+        <div className="flex flex-col items-center gap-3 py-2 text-center" data-fila-concluida>
+          <CircleCheck size={40} className="text-emerald-600" />
+          <p className="text-slate-700">
+            <strong>{entregues}</strong>
+            {' agradecimento(s) ' + (copiar ? 'copiado(s)' : 'enviado(s)') + ' de ' + total + '.'}
+          </p>
+          <button type="button" ref={botao} className="btn-primario mt-2" onClick={aoFechar}>
+            Fechar
+          </button>
+        </div>
+      </Modal>
+    );
+
+  return (
+    <Modal titulo={'Agradecimento ' + (posicao + 1) + ' de ' + total} aoFechar={aoFechar} largura="36rem">
+      <div className="space-y-4">
+        <div className="h-1.5 overflow-hidden rounded-full bg-slate-100">
+          <div className="h-full rounded-full bg-emerald-500" style={{ width: (posicao / total) * 100 + '%' }} />
+        </div>
+        <div>
+          <div className="truncate font-bold text-slate-900" title={atual.nome} data-cliente>
+            {atual.nome}
+          </div>
+          <div className="text-xs text-slate-500">
+            {formatar_moeda(atual.valor) + ' recebido · próximo vencimento ' + formatar_data(atual.vencimento_novo)}
+          </div>
+        </div>
+        <p className="text-xs text-slate-500">
+          A mensagem de agradecimento é a de Mensagens, com o valor e o novo vencimento deste cliente.
+        </p>
+        <div className="flex justify-between gap-2">
+          <button type="button" className="btn-secundario" onClick={() => setPosicao((p) => p + 1)}>
+            <SkipForward size={16} />
+            Pular
+          </button>
+          <button type="button" ref={botao} className="btn-whats" disabled={enviando} onClick={enviar}>
+            {copiar ? <Copy size={16} /> : <Send size={16} />}
+            {copiar ? 'Copiar e ir para o próximo' : 'Enviar e ir para o próximo'}
+          </button>
+        </div>
+      </div>
+    </Modal>
+  );
+}
