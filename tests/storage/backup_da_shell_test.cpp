@@ -61,7 +61,8 @@ TEST(BackupDaShell, Versao1FeitaPelaShellRestauraEAtualiza) {
   aplicar_restauracao_pendente(dados, nada);
   Banco restaurado(dados / "vencora.db", nada);
   EXPECT_EQ(restaurado.consultar_um("SELECT nome FROM empresa")["nome"], "Loja da shell");
-  EXPECT_EQ(restaurado.consultar_um("SELECT MAX(version) AS v FROM _schema_migrations")["v"], 2);
+  EXPECT_EQ(restaurado.consultar_um("SELECT MAX(version) AS v FROM _schema_migrations")["v"],
+            static_cast<long long>(migracoes().size()));
   EXPECT_TRUE(
       restaurado.consultar_um("SELECT promessa_pagamento FROM clientes WHERE nome = 'Bruno'")["promessa_pagamento"].is_null());
   // The ledger still records the migration's own text, CR LF and all.
