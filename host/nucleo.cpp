@@ -57,7 +57,12 @@ std::unique_ptr<TravaDeInstancia> tomar_pasta_de_dados(const std::filesystem::pa
     return nullptr;
   }
   // The restore swap and the start-up line come before the page can reach the database.
-  gancho_de_inicio(pasta, versao);
+  if (const std::string motivo = gancho_de_inicio(pasta, versao); !motivo.empty()) {
+    std::cerr << motivo << "\n";
+    if (modo == Modo::janela) aviso(motivo);
+    saida = 1;
+    return nullptr;
+  }
   return trava;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "storage/falhas.h"
 #include "storage/sistema.h"
@@ -23,14 +25,39 @@ std::string descricao_do_erro(const std::error_code& ec) {
   return ec.message() + " (" + std::to_string(ec.value()) + ")";
 }
 
+std::error_code com_novas_tentativas(const std::function<std::error_code()>& passo) {
+  // As the database engine does on Windows: a few waits growing to about a second in all.
+  constexpr int esperas_ms[] = {10, 20, 40, 80, 150, 250, 450};
+  std::error_code ec = codigo_comum(passo());
+  for (const int espera : esperas_ms) {
+    if (!ec || !falha_passageira(ec)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera));
+    ec = codigo_comum(passo());
+  }
+  return ec;
+}
+
+std::error_code renomear(const fs::path& de, const fs::path& para) {
+  return com_novas_tentativas([&] { return renomear_no_sistema(de, para); });
+}
+
+std::error_code remover_arquivo(const fs::path& arquivo) {
+  return com_novas_tentativas([&] {
+    std::error_code ec;
+    fs::remove(arquivo, ec);
+    if (ec == std::errc::no_such_file_or_directory) ec.clear();
+    return ec;
+  });
+}
+
 void liberar_destino(const fs::path& destino) {
   const std::string prefixo = "Não foi possível substituir o arquivo: ";
   std::error_code ec;
   // fs::remove would also take an empty folder away.
   if (fs::is_directory(destino, ec))
     throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
-  fs::remove(destino, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw ErroArquivo(prefixo + descricao_do_erro(ec));
+  ec = remover_arquivo(destino);
+  if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec));
 }
 
 void criar_pasta_privada(const fs::path& pasta) {
@@ -91,7 +118,7 @@ void ArquivoEmEscrita::fechar() {
   f_ = nullptr;
   if (std::fclose(f) != 0) throw falha_ao_salvar(erro_atual());
   std::error_code ec = sincronizar(parcial_);
-  if (!ec) fs::rename(parcial_, destino_, ec);
+  if (!ec) ec = renomear(parcial_, destino_);
   if (ec) throw falha_ao_salvar(ec);
   pronto_ = true;
 }

@@ -282,7 +282,7 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
     no_disco.join();
     if (!problema.empty()) throw ErroArquivo("O backup gravado não confere: " + problema);
     if (erro_no_disco) throw ErroArquivo(prefixo + descricao_do_erro(erro_no_disco));
-    fs::rename(parcial, destino, ec);
+    ec = renomear(parcial, destino);
     if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec));
   } catch (...) {
     remover_parcial(parcial);
@@ -355,7 +355,7 @@ void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados,
       throw;
     }
   }
-  fs::rename(parcial, pasta_dados / "restaurar.db", ec);
+  ec = renomear(parcial, pasta_dados / "restaurar.db");
   if (ec) {
     std::error_code ignorado;
     fs::remove(parcial, ignorado);
