@@ -98,9 +98,28 @@ JanelaEdge::~JanelaEdge() {
   CloseHandle(static_cast<HANDLE>(trabalho_));
 }
 
+namespace {
+BOOL CALLBACK pedir_para_fechar(HWND janela, LPARAM trabalho) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(janela, &pid);
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!p) return TRUE;
+  BOOL no_trabalho = FALSE;
+  IsProcessInJob(p, reinterpret_cast<HANDLE>(trabalho), &no_trabalho);
+  CloseHandle(p);
+  if (no_trabalho && IsWindowVisible(janela) && !GetWindow(janela, GW_OWNER)) PostMessageW(janela, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+}  // namespace
+
 void JanelaEdge::fechar() {
-  TerminateJobObject(static_cast<HANDLE>(trabalho_), 0);
-  WaitForSingleObject(static_cast<HANDLE>(processo_), 5000);
+  // Asked first, as the user closing it would: Edge killed outright says "closed
+  // unexpectedly" at its next start. Whatever is left after a while is ended.
+  EnumWindows(pedir_para_fechar, reinterpret_cast<LPARAM>(trabalho_));
+  if (WaitForSingleObject(static_cast<HANDLE>(processo_), 3000) != WAIT_OBJECT_0) {
+    TerminateJobObject(static_cast<HANDLE>(trabalho_), 0);
+    WaitForSingleObject(static_cast<HANDLE>(processo_), 5000);
+  }
 }
 
 void JanelaEdge::trazer_para_frente() {

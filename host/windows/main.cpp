@@ -100,9 +100,11 @@ int wmain(int argc, wchar_t** wargv) {
   }
 
   esperar_encerramento();
+  // The window goes first: its page then holds no connection open while the bridge
+  // stops, and its profile is let go before the new process opens one.
+  if (reinicio_pedido() && janela) janela->fechar();
   servidor.parar();
   if (reinicio_pedido()) {
-    if (janela) janela->fechar();
     // The new process swaps a restored file in: nothing of this one may hold it open.
     nucleo->banco.fechar();
     trava.reset();
