@@ -1,5 +1,6 @@
 #include "api/plataforma_teste.h"
 
+#include "storage/arquivos.h"
 #include "storage/sistema.h"
 
 namespace vencora {
@@ -107,7 +108,8 @@ void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& p) {
       "teste_responder_dialogo",
       [&p](Contexto&, const Argumentos& a) -> Json {
         const auto caminho = a.texto_opcional("caminho");
-        p.responder(caminho ? std::optional<std::filesystem::path>(*caminho) : std::nullopt);
+        // UTF-8 from the page: the C locale's conversion would mangle accents on Windows.
+        p.responder(caminho ? std::optional<std::filesystem::path>(caminho_do_texto(*caminho)) : std::nullopt);
         return nullptr;
       },
       true);

@@ -357,3 +357,14 @@ TEST_F(OperacoesDeBackup, SemATravaDaPastaNaoHaBackupNemRestauracao) {
   EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
   EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
 }
+
+// A path the page passes to the scripted dialog, with accents, as on a user's own PC
+// ("D:\OneDrive - Ação & Cia"): taken as UTF-8, never through the C locale.
+TEST_F(OperacoesDeBackup, CaminhoComAcentosDoDialogoDeTeste) {
+  registrar_operacoes_de_teste(ops, plataforma);
+  const fs::path destino = pasta.caminho / caminho_do_texto("OneDrive - Ação & Cia") / caminho_do_texto("cópia José.db");
+  fs::create_directories(destino.parent_path());
+  chamar("teste_responder_dialogo", {{"caminho", texto_do_caminho(destino)}});
+  EXPECT_EQ(chamar("fazer_backup")["caminho"], texto_do_caminho(destino));
+  EXPECT_TRUE(fs::is_regular_file(destino));
+}
