@@ -24,6 +24,9 @@ std::filesystem::path caminho_do_texto(const std::string& texto);
 // The common failures in Portuguese ("sem permissão para usar o arquivo ou a pasta");
 // "message (number)" for any other error code.
 std::string descricao_do_erro(const std::error_code& ec);
+// The same for a failure on `caminho`: a permission refused in a folder the system
+// protects from unknown programs also says how to allow the program there.
+std::string descricao_do_erro(const std::error_code& ec, const std::filesystem::path& caminho);
 
 // Runs `passo` (a rename, a removal) again while it fails because another program holds
 // the file for a moment (antivirus, backup and sync programs on Windows), for about a

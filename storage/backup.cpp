@@ -263,7 +263,7 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   // Made empty first, so a folder that cannot take the file is told apart from an
   // engine failure, and the copy is never readable by others, even for a moment.
   std::FILE* vazio = abrir_arquivo_c(parcial, "wb");
-  if (!vazio) throw ErroArquivo(prefixo + descricao_do_erro(std::error_code(errno, std::generic_category())));
+  if (!vazio) throw ErroArquivo(prefixo + descricao_do_erro(std::error_code(errno, std::generic_category()), parcial));
   std::fclose(vazio);
   tornar_privado(parcial);
   try {
@@ -283,7 +283,7 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
     if (!problema.empty()) throw ErroArquivo("O backup gravado não confere: " + problema);
     if (erro_no_disco) throw ErroArquivo(prefixo + descricao_do_erro(erro_no_disco));
     ec = renomear(parcial, destino);
-    if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec));
+    if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec, destino));
   } catch (...) {
     remover_parcial(parcial);
     throw;

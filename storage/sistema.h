@@ -23,6 +23,11 @@ bool falha_passageira(const std::error_code& ec);
 // The system's own error codes as the portable conditions the texts know; others as they are.
 std::error_code codigo_comum(const std::error_code& ec);
 
+// Whether `caminho` is in a folder the system may keep unknown programs from writing
+// in (on Windows, the folders Defender's controlled folder access protects by default:
+// Documents, Pictures, Desktop…); false where there is no such thing.
+bool em_pasta_protegida(const std::filesystem::path& caminho);
+
 // The local time of an instant.
 std::tm hora_local(std::time_t instante);
 

@@ -28,6 +28,8 @@ bool falha_passageira(const std::error_code& ec) {
 
 std::error_code codigo_comum(const std::error_code& ec) { return ec; }
 
+bool em_pasta_protegida(const std::filesystem::path&) { return false; }
+
 std::tm hora_local(std::time_t instante) {
   std::tm local{};
   localtime_r(&instante, &local);

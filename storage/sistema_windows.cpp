@@ -1,6 +1,11 @@
 #include "storage/sistema.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cwctype>
 
 namespace vencora {
 
@@ -62,6 +67,27 @@ std::error_code codigo_comum(const std::error_code& ec) {
     default:
       return ec;
   }
+}
+
+bool em_pasta_protegida(const std::filesystem::path& caminho) {
+  std::error_code ec;
+  auto minusculas = [](std::wstring s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return s;
+  };
+  const std::wstring alvo = minusculas(std::filesystem::absolute(caminho, ec).lexically_normal().wstring());
+  for (const KNOWNFOLDERID* id : {&FOLDERID_Documents, &FOLDERID_Pictures, &FOLDERID_Desktop, &FOLDERID_Music,
+                                  &FOLDERID_Videos, &FOLDERID_Favorites}) {
+    PWSTR pasta = nullptr;
+    std::wstring raiz;
+    if (SUCCEEDED(SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &pasta)) && pasta) raiz = pasta;
+    CoTaskMemFree(pasta);
+    if (raiz.empty()) continue;
+    raiz = minusculas(std::filesystem::path(raiz).lexically_normal().wstring());
+    if (!raiz.empty() && raiz.back() != L'\\') raiz += L'\\';
+    if (alvo.compare(0, raiz.size(), raiz) == 0) return true;
+  }
+  return false;
 }
 
 std::tm hora_local(std::time_t instante) {

@@ -4,7 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwctype>
 #include <ctime>
+#ifdef _WIN32
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
+#include "pasta_temporaria.h"
+#include "storage/arquivos.h"
 
 using namespace vencora;
 
@@ -32,5 +41,43 @@ TEST(Sistema, HoraLocalNaoSegueAVariavelTZ) {
   EXPECT_EQ(t.tm_min, 25);
   EXPECT_EQ(t.tm_yday, do_sistema.tm_yday);
   EXPECT_EQ(t.tm_wday, do_sistema.tm_wday);
+#endif
+}
+
+// A permission refused in Documents (where Defender's controlled folder access keeps
+// unknown programs out) says how to allow the program; elsewhere, or for another
+// failure, it does not.
+TEST(Sistema, SemPermissaoEmDocumentosDizComoPermitir) {
+#ifndef _WIN32
+  GTEST_SKIP() << "o Linux não tem pastas protegidas contra programas desconhecidos";
+#else
+  PWSTR documentos = nullptr;
+  ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &documentos)));
+  std::wstring raiz(documentos);
+  CoTaskMemFree(documentos);
+  std::wstring maiusculas = raiz;
+  for (auto& c : maiusculas) c = static_cast<wchar_t>(std::towupper(c));
+  PastaTemporaria fora;
+  const auto sem_permissao = std::make_error_code(std::errc::permission_denied);
+  const auto negado_pelo_windows = std::error_code(ERROR_ACCESS_DENIED, std::system_category());
+  const auto sem_espaco = std::make_error_code(std::errc::no_space_on_device);
+  const struct {
+    const char* nome;
+    std::error_code erro;
+    std::filesystem::path caminho;
+    bool dica;
+  } casos[] = {
+      {"recibo em Documentos", sem_permissao, std::filesystem::path(raiz) / "Vencora Pro" / "Recibos" / "r.pdf", true},
+      {"código do próprio Windows", negado_pelo_windows, std::filesystem::path(raiz) / "Vencora Pro" / "Backups", true},
+      {"outra grafia de maiúsculas", sem_permissao, std::filesystem::path(maiusculas) / "x.csv", true},
+      {"fora das pastas protegidas", sem_permissao, fora.caminho / "r.pdf", false},
+      {"outra falha em Documentos", sem_espaco, std::filesystem::path(raiz) / "r.pdf", false},
+      {"pasta de nome parecido", sem_permissao, std::filesystem::path(raiz + L" antigos") / "r.pdf", false},
+  };
+  for (const auto& c : casos) {
+    const std::string texto = descricao_do_erro(c.erro, c.caminho);
+    EXPECT_EQ(texto.rfind(descricao_do_erro(c.erro), 0), 0u) << c.nome << ": " << texto;
+    EXPECT_EQ(texto.find("“Proteção contra ransomware”") != std::string::npos, c.dica) << c.nome << ": " << texto;
+  }
 #endif
 }
