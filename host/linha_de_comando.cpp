@@ -24,6 +24,8 @@ Opcoes ler_opcoes(const std::vector<std::string>& args) {
       o.ajuda = true;
     else if (a == "--versao" || a == "--version")
       o.versao = true;
+    else if (a == "--fechar")
+      o.fechar = true;
     else if (a == "--servidor")
       modo(Modo::servidor, a);
     else if (a == "--navegador")

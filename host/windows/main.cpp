@@ -88,16 +88,19 @@ int wmain(int argc, wchar_t** wargv) {
     return 1;
   }
 
-  // A later start of the same data folder brings this one to the front.
+  // A later start of the same data folder brings this one to the front; the installer
+  // (vencora.exe --fechar) asks it to close before it replaces the program.
+  std::function<void()> mostrar;
   if (op.modo != Modo::servidor) {
     JanelaEdge* j = janela.get();
-    trava->atender_chamados([j, endereco] {
+    mostrar = [j, endereco] {
       if (j)
         j->trazer_para_frente();
       else
         ShellExecuteW(nullptr, L"open", utf16(endereco).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    });
+    };
   }
+  trava->atender_chamados(mostrar, [] { pedir_encerramento(); });
 
   esperar_encerramento();
   // The window goes first: its page then holds no connection open while the bridge
