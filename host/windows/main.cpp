@@ -73,12 +73,18 @@ int wmain(int argc, wchar_t** wargv) {
       case Modo::janela:
         try {
           janela = JanelaEdge::abrir(endereco, pasta_dados, [] { pedir_encerramento(); });
+          if (auto* sistema = dynamic_cast<PlataformaWindows*>(programa->plataforma.get())) {
+            JanelaEdge* j = janela.get();
+            sistema->definir_dono([j] { return j->janela_visivel(); });
+          }
         } catch (const ErroPlataforma& e) {
           // Without Edge the page still works in the default browser.
           log(std::string("janela: ") + e.what() + "; abrindo no navegador");
           abrir_no_navegador(endereco);
-          const std::string aviso = std::string(e.what()) + " O Vencora Pro foi aberto no navegador padrão.";
-          std::thread([aviso] { mostrar_aviso(aviso); }).detach();
+          const std::string aviso = std::string(e.what()) +
+                                    " O Vencora Pro foi aberto no navegador padrão. Fechar a aba não fecha o "
+                                    "programa: use o botão abaixo quando terminar.";
+          std::thread([aviso] { mostrar_aviso_com_fechar(aviso, [] { pedir_encerramento(); }); }).detach();
           op.modo = Modo::navegador;
         }
         break;

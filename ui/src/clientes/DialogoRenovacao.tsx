@@ -163,12 +163,15 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
             <button
               type="button"
               className="btn-secundario"
-              onClick={() =>
-                executar_e_avisar(
-                  () => invocar('gerar_recibo', { id: pagamento.id }),
-                  'Recibo salvo em Documentos\\Vencora Pro\\Recibos.',
-                )
-              }
+              onClick={async () => {
+                // The folder it really went to: Documents may be in OneDrive or on another drive.
+                let pasta = '';
+                const ok = await executar_e_avisar(async () => {
+                  const { caminho } = await invocar('gerar_recibo', { id: pagamento.id });
+                  pasta = caminho.slice(0, Math.max(caminho.lastIndexOf('/'), caminho.lastIndexOf('\\')));
+                });
+                if (ok) avisar(`Recibo salvo em ${pasta}.`);
+              }}
             >
               <FileText size={16} />
               Gerar recibo em PDF
