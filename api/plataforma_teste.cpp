@@ -88,6 +88,16 @@ void PlataformaTeste::fixar_falha_do_abridor(bool falha) {
   abridor_falha_ = falha;
 }
 
+void PlataformaTeste::fixar_aplicativo_whatsapp(bool instalado) {
+  std::lock_guard t(m_);
+  aplicativo_whatsapp_ = instalado;
+}
+
+bool PlataformaTeste::abre_aplicativo_whatsapp() {
+  std::lock_guard t(m_);
+  return aplicativo_whatsapp_;
+}
+
 void PlataformaTeste::responder(std::optional<std::filesystem::path> resposta) {
   std::lock_guard t(m_);
   respostas_.push_back(std::move(resposta));

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <shlwapi.h>
 
 #include <cstring>
 #include <mutex>
@@ -147,6 +148,13 @@ bool PlataformaWindows::copiar_texto(const std::string& texto) {
   }
   CloseClipboard();
   return ok;
+}
+
+bool PlataformaWindows::abre_aplicativo_whatsapp() {
+  // A handler for the scheme, a desktop program or a Store application.
+  wchar_t programa[MAX_PATH * 2];
+  DWORD tamanho = static_cast<DWORD>(std::size(programa));
+  return SUCCEEDED(AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_EXECUTABLE, L"whatsapp", L"open", programa, &tamanho));
 }
 
 void PlataformaWindows::reiniciar() { pedir_reinicio(); }

@@ -16,6 +16,7 @@ class PlataformaWindows : public Plataforma {
   std::optional<std::filesystem::path> dialogo_pasta() override;
   void mostrar_na_pasta(const std::filesystem::path& arquivo) override;
   bool copiar_texto(const std::string& texto) override;
+  bool abre_aplicativo_whatsapp() override;
   void reiniciar() override;
   std::string hoje() override { return hoje_do_relogio(); }
 

@@ -80,8 +80,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const agradecerAgora = async (idPagamento: number) => {
     let aviso: string | null = null;
     const ok = await executar_e_avisar(async () => {
-      const r = await enviar_agradecimento(idPagamento);
-      if (r.copiado) aviso = r.aviso;
+      aviso = (await enviar_agradecimento(idPagamento)).aviso;
     });
     if (ok && aviso) avisar(aviso);
   };
