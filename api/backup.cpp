@@ -87,6 +87,12 @@ void registrar_backup(Operacoes& ops) {
     if (!destino) return nullptr;
     if (ctx.conferir_trava) ctx.conferir_trava();
     copiar_banco(ctx.banco, *destino);
+    // A good backup ends the warning of a failed automatic one.
+    if (!texto_do_campo(ler_configuracoes(ctx.banco), "backup_falha").empty())
+      ctx.banco.transacao([&] {
+        gravar_configuracao(ctx.banco, "backup_falha", "");
+        gravar_configuracao(ctx.banco, "backup_falha_data", "");
+      });
     return Json{{"caminho", texto_do_caminho(*destino)}};
   });
 

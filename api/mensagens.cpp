@@ -18,6 +18,17 @@ namespace {
 
 constexpr long long kDiasPrevia = 3660;
 
+// Said when a link for the application went to WhatsApp Web instead.
+constexpr const char* kSemAplicativoWhatsapp =
+    "O aplicativo WhatsApp não foi encontrado neste computador: a conversa foi aberta no WhatsApp Web, no navegador.";
+
+// What the page tells after a delivery: the copy's instructions, or a word when the
+// conversation opened in WhatsApp Web instead of the application.
+Json aviso_da_entrega(const Json& r, const std::string& ao_copiar) {
+  if (r["acao"] != "aberto") return ao_copiar;
+  return r.value("no_whatsapp_web", false) ? Json(kSemAplicativoWhatsapp) : Json(nullptr);
+}
+
 // The preference pix_copia_e_cola is off unless stored as "1".
 bool pix_na_linha(const Json& cfg) { return configuracao(cfg, "pix_copia_e_cola") == "1"; }
 
@@ -97,14 +108,17 @@ Json entregar(Contexto& ctx, const Mensagem& m) {
     const bool copiado = ctx.plataforma.copiar_texto(m.texto);
     return Json{{"acao", copiado ? "copiado" : "copiar"}, {"texto", m.texto}, {"link", nullptr}};
   }
-  const auto link = link_whatsapp(m.telefone, m.texto, m.modo);
+  // Without the application the system would offer to install one and the message
+  // would be taken as sent: WhatsApp Web instead, and the page says so.
+  const bool sem_aplicativo = m.modo == "app" && !ctx.plataforma.abre_aplicativo_whatsapp();
+  const auto link = link_whatsapp(m.telefone, m.texto, sem_aplicativo ? "web" : m.modo);
   if (!link) throw ErroOperacao(kTelefoneIncompleto);
   try {
     ctx.plataforma.abrir_link(*link);
   } catch (const ErroPlataforma& e) {
     throw ErroOperacao(e.what(), 500);
   }
-  return Json{{"acao", "aberto"}, {"texto", m.texto}, {"link", *link}};
+  return Json{{"acao", "aberto"}, {"texto", m.texto}, {"link", *link}, {"no_whatsapp_web", sem_aplicativo}};
 }
 
 DadosMensagem dados_do_argumento(const Json& j) {
@@ -173,10 +187,9 @@ void registrar_regras_mensagens(Operacoes& ops) {
       throw ErroOperacao(texto_do_campo(c, "nome") + " não tem um telefone completo (DDD + número). Edite o cadastro.");
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_entrega_do_aviso(ctx, m);
-    r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
-                                       : Json(texto_do_campo(c, "nome") +
-                                              ": Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com "
-                                              "Ctrl+V.");
+    r["aviso"] = aviso_da_entrega(r, texto_do_campo(c, "nome") +
+                                         ": Mensagem copiada! Abra a conversa do cliente no WhatsApp e cole com "
+                                         "Ctrl+V.");
     return r;
   });
 
@@ -195,9 +208,8 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Mensagem m = agradecimento_do_pagamento(ctx, p, cfg, hoje_de(ctx));
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_agradecimento(ctx, m);
-    r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
-                                       : Json("Agradecimento copiado! Abra a conversa de " +
-                                              texto_do_campo(p, "cliente_nome") + " no WhatsApp e cole com Ctrl+V.");
+    r["aviso"] = aviso_da_entrega(r, "Agradecimento copiado! Abra a conversa de " +
+                                         texto_do_campo(p, "cliente_nome") + " no WhatsApp e cole com Ctrl+V.");
     return r;
   });
 

@@ -65,6 +65,10 @@ class Plataforma {
   // (the page then uses its own).
   virtual bool copiar_texto(const std::string& texto) = 0;
 
+  // Whether a "whatsapp://" link opens the WhatsApp application here; where it does
+  // not (on Windows, none registered for it), the conversation opens in WhatsApp Web.
+  virtual bool abre_aplicativo_whatsapp() { return true; }
+
   // Ends this process and starts the same program with the same command line.
   virtual void reiniciar() = 0;
 

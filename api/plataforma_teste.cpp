@@ -1,5 +1,6 @@
 #include "api/plataforma_teste.h"
 
+#include "storage/arquivos.h"
 #include "storage/sistema.h"
 
 namespace vencora {
@@ -87,6 +88,16 @@ void PlataformaTeste::fixar_falha_do_abridor(bool falha) {
   abridor_falha_ = falha;
 }
 
+void PlataformaTeste::fixar_aplicativo_whatsapp(bool instalado) {
+  std::lock_guard t(m_);
+  aplicativo_whatsapp_ = instalado;
+}
+
+bool PlataformaTeste::abre_aplicativo_whatsapp() {
+  std::lock_guard t(m_);
+  return aplicativo_whatsapp_;
+}
+
 void PlataformaTeste::responder(std::optional<std::filesystem::path> resposta) {
   std::lock_guard t(m_);
   respostas_.push_back(std::move(resposta));
@@ -107,7 +118,8 @@ void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& p) {
       "teste_responder_dialogo",
       [&p](Contexto&, const Argumentos& a) -> Json {
         const auto caminho = a.texto_opcional("caminho");
-        p.responder(caminho ? std::optional<std::filesystem::path>(*caminho) : std::nullopt);
+        // UTF-8 from the page: the C locale's conversion would mangle accents on Windows.
+        p.responder(caminho ? std::optional<std::filesystem::path>(caminho_do_texto(*caminho)) : std::nullopt);
         return nullptr;
       },
       true);

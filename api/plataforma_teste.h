@@ -35,6 +35,9 @@ class PlataformaTeste : public Plataforma {
   void fixar_area_de_transferencia(bool ligada);
   // The opener refuses every address, as a system without a handler does.
   void fixar_falha_do_abridor(bool falha);
+  // Whether the WhatsApp application "is installed" (by default it is).
+  void fixar_aplicativo_whatsapp(bool instalado);
+  bool abre_aplicativo_whatsapp() override;
   Json registro() const;  // dialogs asked and things opened, in order
 
  protected:
@@ -52,6 +55,7 @@ class PlataformaTeste : public Plataforma {
   std::optional<int64_t> agora_fixo_;
   bool area_de_transferencia_ = false;
   bool abridor_falha_ = false;
+  bool aplicativo_whatsapp_ = true;
   std::function<void()> ao_reiniciar_;
 };
 

@@ -19,7 +19,7 @@ void registrar_recibo(Operacoes& ops) {
     salvar_binario(caminho, recibo.pdf);
     // Opening may fail after the file is written; the error still reaches the user.
     ctx.plataforma.abrir_arquivo_em(pasta.parent_path(), caminho);
-    return Json{{"caminho", caminho.string()}};
+    return Json{{"caminho", texto_do_caminho(caminho)}};
   });
 }
 

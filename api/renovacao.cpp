@@ -26,7 +26,7 @@ std::optional<std::string> marcar_recibo_cancelado(Contexto& ctx, const Json& pa
   if (!fs::is_regular_file(recibo, ec)) return std::nullopt;
   const fs::path novo =
       pasta / caminho_do_texto(texto_do_caminho(recibo.stem()) + " (cancelado)" + texto_do_caminho(recibo.extension()));
-  fs::rename(recibo, novo, ec);
+  ec = renomear(recibo, novo);
   if (ec) {
     ctx.log("ERRO ao marcar o recibo como cancelado: " + texto_do_caminho(recibo) + ": " + ec.message());
     return std::nullopt;

@@ -8,9 +8,15 @@ namespace vencora {
 
 namespace fs = std::filesystem;
 
-void gancho_de_inicio(const fs::path& pasta, const std::string& versao) {
+std::string gancho_de_inicio(const fs::path& pasta, const std::string& versao) {
   try {
     aplicar_restauracao_pendente(pasta, [&pasta](const std::string& linha) { escrever_log(pasta, linha); });
+  } catch (const ErroArquivo& e) {
+    return e.what();
+  } catch (...) {
+    // The start-up goes on whatever else happens here.
+  }
+  try {
     criar_pasta_privada(pasta);
     const auto banco = pasta / "vencora.db";
     escrever_log(pasta, "programa iniciado, versão " + versao + "; banco " + banco.string() + " (" +
@@ -19,6 +25,7 @@ void gancho_de_inicio(const fs::path& pasta, const std::string& versao) {
   } catch (...) {
     // The start-up goes on whatever happens here.
   }
+  return "";
 }
 
 }  // namespace vencora

@@ -42,8 +42,9 @@ class TravaDeInstancia {
   TravaDeInstancia& operator=(const TravaDeInstancia&) = delete;
 
   // Answers later starts on "vencora.sock" in the folder by calling `mostrar` (from
-  // a thread of its own). False when the socket cannot be made (e.g. a path too long).
-  bool atender_chamados(std::function<void()> mostrar);
+  // a thread of its own), and the installer's request to close by calling `fechar`.
+  // False when the socket cannot be made (e.g. a path too long).
+  bool atender_chamados(std::function<void()> mostrar, std::function<void()> fechar = {});
 
  private:
   TravaDeInstancia(int fd, std::filesystem::path pasta) : fd_(fd), pasta_(std::move(pasta)) {}
@@ -54,5 +55,8 @@ class TravaDeInstancia {
 
 // Asks the instance holding `pasta` to show itself; true when it answered.
 bool chamar_instancia_aberta(const std::filesystem::path& pasta);
+
+// Asks the instance holding `pasta` to close; true when it answered.
+bool pedir_para_fechar(const std::filesystem::path& pasta);
 
 }  // namespace vencora

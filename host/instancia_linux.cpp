@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPedido = "mostrar\n";
+constexpr const char* kPedidoDeFechar = "fechar\n";
 constexpr const char* kResposta = "ok\n";
 
 bool endereco_do_soquete(const fs::path& pasta, sockaddr_un& endereco) {
@@ -94,7 +95,7 @@ TravaDeInstancia::~TravaDeInstancia() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
+bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar, std::function<void()> fechar) {
   sockaddr_un endereco;
   if (fd_ < 0) return false;
   if (!endereco_do_soquete(pasta_, endereco)) return false;
@@ -108,16 +109,17 @@ bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
   }
   ::chmod(endereco.sun_path, 0600);
   escuta_ = s;
-  std::thread([s, mostrar = std::move(mostrar)] {
+  std::thread([s, mostrar = std::move(mostrar), fechar = std::move(fechar)] {
     for (;;) {
       const int c = ::accept4(s, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         return;
       }
-      if (ler_linha(c, 2000) == kPedido) {
-        mostrar();
+      const std::string pedido = ler_linha(c, 2000);
+      if ((pedido == kPedido && mostrar) || (pedido == kPedidoDeFechar && fechar)) {
         escrever_tudo(c, kResposta);
+        if (pedido == kPedido) mostrar(); else fechar();
       }
       ::close(c);
     }
@@ -125,18 +127,24 @@ bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
   return true;
 }
 
-bool chamar_instancia_aberta(const fs::path& pasta) {
+namespace {
+bool pedir(const fs::path& pasta, const char* pedido) {
   sockaddr_un endereco;
   if (!endereco_do_soquete(pasta, endereco)) return false;
   const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return false;
   bool ok = false;
   if (::connect(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0) {
-    escrever_tudo(s, kPedido);
+    escrever_tudo(s, pedido);
     ok = ler_linha(s, 5000) == kResposta;
   }
   ::close(s);
   return ok;
 }
+
+}  // namespace
+
+bool chamar_instancia_aberta(const fs::path& pasta) { return pedir(pasta, kPedido); }
+bool pedir_para_fechar(const fs::path& pasta) { return pedir(pasta, kPedidoDeFechar); }
 
 }  // namespace vencora

@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "storage/arquivos.h"
+
 namespace vencora {
 
 Opcoes ler_opcoes(const std::vector<std::string>& args) {
@@ -22,6 +24,8 @@ Opcoes ler_opcoes(const std::vector<std::string>& args) {
       o.ajuda = true;
     else if (a == "--versao" || a == "--version")
       o.versao = true;
+    else if (a == "--fechar")
+      o.fechar = true;
     else if (a == "--servidor")
       modo(Modo::servidor, a);
     else if (a == "--navegador")
@@ -29,7 +33,8 @@ Opcoes ler_opcoes(const std::vector<std::string>& args) {
     else if (a == "--dados" || a == "--documentos") {
       const std::string v = valor();
       if (v.empty()) throw ErroDeUso("pasta vazia em " + a);
-      (a == "--dados" ? o.dados : o.documentos) = std::filesystem::absolute(v);
+      // UTF-8 (wmain turns the UTF-16 line into it): the C locale's conversion would mangle accents.
+      (a == "--dados" ? o.dados : o.documentos) = std::filesystem::absolute(caminho_do_texto(v));
     } else if (a == "--porta") {
       const std::string v = valor();
       if (!std::regex_match(v, std::regex("[0-9]{1,5}")) || std::stoi(v) > 65535) throw ErroDeUso("porta inválida: " + v);

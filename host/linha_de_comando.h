@@ -18,6 +18,9 @@ struct Opcoes {
   std::optional<std::string> hoje;
   bool ajuda = false;   // --ajuda / --help: print the help and stop
   bool versao = false;  // --versao / --version: print the version and stop
+  // --fechar, for the installer: asks the start holding the data folder to close,
+  // waits for it and stops (not in the help: users close the window).
+  bool fechar = false;
 };
 
 // A command line that can't be run; the text says why, in Portuguese.

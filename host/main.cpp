@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             janela);
       else
         g_app_info_launch_default_for_uri(endereco.c_str(), nullptr, nullptr);
-    });
+    }, [] { pedir_encerramento(); });
   }
 
   if (com_gtk)

@@ -1,6 +1,8 @@
 #include "host/nucleo.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "host/encerramento.h"
 #include "host/inicio.h"
@@ -57,7 +59,12 @@ std::unique_ptr<TravaDeInstancia> tomar_pasta_de_dados(const std::filesystem::pa
     return nullptr;
   }
   // The restore swap and the start-up line come before the page can reach the database.
-  gancho_de_inicio(pasta, versao);
+  if (const std::string motivo = gancho_de_inicio(pasta, versao); !motivo.empty()) {
+    std::cerr << motivo << "\n";
+    if (modo == Modo::janela) aviso(motivo);
+    saida = 1;
+    return nullptr;
+  }
   return trava;
 }
 
@@ -86,6 +93,21 @@ Nucleo::Nucleo(const std::filesystem::path& pasta_dados, const std::filesystem::
   servidor.iniciar(porta);
 }
 
+int fechar_instancia(const std::filesystem::path& pasta) {
+  pedir_para_fechar(pasta);
+  // The lock is let go as the other process ends; a folder without one holds no start.
+  for (int i = 0; i < 300; ++i) {
+    try {
+      if (TravaDeInstancia::tomar(pasta)) return 0;
+    } catch (const ErroDeTrava&) {
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::cerr << "O Vencora Pro continua aberto: feche a janela dele e tente de novo.\n";
+  return 1;
+}
+
 std::unique_ptr<Programa> iniciar_programa(const Opcoes& op, const std::vector<Recurso>& recursos,
                                          const std::function<void(const std::string&)>& aviso,
                                          const std::function<std::unique_ptr<Plataforma>()>& do_sistema, int& saida) {
@@ -93,6 +115,10 @@ std::unique_ptr<Programa> iniciar_programa(const Opcoes& op, const std::vector<R
   auto programa = std::make_unique<Programa>();
   Programa& p = *programa;
   p.pasta_dados = op.dados.value_or(pasta_de_dados_padrao());
+  if (op.fechar) {
+    saida = fechar_instancia(p.pasta_dados);
+    return nullptr;
+  }
   const auto documentos = op.documentos.value_or(pasta_documentos_do_usuario());
   p.trava = tomar_pasta_de_dados(p.pasta_dados, op.modo, versao, aviso, saida);
   if (!p.trava) return nullptr;

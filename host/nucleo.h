@@ -68,6 +68,10 @@ struct Programa {
   std::unique_ptr<Plataforma> plataforma;
   std::unique_ptr<Nucleo> nucleo;
 };
+// --fechar: asks the start holding `pasta` to close and waits (about half a minute) for
+// it to end; 0 when none holds it any more, 1 (said on the error output) otherwise.
+int fechar_instancia(const std::filesystem::path& pasta);
+
 // Null when the start ends here (reported), with the exit code in `saida`; `aviso`
 // shows a reason to a user who started the window.
 std::unique_ptr<Programa> iniciar_programa(const Opcoes& op, const std::vector<Recurso>& recursos,

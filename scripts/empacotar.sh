@@ -15,9 +15,12 @@ if [ "${1:-}" = "--windows" ]; then
   # No debug information or symbols in what users download.
   mkdir -p "$pasta/instalar"
   x86_64-w64-mingw32-strip -o "$pasta/instalar/vencora.exe" "$pasta/vencora.exe"
+  # Authenticode with VENCORA_CERTIFICADO_PFX and _SENHA (scripts/windows/assinar.sh):
+  # the program, then the uninstaller and the installer as NSIS writes them.
+  scripts/windows/assinar.sh "$pasta/instalar/vencora.exe"
   echo "== instalador"
   makensis -V2 -DVERSAO="$versao" -DEXE="$pasta/instalar/vencora.exe" -DICONE="$pasta/vencora.ico" \
-    -DSAIDA="$saida" pacote/windows/instalador.nsi >&2
+    -DSAIDA="$saida" -DASSINAR="$PWD/scripts/windows/assinar.sh" pacote/windows/instalador.nsi >&2
   echo "instalador: $saida"
   echo "$saida"
   exit 0

@@ -15,7 +15,7 @@ PACOTES=(
 # The cross compiler (posix threads), Wine, NSIS, and what builds the libraries from
 # Debian's sources (scripts/windows/dependencias.sh).
 if [ "${1:-}" = "--windows" ]; then
-  PACOTES+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine nsis tcl curl autoconf automake libtool)
+  PACOTES+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine nsis tcl curl autoconf automake libtool osslsigncode)
 fi
 faltando=()
 for p in "${PACOTES[@]}"; do

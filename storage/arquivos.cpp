@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "storage/falhas.h"
 #include "storage/sistema.h"
@@ -23,20 +25,55 @@ std::string descricao_do_erro(const std::error_code& ec) {
   return ec.message() + " (" + std::to_string(ec.value()) + ")";
 }
 
+std::error_code com_novas_tentativas(const std::function<std::error_code()>& passo) {
+  // As the database engine does on Windows: a few waits growing to about a second in all.
+  constexpr int esperas_ms[] = {10, 20, 40, 80, 150, 250, 450};
+  std::error_code ec = codigo_comum(passo());
+  for (const int espera : esperas_ms) {
+    if (!ec || !falha_passageira(ec)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera));
+    ec = codigo_comum(passo());
+  }
+  return ec;
+}
+
+std::error_code renomear(const fs::path& de, const fs::path& para) {
+  return com_novas_tentativas([&] { return renomear_no_sistema(de, para); });
+}
+
+std::error_code remover_arquivo(const fs::path& arquivo) {
+  return com_novas_tentativas([&] {
+    std::error_code ec;
+    fs::remove(arquivo, ec);
+    if (ec == std::errc::no_such_file_or_directory) ec.clear();
+    return ec;
+  });
+}
+
+std::string descricao_do_erro(const std::error_code& ec, const fs::path& caminho) {
+  std::string texto = descricao_do_erro(ec);
+  if (codigo_comum(ec) == std::errc::permission_denied && em_pasta_protegida(caminho))
+    texto += ". Se a “Proteção contra ransomware” do Windows estiver ligada, ela impede programas que não conhece de "
+             "gravar em Documentos, Imagens e Área de Trabalho. Para permitir o Vencora Pro: Segurança do Windows › "
+             "Proteção contra vírus e ameaças › Gerenciar proteção contra ransomware › Permitir um aplicativo pelo "
+             "Acesso controlado a pastas › Adicionar um aplicativo permitido, e escolha o Vencora Pro";
+  return texto;
+}
+
 void liberar_destino(const fs::path& destino) {
   const std::string prefixo = "Não foi possível substituir o arquivo: ";
   std::error_code ec;
   // fs::remove would also take an empty folder away.
   if (fs::is_directory(destino, ec))
     throw ErroArquivo(prefixo + descricao_do_erro(std::make_error_code(std::errc::is_a_directory)));
-  fs::remove(destino, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw ErroArquivo(prefixo + descricao_do_erro(ec));
+  ec = remover_arquivo(destino);
+  if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec, destino));
 }
 
 void criar_pasta_privada(const fs::path& pasta) {
   std::error_code ec;
   fs::create_directories(pasta, ec);
-  if (ec) throw ErroArquivo(descricao_do_erro(ec));
+  if (ec) throw ErroArquivo(descricao_do_erro(ec, pasta));
   fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace, ec);
 }
 
@@ -48,8 +85,8 @@ void tornar_privado(const fs::path& arquivo) {
 namespace {
 std::error_code erro_atual() { return std::error_code(errno, std::generic_category()); }
 
-ErroArquivo falha_ao_salvar(const std::error_code& ec) {
-  return ErroArquivo("Não foi possível salvar o arquivo: " + descricao_do_erro(ec) + ".");
+ErroArquivo falha_ao_salvar(const std::error_code& ec, const fs::path& caminho = {}) {
+  return ErroArquivo("Não foi possível salvar o arquivo: " + descricao_do_erro(ec, caminho) + ".");
 }
 }  // namespace
 
@@ -61,14 +98,14 @@ ArquivoEmEscrita::ArquivoEmEscrita(const fs::path& destino)
   const auto pai = destino_.parent_path();
   if (!pai.empty()) {
     fs::create_directories(pai, ec);
-    if (ec) throw falha_ao_salvar(ec);
+    if (ec) throw falha_ao_salvar(ec, pai);
   }
   f_ = abrir_arquivo_c(parcial_, "wb");
   if (!f_) {
     const std::error_code erro = erro_atual();
     // Windows says "access denied" for a folder; the user is told what is in the way.
     if (fs::is_directory(parcial_, ec)) throw falha_ao_salvar(std::make_error_code(std::errc::is_a_directory));
-    throw falha_ao_salvar(erro);
+    throw falha_ao_salvar(erro, parcial_);
   }
   // Before the first byte, so no one else can read it even for a moment.
   tornar_privado(parcial_);
@@ -91,8 +128,8 @@ void ArquivoEmEscrita::fechar() {
   f_ = nullptr;
   if (std::fclose(f) != 0) throw falha_ao_salvar(erro_atual());
   std::error_code ec = sincronizar(parcial_);
-  if (!ec) fs::rename(parcial_, destino_, ec);
-  if (ec) throw falha_ao_salvar(ec);
+  if (!ec) ec = renomear(parcial_, destino_);
+  if (ec) throw falha_ao_salvar(ec, destino_);
   pronto_ = true;
 }
 

@@ -2,6 +2,7 @@
 // File and folder work the core does for the page, always on paths the host chose.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,20 @@ std::filesystem::path caminho_do_texto(const std::string& texto);
 // The common failures in Portuguese ("sem permissão para usar o arquivo ou a pasta");
 // "message (number)" for any other error code.
 std::string descricao_do_erro(const std::error_code& ec);
+// The same for a failure on `caminho`: a permission refused in a folder the system
+// protects from unknown programs also says how to allow the program there.
+std::string descricao_do_erro(const std::error_code& ec, const std::filesystem::path& caminho);
+
+// Runs `passo` (a rename, a removal) again while it fails because another program holds
+// the file for a moment (antivirus, backup and sync programs on Windows), for about a
+// second; its last result. Other failures come back at once.
+std::error_code com_novas_tentativas(const std::function<std::error_code()>& passo);
+
+// Renames `de` to `para`, replacing a file there in one step, with com_novas_tentativas.
+std::error_code renomear(const std::filesystem::path& de, const std::filesystem::path& para);
+
+// Removes a file, with com_novas_tentativas; no file there is no failure.
+std::error_code remover_arquivo(const std::filesystem::path& arquivo);
 
 // Removes the file at `destino` so a copy can be written there; no file is fine.
 // Any other failure: "Não foi possível substituir o arquivo: " + the system's text.

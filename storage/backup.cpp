@@ -263,7 +263,7 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
   // Made empty first, so a folder that cannot take the file is told apart from an
   // engine failure, and the copy is never readable by others, even for a moment.
   std::FILE* vazio = abrir_arquivo_c(parcial, "wb");
-  if (!vazio) throw ErroArquivo(prefixo + descricao_do_erro(std::error_code(errno, std::generic_category())));
+  if (!vazio) throw ErroArquivo(prefixo + descricao_do_erro(std::error_code(errno, std::generic_category()), parcial));
   std::fclose(vazio);
   tornar_privado(parcial);
   try {
@@ -282,8 +282,8 @@ void copiar_banco(Banco& banco, const fs::path& destino) {
     no_disco.join();
     if (!problema.empty()) throw ErroArquivo("O backup gravado não confere: " + problema);
     if (erro_no_disco) throw ErroArquivo(prefixo + descricao_do_erro(erro_no_disco));
-    fs::rename(parcial, destino, ec);
-    if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec));
+    ec = renomear(parcial, destino);
+    if (ec) throw ErroArquivo(prefixo + descricao_do_erro(ec, destino));
   } catch (...) {
     remover_parcial(parcial);
     throw;
@@ -355,7 +355,7 @@ void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados,
       throw;
     }
   }
-  fs::rename(parcial, pasta_dados / "restaurar.db", ec);
+  ec = renomear(parcial, pasta_dados / "restaurar.db");
   if (ec) {
     std::error_code ignorado;
     fs::remove(parcial, ignorado);

@@ -1,5 +1,7 @@
 #include "storage/falhas.h"
 
+#include "storage/sistema.h"
+
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,9 @@ const std::vector<std::pair<std::string, std::string>>& textos() {
       {"database is locked", kEmUso},
       {"database table is locked", kEmUso},
       {"Device or resource busy", kEmUso},
+      {"being used by another process", kEmUso},
+      {"has locked a portion of the file", kEmUso},
+      {"Access is denied", kSemPermissao},
       {"Text file busy", kEmUso},
       {"out of memory", kMemoria},
       {"Cannot allocate memory", kMemoria},
@@ -74,8 +79,9 @@ std::string traduzir_falha(const std::string& texto) {
   return (prefixo_nosso ? antes : std::string("Não foi possível concluir a operação: ")) + a->second + ".";
 }
 
-std::optional<std::string> descricao_do_codigo(const std::error_code& ec) {
+std::optional<std::string> descricao_do_codigo(const std::error_code& original) {
   using std::errc;
+  const std::error_code ec = codigo_comum(original);
   if (ec == errc::no_space_on_device) return kSemEspaco;
   if (ec == errc::permission_denied || ec == errc::operation_not_permitted) return kSemPermissao;
   if (ec == errc::read_only_file_system) return kSoLeitura;

@@ -39,9 +39,14 @@ bool termina_com(const std::string& s, const std::string& fim) {
   return s.size() >= fim.size() && s.compare(s.size() - fim.size(), fim.size(), fim) == 0;
 }
 
-void remover_banco(const fs::path& banco) {
-  std::error_code ec;
-  for (const char* sufixo : {"", "-wal", "-shm"}) fs::remove(fs::path(banco).concat(sufixo), ec);
+// The first failure, if any; every file is tried.
+std::error_code remover_banco(const fs::path& banco) {
+  std::error_code primeira;
+  for (const char* sufixo : {"", "-wal", "-shm"}) {
+    const std::error_code ec = remover_arquivo(fs::path(banco).concat(sufixo));
+    if (ec && !primeira) primeira = ec;
+  }
+  return primeira;
 }
 
 // "antes_da_restauracao_2026-12-16_11-40-05.db": the name's order is the age order.
@@ -102,10 +107,9 @@ std::string guardar_dados_atuais(const fs::path& banco, const fs::path& copia) {
     remover_banco(parcial);
     return descricao_do_erro(erro);
   }
-  fs::rename(parcial, copia, ec);
-  if (ec) {
+  if (const auto erro = renomear(parcial, copia)) {
     remover_banco(parcial);
-    return descricao_do_erro(ec);
+    return descricao_do_erro(erro);
   }
   tornar_privado(copia);
   return "";
@@ -135,22 +139,61 @@ void anotar_falha(const fs::path& banco, const std::string& texto, const Registr
   }
 }
 
-// Puts the data of before the restore back and tells why.
+// Names the safety copy that must go back in place of a restored file that did not
+// open, when putting it back failed: the next start tries again before anything else.
+constexpr const char* kCopiaARecolocar = "recolocar.copia";
+
+// Puts the safety copy in place of the database in one step (a copy beside it, then a
+// rename over it), so a failure leaves the file there as it was. Empty when it worked.
+std::string recolocar_copia(const fs::path& banco, const fs::path& seguranca) {
+  const fs::path parcial = fs::path(banco).concat(".parcial");
+  std::error_code ec;
+  remover_arquivo(parcial);
+  fs::copy_file(seguranca, parcial, fs::copy_options::overwrite_existing, ec);
+  if (!ec) ec = sincronizar(parcial);
+  // The restored file's journal must not be replayed onto the copy.
+  for (const char* sufixo : {"-wal", "-shm"})
+    if (!ec) ec = remover_arquivo(fs::path(banco).concat(sufixo));
+  if (!ec) ec = renomear(parcial, banco);
+  if (ec) {
+    remover_arquivo(parcial);
+    return descricao_do_erro(ec);
+  }
+  tornar_privado(banco);
+  return "";
+}
+
+// Puts the data of before the restore back and tells why. When the copy cannot be put
+// back now the database is left aside for the next start, which tries again first:
+// the program never opens on an empty file with the data only in the copy.
 void desfazer_troca(const fs::path& banco, const fs::path& seguranca, const std::string& problema,
                     const Registrador& log) {
-  remover_banco(banco);
-  std::error_code ec;
-  if (!seguranca.empty()) {
-    fs::copy_file(seguranca, banco, ec);
-    tornar_privado(banco);
-  }
   const std::string texto = "O backup escolhido não pôde ser restaurado (" + problema + ")." +
                             (seguranca.empty() ? std::string()
                                                : " Os dados de antes da restauração foram mantidos.");
-  log("ERRO na restauração: " + texto +
-      (ec ? " A cópia de segurança " + texto_do_caminho(seguranca) + " não pôde ser recolocada: " + descricao_do_erro(ec)
-          : std::string()));
-  if (!ec) anotar_falha(banco, texto, log);
+  if (seguranca.empty()) {
+    // There was no data before: the file that does not open goes, and the start begins anew.
+    remover_banco(banco);
+    log("ERRO na restauração: " + texto);
+    anotar_falha(banco, texto, log);
+    return;
+  }
+  if (const std::string falha = recolocar_copia(banco, seguranca); !falha.empty()) {
+    std::error_code ignorado;
+    try {
+      salvar_binario(banco.parent_path() / kCopiaARecolocar, texto_do_caminho(seguranca.filename()));
+    } catch (const std::exception& e) {
+      log(std::string("ERRO ao anotar a cópia a recolocar: ") + e.what());
+    }
+    log("ERRO na restauração: " + texto + " A cópia de segurança " + texto_do_caminho(seguranca) +
+        " não pôde ser recolocada agora (" + falha + "); o próximo início tenta de novo.");
+    throw ErroArquivo("O backup escolhido não pôde ser restaurado, e os dados de antes da restauração não puderam ser "
+                      "recolocados agora (" + falha + "). Eles estão guardados em " + texto_do_caminho(seguranca) +
+                      ". Feche os outros programas que possam estar usando a pasta de dados e abra o Vencora Pro de "
+                      "novo.");
+  }
+  log("ERRO na restauração: " + texto);
+  anotar_falha(banco, texto, log);
 }
 
 // The safety copy named when the restore was asked for, if it is still there.
@@ -314,6 +357,48 @@ void remover_parciais_de_backup(const fs::path& pasta) {
   for (const auto& p : parciais) fs::remove(p, ec);
 }
 
+namespace {
+
+// Drops a restore that is not applied, says why in the log and on the settings page.
+void descartar_pendente(const fs::path& pasta, const fs::path& banco, const std::string& texto, const Registrador& log) {
+  std::string resto;
+  for (const char* nome : {"restaurar.db", kCopiaPedida})
+    if (const auto ec = remover_arquivo(pasta / nome))
+      resto += std::string(" ") + nome + " não pôde ser removido: " + descricao_do_erro(ec) + ".";
+  log("ERRO na restauração: " + texto + resto);
+  anotar_falha(banco, texto, log);
+}
+
+// A copy that a former start could not put back goes in before anything else.
+void recolocar_copia_pendente(const fs::path& pasta, const Registrador& log) {
+  const fs::path marca = pasta / kCopiaARecolocar;
+  FILE* f = abrir_arquivo_c(marca, "rb");
+  if (!f) return;
+  char nome[128] = {};
+  const std::size_t n = std::fread(nome, 1, sizeof nome - 1, f);
+  std::fclose(f);
+  fs::path seguranca;
+  try {
+    seguranca = caminho_da_copia(pasta, std::string(nome, n));
+  } catch (const std::exception&) {
+    remover_arquivo(marca);
+    return;
+  }
+  if (const std::string falha = recolocar_copia(pasta / "vencora.db", seguranca); !falha.empty()) {
+    log("ERRO ao recolocar a cópia de segurança " + texto_do_caminho(seguranca) + ": " + falha);
+    throw ErroArquivo("Os dados de antes da restauração ainda não puderam ser recolocados (" + falha +
+                      "). Eles estão guardados em " + texto_do_caminho(seguranca) +
+                      ". Feche os outros programas que possam estar usando a pasta de dados e abra o Vencora Pro de "
+                      "novo.");
+  }
+  remover_arquivo(marca);
+  log("dados de antes da restauração recolocados de " + texto_do_caminho(seguranca));
+  anotar_falha(pasta / "vencora.db",
+               "O backup escolhido não pôde ser restaurado. Os dados de antes da restauração foram mantidos.", log);
+}
+
+}  // namespace
+
 void aplicar_restauracao_pendente(const fs::path& pasta, const Registrador& log) {
   try {
     criar_pasta_privada(pasta);
@@ -322,11 +407,12 @@ void aplicar_restauracao_pendente(const fs::path& pasta, const Registrador& log)
   }
   remover_parciais_da_pasta_de_dados(pasta);
   remover_parciais_anotados(pasta);
+  recolocar_copia_pendente(pasta, log);
   std::error_code ec;
   const auto pendente = pasta / "restaurar.db";
   const auto pedido = pasta / kCopiaPedida;
   if (!fs::exists(pendente, ec)) {
-    fs::remove(pedido, ec);
+    remover_arquivo(pedido);
     return;
   }
   const auto banco = pasta / "vencora.db";
@@ -338,25 +424,37 @@ void aplicar_restauracao_pendente(const fs::path& pasta, const Registrador& log)
     if (seguranca.empty()) seguranca = nome_da_copia(pasta);
     if (const std::string problema = guardar_dados_atuais(banco, seguranca); !problema.empty()) {
       // Without a copy of the data in use the restore is dropped, never kept for later.
-      fs::remove(pendente, ec);
-      fs::remove(pedido, ec);
-      const std::string texto = "O backup escolhido não foi restaurado: não foi possível fazer a cópia de segurança "
-                                "dos dados atuais (" + problema + "). Os dados atuais foram mantidos.";
-      log("ERRO na restauração: " + texto);
-      anotar_falha(banco, texto, log);
+      descartar_pendente(pasta, banco,
+                         "O backup escolhido não foi restaurado: não foi possível fazer a cópia de segurança dos dados "
+                         "atuais (" + problema + "). Os dados atuais foram mantidos.",
+                         log);
       return;
     }
+    // The copy went through the engine, which folds the journal into the file when it
+    // lets it go; a journal still there would be replayed onto the restored file.
+    for (const char* sufixo : {"-wal", "-shm"}) {
+      const fs::path diario = fs::path(banco).concat(sufixo);
+      const auto erro = remover_arquivo(diario);
+      std::error_code sem_tamanho;
+      if (erro && !(sufixo == std::string("-shm")) && fs::file_size(diario, sem_tamanho) > 0) {
+        descartar_pendente(pasta, banco,
+                           "O backup escolhido não foi restaurado: o arquivo " + texto_do_caminho(diario.filename()) +
+                               " está preso (" + descricao_do_erro(erro) + "). Os dados atuais foram mantidos.",
+                           log);
+        return;
+      }
+    }
   }
-  remover_banco(banco);
-  std::error_code erro_da_troca;
-  fs::rename(pendente, banco, erro_da_troca);
-  fs::remove(pedido, ec);
-  if (erro_da_troca) {
-    const std::string motivo = descricao_do_erro(erro_da_troca);
-    fs::remove(pendente, ec);
-    desfazer_troca(banco, seguranca, motivo, log);
+  // Replaced in one step: a failure leaves the data in use where it was.
+  if (const auto erro = renomear(pendente, banco)) {
+    descartar_pendente(pasta, banco,
+                       "O backup escolhido não foi restaurado: o arquivo de dados não pôde ser substituído (" +
+                           descricao_do_erro(erro) + "). Os dados atuais foram mantidos. Feche os outros programas "
+                           "que possam estar usando a pasta de dados e restaure de novo.",
+                       log);
     return;
   }
+  remover_arquivo(pedido);
   tornar_privado(banco);
   if (const std::string problema = problema_ao_abrir(banco, log); !problema.empty()) {
     desfazer_troca(banco, seguranca, problema, log);

@@ -53,7 +53,11 @@ void pedir_restauracao(Banco& banco, const std::filesystem::path& origem, const 
 
 // At start, before anything opens the database: removes our partial files left by a
 // kill, then swaps a pending restore in. A restore that cannot be applied now is
-// dropped and the reason kept for the settings page; it is never applied later.
+// dropped and the reason kept for the settings page; it is never applied later. Every
+// rename and removal is tried again while another program holds the file for a moment.
+// Throws ErroArquivo, with where the data is, only when a restored file that does not
+// open could not be replaced by the data of before: the start must stop there, and the
+// next one puts that data back first.
 void aplicar_restauracao_pendente(const std::filesystem::path& pasta_dados, const Registrador& log);
 
 // Removes the partial files ("….parcial") our own copies leave when killed mid-way;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace vencora {
 
@@ -15,6 +16,19 @@ std::error_code sincronizar(const std::filesystem::path& arquivo) {
   ::close(fd);
   return ec;
 }
+
+std::error_code renomear_no_sistema(const std::filesystem::path& de, const std::filesystem::path& para) {
+  if (::rename(de.c_str(), para.c_str()) != 0) return {errno, std::generic_category()};
+  return {};
+}
+
+bool falha_passageira(const std::error_code& ec) {
+  return ec == std::errc::device_or_resource_busy || ec == std::errc::text_file_busy;
+}
+
+std::error_code codigo_comum(const std::error_code& ec) { return ec; }
+
+bool em_pasta_protegida(const std::filesystem::path&) { return false; }
 
 std::tm hora_local(std::time_t instante) {
   std::tm local{};

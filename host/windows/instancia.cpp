@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPedido = "mostrar\n";
+constexpr const char* kPedidoDeFechar = "fechar\n";
 constexpr const char* kResposta = "ok\n";
 
 // One pipe name per data folder (its full path, case folded as Windows compares paths).
@@ -95,7 +96,7 @@ TravaDeInstancia::~TravaDeInstancia() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
-bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
+bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar, std::function<void()> fechar) {
   if (fd_ < 0) return false;
   const std::wstring nome = nome_do_canal(pasta_);
   // The first pipe instance is made here, so a name another process holds is refused now.
@@ -104,15 +105,20 @@ bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
                                      64, 0, nullptr);
   if (primeiro == INVALID_HANDLE_VALUE) return false;
   escuta_ = 1;
-  std::thread([primeiro, nome, mostrar = std::move(mostrar)] {
+  std::thread([primeiro, nome, mostrar = std::move(mostrar), fechar = std::move(fechar)] {
     HANDLE canal = primeiro;
     for (;;) {
       if (canal == INVALID_HANDLE_VALUE) return;
       if (ConnectNamedPipe(canal, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
-        if (ler_linha(canal) == kPedido) {
+        const std::string pedido = ler_linha(canal);
+        if (pedido == kPedido && mostrar) {
           mostrar();
           escrever(canal, kResposta);
           FlushFileBuffers(canal);
+        } else if (pedido == kPedidoDeFechar && fechar) {
+          escrever(canal, kResposta);
+          FlushFileBuffers(canal);
+          fechar();
         }
       }
       DisconnectNamedPipe(canal);
@@ -125,17 +131,23 @@ bool TravaDeInstancia::atender_chamados(std::function<void()> mostrar) {
   return true;
 }
 
-bool chamar_instancia_aberta(const fs::path& pasta) {
+namespace {
+bool pedir(const fs::path& pasta, const char* pedido) {
   const std::wstring nome = nome_do_canal(pasta);
   if (!WaitNamedPipeW(nome.c_str(), 5000)) return false;
   HANDLE h = CreateFileW(nome.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   // The first instance may bring its window to the front: this one was just started by the user.
   AllowSetForegroundWindow(ASFW_ANY);
-  escrever(h, kPedido);
+  escrever(h, pedido);
   const bool ok = ler_linha(h) == kResposta;
   CloseHandle(h);
   return ok;
 }
+
+}  // namespace
+
+bool chamar_instancia_aberta(const fs::path& pasta) { return pedir(pasta, kPedido); }
+bool pedir_para_fechar(const fs::path& pasta) { return pedir(pasta, kPedidoDeFechar); }
 
 }  // namespace vencora

@@ -73,12 +73,18 @@ int wmain(int argc, wchar_t** wargv) {
       case Modo::janela:
         try {
           janela = JanelaEdge::abrir(endereco, pasta_dados, [] { pedir_encerramento(); });
+          if (auto* sistema = dynamic_cast<PlataformaWindows*>(programa->plataforma.get())) {
+            JanelaEdge* j = janela.get();
+            sistema->definir_dono([j] { return j->janela_visivel(); });
+          }
         } catch (const ErroPlataforma& e) {
           // Without Edge the page still works in the default browser.
           log(std::string("janela: ") + e.what() + "; abrindo no navegador");
           abrir_no_navegador(endereco);
-          const std::string aviso = std::string(e.what()) + " O Vencora Pro foi aberto no navegador padrão.";
-          std::thread([aviso] { mostrar_aviso(aviso); }).detach();
+          const std::string aviso = std::string(e.what()) +
+                                    " O Vencora Pro foi aberto no navegador padrão. Fechar a aba não fecha o "
+                                    "programa: use o botão abaixo quando terminar.";
+          std::thread([aviso] { mostrar_aviso_com_fechar(aviso, [] { pedir_encerramento(); }); }).detach();
           op.modo = Modo::navegador;
         }
         break;
@@ -88,21 +94,26 @@ int wmain(int argc, wchar_t** wargv) {
     return 1;
   }
 
-  // A later start of the same data folder brings this one to the front.
+  // A later start of the same data folder brings this one to the front; the installer
+  // (vencora.exe --fechar) asks it to close before it replaces the program.
+  std::function<void()> mostrar;
   if (op.modo != Modo::servidor) {
     JanelaEdge* j = janela.get();
-    trava->atender_chamados([j, endereco] {
+    mostrar = [j, endereco] {
       if (j)
         j->trazer_para_frente();
       else
         ShellExecuteW(nullptr, L"open", utf16(endereco).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    });
+    };
   }
+  trava->atender_chamados(mostrar, [] { pedir_encerramento(); });
 
   esperar_encerramento();
+  // The window goes first: its page then holds no connection open while the bridge
+  // stops, and its profile is let go before the new process opens one.
+  if (reinicio_pedido() && janela) janela->fechar();
   servidor.parar();
   if (reinicio_pedido()) {
-    if (janela) janela->fechar();
     // The new process swaps a restored file in: nothing of this one may hold it open.
     nucleo->banco.fechar();
     trava.reset();

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <shlwapi.h>
 
 #include <cstring>
 #include <mutex>
@@ -37,7 +38,7 @@ struct Liberar {
 // One dialog at a time, as the GTK ones are modal.
 std::mutex trava_dos_dialogos;
 
-std::optional<std::filesystem::path> dialogo(REFCLSID classe, const std::string& nome_sugerido,
+std::optional<std::filesystem::path> dialogo(HWND dono, REFCLSID classe, const std::string& nome_sugerido,
                                              const std::vector<FiltroArquivo>& filtros, FILEOPENDIALOGOPTIONS extra) {
   std::lock_guard trava(trava_dos_dialogos);
   Com com;
@@ -64,7 +65,9 @@ std::optional<std::filesystem::path> dialogo(REFCLSID classe, const std::string&
   }
   if (!nome_sugerido.empty()) d.p->SetFileName(utf16(nome_sugerido).c_str());
 
-  const HRESULT r = d.p->Show(nullptr);
+  // Owned by the window the user clicked in: shown over it and modal to it.
+  if (dono) SetForegroundWindow(dono);
+  const HRESULT r = d.p->Show(dono);
   if (r == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
   if (FAILED(r)) throw ErroPlataforma("Não foi possível abrir a janela de arquivos.");
   Liberar<IShellItem> item;
@@ -76,9 +79,11 @@ std::optional<std::filesystem::path> dialogo(REFCLSID classe, const std::string&
   return escolhido;
 }
 
-void executar_shell(const std::wstring& alvo) {
+void executar_shell(HWND dono, const std::wstring& alvo) {
   Com com;
-  const auto r = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", alvo.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // The program that opens it may come to the front: the user just asked for it.
+  AllowSetForegroundWindow(ASFW_ANY);
+  const auto r = reinterpret_cast<INT_PTR>(ShellExecuteW(dono, L"open", alvo.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (r <= 32) throw ErroPlataforma("Não foi possível abrir: " + texto_do_erro_windows(GetLastError()));
 }
 
@@ -86,38 +91,51 @@ void executar_shell(const std::wstring& alvo) {
 
 std::optional<std::filesystem::path> PlataformaWindows::dialogo_salvar(const std::string& nome_sugerido,
                                                                        const std::vector<FiltroArquivo>& filtros) {
-  return dialogo(CLSID_FileSaveDialog, nome_sugerido, filtros, FOS_OVERWRITEPROMPT);
+  return dialogo(static_cast<HWND>(dono()), CLSID_FileSaveDialog, nome_sugerido, filtros, FOS_OVERWRITEPROMPT);
 }
 
 std::optional<std::filesystem::path> PlataformaWindows::dialogo_abrir(const std::vector<FiltroArquivo>& filtros) {
-  return dialogo(CLSID_FileOpenDialog, "", filtros, FOS_FILEMUSTEXIST);
+  return dialogo(static_cast<HWND>(dono()), CLSID_FileOpenDialog, "", filtros, FOS_FILEMUSTEXIST);
 }
 
 std::optional<std::filesystem::path> PlataformaWindows::dialogo_pasta() {
-  return dialogo(CLSID_FileOpenDialog, "", {}, FOS_PICKFOLDERS);
+  return dialogo(static_cast<HWND>(dono()), CLSID_FileOpenDialog, "", {}, FOS_PICKFOLDERS);
 }
 
-void PlataformaWindows::abrir_endereco(const std::string& endereco) { executar_shell(utf16(endereco)); }
+void PlataformaWindows::abrir_endereco(const std::string& endereco) {
+  executar_shell(static_cast<HWND>(dono()), utf16(endereco));
+}
 
-void PlataformaWindows::abrir_arquivo(const std::filesystem::path& arquivo) { executar_shell(arquivo.wstring()); }
+void PlataformaWindows::abrir_arquivo(const std::filesystem::path& arquivo) {
+  executar_shell(static_cast<HWND>(dono()), arquivo.wstring());
+}
 
 void PlataformaWindows::mostrar_na_pasta(const std::filesystem::path& arquivo) {
   Com com;
+  AllowSetForegroundWindow(ASFW_ANY);
   PIDLIST_ABSOLUTE item = nullptr;
   if (SUCCEEDED(SHParseDisplayName(arquivo.wstring().c_str(), nullptr, &item, 0, nullptr)) && item) {
     const HRESULT r = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
     CoTaskMemFree(item);
     if (SUCCEEDED(r)) return;
   }
-  executar_shell(arquivo.parent_path().wstring());
+  executar_shell(static_cast<HWND>(dono()), arquivo.parent_path().wstring());
 }
 
 bool PlataformaWindows::copiar_texto(const std::string& texto) {
   const std::wstring w = utf16(texto);
   const std::size_t bytes = (w.size() + 1) * sizeof(wchar_t);
+  // The clipboard's owner is a window of ours (message-only, never shown): opened by no
+  // window, EmptyClipboard leaves the clipboard owned by no one.
+  HWND janela = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!janela) return false;
+  struct Destruir {
+    HWND j;
+    ~Destruir() { DestroyWindow(j); }
+  } destruir{janela};
   // The clipboard may be held for a moment by another program.
   bool aberto = false;
-  for (int tentativa = 0; tentativa < 10 && !(aberto = OpenClipboard(nullptr)); ++tentativa) Sleep(20);
+  for (int tentativa = 0; tentativa < 10 && !(aberto = OpenClipboard(janela)); ++tentativa) Sleep(20);
   if (!aberto) return false;
   bool ok = false;
   if (EmptyClipboard()) {
@@ -130,6 +148,13 @@ bool PlataformaWindows::copiar_texto(const std::string& texto) {
   }
   CloseClipboard();
   return ok;
+}
+
+bool PlataformaWindows::abre_aplicativo_whatsapp() {
+  // A handler for the scheme, a desktop program or a Store application.
+  wchar_t programa[MAX_PATH * 2];
+  DWORD tamanho = static_cast<DWORD>(std::size(programa));
+  return SUCCEEDED(AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_EXECUTABLE, L"whatsapp", L"open", programa, &tamanho));
 }
 
 void PlataformaWindows::reiniciar() { pedir_reinicio(); }

@@ -2,6 +2,7 @@
 ; folder, a Start-menu entry and an entry in the user's Apps list. Uninstalling keeps
 ; the user's data (%APPDATA%\br.com.vencora.pro) and documents.
 ; makensis -DVERSAO=<versão> -DEXE=<vencora.exe> -DICONE=<vencora.ico> -DSAIDA=<instalador.exe>
+;          [-DASSINAR=<assinar.sh>]  signs the uninstaller and the installer once written
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -14,6 +15,10 @@ ManifestDPIAware true
 
 Name "${NOME}"
 OutFile "${SAIDA}"
+!ifdef ASSINAR
+  !uninstfinalize '"${ASSINAR}" "%1"' = 0
+  !finalize '"${ASSINAR}" "%1"' = 0
+!endif
 InstallDir "$LOCALAPPDATA\Programs\${NOME}"
 InstallDirRegKey HKCU "${CHAVE}" "InstallLocation"
 Icon "${ICONE}"
@@ -41,7 +46,19 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Vencora"
 Section "${NOME}"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
+  ; A running copy holds vencora.exe: it is asked to close, through the channel a second
+  ; start uses, and waited for. The version is written only once the new files are in.
+  IfFileExists "$INSTDIR\vencora.exe" 0 +2
+    ExecWait '"$INSTDIR\vencora.exe" --fechar' $0
+  SetOverwrite try
+  ClearErrors
   File "/oname=vencora.exe" "${EXE}"
+  IfErrors 0 arquivos_no_lugar
+    MessageBox MB_ICONSTOP "O Vencora Pro não pôde ser atualizado porque ainda está aberto. Feche o Vencora Pro e rode o instalador de novo." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  arquivos_no_lugar:
+  SetOverwrite on
   WriteUninstaller "$INSTDIR\desinstalar.exe"
   CreateShortcut "$SMPROGRAMS\${NOME}.lnk" "$INSTDIR\vencora.exe" "" "$INSTDIR\vencora.exe" 0
 
@@ -60,8 +77,16 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext current
-  Delete "$SMPROGRAMS\${NOME}.lnk"
+  ; The running program closes first; while it can't, nothing is removed, so the entry
+  ; in Apps stays to uninstall it later.
+  ExecWait '"$INSTDIR\vencora.exe" --fechar' $0
   Delete "$INSTDIR\vencora.exe"
+  IfFileExists "$INSTDIR\vencora.exe" 0 programa_removido
+    MessageBox MB_ICONSTOP "O Vencora Pro não pôde ser desinstalado porque ainda está aberto. Feche o Vencora Pro e tente de novo." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  programa_removido:
+  Delete "$SMPROGRAMS\${NOME}.lnk"
   Delete "$INSTDIR\desinstalar.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${CHAVE}"

@@ -9,8 +9,9 @@ cd "$(dirname "$0")/../.."
 RAIZ=$PWD
 
 # The browser files of the daily routine: start-up, clients (the form, the list and its
-# search, the import), renewals and the queue. Whole paths: vitest matches substrings.
-ARQUIVOS_NAVEGADOR=(tests/e2e/{inicio,clientes,lista_clientes,importar_clientes,cobrancas}.test.ts)
+# search, the import), renewals and the queue; and the settings, whose restore restarts
+# the program with the page connected. Whole paths: vitest matches substrings.
+ARQUIVOS_NAVEGADOR=(tests/e2e/{inicio,clientes,lista_clientes,importar_clientes,cobrancas,configuracoes}.test.ts)
 
 falhas=0
 ok() { echo "ok: $1"; }
@@ -67,8 +68,15 @@ kill "$guarda" 2>/dev/null; wait "$guarda" 2>/dev/null
 wineserver -w
 
 echo "== instalador"
-instalador=$(scripts/empacotar.sh --windows | tail -n 1)
+# Signed with a certificate made here (no timestamp server to reach): each signature must verify.
+openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -nodes -keyout "$tmp/chave.pem" -out "$tmp/cert.pem" \
+  -subj "/CN=Vencora Pro (teste)/O=Vencora" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+openssl pkcs12 -export -out "$tmp/cert.pfx" -inkey "$tmp/chave.pem" -in "$tmp/cert.pem" -passout pass:'senha de teste'
+instalador=$(VENCORA_CERTIFICADO_PFX="$tmp/cert.pfx" VENCORA_CERTIFICADO_SENHA='senha de teste' VENCORA_CARIMBO_URL= \
+  scripts/empacotar.sh --windows | tail -n 1)
 if [ -f "$instalador" ]; then ok "instalador $(basename "$instalador") ($(du -h "$instalador" | cut -f1))"; else falha "instalador"; fi
+assinatura_confere() { osslsigncode verify -CAfile "$tmp/cert.pem" -in "$1" 2>&1 | grep -q "^Signature verification: ok"; }
+if assinatura_confere "$instalador"; then ok "instalador assinado"; else falha "assinatura do instalador"; fi
 scripts/windows/wine.sh "$instalador" /S
 wineserver -w
 programas=$(scripts/windows/wine.sh cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
@@ -76,6 +84,9 @@ instalado=$(scripts/windows/wine.sh winepath -u "$programas\\Programs\\Vencora P
 dados_win=$(scripts/windows/wine.sh cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
 dados=$(scripts/windows/wine.sh winepath -u "$dados_win\\br.com.vencora.pro" 2>/dev/null)
 if [ -f "$instalado" ]; then ok "instalado em $programas\\Programs\\Vencora Pro"; else falha "vencora.exe instalado ($instalado)"; fi
+for exe in "$instalado" "$(dirname "$instalado")/desinstalar.exe"; do
+  if assinatura_confere "$exe"; then ok "$(basename "$exe") assinado"; else falha "assinatura de $(basename "$exe")"; fi
+done
 chave='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\br.com.vencora.pro'
 if scripts/windows/wine.sh reg query "$chave" /v DisplayName 2>/dev/null | grep -q "Vencora Pro"; then
   ok "entrada de desinstalação"
@@ -104,10 +115,23 @@ if chamar cadastrar_cliente '{"nome":"José Conceição","telefone":"(44) 99999-
 else
   falha "cliente gravado pelo programa instalado"
 fi
-kill "${pids[-1]}" 2>/dev/null; wait "${pids[-1]}" 2>/dev/null
+# Installing again while it runs: the program is asked to close, the files replaced.
+terminou() { for _ in $(seq 1 120); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.5; done; return 1; }
+rodando=${pids[-1]}
+scripts/windows/wine.sh "$instalador" /S; codigo=$?
+if terminou "$rodando" && [ "$codigo" -eq 0 ] && [ -f "$instalado" ]; then
+  ok "instalar com o programa aberto fecha o programa e troca os arquivos"
+else
+  falha "instalar com o programa aberto (código $codigo)"
+fi
 wineserver -w
 
+# Uninstalling while it runs: closed first, then removed.
+scripts/windows/wine.sh "$instalado" --servidor > "$tmp/endereco2" 2>>"$tmp/erros" &
+pids+=($!)
+for _ in $(seq 1 120); do [ -s "$tmp/endereco2" ] && break; sleep 0.5; done
 scripts/windows/wine.sh "$programas\\Programs\\Vencora Pro\\desinstalar.exe" /S
+if terminou "${pids[-1]}"; then ok "desinstalar com o programa aberto fecha o programa"; else falha "desinstalar com o programa aberto"; fi
 wineserver -w
 # The uninstaller copies itself to the temporary folder and runs from there.
 for _ in $(seq 1 40); do [ -f "$instalado" ] || break; sleep 0.5; done

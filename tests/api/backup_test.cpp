@@ -357,3 +357,33 @@ TEST_F(OperacoesDeBackup, SemATravaDaPastaNaoHaBackupNemRestauracao) {
   EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
   EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
 }
+
+// A path the page passes to the scripted dialog, with accents, as on a user's own PC
+// ("D:\OneDrive - Ação & Cia"): taken as UTF-8, never through the C locale.
+TEST_F(OperacoesDeBackup, CaminhoComAcentosDoDialogoDeTeste) {
+  registrar_operacoes_de_teste(ops, plataforma);
+  const fs::path destino = pasta.caminho / caminho_do_texto("OneDrive - Ação & Cia") / caminho_do_texto("cópia José.db");
+  fs::create_directories(destino.parent_path());
+  chamar("teste_responder_dialogo", {{"caminho", texto_do_caminho(destino)}});
+  EXPECT_EQ(chamar("fazer_backup")["caminho"], texto_do_caminho(destino));
+  EXPECT_TRUE(fs::is_regular_file(destino));
+}
+
+// The warning of a failed automatic backup stays until a backup, automatic or not, works.
+TEST_F(OperacoesDeBackup, BackupManualQueDaCertoTiraOAvisoDoAutomatico) {
+  registrar_operacoes_de_teste(ops, plataforma);
+  const fs::path pendrive = pasta.caminho / "pendrive";
+  fs::create_directories(pendrive / "vencora_auto_2025-03-08.db");
+  chamar("teste_responder_dialogo", {{"caminho", texto_do_caminho(pendrive)}});
+  chamar("escolher_pasta_backup");
+  EXPECT_NE(erro_de("backup_automatico"), "(sem erro)");
+  EXPECT_EQ(config("backup_falha_data"), "2025-03-08");
+  // Cancelled: nothing was saved, the warning stays.
+  chamar("teste_responder_dialogo", Json::object());
+  EXPECT_TRUE(chamar("fazer_backup").is_null());
+  EXPECT_NE(config("backup_falha"), "");
+  chamar("teste_responder_dialogo", {{"caminho", texto_do_caminho(pendrive / "manual.db")}});
+  chamar("fazer_backup");
+  EXPECT_EQ(config("backup_falha"), "");
+  EXPECT_EQ(config("backup_falha_data"), "");
+}

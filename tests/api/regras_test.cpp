@@ -172,8 +172,20 @@ TEST_F(Operacoes_, AvisoAbreOLinkEDepoisRegistraODia) {
   EXPECT_EQ(cliente(c)["ultimo_aviso"], "2025-03-10");
 
   configurar("whatsapp_modo", "app");
-  chamar("enviar_aviso", {{"id", c}});
+  EXPECT_TRUE(chamar("enviar_aviso", {{"id", c}})["aviso"].is_null());
   EXPECT_EQ(abertos().back().rfind("whatsapp://send?phone=5544999990000&text=", 0), 0u);
+
+  // No application for the link: WhatsApp Web, and a word for the user.
+  plataforma.fixar_aplicativo_whatsapp(false);
+  const Json web = chamar("enviar_aviso", {{"id", c}});
+  EXPECT_EQ(abertos().back().rfind("https://web.whatsapp.com/send?phone=5544999990000&text=", 0), 0u);
+  EXPECT_EQ(web["link"], abertos().back());
+  EXPECT_EQ(web["aviso"],
+            "O aplicativo WhatsApp não foi encontrado neste computador: a conversa foi aberta no WhatsApp Web, no "
+            "navegador.");
+  // The web mode chosen by the user needs no word.
+  configurar("whatsapp_modo", "web");
+  EXPECT_TRUE(chamar("enviar_aviso", {{"id", c}})["aviso"].is_null());
 }
 
 TEST_F(Operacoes_, AvisoQueFalhaNaoRegistraODia) {

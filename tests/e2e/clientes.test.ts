@@ -425,8 +425,12 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await tela(p, 'renovacao-resultado');
 
     await r.getByRole('button', { name: 'Gerar recibo em PDF' }).click();
-    await aviso(p, 'Recibo salvo em Documentos\\Vencora Pro\\Recibos.').waitFor();
     await expect.poll(async () => (await registro()).some((x) => x.tipo === 'abrir_arquivo')).toBe(true);
+    // The notice names the folder the file went to, whole (Documents may be in OneDrive or on D:).
+    const recibo = String((await registro()).find((x) => x.tipo === 'abrir_arquivo')!.detalhe);
+    const pastaDoRecibo = recibo.replace(/[\\/][^\\/]+$/, '');
+    expect(pastaDoRecibo).toMatch(/Vencora Pro[\\/]Recibos$/);
+    await aviso(p, `Recibo salvo em ${pastaDoRecibo}.`).waitFor();
 
     await r.getByRole('button', { name: 'Desfazer' }).click();
     await aviso(p, 'Renovação desfeita. O vencimento voltou ao anterior.').waitFor();

@@ -336,7 +336,10 @@ describe('configurações', () => {
     await tela(p, 'backup-pasta-escolhida');
 
     // The next opening backs up into the new folder.
-    await expect.poll(() => v().chamar('backup_automatico')).toBe(path.join(pasta, 'vencora_auto_2025-03-08.db'));
+    // The core joins the name with its system's separator (a backslash on Windows).
+    await expect
+      .poll(async () => String(await v().chamar('backup_automatico')).replaceAll('\\', '/'))
+      .toBe(path.join(pasta, 'vencora_auto_2025-03-08.db'));
     expect(existsSync(path.join(pasta, 'vencora_auto_2025-03-08.db'))).toBe(true);
   });
 

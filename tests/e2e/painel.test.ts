@@ -1,5 +1,7 @@
 // The dashboard in Chromium against the real core: greeting, summary line, figure
 // cards, overdue banner, the two lists with their quick actions and their links.
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia, dadosDeCliente } from './servidor';
@@ -241,5 +243,33 @@ describe('painel', () => {
     await expect.poll(() => textos(linhas(lista(p, 'Vencem hoje e nos próximos 5 dias')))).toEqual([
       `Zeca Hoje | 10/03/2025 · ${R}35,00 | Vence hoje`,
     ]);
+  });
+
+  it('mostra o backup automático que falhou até um backup dar certo', async () => {
+    const pendrive = sessao.pasta('vencora-pendrive-');
+    // A folder under the backup's name: the copy can't take its place.
+    mkdirSync(path.join(pendrive, 'vencora_auto_2025-03-08.db'));
+    const p = await abrir('2025-03-08', '10:00', async () => {
+      await chamar('teste_responder_dialogo', { caminho: pendrive });
+      await chamar('escolher_pasta_backup');
+    });
+    // The opening's backup failed: the dashboard says so, and leads to the settings.
+    const faixa = p.locator('[data-faixa-backup-falhou]');
+    await expect
+      .poll(() => faixa.textContent())
+      .toMatch(
+        /^O backup automático de 08\/03\/2025 falhou\. Não foi possível substituir o arquivo: existe uma pasta com esse nome\. Ele será tentado de novo ao abrir o programa; um backup feito em Configurações também resolve este aviso\.$/,
+      );
+    await tela(p, 'painel-backup-falhou');
+    await faixa.click();
+    await chamar('teste_responder_dialogo', { caminho: path.join(pendrive, 'manual.db') });
+    await p.getByRole('button', { name: 'Fazer backup agora' }).click();
+    await p.locator('[data-tipo]', { hasText: 'Backup salvo com sucesso.' }).waitFor();
+    // Gone from the settings and from the dashboard.
+    await expect.poll(() => p.locator('[data-backup-falhou]').count()).toBe(0);
+    await p.locator('aside').getByRole('button', { name: 'Painel' }).click();
+    await p.locator('#conteudo h1', { hasText: '!' }).waitFor();
+    await expect.poll(() => faixa.count()).toBe(0);
+    expect(await chamar('ler_configuracoes')).toMatchObject({ backup_falha: '', backup_falha_data: '' });
   });
 });

@@ -80,8 +80,18 @@ export async function iniciar(opcoes: OpcoesInstancia = {}): Promise<Instancia> 
     },
     // Safe to call again: a core already stopped (by a signal too) is not waited for twice.
     async parar() {
-      if (processo.exitCode === null && processo.signalCode === null) processo.kill('SIGTERM');
+      const jaSaiu = processo.exitCode !== null || processo.signalCode !== null;
+      if (!jaSaiu) processo.kill('SIGTERM');
       await saida;
+      // A restart on Windows goes on in a new process holding the folder (on Linux it is
+      // this one): it is asked to close, as the installer does, and waited for.
+      if (jaSaiu && processo.exitCode === 0) {
+        try {
+          execFileSync(BINARIO, ['--fechar', '--dados', dados], { stdio: 'ignore' });
+        } catch {
+          // Still running after the wait: the stage's own clean-up ends it.
+        }
+      }
       if (!opcoes.dados) rmSync(pasta, { recursive: true, force: true });
     },
   };

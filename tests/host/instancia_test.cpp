@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "pasta_temporaria.h"
 
 using namespace vencora;
@@ -56,4 +60,23 @@ TEST(TravaDeInstancia, ArquivoApagadoOuTrocadoEPercebido) {
   fs::create_directory(p / "vencora.lock");
   EXPECT_FALSE(segunda->ainda_e_a_da_pasta());
 #endif
+}
+
+// The installer asks the start holding the folder to close through the same channel a
+// second start uses to bring it forward; a start that only serves the page answers it too.
+TEST(TravaDeInstancia, PedidoDeFecharChegaAQuemTemAPasta) {
+  PastaTemporaria p;
+  auto trava = TravaDeInstancia::tomar(p.caminho);
+  ASSERT_TRUE(trava);
+  std::atomic<int> fechar{0};
+  ASSERT_TRUE(trava->atender_chamados({}, [&] { ++fechar; }));
+  // Without a way to show itself, a "show" request is not answered.
+  EXPECT_FALSE(chamar_instancia_aberta(p.caminho));
+  EXPECT_EQ(fechar.load(), 0);
+  EXPECT_TRUE(pedir_para_fechar(p.caminho));
+  for (int i = 0; i < 5000 && fechar.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(fechar.load(), 1);
+  // No start holding another folder: nothing answers.
+  PastaTemporaria outra;
+  EXPECT_FALSE(pedir_para_fechar(outra.caminho));
 }

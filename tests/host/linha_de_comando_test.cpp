@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/linha_de_comando.h"
+#include "storage/arquivos.h"
 
 using namespace vencora;
 
@@ -73,4 +74,13 @@ TEST(LinhaDeComando, SemTelaSugereOsOutrosModos) {
   EXPECT_EQ(t.rfind("erro ao iniciar o Vencora Pro: não foi possível abrir a tela (display)\n", 0), 0u);
   EXPECT_NE(t.find("vencora --navegador"), std::string::npos);
   EXPECT_NE(t.find("vencora --servidor"), std::string::npos);
+}
+
+// The folders come as UTF-8 (wmain turns the UTF-16 line into it): accents stay.
+TEST(LinhaDeComando, PastasComAcentos) {
+  const auto absoluta = std::filesystem::temp_directory_path() / caminho_do_texto("Documentos Conceição");
+  const Opcoes o = ler_opcoes({"--dados", "Dados Ação", "--documentos", texto_do_caminho(absoluta)});
+  EXPECT_EQ(texto_do_caminho(o.dados->filename()), "Dados Ação");
+  EXPECT_EQ(*o.dados, std::filesystem::current_path() / caminho_do_texto("Dados Ação"));
+  EXPECT_EQ(*o.documentos, absoluta);
 }

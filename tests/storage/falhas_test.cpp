@@ -27,6 +27,8 @@ TEST(Falhas, TextosDoMotorEDoSistemaEmPortugues) {
       {"attempt to write a readonly database", "o arquivo ou o disco só permite leitura"},
       {"disk I/O error", "erro de leitura ou gravação no disco. Verifique o disco ou o pendrive"},
       {"database is locked", "o arquivo está em uso por outro programa. Tente de novo em instantes"},
+      {"The process cannot access the file because it is being used by another process.",
+       "o arquivo está em uso por outro programa. Tente de novo em instantes"},
       {"filesystem error: cannot copy file: Permission denied [a] [b]", "sem permissão para usar o arquivo ou a pasta"},
       {"No space left on device (28)", "não há espaço livre no disco. Libere espaço e tente de novo"},
   };
@@ -63,6 +65,18 @@ TEST(Falhas, CodigosDoSistema) {
   EXPECT_EQ(descricao_do_erro(std::make_error_code(std::errc::is_a_directory)), "existe uma pasta com esse nome");
   EXPECT_EQ(descricao_do_erro(std::make_error_code(std::errc::file_too_large)),
             "o arquivo ficou maior do que o disco aceita");
+#ifdef _WIN32
+  // The system's own codes speak the same words.
+  const struct {
+    int codigo;
+    const char* nosso;
+  } do_windows[] = {{5, "sem permissão para usar o arquivo ou a pasta"},
+                    {32, "o arquivo está em uso por outro programa. Tente de novo em instantes"},
+                    {33, "o arquivo está em uso por outro programa. Tente de novo em instantes"},
+                    {112, "não há espaço livre no disco. Libere espaço e tente de novo"}};
+  for (const auto& c : do_windows)
+    EXPECT_EQ(descricao_do_erro(std::error_code(c.codigo, std::system_category())), c.nosso) << c.codigo;
+#endif
   // An uncommon code keeps the system's text and number for the support.
   const auto raro = std::make_error_code(std::errc::protocol_error);
   EXPECT_EQ(descricao_do_erro(raro), raro.message() + " (" + std::to_string(raro.value()) + ")");

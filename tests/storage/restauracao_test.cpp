@@ -10,10 +10,12 @@
 #include <set>
 #include <vector>
 
+#include "arquivo_preso.h"
 #include "pasta_temporaria.h"
 #include "storage/arquivos.h"
 #include "storage/backup.h"
 #include "storage/repositorios.h"
+#include "storage/sistema.h"
 
 using namespace vencora;
 namespace fs = std::filesystem;
@@ -284,4 +286,130 @@ TEST(CopiasDeRestauracao, ParciaisDeUmaQuedaSaemNoInicioENoProximoBackup) {
   }
   EXPECT_EQ(arquivos_de(pendrive),
             (std::set<std::string>{"outro.db.parcial", "planilha.parcial", "vencora_auto_2026-12-17.db"}));
+}
+
+// Another program holding a file for a moment: the step is tried again, only while the
+// failure is one that passes.
+TEST(Trocas, NovasTentativasSoEnquantoAFalhaPassa) {
+  const auto ocupado = std::make_error_code(std::errc::device_or_resource_busy);
+  const auto nao_existe = std::make_error_code(std::errc::no_such_file_or_directory);
+  struct Caso {
+    std::string nome;
+    std::vector<std::error_code> respostas;  // the last one repeats
+    std::error_code fim;
+    int chamadas;
+  };
+  const std::vector<Caso> casos = {
+      {"funciona de primeira", {{}}, {}, 1},
+      {"ocupado três vezes, depois livre", {ocupado, ocupado, ocupado, {}}, {}, 4},
+      {"falha que não passa: uma vez só", {nao_existe}, nao_existe, 1},
+      {"ocupado o tempo todo: desiste com a falha", {ocupado}, ocupado, 8},
+  };
+  for (const auto& c : casos) {
+    int chamadas = 0;
+    const auto ec = com_novas_tentativas([&] {
+      const auto r = c.respostas[std::min<std::size_t>(chamadas, c.respostas.size() - 1)];
+      ++chamadas;
+      return r;
+    });
+    EXPECT_EQ(ec, c.fim) << c.nome;
+    EXPECT_EQ(chamadas, c.chamadas) << c.nome;
+  }
+}
+
+// What the system answers when a file is held is one of the failures that pass, and in
+// Portuguese: the real rename over a held file works once it is let go.
+TEST(Trocas, ArquivoPresoPorUmMomentoESubstituidoQuandoSolto) {
+  PastaTemporaria p;
+  escrever_arquivo(p / "novo", "novo");
+  escrever_arquivo(p / "alvo", "antigo");
+  ArquivoPreso preso(p / "alvo");
+  if (!preso.preso()) GTEST_SKIP() << preso.motivo();
+  int tentativas = 0;
+  std::error_code primeira;
+  const auto ec = com_novas_tentativas([&] {
+    const auto e = renomear_no_sistema(p / "novo", p / "alvo");
+    if (e && ++tentativas == 1) {
+      primeira = codigo_comum(e);
+      preso.soltar();
+    }
+    return e;
+  });
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_EQ(tentativas, 1);
+  EXPECT_TRUE(falha_passageira(primeira)) << primeira.message();
+  EXPECT_EQ(descricao_do_erro(primeira).find('('), std::string::npos) << descricao_do_erro(primeira);
+  EXPECT_EQ(ler_arquivo(p / "alvo"), "novo");
+}
+
+// Held through the whole start: the restore is not applied, the data in use stays, the
+// user is told, and the restore is never applied later.
+TEST(CopiasDeRestauracao, BancoPresoDuranteATrocaFicaComOsDadosAtuaisEAvisa) {
+  PastaTemporaria p;
+  const auto dados = p / "dados";
+  {
+    Banco b(dados / "vencora.db", nada);
+    novo_cliente(b, "Antigo");
+    copiar_banco(b, p / "backup.db");
+    for (int i = 1; i <= 5; ++i) novo_cliente(b, "Novo " + std::to_string(i));
+    pedir_restauracao(b, p / "backup.db", dados);
+  }
+  std::vector<std::string> log;
+  {
+    ArquivoPreso preso(dados / "vencora.db");
+    if (!preso.preso()) GTEST_SKIP() << preso.motivo();
+    aplicar_restauracao_pendente(dados, [&](const std::string& l) { log.push_back(l); });
+    // Read while still held, as the other program would let the program do.
+    EXPECT_EQ(clientes_em(dados / "vencora.db"), 6);
+  }
+  EXPECT_EQ(clientes_em(dados / "vencora.db"), 6);
+  const auto sobra = arquivos_de(dados);
+  EXPECT_EQ(sobra.count("restaurar.db"), 0u);
+  EXPECT_EQ(sobra.count("restaurar.copia"), 0u);
+  ASSERT_EQ(listar_copias_de_restauracao(dados).size(), 1u);
+  EXPECT_EQ(clientes_em(dados / listar_copias_de_restauracao(dados)[0].nome), 6);
+  std::string aviso;
+  {
+    Banco b(dados / "vencora.db", nada);
+    aviso = ler_configuracoes(b).value("restauracao_falha", "");
+  }
+  EXPECT_EQ(aviso.rfind("O backup escolhido não foi restaurado: o arquivo de dados não pôde ser substituído (", 0), 0u)
+      << aviso;
+  EXPECT_TRUE(aviso.ends_with("restaure de novo.")) << aviso;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "ERRO na restauração: " + aviso);
+  aplicar_restauracao_pendente(dados, nada);
+  EXPECT_EQ(clientes_em(dados / "vencora.db"), 6);
+}
+
+// A restored file that did not open, and the data of before that could not be put back
+// in its place: the start is refused with where the data is, and the next start puts it back.
+TEST(CopiasDeRestauracao, CopiaQueNaoPodeSerRecolocadaVoltaNoProximoInicio) {
+  PastaTemporaria p;
+  const auto dados = p / "dados";
+  {
+    Banco b(dados / "vencora.db", nada);
+    for (int i = 1; i <= 3; ++i) novo_cliente(b, "Cliente " + std::to_string(i));
+    copiar_banco(b, dados / copia("2026-12-16_11-40-05"));
+  }
+  // As a start that failed midway left it.
+  escrever_arquivo(dados / "vencora.db", "não sou um banco de dados, só um texto");
+  escrever_arquivo(dados / "recolocar.copia", copia("2026-12-16_11-40-05"));
+  std::vector<std::string> log;
+  {
+    ArquivoPreso preso(dados / "vencora.db");
+    if (!preso.preso()) GTEST_SKIP() << preso.motivo();
+    const std::string erro = erro_de([&] { aplicar_restauracao_pendente(dados, [&](const std::string& l) { log.push_back(l); }); });
+    EXPECT_EQ(erro.rfind("Os dados de antes da restauração ainda não puderam ser recolocados (", 0), 0u) << erro;
+    EXPECT_NE(erro.find(texto_do_caminho(dados / copia("2026-12-16_11-40-05"))), std::string::npos) << erro;
+  }
+  EXPECT_EQ(ler_arquivo(dados / "vencora.db"), "não sou um banco de dados, só um texto");
+  EXPECT_TRUE(fs::exists(dados / "recolocar.copia"));
+  aplicar_restauracao_pendente(dados, nada);
+  EXPECT_EQ(clientes_em(dados / "vencora.db"), 3);
+  EXPECT_FALSE(fs::exists(dados / "recolocar.copia"));
+  EXPECT_EQ(clientes_em(dados / copia("2026-12-16_11-40-05")), 3);
+  Banco b(dados / "vencora.db", nada);
+  EXPECT_EQ(ler_configuracoes(b).value("restauracao_falha", ""),
+            "O backup escolhido não pôde ser restaurado. Os dados de antes da restauração foram mantidos.");
 }

@@ -80,8 +80,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const agradecerAgora = async (idPagamento: number) => {
     let aviso: string | null = null;
     const ok = await executar_e_avisar(async () => {
-      const r = await enviar_agradecimento(idPagamento);
-      if (r.copiado) aviso = r.aviso;
+      aviso = (await enviar_agradecimento(idPagamento)).aviso;
     });
     if (ok && aviso) avisar(aviso);
   };
@@ -163,12 +162,15 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
             <button
               type="button"
               className="btn-secundario"
-              onClick={() =>
-                executar_e_avisar(
-                  () => invocar('gerar_recibo', { id: pagamento.id }),
-                  'Recibo salvo em Documentos\\Vencora Pro\\Recibos.',
-                )
-              }
+              onClick={async () => {
+                // The folder it really went to: Documents may be in OneDrive or on another drive.
+                let pasta = '';
+                const ok = await executar_e_avisar(async () => {
+                  const { caminho } = await invocar('gerar_recibo', { id: pagamento.id });
+                  pasta = caminho.slice(0, Math.max(caminho.lastIndexOf('/'), caminho.lastIndexOf('\\')));
+                });
+                if (ok) avisar(`Recibo salvo em ${pasta}.`);
+              }}
             >
               <FileText size={16} />
               Gerar recibo em PDF

@@ -85,8 +85,7 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
         // builds the reminder, opens the link or has it copied, and records the day.
         let aviso: string | null = null;
         const ok = await executar_e_avisar(async () => {
-          const r = await enviar_aviso(c.id);
-          if (r.copiado) aviso = r.aviso;
+          aviso = (await enviar_aviso(c.id)).aviso;
         });
         if (ok && aviso) avisar(aviso);
         if (ok) recarregar();

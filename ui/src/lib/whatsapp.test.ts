@@ -92,6 +92,12 @@ describe('entrega pelo núcleo', () => {
     expect(invocar.mock.calls).toEqual([['enviar_aviso', { id: 7 }]]);
   });
 
+  it('aberto no WhatsApp Web por falta do aplicativo: o aviso do núcleo chega à página', async () => {
+    const web = 'O aplicativo WhatsApp não foi encontrado neste computador: a conversa foi aberta no WhatsApp Web, no navegador.';
+    invocar.mockResolvedValueOnce({ acao: 'aberto', texto: 't', link: 'https://web.whatsapp.com/send', aviso: web });
+    expect(await enviar_aviso(7)).toEqual({ copiado: false, aviso: web });
+  });
+
   it('copiado pela janela: o núcleo já registrou', async () => {
     invocar.mockResolvedValueOnce({ acao: 'copiado', texto: 't', link: null, aviso });
     expect(await enviar_aviso(7)).toEqual({ copiado: true, aviso });

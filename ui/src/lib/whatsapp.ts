@@ -84,12 +84,13 @@ export interface Entrega {
   acao: 'aberto' | 'copiado' | 'copiar';
   texto: string;
   link: string | null;
-  aviso: string | null; // the notice to show once the text is on the clipboard
+  no_whatsapp_web?: boolean; // opened in WhatsApp Web because the application is missing
+  aviso: string | null; // the notice to show once the text is on the clipboard, or that WhatsApp Web opened instead
 }
 
 export interface ResultadoEntrega {
   copiado: boolean; // true: tell the user to paste; false: a WhatsApp window is opening
-  aviso: string | null;
+  aviso: string | null; // to show: how to paste, or that WhatsApp Web opened in place of the application
 }
 
 // Runs a delivery operation; when the core asks the page to copy, copies and then
@@ -104,7 +105,7 @@ export async function entregar(
     await copiar_texto(r.texto);
     if (depoisDeCopiar) await depoisDeCopiar();
   }
-  return { copiado: r.acao !== 'aberto', aviso: r.acao === 'aberto' ? null : r.aviso };
+  return { copiado: r.acao !== 'aberto', aviso: r.aviso };
 }
 
 // The client action `whatsapp`: the reminder, then the day recorded.

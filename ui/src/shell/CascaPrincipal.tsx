@@ -12,11 +12,14 @@ import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, typ
 // The shell opens once per run; its opening tasks must not run twice even if it is remounted.
 let tarefasIniciadas = false;
 
-function iniciarTarefasDeAbertura() {
+// `ler_configuracoes_de_novo`: after the weekly backup ran or failed, its result (the
+// failure the dashboard shows until a backup succeeds) is read again.
+function iniciarTarefasDeAbertura(ler_configuracoes_de_novo: () => void) {
   if (tarefasIniciadas) return;
   tarefasIniciadas = true;
-  // The weekly backup: its failure is reported nowhere.
-  invocar('backup_automatico').catch(() => {});
+  invocar('backup_automatico').then((feito) => {
+    if (feito !== null) ler_configuracoes_de_novo();
+  }, ler_configuracoes_de_novo);
 }
 
 // `abertura`: the first reads, already answered before the page's first render.
@@ -32,7 +35,13 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
   const rotaAtual = useRef(rota);
   const conteudo = useRef<HTMLElement>(null);
 
-  useEffect(iniciarTarefasDeAbertura, []);
+  useEffect(
+    () =>
+      iniciarTarefasDeAbertura(() => {
+        invocar('ler_configuracoes').then((c) => setCfg(c ?? {}), erro_nao_tratado);
+      }),
+    [erro_nao_tratado],
+  );
 
   // What the opening already read is not read again at once.
   const jaLido = useRef(abertura !== undefined);

@@ -32,7 +32,10 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
     const ok = await executar_e_avisar(async () => {
       salvo = (await invocar('fazer_backup')) !== null;
     });
-    if (ok && salvo) avisar('Backup salvo com sucesso.');
+    if (!(ok && salvo)) return;
+    avisar('Backup salvo com sucesso.');
+    // A failed automatic backup's warning ends with this one.
+    if (falha) await recarregar_configuracoes();
   };
 
   const restaurar = async () => {

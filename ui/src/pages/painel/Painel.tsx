@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
-import { Bell, CalendarCheck, CalendarClock, Plus, Repeat, TrendingUp, TriangleAlert, Users, Wallet } from 'lucide-react';
+import { Bell, CalendarCheck, DatabaseBackup, CalendarClock, Plus, Repeat, TrendingUp, TriangleAlert, Users, Wallet } from 'lucide-react';
 import { CartaoNumero } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
-import { formatar_moeda } from '../../lib/formatos';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
@@ -124,6 +124,26 @@ export function Painel() {
             />
           )}
         </div>
+      )}
+
+      {cfg.backup_falha && (
+        <button
+          type="button"
+          className="flex w-full items-center gap-3 rounded-lg border border-red-200 bg-red-50 px-4 py-3 text-left hover:bg-red-100"
+          onClick={() => navegar({ pagina: 'configuracoes' })}
+          role="alert"
+          data-faixa-backup-falhou
+        >
+          <DatabaseBackup size={18} className="shrink-0 text-red-600" />
+          <span className="min-w-0 break-words text-red-900">
+            <strong>
+              O backup automático
+              {cfg.backup_falha_data ? ` de ${formatar_data(cfg.backup_falha_data)}` : ''} falhou.
+            </strong>{' '}
+            {/[.!?]$/.test(cfg.backup_falha) ? cfg.backup_falha : cfg.backup_falha + '.'} Ele será tentado de novo ao abrir o programa; um backup feito em Configurações também
+            resolve este aviso.
+          </span>
+        </button>
       )}
 
       {r.qtd_vencidos > 0 && (
