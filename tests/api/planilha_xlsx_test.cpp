@@ -324,6 +324,45 @@ TEST_F(XlsxNasPlanilhas, ImportarPlanilhaSalvaPeloLibreOffice) {
   EXPECT_EQ(com_dobro["linhas"][1]["cliente"]["observacao"], "2469,12");
 }
 
+// The statements C6 and PagBank export as workbooks: dates as date cells, amounts as
+// numbers, a title merged over the header; read through the same layouts as a CSV.
+TEST_F(XlsxNasPlanilhas, ExtratosEmPastaDeTrabalho) {
+  LivroDeTeste c6;
+  c6.estilos = "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"4\"/>";
+  c6.textos = {"<t>Extrato C6</t>", "<t>Data Lançamento</t>", "<t>Tipo</t>", "<t>Detalhe</t>", "<t>Entrada(R$)</t>",
+               "<t>Saída(R$)</t>", "<t>Pix recebido</t>", "<t>Pix recebido de João da Conceição</t>",
+               "<t>Pix enviado</t>", "<t>Pix enviado para Loja</t>"};
+  const auto c = [](const std::string& ref, const std::string& v, const char* extra = "") {
+    return "<c r=\"" + ref + "\"" + extra + "><v>" + v + "</v></c>";
+  };
+  c6.abas = {{"Extrato",
+              "<sheetData><row r=\"1\">" + c("A1", "0", " t=\"s\"") + "</row><row r=\"3\">" + c("A3", "1", " t=\"s\"") +
+                  c("B3", "2", " t=\"s\"") + c("C3", "3", " t=\"s\"") + c("D3", "4", " t=\"s\"") + c("E3", "5", " t=\"s\"") +
+                  "</row><row r=\"4\">" + c("A4", "45964", " s=\"1\"") + c("B4", "6", " t=\"s\"") + c("C4", "7", " t=\"s\"") +
+                  c("D4", "35", " s=\"2\"") + c("E4", "0", " s=\"2\"") + "</row><row r=\"5\">" + c("A5", "45966", " s=\"1\"") +
+                  c("B5", "8", " t=\"s\"") + c("C5", "9", " t=\"s\"") + c("E5", "49.9", " s=\"2\"") +
+                  "</row></sheetData><mergeCells><mergeCell ref=\"A1:E1\"/></mergeCells>"}};
+  plataforma.responder(pasta / "extrato c6.xlsx");
+  escrever_arquivo(pasta / "extrato c6.xlsx", c6.bytes(pasta.caminho));
+  Json r = chamar("escolher_extrato");
+  EXPECT_EQ(r["formato"], "XLSX");
+  EXPECT_EQ(r["banco"], "C6");
+  ASSERT_EQ(r["lancamentos"].size(), 2u) << r.dump();
+  EXPECT_EQ(r["lancamentos"][0]["data"], "2025-11-03");
+  EXPECT_EQ(r["lancamentos"][0]["valor"], 35);
+  EXPECT_EQ(r["lancamentos"][0]["pagador"], "João da Conceição");
+  EXPECT_EQ(r["lancamentos"][0]["linha"], 4);
+  EXPECT_EQ(r["lancamentos"][1]["valor"], -49.9);
+  EXPECT_EQ(plataforma.registro()[0]["detalhe"]["filtros"][0]["extensoes"], (Json{"ofx", "csv", "txt", "xlsx"}));
+
+  // Refused in the statement's words when the workbook is an old .xls.
+  escrever_arquivo(pasta / "antigo.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, '\0'));
+  plataforma.responder(pasta / "antigo.xls");
+  EXPECT_EQ(erro("escolher_extrato", Json::object()),
+            "Este arquivo é uma planilha no formato antigo .xls, que não é lido. No seu programa de planilhas, use "
+            "“Salvar como” → .xlsx e escolha o arquivo salvo.");
+}
+
 TEST_F(XlsxNasPlanilhas, ArquivosRecusadosNaEscolha) {
   const fs::path xls = pasta / "antiga.xls";
   escrever_arquivo(xls, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, '\0'));
