@@ -4,6 +4,7 @@
 // bank statement to conciliate.
 // One per core (Contexto), never shared between two of them.
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "rules/leitura_planilha.h"
 
 namespace vencora {
+
+class PastaXlsx;
 
 struct Escolhas {
   // The backup file chosen for a restore; the page holds only its handle.
@@ -25,6 +28,9 @@ struct Escolhas {
     std::string id;
     std::string nome;
     TabelaPlanilha tabela;
+    // A workbook stays open while its dialog is, so another of its sheets can be picked.
+    std::shared_ptr<PastaXlsx> pasta;
+    size_t aba = 0;
   };
   // The refused rows of the last import, as a file's bytes, until the next import.
   struct Recusadas {

@@ -14,6 +14,8 @@
 #include "api/recibo_cancelado.h"
 #include "api/regras_comum.h"
 #include "api/plataforma.h"
+#include "documents/leitor_xlsx.h"
+#include "rules/celulas_planilha.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
 #include "rules/extrato_pagador.h"
@@ -32,8 +34,37 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<FiltroArquivo>& filtros_extrato() {
-  static const std::vector<FiltroArquivo> f = {{"Extrato bancário (OFX ou CSV)", {"ofx", "csv", "txt"}}};
+  static const std::vector<FiltroArquivo> f = {{"Extrato bancário (OFX, CSV ou XLSX)", {"ofx", "csv", "txt", "xlsx"}}};
   return f;
+}
+
+// A statement exported as a workbook (C6, PagBank) goes through the same layouts as a
+// CSV's rows: its first sheet whose rows make one (among the first few), each cell as
+// the sheet shows it. Any other file is read by its text.
+Extrato ler_extrato_do_arquivo(std::string bytes) {
+  if (tipo_de_arquivo(bytes) == TipoDeArquivo::outro) return ler_extrato(bytes);
+  try {
+    const PastaXlsx pasta(std::move(bytes));
+    std::optional<ErroExtrato> primeiro;
+    for (size_t i = 0; i < pasta.abas().size() && i < 5; ++i) {
+      TabelaDeCelulas t;
+      t.origem = "XLSX";
+      for (const auto& l : pasta.ler_aba(i)) {
+        std::vector<std::string> celulas;
+        for (const auto& c : l.celulas) celulas.push_back(texto_da_celula(c));
+        t.linhas.push_back(std::move(celulas));
+        t.numeros.push_back(l.numero);
+      }
+      try {
+        return ler_extrato_de_celulas(t);
+      } catch (const ErroExtrato& e) {
+        if (!primeiro) primeiro = e;
+      }
+    }
+    throw *primeiro;
+  } catch (const ErroPlanilha& e) {
+    throw ErroExtrato(e.what());
+  }
 }
 
 std::string ler_bytes(const fs::path& caminho) {
@@ -167,7 +198,7 @@ void registrar_extratos(Operacoes& ops) {
     if (!origem) return "null";
     Extrato e;
     try {
-      e = ler_extrato(ler_bytes(*origem));
+      e = ler_extrato_do_arquivo(ler_bytes(*origem));
     } catch (const ErroExtrato& erro) {
       throw ErroOperacao(erro.what());
     }

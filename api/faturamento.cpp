@@ -2,8 +2,11 @@
 // save dialog and writes the file itself, so the page never names a path. A period is
 // read as a range of the date index, once, row by row: its size never decides the
 // memory held or the answer's size (the table goes to the page in parts).
+#include "api/exportacao_xlsx.h"
 #include "api/operacoes.h"
 #include "api/plataforma.h"
+#include "documents/escritor_xlsx.h"
+#include "rules/ciclo.h"
 #include "rules/faturamento.h"
 #include "rules/formatos.h"
 #include "rules/planilha.h"
@@ -34,6 +37,14 @@ Json faixa(const Periodo& p) {
 Json linhas_do_relatorio(Json linhas) {
   for (auto& l : linhas) l = linha_do_relatorio(std::move(l));
   return linhas;
+}
+
+// The period's payments as both spreadsheets (CSV and .xlsx) list them, newest first.
+void percorrer_para_planilha(Banco& b, const Periodo& p, const std::function<void(const Linha&)>& f) {
+  b.percorrer(
+      "SELECT data, cliente_nome, plano_nome, fornecedor_nome, forma, valor, custo, vencimento_anterior, "
+      "vencimento_novo FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+      faixa(p), f);
 }
 
 bool periodo_tem_pagamentos(Banco& b, const Periodo& p) {
@@ -99,17 +110,30 @@ void registrar_faturamento(Operacoes& ops) {
     if (!a.tem("ano") || !a.tem("mes")) throw ErroOperacao("Informe o período a exportar.");
     const Periodo p = periodo_dos_argumentos(ctx, a);
     if (!periodo_tem_pagamentos(ctx.banco, p)) throw ErroOperacao("Nenhum pagamento neste período para exportar.");
-    const auto destino = ctx.plataforma.dialogo_salvar(nome_da_planilha(chave_periodo(p)), {{"Planilha CSV", {"csv"}}});
+    const auto destino = ctx.plataforma.dialogo_salvar(nome_da_planilha(chave_periodo(p)), filtros_de_exportacao());
     if (!destino) return nullptr;
+    if (e_xlsx(*destino)) {
+      using T = TipoColunaXlsx;
+      PlanilhaXlsx planilha(ctx.pasta_dados, aba_do_faturamento(chave_periodo(p)),
+                            {{"Data", T::data}, {"Cliente", T::texto}, {"Plano", T::texto}, {"Fornecedor", T::texto},
+                             {"Forma", T::texto}, {"Valor", T::moeda}, {"Custo", T::moeda}, {"Lucro", T::moeda},
+                             {"Vencimento anterior", T::data}, {"Novo vencimento", T::data}});
+      percorrer_para_planilha(ctx.banco, p, [&](const Linha& l) {
+            const double valor = numero(l, 5), custo = numero(l, 6);
+            planilha.linha({std::string(l.texto(0)), std::string(l.texto(1)), std::string(l.texto(2)),
+                            std::string(l.texto(3)), rotulo_forma(std::string(l.texto(4))), valor, custo,
+                            valor - custo, std::string(l.texto(7)), std::string(l.texto(8))});
+          });
+      planilha.totais(4, "Total");
+      planilha.salvar(*destino);
+      return Json{{"caminho", texto_do_caminho(*destino)}};
+    }
     // Read after the dialog (a renewal may have been recorded while it was open) and
     // written as it is read.
     ArquivoEmEscrita arquivo(*destino);
     PlanilhaFaturamento planilha;
     std::string bloco = planilha.inicio();
-    ctx.banco.percorrer(
-        "SELECT data, cliente_nome, plano_nome, fornecedor_nome, forma, valor, custo, vencimento_anterior, "
-        "vencimento_novo FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
-        faixa(p), [&](const Linha& l) {
+    percorrer_para_planilha(ctx.banco, p, [&](const Linha& l) {
           planilha.linha_em(bloco, {l.texto(0), l.texto(1), l.texto(2), l.texto(3), l.texto(4), numero(l, 5),
                                     numero(l, 6), l.texto(7), l.texto(8)});
           if (bloco.size() >= 64 * 1024) {

@@ -5,9 +5,12 @@
 #include <optional>
 #include <sstream>
 
+#include "api/exportacao_xlsx.h"
 #include "api/identificador.h"
 #include "api/plataforma.h"
 #include "api/regras_comum.h"
+#include "documents/leitor_xlsx.h"
+#include "rules/celulas_planilha.h"
 #include "rules/formatos.h"
 #include "rules/importacao_clientes.h"
 #include "rules/leitura_planilha.h"
@@ -26,6 +29,11 @@ constexpr size_t kErrosNaPrevia = 50;
 
 const std::vector<FiltroArquivo>& filtros_planilha() {
   static const std::vector<FiltroArquivo> f = {{"Planilha CSV", {"csv"}}};
+  return f;
+}
+
+const std::vector<FiltroArquivo>& filtros_de_abrir() {
+  static const std::vector<FiltroArquivo> f = {{"Planilha CSV ou XLSX", {"csv", "xlsx"}}};
   return f;
 }
 
@@ -48,6 +56,40 @@ TabelaPlanilha tabela_escolhida(Contexto& ctx, const std::string& id) {
   if (!e.planilha || e.planilha->id != id)
     throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
   return e.planilha->tabela;
+}
+
+// What the page learns of the chosen sheet: its handle and name, and a workbook's sheets.
+Json descricao(const Escolhas::Planilha& e) {
+  Json r{{"escolha", e.id}, {"nome", e.nome}};
+  if (e.pasta) {
+    r["abas"] = e.pasta->abas();
+    r["aba"] = e.aba;
+  }
+  return r;
+}
+
+TabelaPlanilha tabela_da_aba(const PastaXlsx& pasta, size_t aba) {
+  try {
+    return tabela_das_celulas(pasta.ler_aba(aba));
+  } catch (const ErroPlanilha& e) {
+    if (pasta.abas().size() < 2) throw;
+    throw ErroPlanilha("Aba “" + pasta.abas()[aba] + "”: " + e.what());
+  }
+}
+
+// A workbook opens on its first sheet that holds a table (among its first few: each
+// one tried is read whole); when none does, the first one's refusal is the one shown.
+Escolhas::Planilha abrir_pasta(std::string bytes) {
+  auto pasta = std::make_shared<PastaXlsx>(std::move(bytes));
+  std::optional<ErroPlanilha> primeiro;
+  for (size_t i = 0; i < pasta->abas().size() && i < 5; ++i) {
+    try {
+      return Escolhas::Planilha{"", "", tabela_da_aba(*pasta, i), pasta, i};
+    } catch (const ErroPlanilha& e) {
+      if (!primeiro) primeiro = e;
+    }
+  }
+  throw *primeiro;
 }
 
 std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha& tabela) {
@@ -85,22 +127,55 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // The open dialog; the sheet is read and checked at once, so a file that cannot be
   // imported is refused before the dialog of the import opens.
   ops.registrar("escolher_planilha_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
-    const auto origem = ctx.plataforma.dialogo_abrir(filtros_planilha());
+    const auto origem = ctx.plataforma.dialogo_abrir(filtros_de_abrir());
     Escolhas& e = *ctx.escolhas;
     {
       std::lock_guard t(e.trava_planilha);
       e.planilha.reset();
     }
     if (!origem) return nullptr;
-    TabelaPlanilha tabela;
+    Escolhas::Planilha escolha;
     try {
-      tabela = ler_planilha(ler_arquivo(*origem));
+      std::string bytes = ler_arquivo(*origem);
+      if (tipo_de_arquivo(bytes) == TipoDeArquivo::outro) escolha.tabela = ler_planilha(bytes);
+      else escolha = abrir_pasta(std::move(bytes));
     } catch (const ErroPlanilha& e) {
       throw ErroOperacao(e.what());
     }
+    escolha.id = identificador_aleatorio(16);
+    escolha.nome = texto_do_caminho(origem->filename());
     std::lock_guard t(e.trava_planilha);
-    e.planilha = Escolhas::Planilha{identificador_aleatorio(16), texto_do_caminho(origem->filename()), std::move(tabela)};
-    return Json{{"escolha", e.planilha->id}, {"nome", e.planilha->nome}};
+    e.planilha = std::move(escolha);
+    return descricao(*e.planilha);
+  });
+
+  // {escolha, aba} → the same as escolher_planilha_clientes: another sheet of the chosen
+  // workbook, read now; a sheet that cannot be read leaves the one in use as it was.
+  ops.registrar("escolher_aba_planilha", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const std::string id = a.texto("escolha");
+    const long long aba = a.inteiro("aba");
+    Escolhas& e = *ctx.escolhas;
+    std::shared_ptr<PastaXlsx> pasta;
+    {
+      std::lock_guard t(e.trava_planilha);
+      if (!e.planilha || e.planilha->id != id)
+        throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
+      pasta = e.planilha->pasta;
+    }
+    if (!pasta) throw ErroOperacao("Esta planilha não tem abas para escolher.");
+    if (aba < 0 || static_cast<size_t>(aba) >= pasta->abas().size()) throw ErroOperacao("A aba escolhida não existe nesta planilha.");
+    TabelaPlanilha tabela;
+    try {
+      tabela = tabela_da_aba(*pasta, static_cast<size_t>(aba));
+    } catch (const ErroPlanilha& erro) {
+      throw ErroOperacao(erro.what());
+    }
+    std::lock_guard t(e.trava_planilha);
+    if (!e.planilha || e.planilha->id != id)
+      throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
+    e.planilha->tabela = std::move(tabela);
+    e.planilha->aba = static_cast<size_t>(aba);
+    return descricao(*e.planilha);
   });
 
   // {escolha, mapeamento?, criar_planos?, limite?} → the columns, the mapping used (guessed
@@ -122,7 +197,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
     for (const auto& [chave, rotulo] : campos_importacao) campos.push_back({{"campo", chave}, {"rotulo", rotulo}});
     r["colunas"] = colunas;
     r["campos"] = campos;
-    r["separador"] = std::string(1, tabela.separador);
+    // A workbook has neither: its cells come apart already, their texts in Unicode.
+    r["separador"] = tabela.separador ? std::string(1, tabela.separador) : "";
     r["codificacao"] = tabela.codificacao;
     r["contagens"] = {{"linhas", r["linhas"].size()}, {"com_erros", com_erros}, {"duplicados", duplicados},
                       {"validas", static_cast<long long>(r["linhas"].size()) - com_erros - duplicados}};
@@ -254,11 +330,12 @@ void registrar_planilha_clientes(Operacoes& ops) {
   ops.registrar("exportar_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
     if (ctx.banco.consultar_um("SELECT id FROM clientes LIMIT 1").is_null())
       throw ErroOperacao("Nenhum cliente cadastrado para exportar.");
-    const auto destino = ctx.plataforma.dialogo_salvar("clientes.csv", filtros_planilha());
+    const auto destino = ctx.plataforma.dialogo_salvar("clientes.csv", filtros_de_exportacao());
     if (!destino) return nullptr;
     Json clientes = listar_clientes(ctx.banco);
     ordenar_por_texto(clientes, "nome");
-    salvar_binario(*destino, planilha_clientes(clientes));
+    if (e_xlsx(*destino)) salvar_clientes_xlsx(clientes, ctx.pasta_dados, *destino);
+    else salvar_binario(*destino, planilha_clientes(clientes));
     return Json{{"caminho", texto_do_caminho(*destino)}, {"quantidade", clientes.size()}};
   });
 }

@@ -1,8 +1,8 @@
-# The two libraries whose names change with every Debian and Ubuntu release, linked in,
-# so that the package depends only on names that hold from one release to the next:
-# ICU from libicu-dev's static libraries with its data trimmed to what the program loads,
-# and cpp-httplib as the single header it is. scripts/linux/dependencias.sh makes both,
-# once, in a folder outside the clone.
+# The libraries whose names change with every Debian and Ubuntu release, linked in, so
+# that the package depends only on names that hold from one release to the next: ICU
+# from libicu-dev's static libraries with its data trimmed to what the program loads,
+# cpp-httplib as the single header it is, and libxlsxwriter built static.
+# scripts/linux/dependencias.sh makes them, once, in a folder outside the clone.
 # Run at every configuration: a warm run only finds its folder; a new ICU or a changed
 # recipe gets a folder of its own.
 execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/linux/dependencias.sh
@@ -43,3 +43,11 @@ target_compile_definitions(PkgConfig::HTTPLIB INTERFACE
   CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT CPPHTTPLIB_USE_POLL)
 target_link_libraries(PkgConfig::HTTPLIB INTERFACE OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
   PkgConfig::BROTLI Threads::Threads)
+
+# libxlsxwriter, static, over the system's minizip (whose name holds) and zlib; its MD5
+# is OpenSSL's, as in Debian's build.
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+add_library(PkgConfig::XLSXWRITER STATIC IMPORTED)
+set_target_properties(PkgConfig::XLSXWRITER PROPERTIES IMPORTED_LOCATION ${VENCORA_LINUX_DEPS}/lib/libxlsxwriter.a)
+target_include_directories(PkgConfig::XLSXWRITER INTERFACE ${VENCORA_LINUX_DEPS}/include)
+target_link_libraries(PkgConfig::XLSXWRITER INTERFACE PkgConfig::MINIZIP ZLIB::ZLIB OpenSSL::Crypto)

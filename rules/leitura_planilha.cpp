@@ -208,6 +208,11 @@ TabelaPlanilha ler_planilha(const std::string& bytes) {
   if (aspas && atravessou) throw aspa_sem_fim(linha_da_aspa, comeco_do_campo(t, inicio_da_aspa), "vai até o fim do arquivo");
   if (algo) fechar_linha();
 
+  completar_tabela(tabela, cabecalho_lido, largura);
+  return tabela;
+}
+
+void completar_tabela(TabelaPlanilha& tabela, bool cabecalho_lido, size_t largura) {
   if (!cabecalho_lido) throw ErroPlanilha("A planilha está vazia.");
   if (tabela.linhas.empty())
     throw ErroPlanilha("A planilha só tem a linha de títulos: não há nenhum cliente para importar.");
@@ -218,7 +223,6 @@ TabelaPlanilha ler_planilha(const std::string& bytes) {
     if (tabela.cabecalho[i].empty()) tabela.cabecalho[i] = "Coluna " + std::to_string(i + 1);
   }
   for (auto& l : tabela.linhas) l.resize(largura);
-  return tabela;
 }
 
 }  // namespace vencora

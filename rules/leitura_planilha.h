@@ -34,4 +34,9 @@ struct TabelaPlanilha {
 // (their numbers still count).
 TabelaPlanilha ler_planilha(const std::string& bytes);
 
+// The end of reading any sheet into a table, whatever file it came from: refuses one
+// without a header or without data rows, makes every row `largura` wide (or the
+// header's width) and names the untitled columns "Coluna N".
+void completar_tabela(TabelaPlanilha& tabela, bool cabecalho_lido, size_t largura);
+
 }  // namespace vencora

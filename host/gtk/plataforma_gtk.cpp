@@ -4,6 +4,7 @@
 #include <future>
 
 #include "host/encerramento.h"
+#include "host/nome_no_filtro.h"
 
 namespace vencora {
 
@@ -83,6 +84,24 @@ std::optional<std::filesystem::path> PlataformaGtk::dialogo(GtkFileChooserAction
       for (const auto& ext : f.extensoes) gtk_file_filter_add_pattern(filtro, ("*." + ext).c_str());
       gtk_file_chooser_add_filter(chooser, filtro);
     }
+    // Saving, the name follows the type picked (the name is what decides the file).
+    if (acao == GTK_FILE_CHOOSER_ACTION_SAVE && filtros.size() > 1)
+      g_signal_connect(chooser, "notify::filter",
+                       G_CALLBACK(+[](GObject* objeto, GParamSpec*, gpointer dados) {
+                         auto* c = GTK_FILE_CHOOSER(objeto);
+                         const auto& fs = *static_cast<const std::vector<FiltroArquivo>*>(dados);
+                         GtkFileFilter* atual = gtk_file_chooser_get_filter(c);
+                         gchar* nome = gtk_file_chooser_get_current_name(c);
+                         if (!atual || !nome) return g_free(nome);
+                         const char* tipo = gtk_file_filter_get_name(atual);
+                         for (size_t i = 0; tipo && i < fs.size(); ++i)
+                           if (fs[i].nome == tipo) {
+                             const std::string novo = nome_no_filtro(nome, fs, i);
+                             if (novo != nome) gtk_file_chooser_set_current_name(c, novo.c_str());
+                           }
+                         g_free(nome);
+                       }),
+                       const_cast<std::vector<FiltroArquivo>*>(&filtros));
     std::optional<std::filesystem::path> r;
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
       if (gchar* nome = gtk_file_chooser_get_filename(chooser)) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # What the Linux build links statically, so that the package depends only on libraries
-# whose names hold from one Debian or Ubuntu release to the next (ICU's and cpp-httplib's
-# change with every release). Made once per set of versions into a folder outside the
+# whose names hold from one Debian or Ubuntu release to the next (ICU's, cpp-httplib's and
+# libxlsxwriter's change with every release). Made once per set of versions into a folder outside the
 # clone (later runs on this machine reuse it):
 #   ${VENCORA_LINUX_CACHE:-~/.cache/vencora-linux}/<chave>/{include,lib}
 #   include/httplib.h   cpp-httplib's single header, from Debian's source package with
 #                       its patches (Debian's -dev package has only the declarations)
+#   lib/libxlsxwriter.a libxlsxwriter, from Debian's source package, with Debian's
+#                       options (its own minizip left for the system's), static
 #   lib/libicudt_vencora.a
 #                       the data of the installed ICU (libicu-dev), trimmed to what the
 #                       program loads (scripts/icu_aparar.sh); libicu-dev's own static
@@ -14,9 +16,9 @@
 set -euo pipefail
 RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
 BASE=${VENCORA_LINUX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vencora-linux}
-PACOTES=(cpp-httplib)
+PACOTES=(cpp-httplib libxlsxwriter)
 # Raised whenever a recipe below changes what it makes, so the cache folder changes too.
-RECEITA=2
+RECEITA=3
 LIBDIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 source "$RAIZ/scripts/fontes_debian.sh"
@@ -35,6 +37,15 @@ mkdir -p "$PREFIXO/include" "$PREFIXO/lib" "$OBRA"
 diga "cpp-httplib"
 d=$(desempacotar cpp-httplib)
 cp "$d/httplib.h" "$PREFIXO/include/"
+
+diga "libxlsxwriter"
+d=$(desempacotar libxlsxwriter)
+cmake -S "$d" -B "$d/obra" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIXO" -DCMAKE_INSTALL_LIBDIR=lib \
+  -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DUSE_SYSTEM_MINIZIP=ON -DUSE_OPENSSL_MD5=ON \
+  -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" >&2
+cmake --build "$d/obra" -j"$(nproc)" >&2
+cmake --install "$d/obra" >&2
+rm -rf "$PREFIXO/lib/pkgconfig"
 
 diga "dados do ICU $icu"
 # Debian's libicudata.a holds the whole data file as one read-only array: taken out,

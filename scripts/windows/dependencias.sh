@@ -6,7 +6,7 @@
 set -euo pipefail
 RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
 BASE=${VENCORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vencora-windows}
-PACOTES=(sqlite3 libpng1.6 qrencode libharu icu googletest cpp-httplib libsodium)
+PACOTES=(sqlite3 libpng1.6 qrencode libharu icu googletest cpp-httplib libsodium minizip expat libxlsxwriter)
 ALVO=x86_64-w64-mingw32
 export CC=$ALVO-gcc-posix CXX=$ALVO-g++-posix AR=$ALVO-gcc-ar-posix RANLIB=$ALVO-gcc-ranlib-posix
 JOBS=${JOBS:-$(nproc)}
@@ -25,13 +25,20 @@ if [ -f "$PREFIXO/.pronto" ]; then echo "$PREFIXO"; exit 0; fi
 OBRA=$BASE/obra-$chave
 mkdir -p "$PREFIXO/include" "$PREFIXO/lib" "$OBRA"
 
-cmake_cruzado() {
+# A CMake project configured for Windows in FONTE/obra, then built and installed.
+cmake_configurar() {
   local fonte=$1; shift
   cmake -S "$fonte" -B "$fonte/obra" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$RAIZ/cmake/mingw-w64.cmake" -DVENCORA_WINDOWS_DEPS="$PREFIXO" \
     -DCMAKE_INSTALL_PREFIX="$PREFIXO" -DBUILD_SHARED_LIBS=OFF "$@" >&2
-  cmake --build "$fonte/obra" -j"$JOBS" >&2
-  cmake --install "$fonte/obra" >&2
+}
+cmake_instalar() {
+  cmake --build "$1/obra" -j"$JOBS" >&2
+  cmake --install "$1/obra" >&2
+}
+cmake_cruzado() {
+  cmake_configurar "$@"
+  cmake_instalar "$1"
 }
 
 feito() { [ -f "$PREFIXO/.feito-$1" ]; }
@@ -144,6 +151,57 @@ sodium() {
   marcar libsodium
 }
 
+# The zip library the workbooks are read with, and libxlsxwriter writes with (as
+# Debian builds it: against this minizip, not its own copy). Its few C files, as the
+# library's own makefile lists them; Windows' file functions are the CRT's here too.
+minizip() {
+  feito minizip && return
+  diga "minizip"
+  local d; d=$(desempacotar minizip)
+  local o=$d/obra
+  mkdir -p "$o" "$PREFIXO/include/minizip"
+  for f in ioapi unzip zip mztools; do
+    $CC $OTIMIZACAO -c "$d/$f.c" -o "$o/$f.o" >&2
+  done
+  rm -f "$PREFIXO/lib/libminizip.a"
+  $AR rcs "$PREFIXO/lib/libminizip.a" "$o"/*.o
+  cp "$d"/{ioapi,unzip,zip,mztools,crypt}.h "$PREFIXO/include/minizip/"
+  marcar minizip
+}
+
+expat() {
+  feito expat && return
+  diga "expat"
+  local d; d=$(desempacotar expat)
+  local f=$d/expat
+  cmake_configurar "$f" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+    -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+  # Debian's security patches test the features' macros for 1, as its configure script
+  # defines them; CMake's header defines them empty.
+  sed -i -E 's/^#define (XML_DTD|XML_NS|XML_GE)$/#define \1 1/' "$f/obra/expat_config.h"
+  cmake_instalar "$f"
+  marcar expat
+}
+
+# Debian's options, but the MD5 of images (which the exports never hold) needs no OpenSSL.
+xlsxwriter() {
+  feito libxlsxwriter && return
+  diga "libxlsxwriter"
+  local d; d=$(desempacotar libxlsxwriter)
+  # Its search for minizip reads the version from a zlib.h beside minizip/, where
+  # Debian has them: a folder that holds both, the cross compiler's zlib.h and ours.
+  local z inc=$OBRA/xlsxwriter-include
+  z=$(echo '#include <zlib.h>' | $CC -M -x c - | grep -o '[^ ]*/zlib\.h' | head -1)
+  mkdir -p "$inc"
+  ln -sfn "$PREFIXO/include/minizip" "$inc/minizip"
+  ln -sf "$z" "$inc/zlib.h"
+  ln -sf "$(dirname "$z")/zconf.h" "$inc/zconf.h"
+  cmake_cruzado "$d" -DUSE_SYSTEM_MINIZIP=ON -DMINIZIP_INCLUDE_DIR="$inc" -DUSE_NO_MD5=ON \
+    -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+  rm -rf "$inc"
+  marcar libxlsxwriter
+}
+
 # ICU first: it is the longest.
 icu
 sqlite
@@ -153,6 +211,9 @@ haru
 httplib
 gtest
 sodium
+minizip
+expat
+xlsxwriter
 rm -rf "$OBRA"
 touch "$PREFIXO/.pronto"
 echo "$PREFIXO"

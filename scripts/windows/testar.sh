@@ -9,9 +9,10 @@ cd "$(dirname "$0")/../.."
 RAIZ=$PWD
 
 # The browser files of the daily routine: start-up, clients (the form, the list and its
-# search, the import), renewals and the queue; and the settings, whose restore restarts
-# the program with the page connected. Whole paths: vitest matches substrings.
-ARQUIVOS_NAVEGADOR=(tests/e2e/{inicio,clientes,lista_clientes,importar_clientes,cobrancas,configuracoes}.test.ts)
+# search, the import, workbooks in and out), renewals and the queue; and the settings,
+# whose restore restarts the program with the page connected. Whole paths: vitest
+# matches substrings.
+ARQUIVOS_NAVEGADOR=(tests/e2e/{inicio,clientes,lista_clientes,importar_clientes,planilhas_xlsx,cobrancas,configuracoes}.test.ts)
 
 falhas=0
 ok() { echo "ok: $1"; }

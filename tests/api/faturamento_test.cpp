@@ -296,7 +296,8 @@ TEST_F(Faturamento, ExportarAbreODialogoEGravaAPlanilha) {
   const Json r = chamar("exportar_faturamento", {{"ano", 2025}, {"mes", 3}});
   EXPECT_EQ(r["caminho"], destino.string());
   EXPECT_EQ(dialogos(), (Json::array({{{"nome", "faturamento_2025-03.csv"},
-                                       {"filtros", Json::array({{{"nome", "Planilha CSV"}, {"extensoes", {"csv"}}}})}}})));
+                                       {"filtros", Json::array({{{"nome", "Planilha CSV"}, {"extensoes", {"csv"}}},
+                                                                {{"nome", "Planilha XLSX"}, {"extensoes", {"xlsx"}}}})}}})));
   EXPECT_EQ(ler_arquivo(destino),
             "\xEF\xBB\xBF"
             "Data;Cliente;Plano;Fornecedor;Forma;Valor;Custo;Lucro;Vencimento anterior;Novo vencimento\r\n"

@@ -273,7 +273,10 @@ TEST_F(Planilha, RecusasSemGravarNada) {
        "A aspa aberta na linha 3 da planilha não foi fechada: o campo “Cli 002 sem fim;(44) 99999-0002;35,00…” vai "
        "até o fim do arquivo. Corrija essa linha e escolha o arquivo de novo."},
       {pasta / "binario.csv", "O arquivo escolhido não é uma planilha CSV. " + salvar_como},
-      {pasta / "planilha.csv", "Este arquivo é uma planilha .xlsx, não CSV. " + salvar_como},
+      // A zip is read as the workbook it claims to be, whatever its name.
+      {pasta / "planilha.csv",
+       "A planilha .xlsx está danificada e não pôde ser lida. Abra-a no seu programa de planilhas, salve como .xlsx de "
+       "novo e escolha o arquivo salvo."},
       {pasta / "grande.csv", "A planilha tem mais de 10 MB. Divida-a em arquivos menores e importe um de cada vez."},
       {pasta / "longa.csv", "A planilha tem mais de 20.000 linhas. Divida-a em arquivos menores e importe um de cada vez."},
       {pasta / "nao_existe.csv", "Não foi possível ler a planilha: o arquivo ou a pasta não existe"},

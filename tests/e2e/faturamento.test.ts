@@ -303,7 +303,10 @@ describe('faturamento', () => {
     await v().chamar('teste_responder_dialogo', { caminho: falha });
     await p.getByRole('button', { name: 'Exportar' }).click();
     await aviso(p, 'Não foi possível salvar o arquivo: existe uma pasta com esse nome.').waitFor();
-    const filtros = [{ nome: 'Planilha CSV', extensoes: ['csv'] }];
+    const filtros = [
+      { nome: 'Planilha CSV', extensoes: ['csv'] },
+      { nome: 'Planilha XLSX', extensoes: ['xlsx'] },
+    ];
     await expect.poll(() => pedidos()).toEqual([
       { nome: 'faturamento_2025-03.csv', filtros },
       { nome: 'faturamento_2025-03.csv', filtros },

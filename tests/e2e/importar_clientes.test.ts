@@ -83,7 +83,7 @@ describe('importar clientes', () => {
     const registro = await v.chamar<{ tipo: string; detalhe: unknown }[]>('teste_registro');
     expect(registro[0]).toEqual({
       tipo: 'dialogo_abrir',
-      detalhe: { filtros: [{ nome: 'Planilha CSV', extensoes: ['csv'] }] },
+      detalhe: { filtros: [{ nome: 'Planilha CSV ou XLSX', extensoes: ['csv', 'xlsx'] }] },
     });
   });
 });

@@ -55,9 +55,9 @@ for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libhpdf libssl3 libpng16-
   [[ "$depende" == *"$lib"* ]] || falha "Depends sem $lib: $depende"
 done
 ok "dependências calculadas: $depende"
-# Names that change with every release would tie the package to this one: ICU and
-# cpp-httplib go inside the program.
-confere "Depends sem libicuNN nem libcpp-httplib" bash -c "! grep -qE '(^|[ ,])(libicu[0-9]|libcpp-httplib)' <<<'$depende'"
+# Names that change with every release would tie the package to this one: ICU,
+# cpp-httplib and libxlsxwriter go inside the program.
+confere "Depends sem libicuNN, libcpp-httplib nem libxlsxwriterN" bash -c "! grep -qE '(^|[ ,])(libicu[0-9]|libcpp-httplib|libxlsxwriter)' <<<'$depende'"
 # WebKit loads the system's ICU: a function of ours under the same name would take its calls.
 confere "o programa não exporta o ICU embutido" bash -c \
   "! nm -D --defined-only '$bin' | grep -qE ' (u[a-z]*_[A-Za-z0-9]+_[0-9]+|_ZN6icu_[0-9]+[0-9A-Za-z_]*(Collator|BreakIterator|UnicodeString)[0-9A-Za-z_]*)\$'"

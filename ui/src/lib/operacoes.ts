@@ -186,6 +186,8 @@ export const operacoes = {
 
   // Spreadsheets
   escolher_planilha_clientes: op<Nada, PlanilhaEscolhida | null>(),
+  // Another sheet of the chosen workbook, read now; answered as the choice above.
+  escolher_aba_planilha: op<{ escolha: string; aba: number }, PlanilhaEscolhida>(),
   // Without a column map the core guesses one, and answers it in `colunas`.
   previa_importacao: op<Importacao & { mapeamento: string[] | null; limite: number }, Previa>(),
   importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),

@@ -12,6 +12,9 @@ import { useRetorno } from '../../shell/retorno';
 export interface PlanilhaEscolhida {
   escolha: string;
   nome: string;
+  // A workbook's visible sheets and the one being read.
+  abas?: string[];
+  aba?: number;
 }
 
 interface LinhaPrevia {
@@ -69,6 +72,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const [previa, setPrevia] = useState<Previa | null>(null);
   const [importando, setImportando] = useState(false);
   const [resultado, setResultado] = useState<ResultadoImportacao | null>(null);
+  const [aba, setAba] = useState(planilha.aba ?? 0);
   useLeitura(
     () =>
       invocar('previa_importacao', {
@@ -82,8 +86,17 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
       if (mapeamento === null) setMapeamento(p.colunas.map((c) => c.campo));
     },
     erro_nao_tratado,
-    [planilha.escolha, mapeamento, criarPlanos, erro_nao_tratado],
+    [planilha.escolha, aba, mapeamento, criarPlanos, erro_nao_tratado],
   );
+
+  // Another sheet has other columns: its mapping is guessed again from its titles.
+  const escolherAba = (nova: number) =>
+    executar_e_avisar(async () => {
+      await invocar('escolher_aba_planilha', { escolha: planilha.escolha, aba: nova });
+      setMapeamento(null);
+      setPrevia(null);
+      setAba(nova);
+    });
 
   // A field feeds one column only: choosing it elsewhere frees the old column.
   const escolherCampo = (coluna: number, campo: string) => {
@@ -195,11 +208,38 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
         <p className="text-slate-500">Lendo a planilha…</p>
       ) : (
         <div className="space-y-4" data-importacao>
-          <p className="text-slate-600">
-            <span className="font-medium break-all text-slate-800">{planilha.nome}</span> ·{' '}
-            {previa.contagens.linhas} linha(s) · separada por {NOME_SEPARADOR[previa.separador] ?? previa.separador} ·{' '}
-            {previa.codificacao}
-          </p>
+          {previa.separador ? (
+            <p className="text-slate-600">
+              <span className="font-medium break-all text-slate-800">{planilha.nome}</span> ·{' '}
+              {previa.contagens.linhas} linha(s) · separada por {NOME_SEPARADOR[previa.separador] ?? previa.separador} ·{' '}
+              {previa.codificacao}
+            </p>
+          ) : (
+            <div className="flex flex-wrap items-center gap-x-2 gap-y-1 text-slate-600">
+              <p>
+                <span className="font-medium break-all text-slate-800">{planilha.nome}</span> ·{' '}
+                {previa.contagens.linhas} linha(s)
+                {planilha.abas && planilha.abas.length === 1 && <> · aba “{planilha.abas[0]}”</>}
+              </p>
+              {planilha.abas && planilha.abas.length > 1 && (
+                <label className="inline-flex items-center gap-2">
+                  · Aba
+                  <select
+                    className="campo w-auto max-w-[16rem] py-1"
+                    name="aba"
+                    value={aba}
+                    onChange={(e) => void escolherAba(Number(e.target.value))}
+                  >
+                    {planilha.abas.map((nome, i) => (
+                      <option key={i} value={i}>
+                        {nome}
+                      </option>
+                    ))}
+                  </select>
+                </label>
+              )}
+            </div>
+          )}
 
           <section>
             <h3 className="rotulo">Colunas da planilha</h3>
