@@ -7,6 +7,7 @@
 #include "api/regras_comum.h"
 #include "api/texto_json.h"
 #include "rules/ciclo.h"
+#include "rules/formatos.h"
 #include "rules/lista_clientes.h"
 #include "rules/regua.h"
 #include "rules/whatsapp.h"
@@ -23,6 +24,8 @@ EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
   }
   e.plano_id = a.inteiro_opcional("plano_id");
   e.fornecedor_id = a.inteiro_opcional("fornecedor_id");
+  if (const auto origem = a.texto_opcional("origem")) e.origem = aparar(*origem);
+  e.indicado_por = a.inteiro_opcional("indicado_por");
   e.busca = a.texto_opcional("busca").value_or("");
   // Without an order of its own the list opens in the stored one.
   if (const auto ordem = a.texto_opcional("ordem")) {
