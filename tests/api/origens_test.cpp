@@ -22,7 +22,8 @@ struct Origens : ::testing::Test, AmbienteOperacoes {
   std::vector<std::string> nomes_da_lista(Json escolhas) {
     escolhas["filtro"] = "todos";
     std::vector<std::string> r;
-    for (const auto& l : chamar("lista_clientes", escolhas)["linhas"]) r.push_back(l["nome"]);
+    const Json lista = chamar("lista_clientes", escolhas);
+    for (const auto& l : lista["linhas"]) r.push_back(l["nome"]);
     return r;
   }
 };
