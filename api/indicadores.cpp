@@ -190,7 +190,7 @@ std::string calcular(Contexto& ctx, const std::string& inicio, const std::string
   Banco& b = ctx.banco;
   const Json cfg = ler_configuracoes(b);
   const auto clientes = clientes_dos_indicadores(b);
-  Json r{{"inicio", inicio}, {"fim", fim}, {"hoje", hoje}};
+  Json r{{"inicio", inicio}, {"fim", fim}, {"dia", hoje}};  // today, as the core counts it
   figuras_de_hoje(r, b, clientes, cfg, hoje);
   r["por_dia"] = dias_do_periodo(b, inicio, fim);
   r["por_mes"] = meses_do_ano(b, fim.substr(0, 7));
@@ -209,14 +209,19 @@ std::string calcular(Contexto& ctx, const std::string& inicio, const std::string
 }  // namespace
 
 void registrar_indicadores(Operacoes& ops) {
-  // {inicio, fim} (AAAA-MM-DD, at most 366 days) → every figure and series of the page.
+  // {inicio, fim} (AAAA-MM-DD, at most 366 days; both left out: this month) → every figure
+  // and series of the page.
   ops.registrar_em_texto("indicadores", [](Contexto& ctx, const Argumentos& a) -> std::string {
-    const std::string inicio = exigir_data(a, "inicio", "Informe o início do período.", "O início do período");
-    const std::string fim = exigir_data(a, "fim", "Informe o fim do período.", "O fim do período");
+    const std::string hoje = hoje_de(ctx);
+    // Without a period: this month, as the page opens.
+    const bool sem_periodo = !a.tem("inicio") && !a.tem("fim");
+    const std::string inicio = sem_periodo ? hoje.substr(0, 7) + "-01"
+                                           : exigir_data(a, "inicio", "Informe o início do período.", "O início do período");
+    const std::string fim =
+        sem_periodo ? ultimo_dia(hoje.substr(0, 7)) : exigir_data(a, "fim", "Informe o fim do período.", "O fim do período");
     if (fim < inicio) throw ErroOperacao("O fim do período vem antes do início.");
     if (dias_entre(inicio, fim) >= kDiasDoPeriodo)
       throw ErroOperacao("O período pode ter no máximo " + std::to_string(kDiasDoPeriodo) + " dias.");
-    const std::string hoje = hoje_de(ctx);
     return ctx.vistas->indicadores.resposta(ctx.banco, inicio + "|" + fim + "|" + hoje,
                                      [&] { return calcular(ctx, inicio, fim, hoje); });
   });

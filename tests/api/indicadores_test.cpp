@@ -195,4 +195,9 @@ TEST_F(Indicadores, PeriodoRuimERecusado) {
   for (const auto& [inicio, fim, erro_esperado] : casos)
     EXPECT_EQ(erro("indicadores", {{"inicio", inicio}, {"fim", fim}}), erro_esperado) << inicio << " " << fim;
   EXPECT_EQ(erro("indicadores", {{"inicio", "2024-03-01"}, {"fim", "2025-02-28"}}), "(sem erro)");
+  EXPECT_EQ(erro("indicadores", {{"inicio", "2025-03-01"}}), "Falta o argumento \"fim\".");
+  const Json mes = chamar("indicadores");  // no period: this month
+  EXPECT_EQ(mes["inicio"], "2025-03-01");
+  EXPECT_EQ(mes["fim"], "2025-03-31");
+  EXPECT_EQ(mes["dia"], "2025-03-10");
 }
