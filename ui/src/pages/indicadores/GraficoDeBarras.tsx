@@ -73,7 +73,8 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
       </div>
       {extra}
       {tabela ? (
-        <div className="mt-3 max-h-72 overflow-y-auto">
+        // Reachable by keyboard when it scrolls.
+        <div className="mt-3 max-h-72 overflow-y-auto" tabIndex={0} role="region" aria-label={`${titulo} (tabela)`}>
           <table className="w-full text-sm">
             <caption className="sr-only">{titulo}</caption>
             <thead>
