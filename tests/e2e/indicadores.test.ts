@@ -115,7 +115,7 @@ describe('indicadores', () => {
     }
   });
 
-  it('a indicação vai do formulário ao painel e à lista de quem indicou', async () => {
+  it('quem mais indicou leva à lista dos clientes que indicou', async () => {
     const v = await sessao.iniciar({ hoje: '2025-03-10' });
     await povoar(v);
     const p = await abrir(v);
@@ -127,5 +127,27 @@ describe('indicadores', () => {
     await expect.poll(() => p.locator('tbody tr').allInnerTexts().then((t) => t.map((x) => x.split('\n')[0]))).toEqual([
       'Bruno Reis',
     ]);
+  });
+
+  it('a lista de origens das configurações é a que o cadastro oferece', async () => {
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
+    await v.chamar('salvar_empresa', EMPRESA);
+    const p = await sessao.abrir(v);
+    await p.locator('aside').getByRole('button', { name: 'Configurações', exact: true }).click();
+    const caixa = p.getByLabel('Uma origem por linha');
+    await expect.poll(() => caixa.inputValue()).toBe('Indicação\nInstagram\nFacebook\nWhatsApp\nGoogle\nOutro');
+    await caixa.fill(' TikTok \n\nIndicação');
+    await p.getByRole('heading', { name: 'Configurações' }).click();
+    await expect.poll(async () => (await v.chamar<Record<string, string>>('ler_configuracoes')).origens).toBe(
+      '["TikTok","Indicação"]',
+    );
+    await p.locator('aside').getByRole('button', { name: 'Clientes', exact: true }).click();
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const origem = p.getByRole('dialog').getByLabel('Origem');
+    await expect.poll(() => origem.locator('option').allTextContents()).toEqual(['Não informada', 'TikTok', 'Indicação']);
+    // A referral asks who referred the client.
+    await expect.poll(() => p.getByRole('dialog').getByLabel('Indicado por').count()).toBe(0);
+    await origem.selectOption('Indicação');
+    await expect.poll(() => p.getByRole('dialog').getByLabel('Indicado por').count()).toBe(1);
   });
 });

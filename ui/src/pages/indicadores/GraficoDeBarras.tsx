@@ -9,6 +9,7 @@ export interface Serie {
   rotulo: string;
   cor: string;
   formato: (n: number) => string;
+  soNaTabela?: boolean; // a figure for the tooltip and the table, drawn as no bar
 }
 
 // One position on the axis: its short caption, its full name (tooltip, table) and its figures.
@@ -54,9 +55,10 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
   const [caixa, largura] = useLargura<HTMLDivElement>();
   const idTitulo = `grafico-${titulo.replace(/\W+/g, '-')}`;
 
-  const maior = Math.max(1, ...itens.flatMap((i) => series.map((s) => i.valores[s.chave] ?? 0)));
+  const barras = series.filter((s) => !s.soNaTabela);
+  const maior = Math.max(1, ...itens.flatMap((i) => barras.map((s) => i.valores[s.chave] ?? 0)));
   const x = scaleBand({ domain: itens.map((i) => i.id), range: [MARGEM.esquerda, Math.max(largura - MARGEM.direita, 1)], padding: 0.2 });
-  const xs = scaleBand({ domain: series.map((s) => s.chave), range: [0, x.bandwidth()], padding: 0.08 });
+  const xs = scaleBand({ domain: barras.map((s) => s.chave), range: [0, x.bandwidth()], padding: 0.08 });
   const y = scaleLinear({ domain: [0, maior], range: [altura - MARGEM.base, MARGEM.topo] });
   // Captions under the axis only as often as they fit.
   const passo = Math.max(1, Math.ceil(itens.length / Math.max(1, Math.floor(largura / 44))));
@@ -138,7 +140,7 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
                     onMouseEnter={() => setSobre({ item: i, x: (x(i.id) ?? 0) + x.bandwidth() / 2 })}
                     onClick={i.aoEscolher}
                   />
-                  {series.map((s) => {
+                  {barras.map((s) => {
                     const v = i.valores[s.chave] ?? 0;
                     const topo = y(Math.max(v, 0));
                     return (
@@ -177,7 +179,7 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
             </div>
           )}
           <div className="mt-2 flex flex-wrap items-center gap-4 text-xs text-slate-500">
-            {series.map((s) => (
+            {barras.map((s) => (
               <span key={s.chave} className="flex items-center gap-1.5">
                 <svg width="12" height="12" aria-hidden="true">
                   <rect width="12" height="12" rx="2" className={s.cor} />

@@ -178,7 +178,7 @@ export default function Indicadores() {
               contagem('ativos', 'Ativos', 'fill-slate-400'),
               contagem('perdidos', 'Perdidos', 'fill-red-500'),
               contagem('recuperados', 'Recuperados', 'fill-emerald-500'),
-              { chave: 'churn', rotulo: 'Taxa de perda', cor: 'hidden', formato: porcento },
+              { chave: 'churn', rotulo: 'Taxa de perda', cor: '', formato: porcento, soNaTabela: true },
             ]}
             itens={d.clientes_por_mes.map((m) => ({
               id: m.mes,
@@ -200,7 +200,7 @@ export default function Indicadores() {
               descricao="Clientes ativos vencidos por faixa de dias de atraso, com os valores; veja como tabela para os números."
               series={[
                 dinheiro(d.encargos_ligados ? 'Valor com multa e juros' : 'Valor', 'fill-red-500', 'valor'),
-                { chave: 'clientes', rotulo: 'Clientes', cor: 'hidden', formato: quantidade },
+                { chave: 'clientes', rotulo: 'Clientes', cor: '', formato: quantidade, soNaTabela: true },
               ]}
               acao="Ver clientes"
               itens={d.atraso.map((f) => ({
@@ -216,12 +216,12 @@ export default function Indicadores() {
               descricao={`Clientes ativos e receita de ${nome_do_periodo(periodo)} por origem; veja como tabela para os números.`}
               series={[
                 dinheiro('Receita', 'fill-destaque'),
-                { chave: 'clientes', rotulo: 'Clientes ativos', cor: 'hidden', formato: quantidade },
+                { chave: 'clientes', rotulo: 'Clientes ativos', cor: '', formato: quantidade, soNaTabela: true },
               ]}
               acao="Ver clientes"
               itens={d.origens.map((o) => ({
                 id: o.origem || '(sem)',
-                rotulo: rotulo_origem(o.origem).slice(0, 10),
+                rotulo: rotulo_origem(o.origem),
                 nome: rotulo_origem(o.origem),
                 valores: { receita: o.receita, clientes: o.clientes },
                 aoEscolher: () => navegar({ pagina: 'clientes', filtro: 'ativos', origem: o.origem }),
