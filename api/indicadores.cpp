@@ -2,6 +2,7 @@
 // leaves and where clients come from, for a period the page chooses.
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "vistas/indicadores_guardados.h"
 #include "api/regras_comum.h"
@@ -167,6 +168,41 @@ Json meses_do_ano(Banco& b, const std::string& ultimo) {
                  {"lucro", reais(s.receita - s.custo)},
                  {"renovacoes", s.renovacoes},
                  {"novos", novos.count(mes) ? novos[mes] : 0}});
+  }
+  return r;
+}
+
+// Every client's past from `desde` on (the payments before it only as the due date they
+// reached), in id order; today each is paid up to its current due date, whatever moved it.
+std::vector<PassadoCliente> passado_dos_clientes(Banco& b, const std::string& desde, const std::string& hoje) {
+  std::vector<PassadoCliente> r;
+  std::vector<std::string> vencimentos;
+  std::unordered_map<int64_t, size_t> onde;
+  percorrer_vencimentos(b, [&](int64_t id, std::string vencimento) {
+    onde.emplace(id, r.size());
+    r.emplace_back();
+    vencimentos.push_back(std::move(vencimento));
+  });
+  const auto de = [&](int64_t id) -> PassadoCliente* {
+    const auto it = onde.find(id);
+    return it == onde.end() ? nullptr : &r[it->second];
+  };
+  percorrer_situacoes(b, [&](int64_t id, std::string data, std::string situacao) {
+    if (PassadoCliente* p = de(id)) p->situacoes.emplace_back(std::move(data), std::move(situacao));
+  });
+  percorrer_coberturas_antes(b, desde, [&](int64_t id, std::string vencimento) {
+    if (PassadoCliente* p = de(id)) p->coberto_antes = std::move(vencimento);
+  });
+  percorrer_pagamentos_desde(b, desde, hoje, [&](int64_t id, std::string data, std::string novo, std::string anterior) {
+    PassadoCliente* p = de(id);
+    if (!p) return;
+    if (p->pagamentos.empty() && p->coberto_antes.empty()) p->vencimento_inicial = std::move(anterior);
+    p->pagamentos.emplace_back(std::move(data), std::move(novo));
+  });
+  for (size_t i = 0; i < r.size(); ++i) {
+    PassadoCliente& p = r[i];
+    if (p.pagamentos.empty() && p.coberto_antes.empty()) p.vencimento_inicial = vencimentos[i];
+    p.pagamentos.emplace_back(hoje, vencimentos[i]);
   }
   return r;
 }

@@ -105,8 +105,9 @@ void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoD
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
-  // Takes filtro, plano_id, fornecedor_id, busca, ordem and limite, all optional. Gives
-  // {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem}: `linhas` are the
+  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, busca, ordem and limite, all
+  // optional. Gives {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem,
+  // com_origem}: `linhas` are the
   // first `limite` of the `quantidade` rows that pass (the page draws long lists in parts),
   // the sums are over all of them, and `ordem` is the order applied. Asked at every
   // keystroke, so the answer is written as text straight from the kept rows.
@@ -129,7 +130,14 @@ void registrar_lista_clientes(Operacoes& ops) {
     std::string saida;
     saida.reserve(512 + r.mostrados.size() * 400);
     TextoJson j(saida);
-    j.abrir_objeto().chave("contagens").valor(r.contagens).chave("linhas").abrir_lista();
+    // Whether any client has an origin: the page offers that choice only then.
+    const bool com_origem = std::any_of(clientes->begin(), clientes->end(), [](const ClienteLista& c) {
+      return !c.origem.empty();
+    });
+    j.abrir_objeto()
+        .chave("com_origem").valor(Json(com_origem))
+        .chave("contagens").valor(r.contagens)
+        .chave("linhas").abrir_lista();
     // Each row goes whole between the list's brackets.
     const Hoje h{hoje, dia_hoje, alerta, modo};
     for (size_t k = 0; k < r.mostrados.size(); ++k) {

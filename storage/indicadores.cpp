@@ -1,7 +1,5 @@
 #include "storage/indicadores.h"
 
-#include <unordered_map>
-
 namespace vencora {
 
 namespace {
@@ -81,45 +79,31 @@ std::vector<QuemIndicou> quem_mais_indicou(Banco& b, long long limite) {
   return r;
 }
 
-std::vector<PassadoCliente> passado_dos_clientes(Banco& b, const std::string& desde, const std::string& hoje) {
-  std::vector<PassadoCliente> r;
-  std::unordered_map<int64_t, size_t> onde;
-  std::vector<std::string> vencimentos;
-  b.percorrer("SELECT id, vencimento FROM clientes ORDER BY id", Json::array(), [&](const Linha& l) {
-    onde.emplace(l.inteiro(0), r.size());
-    r.emplace_back();
-    vencimentos.push_back(texto(l, 1));
-  });
-  const auto de = [&](int64_t id) -> PassadoCliente* {
-    const auto it = onde.find(id);
-    return it == onde.end() ? nullptr : &r[it->second];
-  };
+void percorrer_vencimentos(Banco& b, const std::function<void(int64_t id, std::string vencimento)>& f) {
+  b.percorrer("SELECT id, vencimento FROM clientes ORDER BY id", Json::array(),
+              [&](const Linha& l) { f(l.inteiro(0), texto(l, 1)); });
+}
+
+void percorrer_situacoes(Banco& b, const std::function<void(int64_t id, std::string data, std::string situacao)>& f) {
   b.percorrer("SELECT cliente_id, data, situacao FROM situacoes_cliente ORDER BY cliente_id, data, id", Json::array(),
-              [&](const Linha& l) {
-                if (PassadoCliente* p = de(l.inteiro(0))) p->situacoes.emplace_back(texto(l, 1), texto(l, 2));
-              });
+              [&](const Linha& l) { f(l.inteiro(0), texto(l, 1), texto(l, 2)); });
+}
+
+void percorrer_coberturas_antes(Banco& b, const std::string& desde,
+                                const std::function<void(int64_t id, std::string vencimento)>& f) {
   b.percorrer(
       "SELECT cliente_id, MAX(vencimento_novo) FROM pagamentos WHERE cliente_id IS NOT NULL AND data < $1 "
-      "GROUP BY cliente_id",
-      Json::array({desde}), [&](const Linha& l) {
-        if (PassadoCliente* p = de(l.inteiro(0))) p->coberto_antes = texto(l, 1);
-      });
+      "GROUP BY cliente_id ORDER BY cliente_id",
+      Json::array({desde}), [&](const Linha& l) { f(l.inteiro(0), texto(l, 1)); });
+}
+
+void percorrer_pagamentos_desde(
+    Banco& b, const std::string& desde, const std::string& ate,
+    const std::function<void(int64_t id, std::string data, std::string vencimento_novo, std::string anterior)>& f) {
   b.percorrer(
       "SELECT cliente_id, data, vencimento_novo, vencimento_anterior FROM pagamentos "
       "WHERE cliente_id IS NOT NULL AND data >= $1 AND data <= $2 ORDER BY cliente_id, data, id",
-      Json::array({desde, hoje}), [&](const Linha& l) {
-        PassadoCliente* p = de(l.inteiro(0));
-        if (!p) return;
-        if (p->pagamentos.empty() && p->coberto_antes.empty()) p->vencimento_inicial = texto(l, 3);
-        p->pagamentos.emplace_back(texto(l, 1), texto(l, 2));
-      });
-  for (size_t i = 0; i < r.size(); ++i) {
-    PassadoCliente& p = r[i];
-    if (p.pagamentos.empty() && p.coberto_antes.empty()) p.vencimento_inicial = vencimentos[i];
-    // Today the client is paid up to its current due date, whatever moved it.
-    p.pagamentos.emplace_back(hoje, vencimentos[i]);
-  }
-  return r;
+      Json::array({desde, ate}), [&](const Linha& l) { f(l.inteiro(0), texto(l, 1), texto(l, 2), texto(l, 3)); });
 }
 
 }  // namespace vencora

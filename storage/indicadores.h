@@ -2,14 +2,17 @@
 // What the indicators page reads from the file: each figure by one grouped query,
 // money summed as whole centavos by the engine.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "rules/indicadores.h"
 #include "storage/banco.h"
 
 namespace vencora {
+
+// Money as whole centavos.
+using Centavos = long long;
 
 struct ClienteDosIndicadores {
   int64_t id = 0;
@@ -55,8 +58,15 @@ struct QuemIndicou {
 };
 std::vector<QuemIndicou> quem_mais_indicou(Banco& b, long long limite);
 
-// Every client's past from `desde` on (the payments before it only as the due date they
-// reached), in id order, ending today at its current due date.
-std::vector<PassadoCliente> passado_dos_clientes(Banco& b, const std::string& desde, const std::string& hoje);
+// What a client's past is made of, each read in client id order and handed row by row:
+// every client and its current due date; its state changes; the newest due date its
+// payments before `desde` reached; its payments from `desde` to `ate`.
+void percorrer_vencimentos(Banco& b, const std::function<void(int64_t id, std::string vencimento)>& f);
+void percorrer_situacoes(Banco& b, const std::function<void(int64_t id, std::string data, std::string situacao)>& f);
+void percorrer_coberturas_antes(Banco& b, const std::string& desde,
+                                const std::function<void(int64_t id, std::string vencimento)>& f);
+void percorrer_pagamentos_desde(
+    Banco& b, const std::string& desde, const std::string& ate,
+    const std::function<void(int64_t id, std::string data, std::string vencimento_novo, std::string anterior)>& f);
 
 }  // namespace vencora

@@ -102,7 +102,11 @@ TEST_F(Origens, IndicacaoEOrigemRuinsSaoRecusadasSemGravar) {
 }
 
 TEST_F(Origens, ListaFiltraPorOrigemEPorQuemIndicou) {
+  cadastrar("Zeca");
+  EXPECT_EQ(chamar("lista_clientes")["com_origem"], false);  // the page offers no origin choice yet
+  banco.executar("DELETE FROM clientes");
   const long long ana = cadastrar("Ana", {{"origem", "Instagram"}});
+  EXPECT_EQ(chamar("lista_clientes")["com_origem"], true);
   cadastrar("Bia", {{"origem", "Indicação"}, {"indicado_por", ana}});
   cadastrar("Caio", {{"origem", "Indicação"}});
   cadastrar("Duda");

@@ -275,6 +275,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
                 </option>
               ))}
             </select>
+            {(lista.com_origem || origem != null) && (
             <select
               className="campo w-auto max-w-52"
               name="origem"
@@ -291,6 +292,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
                 </option>
               ))}
             </select>
+            )}
             {indicadoPor && (
               <span className="inline-flex max-w-72 items-center gap-1 rounded-full border border-marca-600 bg-marca-50 py-0.5 pr-1 pl-2.5 text-xs font-medium text-marca-700">
                 <span className="truncate" title={'Indicados por ' + indicadoPor.nome}>
