@@ -33,6 +33,13 @@ interface Props {
 
 const MARGEM = { topo: 8, base: 22, esquerda: 8, direita: 8 };
 
+// A caption cut to about `caracteres` (10px text is about 6px a character); the whole
+// name is in the tooltip and the table.
+const cortar = (texto: string, caracteres: number) => {
+  const n = Math.max(3, Math.floor(caracteres) - 1);
+  return texto.length <= n ? texto : texto.slice(0, n - 1) + '…';
+};
+
 function useLargura<T extends HTMLElement>() {
   const ref = useRef<T>(null);
   const [largura, setLargura] = useState(0);
@@ -157,7 +164,7 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
                   })}
                   {k % passo === 0 && (
                     <text x={x.bandwidth() / 2} y={altura - 6} textAnchor="middle" className="fill-slate-500 text-[10px]">
-                      {i.rotulo}
+                      {cortar(i.rotulo, (x.step() * passo) / 6)}
                     </text>
                   )}
                 </Group>
