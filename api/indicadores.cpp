@@ -4,13 +4,14 @@
 #include <map>
 #include <unordered_map>
 
-#include "vistas/indicadores_guardados.h"
 #include "api/regras_comum.h"
+#include "rules/ciclo.h"
 #include "rules/encargos.h"
 #include "rules/formatos.h"
 #include "rules/indicadores.h"
 #include "storage/indicadores.h"
 #include "storage/repositorios.h"
+#include "vistas/vistas.h"
 
 namespace vencora {
 

@@ -107,10 +107,10 @@ void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoD
 void registrar_lista_clientes(Operacoes& ops) {
   // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, busca, ordem and limite, all
   // optional. Gives {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem,
-  // com_origem}: `linhas` are the
-  // first `limite` of the `quantidade` rows that pass (the page draws long lists in parts),
-  // the sums are over all of them, and `ordem` is the order applied. Asked at every
-  // keystroke, so the answer is written as text straight from the kept rows.
+  // com_origem}: `linhas` are the first `limite` of the `quantidade` rows that pass (the page
+  // draws long lists in parts), the sums are over all of them, and `ordem` is the order
+  // applied. Asked at every keystroke, so the answer is written as text straight from the
+  // kept rows.
   ops.registrar_em_texto("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> std::string {
     std::shared_ptr<const IndiceDaLista> indice;
     std::shared_ptr<const Json> configuracoes;

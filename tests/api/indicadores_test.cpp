@@ -5,6 +5,7 @@
 
 #include "ambiente_operacoes.h"
 #include "api/operacoes.h"
+#include "vistas/vistas.h"
 
 using namespace vencora;
 
@@ -166,20 +167,20 @@ TEST_F(Indicadores, GuardadoAteOsDadosMudarem) {
   const long long ana = cliente("Ana", "2025-03-10", 40);
   const Json primeira = indicadores();
   EXPECT_EQ(indicadores(), primeira);
-  EXPECT_EQ(ctx.indicadores->calculos(), 1);
+  EXPECT_EQ(ctx.vistas->indicadores.calculos(), 1);
   indicadores("2025-02-01", "2025-02-28");
-  EXPECT_EQ(ctx.indicadores->calculos(), 2);
+  EXPECT_EQ(ctx.vistas->indicadores.calculos(), 2);
   EXPECT_EQ(indicadores(), primeira);
-  EXPECT_EQ(ctx.indicadores->calculos(), 2);
+  EXPECT_EQ(ctx.vistas->indicadores.calculos(), 2);
   for (const std::string& sql :
        {std::string("INSERT INTO pagamentos (cliente_id, cliente_nome, data, valor, vencimento_anterior, "
                     "vencimento_novo) VALUES (1, 'Ana', '2025-03-10', 40, '2025-03-10', '2025-04-10')"),
         std::string("UPDATE clientes SET origem = 'Google'"), std::string("UPDATE clientes SET situacao = 'pausado'"),
         std::string("INSERT INTO configuracoes (chave, valor) VALUES ('multa_percentual', '2')")}) {
-    const int antes = ctx.indicadores->calculos();
+    const int antes = ctx.vistas->indicadores.calculos();
     banco.executar(sql);
     const Json depois = indicadores();
-    EXPECT_EQ(ctx.indicadores->calculos(), antes + 1) << sql;
+    EXPECT_EQ(ctx.vistas->indicadores.calculos(), antes + 1) << sql;
     EXPECT_NE(depois, primeira) << sql;
   }
   (void)ana;
