@@ -2,6 +2,13 @@
 // The indicators page's answers kept as the text sent, by period and day, until a
 // client, a payment, a state change or a setting changes: opening the page again, or
 // going back to a period seen, then costs no query.
+//
+// Invariants, with m_ held between two calls:
+//  1. Every kept answer was worked out from the file as it was at step `desde_` or later,
+//     with no change to clients, payments, state history or settings since: any such change
+//     (row by row or "everything") drops them all and bumps `geracao_`.
+//  2. An answer worked out while `geracao_` moved is sent but not kept.
+//  3. At most kGuardadas answers, by period and day (a new day is a new key).
 #include <atomic>
 #include <cstdint>
 #include <functional>
