@@ -8,6 +8,7 @@
 #include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
+#include "rules/origens.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
@@ -28,11 +29,14 @@ struct DadosCliente {
   long long ciclo_qtd = 1;
   std::string vencimento;
   std::string observacao;
+  std::string origem;    // empty when not told
+  Json indicado_por;     // the referring client's id or null
   // Optional fields the call left out: an edit keeps their stored values.
   std::set<std::string> ausentes;
 };
 
-const char* const kOpcionais[] = {"telefone", "email", "cpf_cnpj", "plano_id", "fornecedor_id", "observacao"};
+const char* const kOpcionais[] = {"telefone", "email", "cpf_cnpj", "plano_id", "fornecedor_id", "observacao",
+                                  "origem",   "indicado_por"};
 
 Json id_opcional(const Argumentos& a, const std::string& nome) {
   const auto v = a.inteiro_opcional(nome);
@@ -71,6 +75,10 @@ DadosCliente ler_dados(const Argumentos& a) {
   d.valor = a.dinheiro("valor", "O valor da mensalidade");
   d.custo = a.dinheiro("custo", "O custo por renovação");
   d.observacao = a.texto_opcional("observacao").value_or("");
+  const OrigemLida origem = ler_origem(a.texto_opcional("origem").value_or(""));
+  if (!origem.erro.empty()) throw ErroOperacao(origem.erro);
+  d.origem = origem.origem;
+  d.indicado_por = id_opcional(a, "indicado_por");
   for (const char* campo : kOpcionais)
     if (!a.json().contains(campo)) d.ausentes.insert(campo);
   return d;
@@ -85,6 +93,9 @@ void exigir_vinculos(Banco& b, const DadosCliente& d) {
   if (!d.fornecedor_id.is_null() &&
       b.consultar_um("SELECT id FROM fornecedores WHERE id = $1", Json::array({d.fornecedor_id})).is_null())
     throw ErroOperacao("O fornecedor escolhido não existe mais. Escolha outro fornecedor.");
+  if (!d.indicado_por.is_null() &&
+      b.consultar_um("SELECT id FROM clientes WHERE id = $1", Json::array({d.indicado_por})).is_null())
+    throw ErroOperacao("O cliente que indicou não existe mais. Escolha outro cliente.");
 }
 
 long long dia_da_data(const std::string& data) {
@@ -94,7 +105,7 @@ long long dia_da_data(const std::string& data) {
 
 Json valores_comuns(const DadosCliente& d, long long dia_base) {
   return Json::array({d.nome, d.telefone, d.email, d.cpf_cnpj, d.plano_id, d.fornecedor_id, d.valor, d.ciclo_tipo,
-                      d.ciclo_qtd, d.vencimento, dia_base, d.observacao, d.custo});
+                      d.ciclo_qtd, d.vencimento, dia_base, d.observacao, d.custo, d.origem, d.indicado_por});
 }
 
 // An edit that leaves an optional field out keeps what is stored; only an explicit
@@ -106,6 +117,8 @@ void manter_ausentes(DadosCliente& d, const Json& guardado) {
   if (d.ausentes.count("observacao")) d.observacao = texto_do_campo(guardado, "observacao");
   if (d.ausentes.count("plano_id")) d.plano_id = guardado.value("plano_id", Json(nullptr));
   if (d.ausentes.count("fornecedor_id")) d.fornecedor_id = guardado.value("fornecedor_id", Json(nullptr));
+  if (d.ausentes.count("origem")) d.origem = texto_do_campo(guardado, "origem");
+  if (d.ausentes.count("indicado_por")) d.indicado_por = guardado.value("indicado_por", Json(nullptr));
 }
 
 }  // namespace
@@ -125,6 +138,8 @@ void registrar_cliente_form(Operacoes& ops) {
         {"planos", listar_planos(ctx.banco)},
         {"fornecedores", listar_fornecedores(ctx.banco)},
         {"cliente", id ? exigir_cliente(ctx, *id) : Json(nullptr)},
+        {"origens", origens_de(cfg)},
+        {"indicado_por", id ? quem_indicou(ctx.banco, *id) : Json(nullptr)},
     };
   });
 
@@ -144,8 +159,8 @@ void registrar_cliente_form(Operacoes& ops) {
       exigir_vinculos(ctx.banco, d);
       const auto r = ctx.banco.executar(
           "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-          "ciclo_qtd, vencimento, dia_base, observacao, custo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
-          "$12, $13)",
+          "ciclo_qtd, vencimento, dia_base, observacao, custo, origem, indicado_por) VALUES ($1, $2, $3, $4, $5, $6, "
+          "$7, $8, $9, $10, $11, $12, $13, $14, $15)",
           valores_comuns(d, dia_da_data(d.vencimento)));
       const long long id = r.ultimo_id.value_or(0);
       Json pagamento = nullptr;
@@ -181,6 +196,8 @@ void registrar_cliente_form(Operacoes& ops) {
     ctx.banco.transacao([&] {
       const Json antes = exigir_cliente(ctx, id);
       manter_ausentes(d, antes);
+      if (d.indicado_por.is_number() && d.indicado_por.get<long long>() == id)
+        throw ErroOperacao("Um cliente não pode ser indicado por ele mesmo.");
       exigir_vinculos(ctx.banco, d);
       const Json dia_base = d.vencimento != texto_do_campo(antes, "vencimento") ? Json(dia_da_data(d.vencimento))
                                                                          : antes.value("dia_base", Json(1));
@@ -194,8 +211,8 @@ void registrar_cliente_form(Operacoes& ops) {
       valores.push_back(id);
       ctx.banco.executar(
           "UPDATE clientes SET nome=$1, telefone=$2, email=$3, cpf_cnpj=$4, plano_id=$5, fornecedor_id=$6, valor=$7, "
-          "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, situacao=$14, "
-          "pausado_em=$15 WHERE id=$16",
+          "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, origem=$14, "
+          "indicado_por=$15, situacao=$16, pausado_em=$17 WHERE id=$18",
           valores);
     });
     return nullptr;

@@ -55,7 +55,9 @@ void registrar_regras_clientes(Operacoes& ops) {
                 {"pagamentos", listar_pagamentos_do_cliente(ctx.banco, id, static_cast<long long>(limite))},
                 {"total_pago", arredondar(total)},
                 {"lucro_gerado", arredondar(lucro)},
-                {"quantidade", quantidade}};
+                {"quantidade", quantidade},
+                {"indicado_por", quem_indicou(ctx.banco, id)},
+                {"indicacoes", indicacoes_de(ctx.banco, id)}};
   });
 
   ops.registrar("buscar_pagamento",

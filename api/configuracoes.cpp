@@ -14,6 +14,7 @@
 #include "rules/encargos.h"
 #include "rules/formatos.h"
 #include "rules/lista_clientes.h"
+#include "rules/origens.h"
 #include "rules/regua.h"
 #include "storage/repositorios.h"
 
@@ -29,7 +30,7 @@ const std::set<std::string>& chaves_conhecidas() {
       "agradecer_ao_renovar", "forma_padrao", "msg_antes", "msg_hoje", "msg_vencido",
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
       "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
-      "juros_mensal_percentual", "tolerancia_dias"};
+      "juros_mensal_percentual", "tolerancia_dias", "origens"};
   return c;
 }
 
@@ -105,6 +106,11 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
       const auto n = ler_repetir(v);
       if (!n) throw ErroOperacao("A repetição da régua deve ser um número inteiro de dias de 0 a 60 (0 = não repetir).");
       return std::to_string(*n);
+    };
+    r["origens"] = [](const std::string& v) {
+      const OrigensLidas l = ler_origens(v);
+      if (!l.erro.empty()) throw ErroOperacao(l.erro);
+      return texto_das_origens(l.origens);
     };
     return r;
   }();

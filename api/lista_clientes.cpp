@@ -7,6 +7,7 @@
 #include "api/regras_comum.h"
 #include "api/texto_json.h"
 #include "rules/ciclo.h"
+#include "rules/formatos.h"
 #include "rules/lista_clientes.h"
 #include "rules/regua.h"
 #include "rules/whatsapp.h"
@@ -23,6 +24,8 @@ EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
   }
   e.plano_id = a.inteiro_opcional("plano_id");
   e.fornecedor_id = a.inteiro_opcional("fornecedor_id");
+  if (const auto origem = a.texto_opcional("origem")) e.origem = aparar(*origem);
+  e.indicado_por = a.inteiro_opcional("indicado_por");
   e.busca = a.texto_opcional("busca").value_or("");
   // Without an order of its own the list opens in the stored one.
   if (const auto ordem = a.texto_opcional("ordem")) {
@@ -102,11 +105,12 @@ void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoD
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
-  // Takes filtro, plano_id, fornecedor_id, busca, ordem and limite, all optional. Gives
-  // {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem}: `linhas` are the
-  // first `limite` of the `quantidade` rows that pass (the page draws long lists in parts),
-  // the sums are over all of them, and `ordem` is the order applied. Asked at every
-  // keystroke, so the answer is written as text straight from the kept rows.
+  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, busca, ordem and limite, all
+  // optional. Gives {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem,
+  // com_origem}: `linhas` are the first `limite` of the `quantidade` rows that pass (the page
+  // draws long lists in parts), the sums are over all of them, and `ordem` is the order
+  // applied. Asked at every keystroke, so the answer is written as text straight from the
+  // kept rows.
   ops.registrar_em_texto("lista_clientes", [](Contexto& ctx, const Argumentos& a) -> std::string {
     std::shared_ptr<const IndiceDaLista> indice;
     std::shared_ptr<const Json> configuracoes;
@@ -126,7 +130,14 @@ void registrar_lista_clientes(Operacoes& ops) {
     std::string saida;
     saida.reserve(512 + r.mostrados.size() * 400);
     TextoJson j(saida);
-    j.abrir_objeto().chave("contagens").valor(r.contagens).chave("linhas").abrir_lista();
+    // Whether any client has an origin: the page offers that choice only then.
+    const bool com_origem = std::any_of(clientes->begin(), clientes->end(), [](const ClienteLista& c) {
+      return !c.origem.empty();
+    });
+    j.abrir_objeto()
+        .chave("com_origem").valor(Json(com_origem))
+        .chave("contagens").valor(r.contagens)
+        .chave("linhas").abrir_lista();
     // Each row goes whole between the list's brackets.
     const Hoje h{hoje, dia_hoje, alerta, modo};
     for (size_t k = 0; k < r.mostrados.size(); ++k) {

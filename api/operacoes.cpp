@@ -104,6 +104,7 @@ Operacoes todas_as_operacoes() {
   registrar_pix(ops);
   registrar_promessas(ops);
   registrar_extratos(ops);
+  registrar_indicadores(ops);
   return ops;
 }
 

@@ -116,5 +116,6 @@ void registrar_planilha_clientes(Operacoes&);
 void registrar_pix(Operacoes&);
 void registrar_promessas(Operacoes&);
 void registrar_extratos(Operacoes&);
+void registrar_indicadores(Operacoes&);
 
 }  // namespace vencora

@@ -285,12 +285,12 @@ void registrar_planilha_clientes(Operacoes& ops) {
         const std::string situacao = c["situacao"];
         ctx.banco.executar(
             "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em) VALUES ($1, $2, $3, $4, $5, $6, "
-            "$7, $8, $9, $10, $11, $12, $13, $14, $15)",
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) VALUES ($1, $2, $3, $4, "
+            "$5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
             Json::array({c["nome"], c["telefone"], c["email"], c["cpf_cnpj"], plano(c["plano_id"]),
                          fornecedor(c["fornecedor_id"]), c["valor"], c["ciclo_tipo"], c["ciclo_qtd"], venc,
                          ler_data(venc) ? ler_data(venc)->dia : 1, c["observacao"], c["custo"], situacao,
-                         situacao == "pausado" ? Json(hoje) : Json(nullptr)}));
+                         situacao == "pausado" ? Json(hoje) : Json(nullptr), c.value("origem", "")}));
         ++importados;
       }
     });

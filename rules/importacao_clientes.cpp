@@ -1,5 +1,7 @@
 #include "rules/importacao_clientes.h"
 
+#include "rules/origens.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -58,6 +60,7 @@ const std::map<std::string, std::vector<std::string>>& titulos() {
       {"ciclo", {"ciclo", "periodicidade", "duracaodociclo"}},
       {"situacao", {"situacao", "status"}},
       {"observacao", {"observacoes", "observacao", "obs"}},
+      {"origem", {"origem", "canal", "comochegou"}},
   };
   return t;
 }
@@ -180,6 +183,7 @@ const std::vector<std::pair<std::string, std::string>> campos_importacao = {
     {"ciclo", "Ciclo"},
     {"situacao", "Situação"},
     {"observacao", "Observações"},
+    {"origem", "Origem"},
 };
 
 std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho) {
@@ -265,9 +269,9 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
     return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
   };
-  long col[12];
+  long col[13];
   for (size_t i = 0; i < campos_importacao.size(); ++i) col[i] = coluna(campos_importacao[i].first);
-  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS };
+  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM };
 
   const auto planos = por_nome(e.planos);
   const auto fornecedores = por_nome(e.fornecedores);
@@ -337,6 +341,10 @@ Json interpretar_importacao(const EntradaImportacao& e) {
       else if (d == "pausado" || d == "pausada") situacao = "pausado";
       else if (d == "cancelado" || d == "cancelada") situacao = "cancelado";
       else p.problemas.push_back("Situação não reconhecida: " + t);
+    }
+    const OrigemLida origem = ler_origem(cel(ORIGEM));
+    if (!origem.erro.empty()) {
+      p.problemas.push_back("Origem com mais de " + std::to_string(kTamanhoOrigem) + " caracteres");
     }
 
     std::optional<std::string> vencimento;
@@ -444,7 +452,8 @@ Json interpretar_importacao(const EntradaImportacao& e) {
           {"ciclo_qtd", ciclo_qtd},
           {"vencimento", venc},
           {"situacao", situacao},
-          {"observacao", cel(OBS)}}},
+          {"observacao", cel(OBS)},
+          {"origem", origem.origem}}},
         {"plano_nome", plano_nome},
         {"fornecedor_nome", fornecedor_nome},
         {"problemas", p.problemas},

@@ -87,6 +87,8 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.email = texto_de(c, "email");
   r.observacao = texto_de(c, "observacao");
   r.promessa = texto_de(c, "promessa_pagamento");
+  r.origem = texto_de(c, "origem");
+  r.indicado_por = id_de(c, "indicado_por");
   completar_cliente_da_lista(r);
   return r;
 }

@@ -20,6 +20,8 @@ struct ClienteLista {
   Json id, valor, custo, ciclo_qtd, plano, fornecedor;  // as stored
   std::string nome, telefone, vencimento, situacao, ciclo_tipo, ultimo_aviso, email, observacao;
   std::string promessa;  // `promessa_pagamento`, empty without one
+  std::string origem;
+  std::optional<long long> indicado_por;
   long long numero_id = 0;
   std::optional<long long> plano_id, fornecedor_id;
   double numero_valor = 0, numero_custo = 0;

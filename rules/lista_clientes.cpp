@@ -186,7 +186,7 @@ struct Montagem {
   }
 
   // A status filter alone picks the rows: the day's figures answer for it.
-  bool so_a_situacao() const { return pelo_dia && !e.plano_id && !e.fornecedor_id && k < filtros_clientes.size(); }
+  bool so_a_situacao() const { return pelo_dia && !e.plano_id && !e.fornecedor_id && !e.origem && !e.indicado_por && k < filtros_clientes.size(); }
 
   void escrever_contagens(ListaMontada& r, const std::array<long long, kEstados>& por_estado) const {
     const FiltrosPorEstado& passa = filtros_por_estado();
@@ -315,6 +315,8 @@ ListaMontada Montagem::por_cada_linha(long long dias_alerta, const std::string& 
     if (e.plano_id && (indice ? indice->plano_id(i) : clientes[i].plano_id) != e.plano_id) continue;
     if (e.fornecedor_id && (indice ? indice->fornecedor_id(i) : clientes[i].fornecedor_id) != e.fornecedor_id)
       continue;
+    if (e.origem && clientes[i].origem != *e.origem) continue;
+    if (e.indicado_por && clientes[i].indicado_por != e.indicado_por) continue;
     candidatos.push_back(i);
   }
   if (pelo_dia) por_estado = dia->por_estado;

@@ -43,6 +43,8 @@ struct EscolhasLista {
   std::string filtro = "ativos";
   std::optional<long long> plano_id;
   std::optional<long long> fornecedor_id;
+  std::optional<std::string> origem;      // "" = clients without one
+  std::optional<long long> indicado_por;  // the clients referred by this one
   std::string busca;
   std::string ordem = "vencimento_asc";
 };

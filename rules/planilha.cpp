@@ -4,6 +4,8 @@
 #include "rules/faturamento.h"
 #include "rules/formatos.h"
 
+#include <map>
+
 namespace vencora {
 
 namespace {
@@ -138,13 +140,25 @@ std::string nome_da_planilha(const std::string& chave_periodo) { return "faturam
 const std::vector<std::string> colunas_planilha_clientes = {
     "Nome", "Telefone", "E-mail", "CPF/CNPJ", "Plano", "Fornecedor", "Valor", "Custo",
     "Ciclo", "Vencimento", "Situação", "Observações"};
+const std::vector<std::string> colunas_de_origem = {"Origem", "Indicado por"};
 
 std::string planilha_clientes(const nlohmann::json& clientes) {
-  std::string r = "\xEF\xBB\xBF" + linha(colunas_planilha_clientes) + kFimDeLinha;
+  // Origin and referrer only once some client has one, so a file of a business that
+  // does not use them keeps its columns.
+  std::map<long long, std::string> nomes;
+  bool com_origem = false;
+  for (const auto& c : clientes) {
+    if (!c.is_object()) continue;
+    if (c.contains("id") && c["id"].is_number_integer()) nomes[c["id"].get<long long>()] = texto(c, "nome");
+    com_origem = com_origem || !texto(c, "origem").empty() || c.value("indicado_por", nlohmann::json()).is_number();
+  }
+  std::vector<std::string> colunas = colunas_planilha_clientes;
+  if (com_origem) colunas.insert(colunas.end(), colunas_de_origem.begin(), colunas_de_origem.end());
+  std::string r = "\xEF\xBB\xBF" + linha(colunas) + kFimDeLinha;
   for (const auto& c : clientes) {
     if (!c.is_object()) continue;
     const std::string situacao = texto(c, "situacao");
-    r += linha({
+    std::vector<std::string> campos({
         campo_planilha(texto(c, "nome")),
         campo_planilha(texto(c, "telefone")),
         campo_planilha(texto(c, "email")),
@@ -158,6 +172,13 @@ std::string planilha_clientes(const nlohmann::json& clientes) {
         campo_planilha(situacao.empty() ? "" : situacao == "ativo" ? "Ativo" : situacao == "pausado" ? "Pausado" : "Cancelado"),
         campo_planilha(texto(c, "observacao")),
     });
+    if (com_origem) {
+      const nlohmann::json quem = c.value("indicado_por", nlohmann::json());
+      const auto it = quem.is_number_integer() ? nomes.find(quem.get<long long>()) : nomes.end();
+      campos.push_back(campo_planilha(texto(c, "origem")));
+      campos.push_back(campo_planilha(it == nomes.end() ? "" : it->second));
+    }
+    r += linha(campos);
     r += kFimDeLinha;
   }
   return r;

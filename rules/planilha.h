@@ -48,6 +48,8 @@ std::string nome_da_planilha(const std::string& chave_periodo);
 
 // The columns of the client spreadsheet, in order; the import reads them back.
 extern const std::vector<std::string> colunas_planilha_clientes;
+// Added after those once some client has an origin or a referrer.
+extern const std::vector<std::string> colunas_de_origem;
 // Every client row (with `plano` and `fornecedor` names), one line each, CR LF after each.
 std::string planilha_clientes(const nlohmann::json& clientes);
 

@@ -15,6 +15,7 @@ namespace vencora {
 extern const std::string migracao_1_texto;
 extern const std::string migracao_2_texto;
 extern const std::string migracao_3_texto;
+extern const std::string migracao_4_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
 
@@ -23,6 +24,7 @@ const std::vector<Migracao>& migracoes() {
       {1, "estrutura inicial", migracao_1_texto},
       {2, "histórico de avisos", migracao_2_texto},
       {3, "extratos conciliados", migracao_3_texto},
+      {4, "origem e histórico da situação", migracao_4_texto},
   };
   return lista;
 }

@@ -70,6 +70,15 @@ Json buscar_cliente(Banco& b, long long id) {
   return b.consultar_um(std::string(kJuncaoClientes) + " WHERE c.id = $1", Json::array({id}));
 }
 
+Json quem_indicou(Banco& b, long long id) {
+  return b.consultar_um("SELECT i.id, i.nome FROM clientes c JOIN clientes i ON i.id = c.indicado_por WHERE c.id = $1",
+                        Json::array({id}));
+}
+
+long long indicacoes_de(Banco& b, long long id) {
+  return b.consultar_um("SELECT COUNT(*) AS n FROM clientes WHERE indicado_por = $1", Json::array({id}))["n"];
+}
+
 Json buscar_clientes(Banco& b, const Json& ids) {
   return b.consultar(std::string(kJuncaoClientes) + kDosIds, Json::array({ids.dump()}));
 }

@@ -23,6 +23,8 @@ void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>
 void percorrer_clientes_dos_ids(Banco& b, const std::vector<int64_t>& ids, const std::function<void(const Linha&)>& f);
 Json buscar_cliente(Banco& b, long long id);   // row or null
 Json buscar_clientes(Banco& b, const Json& ids);  // rows of those ids, any order
+Json quem_indicou(Banco& b, long long id);         // {id, nome} of the client who referred `id`, or null
+long long indicacoes_de(Banco& b, long long id);   // how many clients `id` referred
 void registrar_aviso(Banco& b, long long id, const std::string& data);
 // Newest payment date first; within a date, the last recorded first. At most `limite` (-1: all).
 Json listar_pagamentos_do_cliente(Banco& b, long long id, long long limite = -1);

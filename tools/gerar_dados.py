@@ -45,6 +45,7 @@ PLANOS = [  # nome, valor, ciclo, qtd, fornecedor (índice)
     ("Empresarial", 199.0, "mensal", 1, 1), ("Teste 15 dias", 15.0, "dias", 15, 5),
     ("Duo mensal", 39.9, "mensal", 1, 2), ("Ouro bimestral", 119.0, "mensal", 2, 4),
 ]
+ORIGENS = ["Indicação"] * 4 + ["Instagram"] * 3 + ["WhatsApp"] * 2 + ["Facebook", "Google", "Outro", "", ""]
 FORMAS = ["pix"] * 6 + ["dinheiro", "dinheiro", "cartao_credito", "cartao_debito", "transferencia", "boleto", "outro"]
 
 
@@ -60,10 +61,11 @@ def main():
     ap.add_argument("--pagamentos", type=int, default=20)
     ap.add_argument("--hoje", default="2026-06-15")
     ap.add_argument("--semente", type=int, default=7)
+    ap.add_argument("--anos", type=float, default=3, help="how far back the clients and renewals go")
     a = ap.parse_args()
     rnd = random.Random(a.semente)
     hoje = dt.date.fromisoformat(a.hoje)
-    inicio = hoje - dt.timedelta(days=3 * 365)
+    inicio = hoje - dt.timedelta(days=int(a.anos * 365))
 
     db = sqlite3.connect(a.arquivo)
     db.execute("PRAGMA foreign_keys = ON")
@@ -94,17 +96,21 @@ def main():
             r = rnd.random()
             situacao = "ativo" if r < 0.88 else "pausado" if r < 0.95 else "cancelado"
             aviso = (hoje - dt.timedelta(days=rnd.randint(0, 10))).isoformat() if rnd.random() < 0.3 else None
-            criado = (inicio + dt.timedelta(days=rnd.randint(0, 300))).isoformat() + " 10:00:00"
+            criado = (inicio + dt.timedelta(days=rnd.randint(0, max(1, (hoje - inicio).days * 9 // 10)))).isoformat() + " 10:00:00"
+            # Where the client came from; a referral names an earlier client.
+            origem = rnd.choice(ORIGENS)
+            indicado = rnd.randint(1, i) if origem == "Indicação" and i > 0 and rnd.random() < 0.7 else None
             cur = db.execute(
                 "INSERT INTO clientes (nome, telefone, email, plano_id, fornecedor_id, valor, custo, ciclo_tipo, "
-                "ciclo_qtd, vencimento, dia_base, situacao, pausado_em, ultimo_aviso, observacao, criado_em) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                "ciclo_qtd, vencimento, dia_base, situacao, pausado_em, ultimo_aviso, observacao, criado_em, origem, "
+                "indicado_por) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                 (nome, telefone, email, p + 1 if p is not None else None, f + 1, valor, custo, ciclo, qtd,
                  vencimento.isoformat(), vencimento.day, situacao,
-                 hoje.isoformat() if situacao == "pausado" else None, aviso, rnd.choice(NOTAS), criado))
+                 hoje.isoformat() if situacao == "pausado" else None, aviso, rnd.choice(NOTAS), criado, origem, indicado))
             cid = cur.lastrowid
             n = max(1, int(rnd.gauss(a.pagamentos, a.pagamentos / 5)))
-            datas = sorted(inicio + dt.timedelta(days=rnd.randint(0, (hoje - inicio).days)) for _ in range(n))
+            desde = dt.date.fromisoformat(criado[:10])
+            datas = sorted(desde + dt.timedelta(days=rnd.randint(0, max(0, (hoje - desde).days))) for _ in range(n))
             # Appended client by client, as a file that grew from a spreadsheet brought in, or
             # from each client's history typed in: the date index then points all over the table.
             db.executemany(sql_pagamento, [

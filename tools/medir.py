@@ -13,6 +13,7 @@ query each. The export's floor is the same rows written by the sqlite3 shell. Pr
 answer's size and the process's resident memory before and after. Run by hand only.
 """
 import argparse
+import calendar
 import concurrent.futures
 import http.client
 import json
@@ -487,6 +488,33 @@ def main():
 
         relatorio_depois("gravar uma configuração", ano, mes, gravar)
         relatorio_depois("gravar uma configuração", ano_passado, 0, gravar)
+
+        # The indicators page for this month: first read (a setting saved before each, so
+        # nothing is kept) against the same grouped queries run straight on the engine, then kept.
+        ultimo = f"{inicio_mes}-{calendar.monthrange(ano, mes)[1]:02d}"
+        doze = f"{ano - 1:04d}-{mes + 1:02d}" if mes < 12 else f"{ano:04d}-01"
+        centavos = "CAST(ROUND(valor * 100) AS INTEGER)"
+        piso_indicadores = consultas(
+            db,
+            (f"SELECT id, situacao, vencimento, ciclo_tipo, origem, {centavos}, ciclo_qtd FROM clientes", ()),
+            (f"SELECT data, SUM({centavos}), COUNT(*) FROM pagamentos WHERE data BETWEEN ? AND ? GROUP BY data",
+             (inicio_mes + "-01", ultimo)),
+            (f"SELECT substr(data, 1, 7), SUM({centavos}), SUM(CAST(ROUND(custo * 100) AS INTEGER)), COUNT(*) "
+             "FROM pagamentos WHERE data >= ? AND data < ? GROUP BY 1", (doze + "-01", ultimo + "x")),
+            ("SELECT COALESCE(c.origem, ''), SUM(CAST(ROUND(p.valor * 100) AS INTEGER)) FROM pagamentos p "
+             "LEFT JOIN clientes c ON c.id = p.cliente_id WHERE p.data BETWEEN ? AND ? GROUP BY 1",
+             (inicio_mes + "-01", ultimo)),
+            ("SELECT cliente_id, data, situacao FROM situacoes_cliente ORDER BY cliente_id, data, id", ()),
+            ("SELECT cliente_id, MAX(vencimento_novo) FROM pagamentos WHERE cliente_id IS NOT NULL AND data < ? "
+             "GROUP BY cliente_id", (doze + "-01",)),
+            ("SELECT cliente_id, data, vencimento_novo, vencimento_anterior FROM pagamentos WHERE cliente_id IS NOT "
+             "NULL AND data >= ? AND data <= ? ORDER BY cliente_id, data, id", (doze + "-01", hoje)))
+        periodo = {"inicio": inicio_mes + "-01", "fim": ultimo}
+        intercalar("indicadores do mês, primeira leitura", lambda: ponte.chamar("indicadores", periodo),
+                   piso_indicadores, a.repeticoes, linhas, gravar)
+        intercalar("indicadores do mês, guardados", lambda: ponte.chamar("indicadores", periodo),
+                   consultas(db, ("SELECT valor FROM configuracoes WHERE chave = 'dias_alerta'", ())), a.repeticoes,
+                   linhas)
         gravar(alerta)
         # And right after a renewal recorded today, then undone, in turns (a payment of this
         # month and year, and the client's due date, each time): their figures change.

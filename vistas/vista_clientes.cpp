@@ -37,6 +37,8 @@ class Colunas {
     c.email = texto(l, kEmail);
     c.observacao = texto(l, kObservacao);
     c.promessa = texto(l, kPromessa);
+    c.origem = texto(l, kOrigem);
+    c.indicado_por = numero(l, kIndicadoPor);
     completar_cliente_da_lista(c, anterior);
   }
 
@@ -48,7 +50,8 @@ class Colunas {
            mesmo_texto(l, kVencimento, c.vencimento) && mesmo_texto(l, kSituacao, c.situacao) &&
            mesmo_texto(l, kCicloTipo, c.ciclo_tipo) && mesmo_texto(l, kUltimoAviso, c.ultimo_aviso) &&
            mesmo_texto(l, kEmail, c.email) && mesmo_texto(l, kObservacao, c.observacao) &&
-           mesmo_texto(l, kPromessa, c.promessa) &&
+           mesmo_texto(l, kPromessa, c.promessa) && mesmo_texto(l, kOrigem, c.origem) &&
+           numero(l, kIndicadoPor) == c.indicado_por &&
            numero(l, kPlanoId) == c.plano_id && numero(l, kFornecedorId) == c.fornecedor_id;
   }
 
@@ -65,12 +68,12 @@ class Colunas {
  private:
   enum Campo : size_t {
     kId, kValor, kCusto, kCicloQtd, kPlano, kFornecedor, kNome, kTelefone, kVencimento, kSituacao, kCicloTipo,
-    kUltimoAviso, kPlanoId, kFornecedorId, kEmail, kObservacao, kPromessa, kCampos
+    kUltimoAviso, kPlanoId, kFornecedorId, kEmail, kObservacao, kPromessa, kOrigem, kIndicadoPor, kCampos
   };
   static constexpr std::array<const char*, kCampos> kNomes = {
       "id",       "valor",      "custo",        "ciclo_qtd", "plano",         "fornecedor", "nome",  "telefone",
       "vencimento", "situacao", "ciclo_tipo", "ultimo_aviso", "plano_id", "fornecedor_id", "email", "observacao",
-      "promessa_pagamento"};
+      "promessa_pagamento", "origem", "indicado_por"};
 
   Json valor(const Linha& l, Campo k) const { return posicao_[k] < 0 ? Json() : l.valor(posicao_[k]); }
   // As the JSON row would read: only a text is a text (a blob reads as its hex).

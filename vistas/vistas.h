@@ -3,6 +3,7 @@
 // keystroke or page, each brought up to date from the rows our writes changed. They sit
 // between the operations (api/) and the rules: they read through storage/ and answer with
 // the rules' figures, so an operation asks them instead of the file. `Contexto` holds one.
+#include "vistas/indicadores_guardados.h"
 #include "vistas/somas_faturamento.h"
 #include "vistas/vista_clientes.h"
 
@@ -13,6 +14,7 @@ struct Vistas {
 
   VistaClientes clientes;        // the client list, the dashboard, the billing queue
   SomasFaturamento faturamento;  // the revenue report, the dashboard's month
+  IndicadoresGuardados indicadores;  // the indicators page's answers
 };
 
 }  // namespace vencora

@@ -428,3 +428,36 @@ TEST_F(Planilha, PreviaLimitadaTrazAsLinhasComErro) {
   EXPECT_EQ(erro("previa_importacao", {{"escolha", escolha}, {"limite", 0}}),
             "O limite de linhas da prévia deve ser pelo menos 1.");
 }
+
+// Origin and referrer leave in two more columns only once a client has one; the origin
+// comes back with an import (a referrer, a client of another file, does not).
+TEST_F(Planilha, OrigemEIndicacaoNaPlanilhaSoQuandoUsadas) {
+  plataforma.responder(pasta / "sem.csv");
+  chamar("exportar_clientes");
+  const std::string sem = ler_arquivo(pasta / "sem.csv");
+  EXPECT_EQ(sem.substr(0, sem.find("\r\n")),
+            "\xEF\xBB\xBFNome;Telefone;E-mail;CPF/CNPJ;Plano;Fornecedor;Valor;Custo;Ciclo;Vencimento;Situação;Observações");
+
+  const long long ana = guardado("Ana Souza")["id"];
+  banco.executar("UPDATE clientes SET origem = 'Indicação', indicado_por = $1 WHERE nome = 'Beto Lima'",
+                 Json::array({ana}));
+  banco.executar("UPDATE clientes SET origem = 'Instagram; \"stories\"' WHERE nome = 'Ana Souza'");
+  plataforma.responder(pasta / "com.csv");
+  chamar("exportar_clientes");
+  const std::string com = ler_arquivo(pasta / "com.csv");
+  EXPECT_EQ(com.substr(0, com.find("\r\n")),
+            "\xEF\xBB\xBFNome;Telefone;E-mail;CPF/CNPJ;Plano;Fornecedor;Valor;Custo;Ciclo;Vencimento;Situação;Observações;"
+            "Origem;Indicado por");
+  EXPECT_NE(com.find("\"Ativo\";\"\";\"Instagram; \"\"stories\"\"\";\"\"\r\n"), std::string::npos) << com;
+  EXPECT_NE(com.find("\"Ativo\";\"\";\"Indicação\";\"Ana Souza\"\r\n"), std::string::npos) << com;
+
+  AmbienteOperacoes vazio;
+  vazio.plataforma.responder(pasta / "com.csv");
+  const std::string escolha = vazio.chamar("escolher_planilha_clientes")["escolha"];
+  vazio.chamar("importar_clientes",
+               {{"escolha", escolha}, {"mapeamento", nullptr}, {"criar_planos", true}, {"incluir_duplicados", false}});
+  EXPECT_EQ(vazio.banco.consultar("SELECT nome, origem, indicado_por FROM clientes ORDER BY nome"), Json::parse(R"([
+      {"nome":"Ana Souza","origem":"Instagram; \"stories\"","indicado_por":null},
+      {"nome":"Beto Lima","origem":"Indicação","indicado_por":null},
+      {"nome":"Quiteria","origem":"","indicado_por":null}])"));
+}

@@ -81,7 +81,7 @@ describe('configurações', () => {
 
   it('mostra as seções na ordem, com os valores guardados', async () => {
     const p = await abrir();
-    await expect.poll(() => p.locator('#conteudo section h2').allTextContents()).toEqual(['Seu negócio', 'Preferências', 'Senha de acesso', 'Backup', 'Diagnóstico']);
+    await expect.poll(() => p.locator('#conteudo section h2').allTextContents()).toEqual(['Seu negócio', 'Preferências', 'Origens dos clientes', 'Senha de acesso', 'Backup', 'Diagnóstico']);
     await expect.poll(() => p.locator('input[name=nome]').inputValue()).toBe('Loja do Zé');
     // A settings map without forma_padrao shows Pix.
     await expect.poll(() => configuracao('forma_padrao')).toBeUndefined();

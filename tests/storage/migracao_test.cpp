@@ -57,7 +57,8 @@ Json ledger(Banco& b) { return b.consultar("SELECT version, description, success
 const Json kLedgerAtual = Json::parse(
     R"([{"version":1,"description":"estrutura inicial","success":1},
         {"version":2,"description":"histórico de avisos","success":1},
-        {"version":3,"description":"extratos conciliados","success":1}])");
+        {"version":3,"description":"extratos conciliados","success":1},
+        {"version":4,"description":"origem e histórico da situação","success":1}])");
 
 // One past the last migration this program knows.
 const std::string kFutura = std::to_string(migracoes().size() + 1);
@@ -239,4 +240,89 @@ TEST(MigracaoExtratos, LinhasSaemComOPagamentoELembradosComOCliente) {
   b.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({pagamento}));
   EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM extrato_linhas")["n"], 0);
   EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM extratos")["n"], 1);
+}
+
+namespace {
+
+// The version that brought the client's origin and state history.
+long long versao_da_origem() {
+  for (const auto& m : migracoes())
+    if (std::string(m.descricao) == "origem e histórico da situação") return m.versao;
+  return 0;
+}
+
+// A file as the version before it left it, with `dados` inserted in it.
+void arquivo_de_antes_da_origem(const fs::path& arquivo, const std::string& dados) {
+  sql(arquivo,
+      "CREATE TABLE _schema_migrations (version BIGINT PRIMARY KEY, description TEXT NOT NULL, installed_on "
+      "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, checksum BLOB NOT NULL, "
+      "execution_time BIGINT NOT NULL)");
+  for (const auto& m : migracoes()) {
+    if (m.versao >= versao_da_origem()) break;
+    sql(arquivo, m.sql);
+    sql(arquivo, "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (" +
+                     std::to_string(m.versao) + ", '" + m.descricao + "', 1, x'" + hex(sha384(m.sql)) + "', 10)");
+  }
+  sql(arquivo, dados);
+}
+
+}  // namespace
+
+TEST(SituacoesCliente, OPassadoEReconstruidoDoQueOArquivoGuarda) {
+  PastaTemporaria d;
+  arquivo_de_antes_da_origem(d / "vencora.db",
+                      // 1: active, created after its first payment (imported with its past).
+                      "INSERT INTO clientes (id, nome, vencimento, criado_em) VALUES (1, 'Ana', '2025-06-10', "
+                      "'2025-05-20 10:00:00');"
+                      "INSERT INTO pagamentos (cliente_id, cliente_nome, data, vencimento_anterior, vencimento_novo) "
+                      "VALUES (1, 'Ana', '2025-03-10', '2025-03-10', '2025-04-10');"
+                      // 2: paused on a known day.
+                      "INSERT INTO clientes (id, nome, vencimento, situacao, pausado_em, criado_em) VALUES (2, 'Bia', "
+                      "'2025-04-01', 'pausado', '2025-04-15', '2025-01-02 08:00:00');"
+                      // 3: cancelled; the day is not kept: taken as the due date it stopped at.
+                      "INSERT INTO clientes (id, nome, vencimento, situacao, criado_em) VALUES (3, 'Caio', "
+                      "'2025-02-05', 'cancelado', '2025-01-05 08:00:00');"
+                      // 4: cancelled with a due date before its creation: never before it began.
+                      "INSERT INTO clientes (id, nome, vencimento, situacao, criado_em) VALUES (4, 'Duda', "
+                      "'2024-12-01', 'cancelado', '2025-01-10 08:00:00');");
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  EXPECT_EQ(b.consultar("SELECT cliente_id, data, situacao, reconstruida FROM situacoes_cliente ORDER BY cliente_id, id"),
+            Json::parse(R"([
+      {"cliente_id":1,"data":"2025-03-10","situacao":"ativo","reconstruida":1},
+      {"cliente_id":2,"data":"2025-01-02","situacao":"ativo","reconstruida":1},
+      {"cliente_id":2,"data":"2025-04-15","situacao":"pausado","reconstruida":1},
+      {"cliente_id":3,"data":"2025-01-05","situacao":"ativo","reconstruida":1},
+      {"cliente_id":3,"data":"2025-02-05","situacao":"cancelado","reconstruida":1},
+      {"cliente_id":4,"data":"2025-01-10","situacao":"ativo","reconstruida":1},
+      {"cliente_id":4,"data":"2025-01-10","situacao":"cancelado","reconstruida":1}])"));
+  EXPECT_EQ(b.consultar("SELECT origem, indicado_por FROM clientes WHERE id = 1"),
+            Json::parse(R"([{"origem":"","indicado_por":null}])"));
+}
+
+TEST(SituacoesCliente, CadaMudancaFicaRegistradaComOSeuDia) {
+  PastaTemporaria d;
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  const auto ana = *b.executar("INSERT INTO clientes (nome, vencimento, criado_em) VALUES ('Ana', '2025-06-10', "
+                               "'2025-05-20 10:00:00')")
+                        .ultimo_id;
+  const auto bia = *b.executar("INSERT INTO clientes (nome, vencimento, indicado_por) VALUES ('Bia', '2025-06-10', $1)",
+                               Json::array({ana}))
+                        .ultimo_id;
+  EXPECT_GT(bia, ana);  // the trigger's own insert does not take the client's id
+  b.executar("UPDATE clientes SET situacao = 'pausado', pausado_em = '2025-06-01' WHERE id = $1", Json::array({ana}));
+  b.executar("UPDATE clientes SET nome = 'Ana Lima', pausado_em = '2025-06-01' WHERE id = $1", Json::array({ana}));
+  b.executar("UPDATE clientes SET situacao = 'pausado', pausado_em = '2025-06-01' WHERE id = $1", Json::array({ana}));
+  b.executar("UPDATE clientes SET situacao = 'cancelado', pausado_em = NULL WHERE id = $1", Json::array({ana}));
+  const std::string hoje = b.consultar_um("SELECT date('now', 'localtime') AS d")["d"];
+  EXPECT_EQ(b.consultar("SELECT data, situacao, reconstruida FROM situacoes_cliente WHERE cliente_id = $1 ORDER BY id",
+                        Json::array({ana})),
+            Json::parse(R"([{"data":"2025-05-20","situacao":"ativo","reconstruida":0},
+                            {"data":"2025-06-01","situacao":"pausado","reconstruida":0},
+                            {"data":")" + hoje + R"(","situacao":"cancelado","reconstruida":0}])"));
+  // Deleting the referrer leaves the referred client without one; its history goes with it.
+  b.executar("DELETE FROM clientes WHERE id = $1", Json::array({ana}));
+  EXPECT_EQ(b.consultar_um("SELECT indicado_por FROM clientes WHERE id = $1", Json::array({bia}))["indicado_por"],
+            nullptr);
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM situacoes_cliente WHERE cliente_id = $1", Json::array({ana}))["n"],
+            0);
 }

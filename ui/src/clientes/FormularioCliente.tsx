@@ -10,6 +10,7 @@ import { useRetorno } from '../shell/retorno';
 import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
 import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
+import { CamposOrigem, type Indicador } from './CamposOrigem';
 
 // What the core gives the form when it opens.
 export interface DadosFormulario {
@@ -19,6 +20,8 @@ export interface DadosFormulario {
   planos: Plano[];
   fornecedores: Fornecedor[];
   cliente: Cliente | null;
+  origens: string[];
+  indicado_por: Indicador | null; // of the client edited
 }
 
 
@@ -39,6 +42,8 @@ function valoresIniciais(d: DadosFormulario): ValoresCliente {
       vencimento: d.vencimento,
       situacao: 'ativo',
       observacao: '',
+      origem: '',
+      indicado_por: null,
     };
   }
   return {
@@ -55,6 +60,8 @@ function valoresIniciais(d: DadosFormulario): ValoresCliente {
     vencimento: c.vencimento,
     situacao: c.situacao,
     observacao: c.observacao,
+    origem: c.origem ?? '',
+    indicado_por: c.indicado_por ?? null,
   };
 }
 
@@ -74,6 +81,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const [v, setV] = useState<ValoresCliente | null>(null);
   const [pagou, setPagou] = useState(true);
   const [forma, setForma] = useState('pix');
+  const [indicador, setIndicador] = useState<Indicador | null>(null);
   const { gravando: salvando, gravar } = useGravacao();
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
@@ -85,6 +93,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       setDados(d);
       setV(valoresIniciais(d));
       setForma(d.forma);
+      setIndicador(d.indicado_por);
     },
     falhaQueFecha(erro_nao_tratado, aoFechar),
     [id],
@@ -158,6 +167,8 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
         ciclo_qtd: v.ciclo_qtd,
         vencimento: v.vencimento,
         observacao: v.observacao,
+        origem: v.origem,
+        indicado_por: indicador?.id ?? null,
       };
       const ok = novo
         ? await executar_e_avisar(
@@ -319,6 +330,15 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             </div>
           )}
         </div>
+
+        <CamposOrigem
+          origens={dados.origens}
+          origem={v.origem}
+          indicador={indicador}
+          proprio={id}
+          aoMudarOrigem={(origem) => mudar({ origem })}
+          aoMudarIndicador={setIndicador}
+        />
 
         <div className="grid grid-cols-6 gap-3">
           {!novo && (

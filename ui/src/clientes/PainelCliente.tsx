@@ -21,6 +21,8 @@ export interface DadosPainel {
   total_pago: number;
   lucro_gerado: number;
   quantidade: number; // of every payment
+  indicado_por: { id: number; nome: string } | null;
+  indicacoes: number; // clients this one referred
 }
 
 // Payments of the history asked of the core at a time.
@@ -147,6 +149,17 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
           E-mail: <span className="selecionavel text-slate-700">{c.email || '—'}</span>
         </div>
         <div>Cliente desde {formatar_data(c.criado_em)}</div>
+        {c.origem !== '' && (
+          <div className="min-w-0 truncate" title={'Origem: ' + c.origem}>
+            Origem: <span className="text-slate-700">{c.origem}</span>
+          </div>
+        )}
+        {dados.indicado_por && (
+          <div className="min-w-0 truncate" title={'Indicado por ' + dados.indicado_por.nome}>
+            Indicado por <span className="text-slate-700">{dados.indicado_por.nome}</span>
+          </div>
+        )}
+        {dados.indicacoes > 0 && <div>Indicou {dados.indicacoes} cliente(s)</div>}
         {c.ultimo_aviso && <div>Último aviso por WhatsApp: {formatar_data(c.ultimo_aviso)}</div>}
         {c.observacao !== '' && (
           <div className="selecionavel col-span-3 mt-1 whitespace-pre-wrap text-slate-700">{c.observacao}</div>

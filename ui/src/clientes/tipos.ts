@@ -24,6 +24,8 @@ export interface Cliente {
   ultimo_aviso: string | null;
   promessa_pagamento: string | null;
   observacao: string;
+  origem: string; // "" when not told
+  indicado_por: number | null; // the referring client's id
   criado_em: string;
   plano: string | null;
   fornecedor: string | null;

@@ -20,6 +20,7 @@ import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
 import type { ExtratoImportado, ResultadoConciliacao, RevisaoExtrato } from '../pages/extratos/tipos';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
+import type { Indicadores } from '../pages/indicadores/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
 import type { Entrega, TipoMensagem } from './whatsapp';
@@ -48,6 +49,8 @@ type CamposCliente = Pick<
   | 'ciclo_qtd'
   | 'vencimento'
   | 'observacao'
+  | 'origem'
+  | 'indicado_por'
 >;
 export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
 type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'>;
@@ -126,6 +129,8 @@ export const operacoes = {
       busca: string;
       ordem: OrdemId | null;
       limite: number;
+      origem?: string | null; // "": clients without one
+      indicado_por?: number | null;
     },
     ResultadoLista
   >(),
@@ -183,6 +188,7 @@ export const operacoes = {
     { pagamentos: PagamentoDoPeriodo[] }
   >(),
   exportar_faturamento: op<{ ano: number; mes: number }, Salvo>(),
+  indicadores: op<{ inicio?: string; fim?: string }, Indicadores>(), // without a period: this month
 
   // Spreadsheets
   escolher_planilha_clientes: op<Nada, PlanilhaEscolhida | null>(),

@@ -7,6 +7,7 @@ export type Pagina =
   | 'planos'
   | 'fornecedores'
   | 'faturamento'
+  | 'indicadores'
   | 'mensagens'
   | 'configuracoes';
 
@@ -15,6 +16,11 @@ export interface Rota {
   // A status filter id of the client list.
   filtro?: string;
   planoId?: number;
+  // The client list's origin ("" = none) and referrer choices.
+  origem?: string;
+  indicadoPor?: { id: number; nome: string };
+  // A month (AAAA-MM) the revenue page opens on.
+  mes?: string;
 }
 
 // The single business row, as the core returns it.

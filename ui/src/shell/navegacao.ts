@@ -6,5 +6,10 @@ import type { Rota } from './contexto';
 export function cria_nova_pagina(atual: Rota, nova: Rota): boolean {
   if (atual.pagina !== nova.pagina) return true;
   if (nova.pagina !== 'clientes') return false;
-  return (atual.filtro ?? null) !== (nova.filtro ?? null) || (atual.planoId ?? null) !== (nova.planoId ?? null);
+  return (
+    (atual.filtro ?? null) !== (nova.filtro ?? null) ||
+    (atual.planoId ?? null) !== (nova.planoId ?? null) ||
+    (atual.origem ?? null) !== (nova.origem ?? null) ||
+    (atual.indicadoPor?.id ?? null) !== (nova.indicadoPor?.id ?? null)
+  );
 }

@@ -1,5 +1,5 @@
 import type { ComponentType } from 'react';
-import { Bell, ChartColumn, Layers, LayoutDashboard, MessageSquareText, Settings, Truck, Users } from 'lucide-react';
+import { Bell, ChartColumn, ChartNoAxesCombined, Layers, LayoutDashboard, MessageSquareText, Settings, Truck, Users } from 'lucide-react';
 import type { Pagina } from './contexto';
 
 export interface ItemMenu {
@@ -30,6 +30,7 @@ export const GRUPOS_MENU: GrupoMenu[] = [
     titulo: 'Gestão',
     itens: [
       { rota: 'faturamento', rotulo: 'Faturamento', icone: ChartColumn },
+      { rota: 'indicadores', rotulo: 'Indicadores', icone: ChartNoAxesCombined },
       { rota: 'mensagens', rotulo: 'Mensagens', icone: MessageSquareText },
     ],
   },

@@ -1,9 +1,10 @@
 import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
-import { Download, FileUp, Plus } from 'lucide-react';
+import { Download, FileUp, Plus, X } from 'lucide-react';
 import { CabecalhoPagina, CampoBusca } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { usePlanosEFornecedores } from '../cadastros/leitura';
 import { invocar } from '../../lib/ponte';
+import { origens_da_configuracao, rotulo_origem } from '../../lib/origens';
 import { useAplicacao } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
@@ -36,10 +37,12 @@ function linhasAteOFimDaTela(tabela: HTMLElement | null, margem: number): number
 export interface PropsClientes {
   filtroInicial?: string;
   planoInicial?: number;
+  origemInicial?: string;
+  indicadoPorInicial?: { id: number; nome: string };
 }
 
-export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
-  const { versao } = useAplicacao();
+export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoPorInicial }: PropsClientes) {
+  const { versao, cfg } = useAplicacao();
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const acoes = useClientes();
   const [planilha, setPlanilha] = useState<PlanilhaEscolhida | null>(null);
@@ -61,6 +64,10 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const [filtro, setFiltro] = useState<FiltroId>((filtroInicial as FiltroId | undefined) ?? 'ativos');
   const [plano, setPlano] = useState<number | null>(planoInicial ?? null);
   const [fornecedor, setFornecedor] = useState<number | null>(null);
+  // null: any origin; "": clients without one.
+  const [origem, setOrigem] = useState<string | null>(origemInicial ?? null);
+  const [indicadoPor, setIndicadoPor] = useState(indicadoPorInicial ?? null);
+  const origens = origens_da_configuracao(cfg);
   const [busca, setBusca] = useState('');
   // Until the user picks one, the core applies the stored order.
   const [ordemEscolhida, setOrdemEscolhida] = useState<OrdemId | null>(null);
@@ -79,13 +86,15 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
   const { fornecedores } = cadastros;
 
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
-  const consulta = JSON.stringify([filtro, plano, fornecedor, busca, ordemEscolhida]);
+  const consulta = JSON.stringify([filtro, plano, fornecedor, origem, indicadoPor?.id, busca, ordemEscolhida]);
   useLeitura(
     () =>
       invocar('lista_clientes', {
         filtro,
         plano_id: plano,
         fornecedor_id: fornecedor,
+        origem,
+        indicado_por: indicadoPor?.id ?? null,
         busca,
         ordem: ordemEscolhida,
         limite,
@@ -99,7 +108,7 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
       setLista(r);
     },
     erro_nao_tratado,
-    [versao, filtro, plano, fornecedor, busca, ordemEscolhida, limite, erro_nao_tratado],
+    [versao, filtro, plano, fornecedor, origem, indicadoPor, busca, ordemEscolhida, limite, erro_nao_tratado],
   );
 
   // A choice shows the list from its first part again.
@@ -266,6 +275,40 @@ export function Clientes({ filtroInicial, planoInicial }: PropsClientes) {
                 </option>
               ))}
             </select>
+            {(lista.com_origem || origem != null) && (
+            <select
+              className="campo w-auto max-w-52"
+              name="origem"
+              aria-label="Origem"
+              title={origem == null ? 'Todas as origens' : rotulo_origem(origem)}
+              value={origem ?? '*'}
+              onChange={(e) => escolher(setOrigem)(e.target.value === '*' ? null : e.target.value)}
+            >
+              <option value="*">Todas as origens</option>
+              <option value="">Não informada</option>
+              {(origem && !origens.includes(origem) ? [...origens, origem] : origens).map((o) => (
+                <option key={o} value={o}>
+                  {o}
+                </option>
+              ))}
+            </select>
+            )}
+            {indicadoPor && (
+              <span className="inline-flex max-w-72 items-center gap-1 rounded-full border border-marca-600 bg-marca-50 py-0.5 pr-1 pl-2.5 text-xs font-medium text-marca-700">
+                <span className="truncate" title={'Indicados por ' + indicadoPor.nome}>
+                  Indicados por {indicadoPor.nome}
+                </span>
+                <button
+                  type="button"
+                  className="rounded-full p-0.5 hover:bg-slate-200"
+                  title="Tirar este filtro"
+                  aria-label="Tirar este filtro"
+                  onClick={() => escolher(setIndicadoPor)(null)}
+                >
+                  <X size={12} />
+                </button>
+              </span>
+            )}
           </div>
 
           <div ref={cartao} className="cartao @container overflow-hidden">

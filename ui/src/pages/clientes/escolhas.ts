@@ -96,6 +96,7 @@ export interface LinhaLista {
 export interface ResultadoLista {
   // The first rows asked for, of `quantidade` that pass the choices.
   linhas: LinhaLista[];
+  com_origem: boolean; // some client has an origin
   quantidade: number;
   contagens: Record<FiltroId, number>;
   total: number;

@@ -5,6 +5,7 @@ import { useAplicacao, type Configuracoes as MapaConfiguracoes } from '../../she
 import { CabecalhoPagina } from '../../componentes/CabecalhoPagina';
 import { SecaoNegocio } from './SecaoNegocio';
 import { SecaoPreferencias } from './SecaoPreferencias';
+import { SecaoOrigens } from './SecaoOrigens';
 import { SecaoSenha } from './SecaoSenha';
 import { SecaoBackup } from './SecaoBackup';
 import { SecaoDiagnostico } from './SecaoDiagnostico';
@@ -60,6 +61,7 @@ export function Configuracoes() {
       <div className="space-y-6 px-8 py-6">
         <SecaoNegocio />
         <SecaoPreferencias cfg={cfg} salvar_preferencia={salvar_preferencia} sistema={sistema} />
+        <SecaoOrigens cfg={cfg} salvar_preferencia={salvar_preferencia} />
         <SecaoSenha
           temSenha={temSenha}
           minutosBloqueio={cfg.bloqueio_minutos}

@@ -18,11 +18,14 @@ import type { Pagamento, Periodo, Relatorio } from './tipos';
 const SO_LARGO = '@max-[56rem]:hidden';
 const SO_ESTREITO = '@min-[56rem]:hidden';
 
-export function Faturamento() {
+// `mesInicial` (AAAA-MM): the month to open on, when another page leads here.
+export function Faturamento({ mesInicial }: { mesInicial?: string } = {}) {
   const { cfg, versao, recarregar } = useAplicacao();
   const { avisar, confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   // Nothing until the core says which month today is.
-  const [periodo, setPeriodo] = useState<Periodo | null>(null);
+  const [periodo, setPeriodo] = useState<Periodo | null>(() =>
+    mesInicial ? { ano: Number(mesInicial.slice(0, 4)), mes: Number(mesInicial.slice(5, 7)) } : null,
+  );
   const [relatorio, setRelatorio] = useState<Relatorio | null>(null);
   // The table's rows after the report's first part, asked for as the end nears.
   const [mais, setMais] = useState<Pagamento[]>([]);
