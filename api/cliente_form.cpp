@@ -128,6 +128,18 @@ void registrar_cliente_form(Operacoes& ops) {
     };
   });
 
+  // A phone box as typed: {erro} when it is refused on saving, {problema} when it is kept
+  // but cannot be a Brazilian number (no WhatsApp for it), {whatsapp} the number WhatsApp
+  // would get. Asked while the user types.
+  ops.registrar("conferir_telefone", [](Contexto&, const Argumentos& a) -> Json {
+    const std::string telefone = a.texto("telefone");
+    const std::string erro = erro_do_telefone(telefone);
+    return Json{{"erro", erro.empty() ? Json(nullptr) : Json(erro)},
+                {"problema", erro.empty() && !problema_do_telefone(telefone).empty() ? Json(problema_do_telefone(telefone))
+                                                                                     : Json(nullptr)},
+                {"whatsapp", telefone_whatsapp(telefone)}};
+  });
+
   // A new client; with `primeiro_pagamento` and a value above 0 its first payment,
   // from today to the first due date, in the same transaction.
   ops.registrar("cadastrar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {

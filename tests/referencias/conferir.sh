@@ -6,6 +6,6 @@ cd "$(dirname "$0")"
 falhou=0
 for conferencia in *.py; do
   echo "== $conferencia"
-  python3 "$conferencia" || falhou=1
+  /usr/bin/python3 "$conferencia" || falhou=1
 done
 exit $falhou
