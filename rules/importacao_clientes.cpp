@@ -302,12 +302,16 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
-    const TipoTelefone tipo_tel = ler_telefone(tel_texto).tipo;
+    const TelefoneLido lido_tel = ler_telefone(tel_texto);
+    const TipoTelefone tipo_tel = lido_tel.tipo;
     const std::string tel = digitos_do_telefone(tel_texto);
     if (tipo_tel == TipoTelefone::invalido)
       p.problemas.push_back("Telefone inválido: " + tel_texto);
     else if (tipo_tel == TipoTelefone::sem_ddd)
       p.avisos.push_back("Telefone sem DDD: " + tel_texto);
+    else if (!lido_tel.problema.empty())
+      p.avisos.push_back("Telefone que não existe no Brasil: " + tel_texto + " (" + lido_tel.problema +
+                         " Fica como está, sem WhatsApp)");
 
     const std::string email = cel(EMAIL);
     if (!email.empty() && !email_valido(email)) p.problemas.push_back("E-mail inválido: " + email);

@@ -208,7 +208,7 @@ std::string telefone_formatado(const std::string& telefone) {
   const TelefoneLido l = ler_telefone(telefone);
   switch (l.tipo) {
     case TipoTelefone::vazio: return "";
-    case TipoTelefone::nacional: return mascara_nacional(l.numero);
+    case TipoTelefone::nacional: return l.problema.empty() ? mascara_nacional(l.numero) : aparar(telefone);
     case TipoTelefone::estrangeiro: return "+" + l.numero;
     case TipoTelefone::servico: return aparar(telefone);
     default: return telefone;

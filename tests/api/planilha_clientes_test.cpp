@@ -428,3 +428,26 @@ TEST_F(Planilha, PreviaLimitadaTrazAsLinhasComErro) {
   EXPECT_EQ(erro("previa_importacao", {{"escolha", escolha}, {"limite", 0}}),
             "O limite de linhas da prévia deve ser pelo menos 1.");
 }
+
+// A number that cannot exist is kept as it came, said so on its row, and gets no WhatsApp;
+// a foreign number dialled with 00 stays foreign; a pasted dash reads as a dash.
+TEST_F(Planilha, TelefonesQueNaoExistemAvisadosEGuardadosComoVieram) {
+  const std::string escolha = escolher(kPlanilhas + "telefones_impossiveis.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}});
+  ASSERT_EQ(previa["linhas"].size(), 4u) << previa.dump();
+  EXPECT_EQ(previa["linhas"][0]["avisos"],
+            Json::array({"Telefone que não existe no Brasil: (49) 9585-2589 (Celular sem o 9 da frente: os celulares "
+                         "têm 9 dígitos depois do DDD. Fica como está, sem WhatsApp)"}));
+  EXPECT_EQ(previa["linhas"][1]["avisos"],
+            Json::array({"Telefone que não existe no Brasil: (23) 95109-5875 (O DDD 23 não existe. Fica como está, "
+                         "sem WhatsApp)"}));
+  EXPECT_EQ(previa["linhas"][2]["avisos"], Json::array());
+  EXPECT_EQ(previa["linhas"][2]["cliente"]["telefone"], "+16502530000");
+  EXPECT_EQ(previa["linhas"][3]["problemas"], Json::array());
+  importar(escolha);
+  EXPECT_EQ(guardado("Hugo Sem Nove")["telefone"], "(49) 9585-2589");
+  EXPECT_EQ(guardado("Lia Colado")["telefone"], "(94) 97681-7065");
+  const Json hugo = chamar("buscar_cliente", {{"id", guardado("Hugo Sem Nove")["id"]}});
+  EXPECT_EQ(hugo["pode_avisar"], false);
+  EXPECT_THROW(chamar("enviar_aviso", {{"id", hugo["id"]}}), ErroOperacao);
+}

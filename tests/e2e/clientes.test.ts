@@ -292,6 +292,35 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(v().log()).toContain('erro mostrado ao usuário: Informe o nome do cliente.');
   });
 
+  it('um telefone que não pode existir é guardado como digitado e avisado no formulário e no painel', async () => {
+    const p = await abrir('2025-03-10');
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const d = dialogo(p, 'Novo cliente');
+    await d.waitFor();
+    await campo(d, 'nome').fill('Hugo Antigo');
+    await campo(d, 'telefone').pressSequentially('4995852589');
+    await expect.poll(() => campo(d, 'telefone').inputValue()).toBe('(49) 9585-2589');
+    await d
+      .getByTestId('problema-telefone')
+      .getByText('Celular sem o 9 da frente: os celulares têm 9 dígitos depois do DDD. Fica como digitado, sem WhatsApp.')
+      .waitFor();
+    // Mended, the warning goes; typed wrong again, it is back, and the number is kept.
+    await campo(d, 'telefone').fill('(49) 99585-2589');
+    await expect.poll(() => d.getByTestId('problema-telefone').count()).toBe(0);
+    await campo(d, 'telefone').fill('(23) 95109-5875');
+    await d.getByTestId('problema-telefone').getByText('O DDD 23 não existe.', { exact: false }).waitFor();
+    await d.getByLabel('O cliente já pagou a primeira mensalidade').uncheck();
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+    await aviso(p, 'Cliente cadastrado.').waitFor();
+    const [c] = await chamar<Cliente[]>('listar_clientes');
+    expect(c.telefone).toBe('(23) 95109-5875');
+
+    await linha(p, 'Hugo Antigo').click();
+    const painel = dialogo(p, 'Hugo Antigo');
+    await painel.getByTestId('problema-telefone').getByText('O DDD 23 não existe. Sem WhatsApp até corrigir.').waitFor();
+    await expect(chamar('enviar_aviso', { id: c.id })).rejects.toThrow(/não pode ser um número do Brasil\. O DDD 23 não existe\./);
+  });
+
   it('edita pelo painel: muda a situação e o vencimento, guarda o dia e a pausa', async () => {
     let id = 0;
     const p = await abrir('2025-03-25', async () => {

@@ -10,6 +10,7 @@ import { useRetorno } from '../shell/retorno';
 import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
 import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
+import { useProblemaTelefone } from './problemaTelefone';
 
 // What the core gives the form when it opens.
 export interface DadosFormulario {
@@ -77,6 +78,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const { gravando: salvando, gravar } = useGravacao();
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const problemaTelefone = useProblemaTelefone(v?.telefone ?? '');
 
   // Read once when the form opens; it doesn't follow later reloads.
   useLeitura(
@@ -203,12 +205,25 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               onChange={(e) => mudar({ nome: e.target.value })}
             />
           </CampoRotulado>
-          <CampoRotulado className="col-span-2" rotulo="WhatsApp / telefone" dica="Com DDD. Ex.: (44) 99999-0000">
+          <CampoRotulado
+            className="col-span-2"
+            rotulo="WhatsApp / telefone"
+            dica={
+              problemaTelefone ? (
+                <span className="text-amber-700" data-testid="problema-telefone" role="status">
+                  {problemaTelefone} Fica como digitado, sem WhatsApp.
+                </span>
+              ) : (
+                'Com DDD. Ex.: (44) 99999-0000'
+              )
+            }
+          >
             <input
               className="campo"
               name="telefone"
               type="tel"
               value={v.telefone}
+              aria-invalid={problemaTelefone ? true : undefined}
               onChange={(e) => mudar({ telefone: mascara_telefone(e.target.value) })}
             />
           </CampoRotulado>
