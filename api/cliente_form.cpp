@@ -7,6 +7,7 @@
 #include "api/regras_comum.h"
 #include "common/json.h"
 #include "rules/ciclo.h"
+#include "rules/documento.h"
 #include "rules/formatos.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
@@ -138,6 +139,14 @@ void registrar_cliente_form(Operacoes& ops) {
                 {"problema", erro.empty() && !problema_do_telefone(telefone).empty() ? Json(problema_do_telefone(telefone))
                                                                                      : Json(nullptr)},
                 {"whatsapp", telefone_whatsapp(telefone)}};
+  });
+
+  // A CPF/CNPJ box as typed: {problema} when it cannot be one (kept as typed all the same),
+  // {com_zeros} the padded reading of a CPF that lost its leading zeros.
+  ops.registrar("conferir_documento", [](Contexto&, const Argumentos& a) -> Json {
+    const DocumentoLido d = ler_documento(a.texto("cpf_cnpj"));
+    return Json{{"problema", d.problema.empty() ? Json(nullptr) : Json(d.problema)},
+                {"com_zeros", d.com_zeros.empty() ? Json(nullptr) : Json(d.com_zeros)}};
   });
 
   // A new client; with `primeiro_pagamento` and a value above 0 its first payment,

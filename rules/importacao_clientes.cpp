@@ -1,5 +1,7 @@
 #include "rules/importacao_clientes.h"
 
+#include "rules/documento.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -276,7 +278,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
-    cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), so_digitos(texto_do_campo(c, "cpf_cnpj")),
+    cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), ler_documento(texto_do_campo(c, "cpf_cnpj")).caracteres,
                        minusculas(aparar(texto_do_campo(c, "email"))), chave_de_colacao(aparar(texto_do_campo(c, "nome"))),
                        aparar(texto_do_campo(c, "nome")));
 
@@ -317,8 +319,21 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (!email.empty() && !email_valido(email)) p.problemas.push_back("E-mail inválido: " + email);
 
     const std::string doc_texto = cel(CPF);
-    const std::string doc = so_digitos(doc_texto);
-    if (!doc_texto.empty() && (doc.empty() || doc.size() > 14)) p.problemas.push_back("CPF/CNPJ inválido: " + doc_texto);
+    const DocumentoLido doc_lido = ler_documento(doc_texto);
+    std::string doc = doc_lido.caracteres;
+    if (!doc_texto.empty() && (doc.empty() || doc.size() > 14)) {
+      p.problemas.push_back("CPF/CNPJ inválido: " + doc_texto);
+    } else if (!doc_lido.com_zeros.empty()) {
+      // Never changed without a word: the padded reading only when asked for.
+      if (e.completar_zeros) {
+        p.avisos.push_back("CPF completado com zeros à esquerda: " + doc_texto + " → " + doc_lido.com_zeros);
+        doc = so_digitos(doc_lido.com_zeros);
+      } else {
+        p.avisos.push_back("CPF sem o zero da frente? " + doc_texto + " confere como " + doc_lido.com_zeros);
+      }
+    } else if (!doc_lido.problema.empty()) {
+      p.avisos.push_back("CPF/CNPJ " + doc_texto + ": " + doc_lido.problema);
+    }
 
     const auto valor = dinheiro_da_linha(cel(VALOR), "Valor", p);
     const auto custo = dinheiro_da_linha(cel(CUSTO), "Custo", p);
@@ -455,6 +470,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
         {"avisos", p.avisos},
         {"duplicado", duplicado},
     });
+    if (!doc_lido.com_zeros.empty()) linhas.back()["cpf_com_zeros"] = doc_lido.com_zeros;
   }
   Json r = Json::object();
   r["linhas"] = std::move(linhas);

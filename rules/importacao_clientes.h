@@ -29,9 +29,12 @@ struct EntradaImportacao {
   nlohmann::json fornecedores;  // rows as stored
   std::string hoje;
   bool criar_planos = false;    // unknown plans and suppliers are created instead of left empty
+  // A CPF that lost its leading zeros, and reads right with them, comes in with them.
+  bool completar_zeros = false;
 };
 
-// Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado}.
+// Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado},
+// and `cpf_com_zeros` (the padded reading) on a row whose CPF lost its leading zeros.
 // `cliente` holds the columns to insert; `plano_id`/`fornecedor_id` are an id, null, or
 // {"novo": índice} into `planos_novos`/`fornecedores_novos` ({nome, valor, ciclo_tipo,
 // ciclo_qtd, fornecedor_id} and {nome, custo}). A row with problems is never imported;

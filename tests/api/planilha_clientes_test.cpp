@@ -451,3 +451,31 @@ TEST_F(Planilha, TelefonesQueNaoExistemAvisadosEGuardadosComoVieram) {
   EXPECT_EQ(hugo["pode_avisar"], false);
   EXPECT_THROW(chamar("enviar_aviso", {{"id", hugo["id"]}}), ErroOperacao);
 }
+
+// Documents are never changed without a word: a CPF that lost its leading zero is flagged
+// with the padded reading, which comes in only when asked for; an alphanumeric CNPJ
+// keeps its letters; wrong check digits are said on the row.
+TEST_F(Planilha, DocumentosConferidosSemMudarSemAvisar) {
+  const std::string escolha = escolher(kPlanilhas + "documentos.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}});
+  ASSERT_EQ(previa["linhas"].size(), 3u) << previa.dump();
+  EXPECT_EQ(previa["linhas"][0]["avisos"],
+            Json::array({"CPF sem o zero da frente? 1234567890 confere como 012.345.678-90"}));
+  EXPECT_EQ(previa["linhas"][0]["cpf_com_zeros"], "012.345.678-90");
+  EXPECT_EQ(previa["linhas"][0]["cliente"]["cpf_cnpj"], "123.456.789-0");
+  EXPECT_EQ(previa["linhas"][1]["cliente"]["cpf_cnpj"], "12.ABC.345/01DE-35");
+  EXPECT_EQ(previa["linhas"][1]["avisos"], Json::array());
+  EXPECT_EQ(previa["linhas"][2]["avisos"],
+            Json::array({"CPF/CNPJ 529.982.247-24: CPF com dígitos verificadores que não conferem."}));
+  const Json completada = chamar("previa_importacao", {{"escolha", escolha}, {"completar_zeros", true}});
+  EXPECT_EQ(completada["linhas"][0]["cliente"]["cpf_cnpj"], "012.345.678-90");
+
+  chamar("importar_clientes", {{"escolha", escolha},
+                               {"mapeamento", nullptr},
+                               {"criar_planos", false},
+                               {"incluir_duplicados", false},
+                               {"completar_zeros", true}});
+  EXPECT_EQ(guardado("Olga Zero")["cpf_cnpj"], "012.345.678-90");
+  EXPECT_EQ(guardado("Paulo Letras")["cpf_cnpj"], "12.ABC.345/01DE-35");
+  EXPECT_EQ(guardado("Rita Errada")["cpf_cnpj"], "529.982.247-24");
+}

@@ -292,7 +292,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(v().log()).toContain('erro mostrado ao usuário: Informe o nome do cliente.');
   });
 
-  it('um telefone que não pode existir é guardado como digitado e avisado no formulário e no painel', async () => {
+  it('telefone que não pode existir e CNPJ alfanumérico: guardados como digitados, avisados no formulário e no painel', async () => {
     const p = await abrir('2025-03-10');
     await p.getByRole('button', { name: 'Novo cliente' }).click();
     const d = dialogo(p, 'Novo cliente');
@@ -309,11 +309,18 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => d.getByTestId('problema-telefone').count()).toBe(0);
     await campo(d, 'telefone').fill('(23) 95109-5875');
     await d.getByTestId('problema-telefone').getByText('O DDD 23 não existe.', { exact: false }).waitFor();
+    // An alphanumeric CNPJ keeps its letters; wrong check digits are said, right ones are not.
+    await campo(d, 'cpf_cnpj').pressSequentially('12abc34501de36');
+    await expect.poll(() => campo(d, 'cpf_cnpj').inputValue()).toBe('12.ABC.345/01DE-36');
+    await d.getByTestId('problema-documento').getByText('CNPJ com dígitos verificadores que não conferem. Fica como digitado.').waitFor();
+    await campo(d, 'cpf_cnpj').fill('12.ABC.345/01DE-35');
+    await expect.poll(() => d.getByTestId('problema-documento').count()).toBe(0);
     await d.getByLabel('O cliente já pagou a primeira mensalidade').uncheck();
     await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
     await aviso(p, 'Cliente cadastrado.').waitFor();
     const [c] = await chamar<Cliente[]>('listar_clientes');
     expect(c.telefone).toBe('(23) 95109-5875');
+    expect(c.cpf_cnpj).toBe('12.ABC.345/01DE-35');
 
     await linha(p, 'Hugo Antigo').click();
     const painel = dialogo(p, 'Hugo Antigo');

@@ -10,7 +10,7 @@ import { useRetorno } from '../shell/retorno';
 import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
 import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
-import { useProblemaTelefone } from './problemaTelefone';
+import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
 
 // What the core gives the form when it opens.
 export interface DadosFormulario {
@@ -79,6 +79,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
   const problemaTelefone = useProblemaTelefone(v?.telefone ?? '');
+  const problemaDocumento = useProblemaDocumento(v?.cpf_cnpj ?? '');
 
   // Read once when the form opens; it doesn't follow later reloads.
   useLeitura(
@@ -230,11 +231,21 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
           <CampoRotulado className="col-span-3" rotulo="E-mail">
             <CampoEmail name="email" valor={v.email} aoMudar={(email) => mudar({ email })} />
           </CampoRotulado>
-          <CampoRotulado className="col-span-3" rotulo="CPF / CNPJ">
+          <CampoRotulado
+            className="col-span-3"
+            rotulo="CPF / CNPJ"
+            dica={
+              problemaDocumento && (
+                <span className="text-amber-700" data-testid="problema-documento" role="status">
+                  {problemaDocumento} Fica como digitado.
+                </span>
+              )
+            }
+          >
             <input
               className="campo"
               name="cpf_cnpj"
-              inputMode="numeric"
+              aria-invalid={problemaDocumento ? true : undefined}
               value={v.cpf_cnpj}
               onChange={(e) => mudar({ cpf_cnpj: mascara_documento(e.target.value) })}
             />

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
+import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
 import { invocar } from '../lib/ponte';
 import { CampoRotulado } from './CampoRotulado';
 import { CampoEmail } from './CampoEmail';
@@ -59,6 +60,8 @@ interface PropsFormularioEmpresa {
 export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
   const mudar = (campo: keyof DadosEmpresa, texto: string) => aoMudar({ ...valor, [campo]: texto });
   const leitura = useLeituraPix(valor.pix, valor.cidade);
+  const problemaDocumento = useProblemaDocumento(valor.cpf_cnpj);
+  const problemaTelefone = useProblemaTelefone(valor.telefone);
 
   return (
     <div className="grid grid-cols-6 gap-3">
@@ -72,16 +75,36 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
           onChange={(e) => mudar('nome', e.target.value)}
         />
       </CampoRotulado>
-      <CampoRotulado className="col-span-2" rotulo="CPF / CNPJ">
+      <CampoRotulado
+        className="col-span-2"
+        rotulo="CPF / CNPJ"
+        dica={
+          problemaDocumento && (
+            <span className="text-amber-700" data-testid="problema-documento" role="status">
+              {problemaDocumento}
+            </span>
+          )
+        }
+      >
         <input
           className="campo"
           name="cpf_cnpj"
-          inputMode="numeric"
+          aria-invalid={problemaDocumento ? true : undefined}
           value={valor.cpf_cnpj}
           onChange={(e) => mudar('cpf_cnpj', mascara_documento(e.target.value))}
         />
       </CampoRotulado>
-      <CampoRotulado className="col-span-2" rotulo="Telefone / WhatsApp">
+      <CampoRotulado
+        className="col-span-2"
+        rotulo="Telefone / WhatsApp"
+        dica={
+          problemaTelefone && (
+            <span className="text-amber-700" data-testid="problema-telefone" role="status">
+              {problemaTelefone}
+            </span>
+          )
+        }
+      >
         <input
           className="campo"
           name="telefone"

@@ -42,6 +42,7 @@ export interface Previa {
   separador: string;
   codificacao: string;
   falta_nome: boolean;
+  cpf_sem_zeros: number;
 }
 
 // Rows shown in the table; the rest are counted, and the core sends up to 50 more
@@ -69,6 +70,8 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const [mapeamento, setMapeamento] = useState<string[] | null>(null);
   const [criarPlanos, setCriarPlanos] = useState(true);
   const [pularDuplicados, setPularDuplicados] = useState(true);
+  // Off until asked: a document is never changed without the user's word.
+  const [completarZeros, setCompletarZeros] = useState(false);
   const [previa, setPrevia] = useState<Previa | null>(null);
   const [importando, setImportando] = useState(false);
   const [resultado, setResultado] = useState<ResultadoImportacao | null>(null);
@@ -79,6 +82,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
         escolha: planilha.escolha,
         mapeamento,
         criar_planos: criarPlanos,
+        completar_zeros: completarZeros,
         limite: PRIMEIRAS,
       }),
     (p) => {
@@ -86,7 +90,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
       if (mapeamento === null) setMapeamento(p.colunas.map((c) => c.campo));
     },
     erro_nao_tratado,
-    [planilha.escolha, aba, mapeamento, criarPlanos, erro_nao_tratado],
+    [planilha.escolha, aba, mapeamento, criarPlanos, completarZeros, erro_nao_tratado],
   );
 
   // Another sheet has other columns: its mapping is guessed again from its titles.
@@ -120,6 +124,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
         mapeamento,
         criar_planos: criarPlanos,
         incluir_duplicados: !pularDuplicados,
+        completar_zeros: completarZeros,
       });
     });
     setImportando(false);
@@ -301,6 +306,18 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
               />
               Criar os planos e fornecedores que ainda não existem
             </label>
+            {(previa.cpf_sem_zeros > 0 || completarZeros) && (
+              <label className="inline-flex items-center gap-2">
+                <input
+                  type="checkbox"
+                  name="completar_zeros"
+                  checked={completarZeros}
+                  onChange={(e) => setCompletarZeros(e.target.checked)}
+                />
+                Completar com zeros à esquerda{' '}
+                {plural(previa.cpf_sem_zeros, 'CPF que confere assim', 'CPFs que conferem assim')}
+              </label>
+            )}
           </div>
 
           <div className="overflow-hidden rounded-md border border-slate-200">
