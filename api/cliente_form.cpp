@@ -149,8 +149,9 @@ void registrar_cliente_form(Operacoes& ops) {
                 {"com_zeros", d.com_zeros.empty() ? Json(nullptr) : Json(d.com_zeros)}};
   });
 
-  // A new client; with `primeiro_pagamento` and a value above 0 its first payment,
-  // from today to the first due date, in the same transaction.
+  // A new client; with `primeiro_pagamento` and a value above 0 its first payment, in the
+  // same transaction: from today to the first due date, or, when that date has passed,
+  // the period that starts there (the client then falls due at its end).
   ops.registrar("cadastrar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
     const DadosCliente d = ler_dados(a);
     const bool pagou = a.tem("primeiro_pagamento") && a.logico("primeiro_pagamento");
@@ -173,15 +174,20 @@ void registrar_cliente_form(Operacoes& ops) {
       if (pagou && d.valor > 0) {
         // Read back so the payment copies the plan's and supplier's names.
         Json cliente = buscar_cliente(ctx.banco, id);
+        const bool vencido = d.vencimento < hoje;
+        const std::string vencimento_novo =
+            vencido ? proximo_vencimento(d.vencimento, d.ciclo_tipo, static_cast<double>(d.ciclo_qtd),
+                                         static_cast<double>(dia_da_data(d.vencimento)))
+                    : d.vencimento;
         if (!cliente.is_null()) {
-          cliente["vencimento"] = hoje;
+          cliente["vencimento"] = vencido ? d.vencimento : hoje;
           EntradaRenovacao e;
           e.cliente = cliente;
           e.data = hoje;
           e.valor = d.valor;
           e.custo = d.custo;
           e.forma = forma;
-          e.vencimento_novo = d.vencimento;
+          e.vencimento_novo = vencimento_novo;
           e.observacao = "Primeiro pagamento";
           pagamento = registrar_renovacao(ctx.banco, e);
         }

@@ -328,6 +328,32 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect(chamar('enviar_aviso', { id: c.id })).rejects.toThrow(/não pode ser um número do Brasil\. O DDD 23 não existe\./);
   });
 
+  it('já pagou com o primeiro vencimento no passado: o pagamento cobre o período que começa nele', async () => {
+    const p = await abrir('2026-12-16');
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const d = dialogo(p, 'Novo cliente');
+    await d.waitFor();
+    await campo(d, 'nome').fill('Dina Atrasada');
+    await campo(d, 'valor').fill('35,90');
+    const texto = d.locator('[data-primeiro-pagamento]');
+    await expect
+      .poll(() => texto.textContent())
+      .toBe('Será registrado hoje um pagamento de R$\u00a035,90 pelo período de 16/12/2026 a 16/01/2027; o próximo vencimento fica 16/01/2027.');
+    await campo(d, 'vencimento').fill('10/12/2026');
+    await expect
+      .poll(() => texto.textContent())
+      .toBe(
+        'O primeiro vencimento já passou. Será registrado hoje um pagamento de R$\u00a035,90 pelo período de 10/12/2026 a 10/01/2027; o próximo vencimento fica 10/01/2027.',
+      );
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+    await aviso(p, 'Cliente cadastrado.').waitFor();
+    const [c] = await chamar<Cliente[]>('listar_clientes');
+    expect(c.vencimento).toBe('2027-01-10');
+    expect(await pagamentos(c.id)).toMatchObject([{ vencimento_anterior: '2026-12-10', vencimento_novo: '2027-01-10' }]);
+    expect((await chamar<{ situacao_vencimento: { rotulo: string } }>('buscar_cliente', { id: c.id })).situacao_vencimento.rotulo).toBe('Em dia · 25 dias');
+    await linha(p, 'Dina Atrasada').waitFor();
+  });
+
   it('edita pelo painel: muda a situação e o vencimento, guarda o dia e a pausa', async () => {
     let id = 0;
     const p = await abrir('2025-03-25', async () => {

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
-import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
+import { arredondar, formatar_data, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import type { ValoresCliente } from '../lib/operacoes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
@@ -342,6 +342,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               <p className="mt-1 text-xs text-slate-500">
                 {pagou ? 'Entra hoje no faturamento.' : 'Nada entra no faturamento até a primeira renovação.'}
               </p>
+              {pagou && v.valor > 0 && <PrimeiroPagamento hoje={dados.hoje} valores={v} />}
             </div>
           )}
         </div>
@@ -378,5 +379,22 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
 
       </form>
     </Modal>
+  );
+}
+
+// What the first payment will record. A first due date already past starts the period
+// paid (the core records the same), so the client is not owing right after paying.
+function PrimeiroPagamento({ hoje, valores: v }: { hoje: string; valores: Valores }) {
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(v.vencimento)) return null;
+  const passou = v.vencimento < hoje;
+  const dia = Number(v.vencimento.slice(8, 10)) || null;
+  const ate = passou ? proximo_vencimento(v.vencimento, v.ciclo_tipo, v.ciclo_qtd, dia) : v.vencimento;
+  const de = passou ? v.vencimento : hoje;
+  return (
+    <p className={`mt-1 text-xs ${passou ? 'text-amber-700' : 'text-slate-500'}`} data-primeiro-pagamento>
+      {passou && 'O primeiro vencimento já passou. '}
+      Será registrado hoje um pagamento de {formatar_moeda(v.valor)} pelo período de {formatar_data(de)} a{' '}
+      {formatar_data(ate)}; o próximo vencimento fica {formatar_data(ate)}.
+    </p>
   );
 }
