@@ -396,7 +396,7 @@ describe('configurações', () => {
       .toEqual([]);
   });
 
-  it('um backup que não pode ser usado não reinicia e diz por quê', async () => {
+  it('um backup que não pode ser usado é recusado antes de pedir confirmação, não reinicia e diz por quê', async () => {
     const p = await abrir();
     mkdirSync(v().documentos, { recursive: true });
     const falso = path.join(v().documentos, 'foto.db');
@@ -418,8 +418,10 @@ describe('configurações', () => {
     for (const [arquivo, texto] of casos) {
       await v().chamar('teste_responder_dialogo', { caminho: arquivo });
       await secao(p, 'Backup').getByRole('button', { name: 'Restaurar backup' }).click();
-      await dialogo(p, 'Restaurar backup').getByRole('button', { name: 'Restaurar e reiniciar' }).click();
-      await aviso(p, texto).waitFor();
+      // Checked first: the refusal comes before any confirmation, and not as an unhandled error.
+      await aviso(p, texto).last().waitFor();
+      expect(await dialogo(p, 'Restaurar backup').count()).toBe(0);
+      expect(await p.locator('[data-tipo=erro]', { hasText: 'Erro: ' }).count()).toBe(0);
     }
     await tela(p, 'restaurar-recusado');
     const registro = await v().chamar<Registro[]>('teste_registro');
