@@ -214,9 +214,13 @@ describe('configurações', () => {
     // Fee boxes are stored on leaving them; what the law does not allow is refused and not stored.
     for (const [nome, digitado, guardado, recusa] of [
       ['multa_percentual', '3', undefined, 'A multa por atraso deve ser de 0 a 2% (o limite da lei para o consumidor).'],
+      // Decimals as written in Brazil, with a comma.
+      ['multa_percentual', '0,5', '0.5', ''],
+      ['multa_percentual', '2,5', '0.5', 'A multa por atraso deve ser de 0 a 2% (o limite da lei para o consumidor).'],
       ['multa_percentual', '1.5', '1.5', ''],
       ['juros_mensal_percentual', '1.01', undefined, 'Os juros de mora devem ser de 0 a 1% ao mês.'],
       ['juros_mensal_percentual', '1', '1', ''],
+      ['juros_mensal_percentual', '0,33', '0.33', ''],
       ['tolerancia_dias', '2.5', undefined, 'Os dias de tolerância devem ser um número inteiro de 0 a 30.'],
       ['tolerancia_dias', '', '0', ''],
     ] as const) {
@@ -226,6 +230,8 @@ describe('configurações', () => {
       if (recusa) await aviso(p, recusa).waitFor();
       await expect.poll(() => configuracao(nome), { message: `${nome} ${digitado}` }).toBe(guardado);
     }
+    // The stored percentages show with the comma.
+    await expect.poll(() => p.locator('input[name=multa_percentual]').inputValue()).toBe('1,5');
   });
 
   it('define a senha, mostra o código uma vez, gera outro e remove', async () => {
