@@ -6,6 +6,7 @@ import { bloquear_agora, useBloqueioAutomatico } from './bloqueio';
 import { ProvedorClientes } from '../clientes/ProvedorClientes';
 import { PaginaDaRota } from './Paginas';
 import { cria_nova_pagina } from './navegacao';
+import { pode_sair_da_pagina } from './saida';
 import type { AberturaDaCasca } from '../lib/abertura';
 import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
 
@@ -72,10 +73,15 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
   useBloqueioAutomatico(Number(cfg?.bloqueio_minutos ?? '0'), temSenha, bloquear);
 
   const navegar = useCallback((nova: Rota) => {
-    if (cria_nova_pagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
-    rotaAtual.current = nova;
-    setRota(nova);
-    conteudo.current?.scrollTo({ top: 0 });
+    const ir = () => {
+      if (cria_nova_pagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
+      rotaAtual.current = nova;
+      setRota(nova);
+      conteudo.current?.scrollTo({ top: 0 });
+    };
+    // Another page: the one on show may hold edits the user has not saved.
+    if (rotaAtual.current.pagina === nova.pagina) ir();
+    else void pode_sair_da_pagina().then((sim) => sim && ir());
   }, []);
 
   const contexto = useMemo<ContextoAplicacao | null>(

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import type { Configuracoes } from '../../shell/contexto';
 import { CampoRotulado } from '../../componentes/CampoRotulado';
+import { encargos_ligados } from '../../lib/whatsapp';
 
 interface PropsGrupoCobranca {
   cfg: Configuracoes;
@@ -127,6 +128,13 @@ export function GrupoCobranca({ cfg, salvar_preferencia }: PropsGrupoCobranca) {
           </CampoRotulado>
         ))}
       </div>
+      {encargos_ligados(cfg) && (
+        <p className="mt-3 text-xs text-slate-500" data-dica-encargos>
+          Com multa ou juros ligados, a mensagem “Depois de vencido” cobra o valor atualizado quando usa{' '}
+          {'{valor_atualizado}'}; com {'{valor}'}, o texto e o Pix copia e cola cobram a mensalidade sem eles. Em
+          Mensagens há um “Texto com multa e juros” pronto.
+        </p>
+      )}
     </div>
   );
 }
