@@ -262,13 +262,15 @@ describe('configurações', () => {
     );
     const codigo = (await d.locator('[data-codigo]').textContent())!;
     expect(codigo).toMatch(/^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$/);
-    // Closing with Escape shows no notice; the code is gone for good.
+    await d.getByText('Senha definida.', { exact: true }).waitFor();
+    // Only its button closes it: Escape leaves the code on show, and there is no close button.
     await p.keyboard.press('Escape');
-    await expect.poll(() => d.count()).toBe(0);
-
-    // The section switches and the fields were emptied; by then a notice would show.
     await senha.getByText('Uma senha é pedida ao abrir o Vencora Pro.').waitFor();
-    expect(await aviso(p, 'Senha definida').count()).toBe(0);
+    expect(await d.count()).toBe(1);
+    expect(await d.getByRole('button', { name: 'Fechar' }).count()).toBe(0);
+    await d.getByRole('button', { name: 'Já anotei' }).click();
+    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').waitFor();
+    await expect.poll(() => d.count()).toBe(0);
     await expect.poll(() => v().chamar('tem_senha')).toEqual({ tem_senha: true });
     await tela(p, 'senha-definida');
 
@@ -278,6 +280,7 @@ describe('configurações', () => {
     await expect.poll(() => pergunta.textContent()).toContain('Um novo código será gerado e o anterior deixará de funcionar.');
     await pergunta.getByRole('button', { name: 'Gerar novo código' }).click();
     await d.waitFor();
+    expect(await d.getByText('Senha definida.', { exact: true }).count()).toBe(0);  // the same password
     const outro = (await d.locator('[data-codigo]').textContent())!;
     expect(outro).toMatch(/^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$/);
     expect(outro).not.toBe(codigo);
@@ -286,7 +289,8 @@ describe('configurações', () => {
     await aviso(p, 'Código copiado.').waitFor();
     await expect.poll(() => p.evaluate(() => navigator.clipboard.readText())).toBe(outro);
     await d.getByRole('button', { name: 'Já anotei' }).click();
-    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').waitFor();
+    // The notice of the first code may still show beside this one.
+    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').last().waitFor();
     await expect.poll(() => d.count()).toBe(0);
     await expect(v().chamar('recuperar_acesso', { codigo })).rejects.toThrow('Código de recuperação incorreto.');
 
