@@ -384,7 +384,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
 
 // What the first payment will record. A first due date already past starts the period
 // paid (the core records the same), so the client is not owing right after paying.
-function PrimeiroPagamento({ hoje, valores: v }: { hoje: string; valores: Valores }) {
+function PrimeiroPagamento({ hoje, valores: v }: { hoje: string; valores: ValoresCliente }) {
   if (!/^\d{4}-\d{2}-\d{2}$/.test(v.vencimento)) return null;
   const passou = v.vencimento < hoje;
   const dia = Number(v.vencimento.slice(8, 10)) || null;

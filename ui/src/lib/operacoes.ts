@@ -56,6 +56,7 @@ type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observa
 interface Importacao {
   escolha: string;
   criar_planos: boolean;
+  completar_zeros?: boolean; // a CPF that lost its leading zeros comes in with them
 }
 
 interface Mensagem {
@@ -131,6 +132,8 @@ export const operacoes = {
   >(),
   listar_clientes: op<Nada, Cliente[]>(),
   buscar_cliente: op<PorId, Cliente | null>(),
+  conferir_telefone: op<{ telefone: string }, { erro: string | null; problema: string | null; whatsapp: string }>(),
+  conferir_documento: op<{ cpf_cnpj: string }, { problema: string | null; com_zeros: string | null }>(),
   formulario_cliente: op<Partial<PorId>, DadosFormulario>(),
   // `pagamento`: the first payment's id, null without one.
   cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
