@@ -227,7 +227,8 @@ describe('configurações', () => {
       const caixa = p.locator(`input[name=${nome}]`);
       await caixa.fill(digitado);
       await caixa.press('Enter');
-      if (recusa) await aviso(p, recusa).waitFor();
+      // A refusal repeated: the newest notice (the earlier one may still show).
+      if (recusa) await aviso(p, recusa).last().waitFor();
       await expect.poll(() => configuracao(nome), { message: `${nome} ${digitado}` }).toBe(guardado);
     }
     // The stored percentages show with the comma.

@@ -7,6 +7,7 @@ import { ProvedorClientes } from '../clientes/ProvedorClientes';
 import { PaginaDaRota } from './Paginas';
 import { cria_nova_pagina } from './navegacao';
 import { pode_sair_da_pagina } from './saida';
+import { focaveis } from '../componentes/foco';
 import type { AberturaDaCasca } from '../lib/abertura';
 import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
 
@@ -94,6 +95,17 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
   return (
     <ContextoAplicacaoReact.Provider value={contexto}>
       <ProvedorClientes>
+        {/* The first stop of the Tab key: past the sidebar, straight to the page. */}
+        <a
+          href="#conteudo"
+          className="sr-only rounded-md bg-white px-3 py-2 font-medium text-slate-900 shadow focus:not-sr-only focus:fixed focus:top-2 focus:left-2 focus:z-50"
+          onClick={(e) => {
+            e.preventDefault();
+            if (conteudo.current) focaveis(conteudo.current)[0]?.focus();
+          }}
+        >
+          Pular para o conteúdo
+        </a>
         <div className="flex h-full">
           <BarraLateral
             cfg={contexto.cfg}
