@@ -111,6 +111,11 @@ Json interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::vector<
                       hoje_de(ctx),
                       criar_planos};
   e.completar_zeros = a.tem("completar_zeros") && a.logico("completar_zeros");
+  if (a.tem("planos_definidos") && !a.json()["planos_definidos"].is_null()) {
+    if (!a.json()["planos_definidos"].is_object())
+      throw ErroOperacao("O argumento \"planos_definidos\" deve ser um objeto.");
+    e.planos_definidos = a.json()["planos_definidos"];
+  }
   return interpretar_importacao(e);
 }
 
@@ -179,7 +184,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     return descricao(*e.planilha);
   });
 
-  // {escolha, mapeamento?, criar_planos?, completar_zeros?, limite?} → the columns, the mapping used (guessed
+  // {escolha, mapeamento?, criar_planos?, completar_zeros?, planos_definidos?, limite?} → the columns, the mapping used (guessed
   // from the titles without one), the counts, and every row with what would be stored and
   // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
@@ -219,7 +224,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
       }
       r["linhas"] = std::move(poucas);
     }
-    r.erase("planos_novos");
+    // The plans the sheet creates, so the dialog can set their value and cycle.
+    for (auto& n : r["planos_novos"]) n.erase("fornecedor_id");
     r.erase("fornecedores_novos");
     return r;
   });

@@ -410,6 +410,21 @@ Json interpretar_importacao(const EntradaImportacao& e) {
                                   {"ciclo_tipo", ciclo ? ciclo->first : "mensal"},
                                   {"ciclo_qtd", ciclo ? ciclo->second : 1},
                                   {"fornecedor_id", fornecedor_id}});
+          // What the user set for it in the preview wins over the first row's.
+          if (const auto d = e.planos_definidos.find(t); d != e.planos_definidos.end() && d->is_object()) {
+            Json& novo = planos_novos[i];
+            if (d->contains("valor") && (*d)["valor"].is_number() && valor_aceito((*d)["valor"].get<double>()))
+              novo["valor"] = arredondar((*d)["valor"].get<double>());
+            if (d->contains("ciclo_tipo") && (*d)["ciclo_tipo"].is_string() && d->contains("ciclo_qtd") &&
+                (*d)["ciclo_qtd"].is_number_integer()) {
+              const std::string tipo = (*d)["ciclo_tipo"];
+              const long long qtd = (*d)["ciclo_qtd"];
+              if ((tipo == "mensal" || tipo == "dias") && qtd >= 1 && qtd <= maximo_ciclo(tipo)) {
+                novo["ciclo_tipo"] = tipo;
+                novo["ciclo_qtd"] = qtd;
+              }
+            }
+          }
         }
         plano = planos_novos[i];
         plano_id = Json{{"novo", i}};
@@ -437,6 +452,11 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     const double custo_final = custo ? *custo : fornecedor_id.is_null() ? 0 : arredondar(custo_do_fornecedor(fornecedor_id));
     const std::string venc = vencimento.value_or(proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
                                                                     static_cast<double>(ciclo_qtd)));
+
+    // What comes in quietly wrong is said on the row: no value at all, a due date long past.
+    if (p.problemas.empty() && !(valor_final > 0)) p.avisos.push_back("Sem valor: entra com R$\u00a00,00");
+    if (const long long atraso = dias_entre(venc, e.hoje); p.problemas.empty() && atraso >= kDiasDeVencimentoAntigo)
+      p.avisos.push_back("Vencimento antigo: " + formatar_data(venc) + ", vencido há " + std::to_string(atraso) + " dias");
 
     const std::string mail = minusculas(email);
     const std::string chave_nome = chave_de_colacao(nome);

@@ -31,7 +31,13 @@ struct EntradaImportacao {
   bool criar_planos = false;    // unknown plans and suppliers are created instead of left empty
   // A CPF that lost its leading zeros, and reads right with them, comes in with them.
   bool completar_zeros = false;
+  // The value and cycle the user gave a plan the sheet creates, by its name as written:
+  // {"Anual Premium": {valor, ciclo_tipo, ciclo_qtd}}; else the first row's.
+  nlohmann::json planos_definidos = nlohmann::json::object();
 };
+
+// Days past due from which an imported due date is flagged as old.
+constexpr long long kDiasDeVencimentoAntigo = 60;
 
 // Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado},
 // and `cpf_com_zeros` (the padded reading) on a row whose CPF lost its leading zeros.

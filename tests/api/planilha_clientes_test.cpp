@@ -479,3 +479,32 @@ TEST_F(Planilha, DocumentosConferidosSemMudarSemAvisar) {
   EXPECT_EQ(guardado("Paulo Letras")["cpf_cnpj"], "12.ABC.345/01DE-35");
   EXPECT_EQ(guardado("Rita Errada")["cpf_cnpj"], "529.982.247-24");
 }
+
+// What used to come in quietly wrong is said on its row: no value, a due date long past;
+// a plan the sheet creates takes the value and cycle the user sets in the preview.
+TEST_F(Planilha, SemValorVencimentoAntigoEPlanoNovoDefinido) {
+  const std::string escolha = escolher(kPlanilhas + "sinais.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}, {"criar_planos", true}});
+  ASSERT_EQ(previa["linhas"].size(), 4u) << previa.dump();
+  EXPECT_EQ(previa["linhas"][0]["avisos"], Json::array({"Sem valor: entra com R$\u00a00,00"}));
+  EXPECT_EQ(previa["linhas"][3]["avisos"], Json::array({"Vencimento antigo: 15/03/2024, vencido há 360 dias"}));
+  EXPECT_EQ(previa["planos_novos"],
+            Json::array({{{"nome", "Anual Premium"}, {"valor", 45.0}, {"ciclo_tipo", "mensal"}, {"ciclo_qtd", 1}}}));
+
+  const Json anual = {{"Anual Premium", {{"valor", 480}, {"ciclo_tipo", "mensal"}, {"ciclo_qtd", 12}}}};
+  const Json definida = chamar("previa_importacao", {{"escolha", escolha}, {"criar_planos", true}, {"planos_definidos", anual}});
+  EXPECT_EQ(definida["planos_novos"][0]["valor"], 480.0);
+  EXPECT_EQ(definida["linhas"][2]["cliente"]["valor"], 480.0);  // the row without a value takes the plan's
+  EXPECT_EQ(definida["linhas"][2]["cliente"]["ciclo_qtd"], 12);
+  EXPECT_EQ(definida["linhas"][1]["cliente"]["valor"], 45.0);   // a row's own value stays
+  chamar("importar_clientes", {{"escolha", escolha},
+                               {"mapeamento", nullptr},
+                               {"criar_planos", true},
+                               {"incluir_duplicados", false},
+                               {"planos_definidos", anual}});
+  const Json plano = banco.consultar_um("SELECT * FROM planos WHERE nome = 'Anual Premium'");
+  EXPECT_EQ(plano["valor"], 480.0);
+  EXPECT_EQ(plano["ciclo_qtd"], 12);
+  EXPECT_EQ(guardado("Val Anual")["valor"], 480.0);
+  EXPECT_THROW(chamar("previa_importacao", {{"escolha", escolha}, {"planos_definidos", "x"}}), ErroOperacao);
+}
