@@ -445,7 +445,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => campo(d, 'data').inputValue()).toBe('25/03/2025');
     await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('10/04/2025');
     const nota =
-      'O cliente está 15 dia(s) atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
+      'O cliente está 15 dias atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
     await d.getByText(nota).waitFor();
     await d.getByText('Lucro: R$\u00a023,00').waitFor();
     const agradecer = d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp');

@@ -382,6 +382,13 @@ describe('cobranças', () => {
       els.filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent),
     );
     expect(cortados).toEqual([]);
+
+    // Renewing proposes the updated amount and says what it holds.
+    await linhas.first().getByRole('button', { name: 'Renovar' }).click();
+    await p
+      .getByRole('dialog')
+      .getByText('Com multa e juros: R$\u00a035,90 + R$\u00a00,94 de multa e juros.', { exact: true })
+      .waitFor();
   });
 
   it('as abas seguem o padrão de abas: uma na ordem do Tab, as setas trocam e o painel diz qual é', async () => {
