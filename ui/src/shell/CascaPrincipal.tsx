@@ -98,7 +98,7 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
         {/* The first stop of the Tab key: past the sidebar, straight to the page. */}
         <a
           href="#conteudo"
-          className="sr-only rounded-md bg-white px-3 py-2 font-medium text-slate-900 shadow focus:not-sr-only focus:fixed focus:top-2 focus:left-2 focus:z-50"
+          className="sr-only focus:not-sr-only focus:fixed focus:top-2 focus:left-2 focus:z-50 focus:rounded-md focus:bg-white focus:px-3 focus:py-2 focus:font-medium focus:text-slate-900 focus:shadow"
           onClick={(e) => {
             e.preventDefault();
             if (conteudo.current) focaveis(conteudo.current)[0]?.focus();
