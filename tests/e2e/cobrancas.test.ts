@@ -383,6 +383,21 @@ describe('cobranças', () => {
     );
     expect(cortados).toEqual([]);
 
+    // A notice (here: locking without a password) covers none of the rows' buttons, nor any other.
+    await p.keyboard.press('Control+l');
+    const nota = p.locator('[data-tipo=erro]').last();
+    await nota.waitFor();
+    const cobertos = await nota.evaluate((n) => {
+      const a = n.getBoundingClientRect();
+      return Array.from(document.querySelectorAll<HTMLElement>('button, a[href], select, input'))
+        .filter((el) => {
+          const b = el.getBoundingClientRect();
+          return b.width > 0 && !n.contains(el) && b.left < a.right && b.right > a.left && b.top < a.bottom && b.bottom > a.top;
+        })
+        .map((el) => el.getAttribute('aria-label') || el.textContent?.trim());
+    });
+    expect(cobertos).toEqual([]);
+
     // Renewing proposes the updated amount and says what it holds.
     await linhas.first().getByRole('button', { name: 'Renovar' }).click();
     await p
