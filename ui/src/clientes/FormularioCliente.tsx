@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from 'react';
-import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
+import { AvisoDoCampo, CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
 import { arredondar, formatar_data, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import type { ValoresCliente } from '../lib/operacoes';
@@ -211,9 +211,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             rotulo="WhatsApp / telefone"
             dica={
               problemaTelefone ? (
-                <span className="text-amber-700" data-testid="problema-telefone" role="status">
-                  {problemaTelefone} Fica como digitado, sem WhatsApp.
-                </span>
+                <AvisoDoCampo texto={problemaTelefone + ' Fica como digitado, sem WhatsApp.'} teste="problema-telefone" />
               ) : (
                 'Com DDD. Ex.: (44) 99999-0000'
               )
@@ -235,11 +233,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             className="col-span-3"
             rotulo="CPF / CNPJ"
             dica={
-              problemaDocumento && (
-                <span className="text-amber-700" data-testid="problema-documento" role="status">
-                  {problemaDocumento} Fica como digitado.
-                </span>
-              )
+              problemaDocumento && <AvisoDoCampo texto={problemaDocumento + ' Fica como digitado.'} teste="problema-documento" />
             }
           >
             <input

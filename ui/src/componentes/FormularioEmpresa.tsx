@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
 import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
 import { invocar } from '../lib/ponte';
-import { CampoRotulado } from './CampoRotulado';
+import { AvisoDoCampo, CampoRotulado } from './CampoRotulado';
 import { CampoEmail } from './CampoEmail';
 import { useLeitura } from '../shell/leitura';
 
@@ -78,13 +78,7 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
       <CampoRotulado
         className="col-span-2"
         rotulo="CPF / CNPJ"
-        dica={
-          problemaDocumento && (
-            <span className="text-amber-700" data-testid="problema-documento" role="status">
-              {problemaDocumento}
-            </span>
-          )
-        }
+        dica={problemaDocumento && <AvisoDoCampo texto={problemaDocumento} teste="problema-documento" />}
       >
         <input
           className="campo"
@@ -97,13 +91,7 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
       <CampoRotulado
         className="col-span-2"
         rotulo="Telefone / WhatsApp"
-        dica={
-          problemaTelefone && (
-            <span className="text-amber-700" data-testid="problema-telefone" role="status">
-              {problemaTelefone}
-            </span>
-          )
-        }
+        dica={problemaTelefone && <AvisoDoCampo texto={problemaTelefone} teste="problema-telefone" />}
       >
         <input
           className="campo"

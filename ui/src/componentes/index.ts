@@ -1,6 +1,6 @@
 export { Modal } from './Modal';
 export { CabecalhoPagina } from './CabecalhoPagina';
-export { CampoRotulado } from './CampoRotulado';
+export { AvisoDoCampo, CampoRotulado } from './CampoRotulado';
 export { CampoDinheiro } from './CampoDinheiro';
 export { CampoData } from './CampoData';
 export { Cortado, DuasLinhas, Quantia } from './Cortado';
