@@ -108,13 +108,19 @@ void registrar_backup(Operacoes& ops) {
   });
 
   // The open dialog for a restore: the path stays in the core, the page gets a handle
-  // to pass back to restaurar_backup after the user confirms.
+  // to pass back to restaurar_backup after the user confirms. The file is checked first.
   ops.registrar("escolher_backup", [](Contexto& ctx, const Argumentos&) -> Json {
     const auto origem = ctx.plataforma.dialogo_abrir(filtros_backup());
     Escolhas& e = *ctx.escolhas;
     std::lock_guard t(e.trava_backup);
     e.backup.reset();
     if (!origem) return nullptr;
+    // Checked before the user is asked to confirm: a file that cannot be restored is
+    // refused here, as a request with bad input.
+    if (const std::string problema =
+            problema_do_backup(*origem, ctx.pasta_dados, ExameDeRestauracao{configuracao_fora_da_forma, ctx.log});
+        !problema.empty())
+      throw ErroOperacao(problema, 400);
     e.backup = Escolhas::Backup{identificador_aleatorio(16), *origem};
     return Json{{"escolha", e.backup->id}, {"nome", texto_do_caminho(origem->filename())}};
   });

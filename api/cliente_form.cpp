@@ -7,6 +7,7 @@
 #include "api/regras_comum.h"
 #include "common/json.h"
 #include "rules/ciclo.h"
+#include "rules/documento.h"
 #include "rules/formatos.h"
 #include "rules/origens.h"
 #include "storage/renovacao.h"
@@ -143,8 +144,29 @@ void registrar_cliente_form(Operacoes& ops) {
     };
   });
 
-  // A new client; with `primeiro_pagamento` and a value above 0 its first payment,
-  // from today to the first due date, in the same transaction.
+  // A phone box as typed: {erro} when it is refused on saving, {problema} when it is kept
+  // but cannot be a Brazilian number (no WhatsApp for it), {whatsapp} the number WhatsApp
+  // would get. Asked while the user types.
+  ops.registrar("conferir_telefone", [](Contexto&, const Argumentos& a) -> Json {
+    const std::string telefone = a.texto("telefone");
+    const std::string erro = erro_do_telefone(telefone);
+    return Json{{"erro", erro.empty() ? Json(nullptr) : Json(erro)},
+                {"problema", erro.empty() && !problema_do_telefone(telefone).empty() ? Json(problema_do_telefone(telefone))
+                                                                                     : Json(nullptr)},
+                {"whatsapp", telefone_whatsapp(telefone)}};
+  });
+
+  // A CPF/CNPJ box as typed: {problema} when it cannot be one (kept as typed all the same),
+  // {com_zeros} the padded reading of a CPF that lost its leading zeros.
+  ops.registrar("conferir_documento", [](Contexto&, const Argumentos& a) -> Json {
+    const DocumentoLido d = ler_documento(a.texto("cpf_cnpj"));
+    return Json{{"problema", d.problema.empty() ? Json(nullptr) : Json(d.problema)},
+                {"com_zeros", d.com_zeros.empty() ? Json(nullptr) : Json(d.com_zeros)}};
+  });
+
+  // A new client; with `primeiro_pagamento` and a value above 0 its first payment, in the
+  // same transaction: from today to the first due date, or, when that date has passed,
+  // the period that starts there (the client then falls due at its end).
   ops.registrar("cadastrar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
     const DadosCliente d = ler_dados(a);
     const bool pagou = a.tem("primeiro_pagamento") && a.logico("primeiro_pagamento");
@@ -167,15 +189,20 @@ void registrar_cliente_form(Operacoes& ops) {
       if (pagou && d.valor > 0) {
         // Read back so the payment copies the plan's and supplier's names.
         Json cliente = buscar_cliente(ctx.banco, id);
+        const bool vencido = d.vencimento < hoje;
+        const std::string vencimento_novo =
+            vencido ? proximo_vencimento(d.vencimento, d.ciclo_tipo, static_cast<double>(d.ciclo_qtd),
+                                         static_cast<double>(dia_da_data(d.vencimento)))
+                    : d.vencimento;
         if (!cliente.is_null()) {
-          cliente["vencimento"] = hoje;
+          cliente["vencimento"] = vencido ? d.vencimento : hoje;
           EntradaRenovacao e;
           e.cliente = cliente;
           e.data = hoje;
           e.valor = d.valor;
           e.custo = d.custo;
           e.forma = forma;
-          e.vencimento_novo = d.vencimento;
+          e.vencimento_novo = vencimento_novo;
           e.observacao = "Primeiro pagamento";
           pagamento = registrar_renovacao(ctx.banco, e);
         }

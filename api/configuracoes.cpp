@@ -30,7 +30,7 @@ const std::set<std::string>& chaves_conhecidas() {
       "agradecer_ao_renovar", "forma_padrao", "msg_antes", "msg_hoje", "msg_vencido",
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
       "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
-      "juros_mensal_percentual", "tolerancia_dias", "origens"};
+      "juros_mensal_percentual", "tolerancia_dias", "origens", "busca_exata"};
   return c;
 }
 
@@ -73,6 +73,7 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     r["bloqueio_minutos"] = entre("bloqueio_minutos", {"0", "5", "15", "30", "60"});
     r["ordem_clientes"] = entre("ordem_clientes", {ordens_clientes.begin(), ordens_clientes.end()});
     r["regua_ativa"] = entre("regua_ativa", {"1", "0"});
+    r["busca_exata"] = entre("busca_exata", {"0", "1"});
     r["regua_etapas"] = [](const std::string& v) {
       const auto etapas = ler_etapas(v);
       if (!etapas)

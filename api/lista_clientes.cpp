@@ -27,6 +27,7 @@ EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
   if (const auto origem = a.texto_opcional("origem")) e.origem = aparar(*origem);
   e.indicado_por = a.inteiro_opcional("indicado_por");
   e.busca = a.texto_opcional("busca").value_or("");
+  e.busca_exata = configuracao(cfg, "busca_exata", "0") == "1";
   // Without an order of its own the list opens in the stored one.
   if (const auto ordem = a.texto_opcional("ordem")) {
     if (!ordem_conhecida(*ordem)) throw ErroOperacao("Ordem da lista desconhecida: \"" + *ordem + "\".");

@@ -183,8 +183,12 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Json c = exigir_cliente(ctx, id);
     const Mensagem m = aviso_do_cliente(ctx, c, cfg, hoje);
-    if (m.modo != "copiar" && !telefone_completo(m.telefone))
+    if (m.modo != "copiar" && !telefone_completo(m.telefone)) {
+      if (const std::string problema = problema_do_telefone(m.telefone); !problema.empty())
+        throw ErroOperacao("O telefone de " + texto_do_campo(c, "nome") + " não pode ser um número do Brasil. " + problema +
+                           " Corrija o cadastro.");
       throw ErroOperacao(texto_do_campo(c, "nome") + " não tem um telefone completo (DDD + número). Edite o cadastro.");
+    }
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_entrega_do_aviso(ctx, m);
     r["aviso"] = aviso_da_entrega(r, texto_do_campo(c, "nome") +

@@ -102,14 +102,20 @@ std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha
 }
 
 Json interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::vector<std::string>& mapeamento,
-                 bool criar_planos) {
-  const EntradaImportacao e{tabela,
-                            mapeamento,
-                            ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
-                            listar_planos(ctx.banco),
-                            listar_fornecedores(ctx.banco),
-                            hoje_de(ctx),
-                            criar_planos};
+                 bool criar_planos, const Argumentos& a) {
+  EntradaImportacao e{tabela,
+                      mapeamento,
+                      ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
+                      listar_planos(ctx.banco),
+                      listar_fornecedores(ctx.banco),
+                      hoje_de(ctx),
+                      criar_planos};
+  e.completar_zeros = a.tem("completar_zeros") && a.logico("completar_zeros");
+  if (a.tem("planos_definidos") && !a.json()["planos_definidos"].is_null()) {
+    if (!a.json()["planos_definidos"].is_object())
+      throw ErroOperacao("O argumento \"planos_definidos\" deve ser um objeto.");
+    e.planos_definidos = a.json()["planos_definidos"];
+  }
   return interpretar_importacao(e);
 }
 
@@ -178,16 +184,17 @@ void registrar_planilha_clientes(Operacoes& ops) {
     return descricao(*e.planilha);
   });
 
-  // {escolha, mapeamento?, criar_planos?, limite?} → the columns, the mapping used (guessed
+  // {escolha, mapeamento?, criar_planos?, completar_zeros?, planos_definidos?, limite?} → the columns, the mapping used (guessed
   // from the titles without one), the counts, and every row with what would be stored and
   // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const TabelaPlanilha tabela = tabela_escolhida(ctx, a.texto("escolha"));
     const auto mapeamento = mapeamento_de(a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
-    Json r = interpretar(ctx, tabela, mapeamento, criar);
-    long long com_erros = 0, duplicados = 0;
+    Json r = interpretar(ctx, tabela, mapeamento, criar, a);
+    long long com_erros = 0, duplicados = 0, cpf_sem_zeros = 0;
     for (const auto& l : r["linhas"]) {
+      if (l.contains("cpf_com_zeros")) ++cpf_sem_zeros;
       if (!l["problemas"].empty()) ++com_erros;
       else if (!l["duplicado"].get<std::string>().empty()) ++duplicados;
     }
@@ -203,6 +210,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     r["contagens"] = {{"linhas", r["linhas"].size()}, {"com_erros", com_erros}, {"duplicados", duplicados},
                       {"validas", static_cast<long long>(r["linhas"].size()) - com_erros - duplicados}};
     r["falta_nome"] = !tem_nome(mapeamento);
+    r["cpf_sem_zeros"] = cpf_sem_zeros;  // rows whose CPF reads right with its leading zeros back
     // With `limite` the dialog gets only what it shows: the first rows, then up to
     // 50 more rows with errors (a sheet of 20,000 rows would be megabytes otherwise).
     if (const auto limite = a.inteiro_opcional("limite")) {
@@ -216,12 +224,13 @@ void registrar_planilha_clientes(Operacoes& ops) {
       }
       r["linhas"] = std::move(poucas);
     }
-    r.erase("planos_novos");
+    // The plans the sheet creates, so the dialog can set their value and cycle.
+    for (auto& n : r["planos_novos"]) n.erase("fornecedor_id");
     r.erase("fornecedores_novos");
     return r;
   });
 
-  // {escolha, mapeamento, criar_planos, incluir_duplicados} → {importados, ignorados}:
+  // {escolha, mapeamento, criar_planos, incluir_duplicados, completar_zeros?} → {importados, ignorados}:
   // the rows without problems (and, unless asked, not repeating a client) in one
   // transaction with the plans and suppliers they create. No payment is recorded.
   ops.registrar("importar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
@@ -238,7 +247,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
       recusadas.clear();
       duplicados = 0;
       // Read inside the transaction, so duplicates are judged against what is stored now.
-      const Json r = interpretar(ctx, tabela, mapeamento, criar);
+      const Json r = interpretar(ctx, tabela, mapeamento, criar, a);
       const Json& planos_novos = r["planos_novos"];
       const Json& fornecedores_novos = r["fornecedores_novos"];
       std::map<size_t, long long> fornecedor_criado, plano_criado;

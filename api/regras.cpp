@@ -18,6 +18,9 @@ Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje
   cliente["situacao_vencimento"] = situacao_vencimento(cliente, dias_de_alerta(cfg), hoje);
   cliente["pode_avisar"] = pode_avisar(texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"));
   cliente["tipo_aviso"] = tipo_de_aviso(texto_do_campo(cliente, "vencimento"), hoje);
+  // Only a client whose phone cannot be a Brazilian number carries why.
+  if (const std::string p = problema_do_telefone(texto_do_campo(cliente, "telefone")); !p.empty())
+    cliente["telefone_problema"] = p;
   // Only a client with a promise carries its tag.
   if (const std::string p = rotulo_promessa(texto_do_campo(cliente, "promessa_pagamento"), hoje); !p.empty())
     cliente["rotulo_promessa"] = p;

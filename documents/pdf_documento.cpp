@@ -1,6 +1,9 @@
 #include "documents/pdf_documento.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_fontdef.h>
+#include <hpdf_streams.h>
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "documents/fontes_do_recibo.h"
 #include "documents/pdf_imagem.h"
 
 namespace vencora {
@@ -135,12 +139,41 @@ std::string substituto(const icu::UnicodeString& trecho) {
 
 struct Fonte {
   HPDF_Font fonte = nullptr;
+  HPDF_FontDef definicao = nullptr;  // of an embedded font, else null (Helvetica)
   double tamanho = 12;
 };
 
+// An embedded font read from the program's bytes, its name tagged for the subset.
+HPDF_FontDef carregar_fonte(HPDF_Doc pdf, const FonteEmbutida& f, const char* etiqueta) {
+  HPDF_Stream s = HPDF_MemStream_New(pdf->mmgr, static_cast<HPDF_UINT>(f.tamanho));
+  if (!s) return nullptr;
+  if (HPDF_Stream_Write(s, f.dados, static_cast<HPDF_UINT>(f.tamanho)) != HPDF_OK) {
+    HPDF_Stream_Free(s);
+    return nullptr;
+  }
+  HPDF_FontDef def = HPDF_TTFontDef_Load(pdf->mmgr, s, HPDF_TRUE);  // owns the stream from here
+  if (!def) return nullptr;
+  if (HPDF_Doc_RegisterFontDef(pdf, def) != HPDF_OK) return nullptr;
+  HPDF_TTFontDef_SetTagName(def, const_cast<char*>(etiqueta));
+  return def;
+}
+
 }  // namespace
 
-std::string texto_winansi(const std::string& utf8) {
+namespace {
+
+// The text as `emitir` writes each character the font shows (`mostra`), the nearest
+// Latin spelling of a run of characters it lacks, line feeds kept and control
+// characters dropped.
+template <class Mostra, class Emitir>
+std::string texto_para_fonte(const std::string& utf8, Mostra mostra, Emitir emitir, bool em_utf8) {
+  // The spellings below are windows-1252 bytes; a UTF-8 text takes them as characters.
+  const auto trocado = [em_utf8](const std::string& winansi) {
+    if (!em_utf8) return winansi;
+    std::string r;
+    icu::UnicodeString(winansi.data(), static_cast<int32_t>(winansi.size()), "windows-1252").toUTF8String(r);
+    return r;
+  };
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(utf8);
   UErrorCode e = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(e);
@@ -148,13 +181,12 @@ std::string texto_winansi(const std::string& utf8) {
     icu::UnicodeString n = nfc->normalize(u, e);
     if (U_SUCCESS(e)) u = n;
   }
-  const Conversor& c = conversor();
   std::string r;
   r.reserve(utf8.size());
-  icu::UnicodeString trecho;  // characters windows-1252 lacks, waiting to be spelled out
+  icu::UnicodeString trecho;  // characters the font lacks, waiting to be spelled out
   auto fechar_trecho = [&] {
     if (trecho.isEmpty()) return;
-    r += substituto(trecho);
+    r += trocado(substituto(trecho));
     trecho.remove();
   };
   for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
@@ -164,19 +196,19 @@ std::string texto_winansi(const std::string& utf8) {
     if (cp != '\r' && cp != '\n' && cp != '\t' &&
         (tipo == U_CONTROL_CHAR || tipo == U_FORMAT_CHAR || tipo == U_UNASSIGNED || tipo == U_SURROGATE))
       continue;
-    const int b = c.byte(cp);
-    if (b >= 0x20) {
-      fechar_trecho();
-      r.push_back(static_cast<char>(b));
-    } else if (cp == '\r' || cp == '\n') {
+    if (cp == '\r' || cp == '\n') {
       fechar_trecho();
       if (cp == '\n' || u.char32At(i + 1) != '\n') r.push_back('\n');
-    } else if (cp == '\t' || tipo == U_SPACE_SEPARATOR) {
+    } else if (cp == '\t' || (tipo == U_SPACE_SEPARATOR && cp != 0xA0)) {
       fechar_trecho();
-      r.push_back(cp == 0x202F || cp == 0x2007 ? '\xA0' : ' ');
+      if (cp == 0x202F || cp == 0x2007) emitir(r, 0xA0);
+      else r.push_back(' ');
+    } else if (mostra(cp)) {
+      fechar_trecho();
+      emitir(r, cp);
     } else if (const char* t = da_tabela(cp)) {
       fechar_trecho();
-      r += t;
+      r += trocado(t);
     } else {
       trecho.append(cp);
     }
@@ -185,11 +217,19 @@ std::string texto_winansi(const std::string& utf8) {
   return r;
 }
 
+}  // namespace
+
+std::string texto_winansi(const std::string& utf8) {
+  const Conversor& c = conversor();
+  return texto_para_fonte(
+      utf8, [&](UChar32 cp) { return c.byte(cp) >= 0x20; },
+      [&](std::string& r, UChar32 cp) { r.push_back(static_cast<char>(c.byte(cp))); }, false);
+}
+
 struct DocumentoPdf::Interno {
   HPDF_Doc pdf = nullptr;
   HPDF_Page pagina = nullptr;
-  HPDF_Font normal = nullptr;
-  HPDF_Font negrito = nullptr;
+  Fonte normal, negrito;
   Fonte atual;
   HPDF_STATUS erro = HPDF_OK;
   HPDF_STATUS detalhe = HPDF_OK;
@@ -206,6 +246,17 @@ struct DocumentoPdf::Interno {
   static HPDF_REAL px(double x) { return static_cast<HPDF_REAL>(x * kPontosPorMm); }
   static HPDF_REAL py(double y) { return static_cast<HPDF_REAL>((kAlturaPagina - y) * kPontosPorMm); }
 
+  // A text as the current font writes it: UTF-8 with an embedded font (a character it
+  // has no glyph for spelled in Latin letters, the last resort), else windows-1252.
+  std::string preparar(const std::string& utf8) const {
+    const HPDF_FontDef def = atual.definicao;
+    if (!def) return texto_winansi(utf8);
+    return texto_para_fonte(
+        utf8,
+        [def](UChar32 cp) { return cp <= 0xFFFF && HPDF_TTFontDef_GetGlyphid(def, static_cast<HPDF_UINT16>(cp)) != 0; },
+        [](std::string& r, UChar32 cp) { icu::UnicodeString(cp).toUTF8String(r); }, true);
+  }
+
   double largura_winansi(const std::string& t) const {
     if (t.empty() || !atual.fonte) return 0;
     const HPDF_TextWidth w =
@@ -221,16 +272,31 @@ DocumentoPdf::DocumentoPdf() : i_(std::make_unique<Interno>()) {
   i_->pagina = HPDF_AddPage(i_->pdf);
   HPDF_Page_SetWidth(i_->pagina, Interno::px(kLarguraPagina));
   HPDF_Page_SetHeight(i_->pagina, Interno::px(kAlturaPagina));
-  i_->normal = HPDF_GetFont(i_->pdf, "Helvetica", "WinAnsiEncoding");
-  i_->negrito = HPDF_GetFont(i_->pdf, "Helvetica-Bold", "WinAnsiEncoding");
-  i_->atual = {i_->normal, 12};
+  // The embedded fonts; Helvetica, as the viewer has it, only if they could not be read.
+  HPDF_UseUTFEncodings(i_->pdf);
+  const HPDF_FontDef normal = carregar_fonte(i_->pdf, fonte_normal_do_recibo(), "VNCRAA");
+  const HPDF_FontDef negrito = normal ? carregar_fonte(i_->pdf, fonte_negrito_do_recibo(), "VNCRAB") : nullptr;
+  if (normal && negrito) {
+    i_->normal = {HPDF_GetFont(i_->pdf, normal->base_font, "UTF-8"), normal, 12};
+    i_->negrito = {HPDF_GetFont(i_->pdf, negrito->base_font, "UTF-8"), negrito, 12};
+  }
+  if (!i_->normal.fonte || !i_->negrito.fonte) {
+    HPDF_ResetError(i_->pdf);
+    i_->erro = HPDF_OK;
+    i_->normal = {HPDF_GetFont(i_->pdf, "Helvetica", "WinAnsiEncoding"), nullptr, 12};
+    i_->negrito = {HPDF_GetFont(i_->pdf, "Helvetica-Bold", "WinAnsiEncoding"), nullptr, 12};
+  }
+  i_->atual = i_->normal;
 }
 
 DocumentoPdf::~DocumentoPdf() {
   if (i_->pdf) HPDF_Free(i_->pdf);
 }
 
-void DocumentoPdf::fonte(bool negrito, double tamanho_pt) { i_->atual = {negrito ? i_->negrito : i_->normal, tamanho_pt}; }
+void DocumentoPdf::fonte(bool negrito, double tamanho_pt) {
+  i_->atual = negrito ? i_->negrito : i_->normal;
+  i_->atual.tamanho = tamanho_pt;
+}
 
 namespace {
 HPDF_REAL canal(int v) { return static_cast<HPDF_REAL>(v / 255.0); }
@@ -272,10 +338,10 @@ void DocumentoPdf::linha(double x1, double y1, double x2, double y2, double espe
   HPDF_Page_Stroke(p);
 }
 
-double DocumentoPdf::largura(const std::string& utf8) const { return i_->largura_winansi(texto_winansi(utf8)); }
+double DocumentoPdf::largura(const std::string& utf8) const { return i_->largura_winansi(i_->preparar(utf8)); }
 
 LinhasPdf DocumentoPdf::dividir(const std::string& utf8, double largura) const {
-  const std::string t = texto_winansi(utf8);
+  const std::string t = i_->preparar(utf8);
   LinhasPdf r;
   size_t ini = 0;
   while (true) {
@@ -295,13 +361,19 @@ LinhasPdf DocumentoPdf::dividir(const std::string& utf8, double largura) const {
         if (tem_atual) r.push_back(atual);
         atual.clear();
         tem_atual = true;
-        // A word wider than the line is cut where it stops fitting.
-        for (char ch : palavra) {
+        // A word wider than the line is cut where it stops fitting (between characters,
+        // never inside one's UTF-8 bytes).
+        for (size_t k = 0; k < palavra.size();) {
+          size_t n = 1;
+          if (i_->atual.definicao)
+            while (k + n < palavra.size() && (static_cast<unsigned char>(palavra[k + n]) & 0xC0) == 0x80) ++n;
+          const std::string ch = palavra.substr(k, n);
+          k += n;
           if (!atual.empty() && i_->largura_winansi(atual + ch) > largura) {
             r.push_back(atual);
             atual.clear();
           }
-          atual.push_back(ch);
+          atual += ch;
         }
       }
       if (esp == std::string::npos) break;
@@ -338,7 +410,7 @@ size_t DocumentoPdf::texto(const std::string& utf8, double x, double y, Alinhame
     l = dividir(utf8, largura_maxima);
   } else {
     // One line: a line feed shows as a space.
-    std::string t = texto_winansi(utf8);
+    std::string t = i_->preparar(utf8);
     for (char& ch : t)
       if (ch == '\n') ch = ' ';
     l.push_back(t);

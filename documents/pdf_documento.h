@@ -1,7 +1,8 @@
 #pragma once
-// A one-page A4 PDF drawn in millimetres from the top-left corner of the page, with
-// the standard Helvetica font. Texts come in as UTF-8 and are written in
-// WinAnsiEncoding (windows-1252), the set Helvetica shows without embedding a font.
+// A one-page A4 PDF drawn in millimetres from the top-left corner of the page, in the
+// embedded Liberation Sans (Helvetica's metrics): texts come in as UTF-8 and are
+// written as they are; a character the font lacks gets its nearest Latin spelling.
+// Should the embedded font fail to load, the standard Helvetica in windows-1252.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ struct Cor {
 
 enum class Alinhamento { esquerda, centro, direita };
 
-// Lines already in windows-1252, as `dividir` makes them.
+// Lines already in the font's encoding, as `dividir` makes them.
 using LinhasPdf = std::vector<std::string>;
 
 // Where a picture of `largura_px` × `altura_px` goes inside the box at (x, y) of

@@ -19,6 +19,18 @@ std::optional<double> percentual(const std::string& texto, double maximo) {
   return *n + 0.0;
 }
 
+// Whole centavos of an amount kept as reais (a stored amount is a whole number of them).
+long long centavos_de(double valor) { return std::llround(arredondar(valor) * 100); }
+
+// A percentage in millionths of a percent: "1,5" is 1 500 000; finer digits than that
+// are not something a person types.
+long long milionesimos(double percentual) { return std::llround(percentual * 1000000); }
+
+// num / den rounded to the nearest whole, halves up; both not negative.
+long long dividir_arredondando(unsigned __int128 num, unsigned __int128 den) {
+  return static_cast<long long>((num * 2 + den) / (den * 2));
+}
+
 }  // namespace
 
 std::optional<double> ler_multa(const std::string& texto) { return percentual(texto, kMultaMaxima); }
@@ -48,14 +60,22 @@ ValorAtualizado valor_atualizado(double valor, const std::string& vencimento, co
   if (r.dias_atraso <= encargos.tolerancia_dias) return r;
   r.aplicado = true;
   // The tolerance only waits: once past it, interest counts from the due date.
-  r.multa = arredondar(valor * encargos.multa_percentual / 100);
-  r.juros = arredondar(valor * encargos.juros_mensal_percentual / 100 * static_cast<double>(r.dias_atraso) / 30);
-  r.total = arredondar(arredondar(valor) + r.multa + r.juros);
+  // Whole centavos, exact: binary fractions would lose the half centavo of 2,135.
+  const auto v_c = static_cast<unsigned __int128>(centavos_de(valor));
+  const long long multa = dividir_arredondando(v_c * static_cast<unsigned long long>(milionesimos(encargos.multa_percentual)),
+                                               static_cast<unsigned __int128>(100) * 1000000);
+  const long long juros = dividir_arredondando(
+      v_c * static_cast<unsigned long long>(milionesimos(encargos.juros_mensal_percentual)) *
+          static_cast<unsigned long long>(r.dias_atraso),
+      static_cast<unsigned __int128>(100) * 1000000 * 30);
+  r.multa = static_cast<double>(multa) / 100;
+  r.juros = static_cast<double>(juros) / 100;
+  r.total = static_cast<double>(static_cast<long long>(v_c) + multa + juros) / 100;
   return r;
 }
 
 std::string texto_valor_atualizado(double valor, const ValorAtualizado& v) {
-  return formatar_moeda(valor) + " + " + formatar_moeda(arredondar(v.multa + v.juros)) + " de multa e juros";
+  return formatar_moeda(valor) + " + " + formatar_moeda(static_cast<double>(std::llround(v.multa * 100) + std::llround(v.juros * 100)) / 100) + " de multa e juros";
 }
 
 }  // namespace vencora

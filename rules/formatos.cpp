@@ -1,5 +1,7 @@
 #include "rules/formatos.h"
 
+#include "rules/documento.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -244,6 +246,18 @@ std::string so_digitos(const std::string& texto) {
 std::string mascara_documento(const std::string& texto) {
   using std::regex;
   const auto primeira = std::regex_constants::format_first_only;
+  if (std::string a = caracteres_do_documento(texto); a.find_first_not_of("0123456789") != std::string::npos) {
+    // An alphanumeric CNPJ: "12.ABC.345/01DE-35", its letters kept.
+    if (a.size() > 14) a.resize(14);
+    std::string r;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (i == 2 || i == 5) r += '.';
+      if (i == 8) r += '/';
+      if (i == 12) r += '-';
+      r += a[i];
+    }
+    return r;
+  }
   std::string d = so_digitos(texto);
   if (d.size() > 14) d.resize(14);
   if (d.size() <= 11) {

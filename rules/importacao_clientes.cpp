@@ -1,5 +1,6 @@
 #include "rules/importacao_clientes.h"
 
+#include "rules/documento.h"
 #include "rules/origens.h"
 
 #include <unicode/normalizer2.h>
@@ -280,7 +281,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
-    cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), so_digitos(texto_do_campo(c, "cpf_cnpj")),
+    cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), ler_documento(texto_do_campo(c, "cpf_cnpj")).caracteres,
                        minusculas(aparar(texto_do_campo(c, "email"))), chave_de_colacao(aparar(texto_do_campo(c, "nome"))),
                        aparar(texto_do_campo(c, "nome")));
 
@@ -306,19 +307,36 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
-    const TipoTelefone tipo_tel = ler_telefone(tel_texto).tipo;
+    const TelefoneLido lido_tel = ler_telefone(tel_texto);
+    const TipoTelefone tipo_tel = lido_tel.tipo;
     const std::string tel = digitos_do_telefone(tel_texto);
     if (tipo_tel == TipoTelefone::invalido)
       p.problemas.push_back("Telefone inválido: " + tel_texto);
     else if (tipo_tel == TipoTelefone::sem_ddd)
       p.avisos.push_back("Telefone sem DDD: " + tel_texto);
+    else if (!lido_tel.problema.empty())
+      p.avisos.push_back("Telefone que não existe no Brasil: " + tel_texto + " (" + lido_tel.problema +
+                         " Fica como está, sem WhatsApp)");
 
     const std::string email = cel(EMAIL);
     if (!email.empty() && !email_valido(email)) p.problemas.push_back("E-mail inválido: " + email);
 
     const std::string doc_texto = cel(CPF);
-    const std::string doc = so_digitos(doc_texto);
-    if (!doc_texto.empty() && (doc.empty() || doc.size() > 14)) p.problemas.push_back("CPF/CNPJ inválido: " + doc_texto);
+    const DocumentoLido doc_lido = ler_documento(doc_texto);
+    std::string doc = doc_lido.caracteres;
+    if (!doc_texto.empty() && (doc.empty() || doc.size() > 14)) {
+      p.problemas.push_back("CPF/CNPJ inválido: " + doc_texto);
+    } else if (!doc_lido.com_zeros.empty()) {
+      // Never changed without a word: the padded reading only when asked for.
+      if (e.completar_zeros) {
+        p.avisos.push_back("CPF completado com zeros à esquerda: " + doc_texto + " → " + doc_lido.com_zeros);
+        doc = so_digitos(doc_lido.com_zeros);
+      } else {
+        p.avisos.push_back("CPF sem o zero da frente? " + doc_texto + " confere como " + doc_lido.com_zeros);
+      }
+    } else if (!doc_lido.problema.empty()) {
+      p.avisos.push_back("CPF/CNPJ " + doc_texto + ": " + doc_lido.problema);
+    }
 
     const auto valor = dinheiro_da_linha(cel(VALOR), "Valor", p);
     const auto custo = dinheiro_da_linha(cel(CUSTO), "Custo", p);
@@ -399,6 +417,21 @@ Json interpretar_importacao(const EntradaImportacao& e) {
                                   {"ciclo_tipo", ciclo ? ciclo->first : "mensal"},
                                   {"ciclo_qtd", ciclo ? ciclo->second : 1},
                                   {"fornecedor_id", fornecedor_id}});
+          // What the user set for it in the preview wins over the first row's.
+          if (const auto d = e.planos_definidos.find(t); d != e.planos_definidos.end() && d->is_object()) {
+            Json& novo = planos_novos[i];
+            if (d->contains("valor") && (*d)["valor"].is_number() && valor_aceito((*d)["valor"].get<double>()))
+              novo["valor"] = arredondar((*d)["valor"].get<double>());
+            if (d->contains("ciclo_tipo") && (*d)["ciclo_tipo"].is_string() && d->contains("ciclo_qtd") &&
+                (*d)["ciclo_qtd"].is_number_integer()) {
+              const std::string tipo = (*d)["ciclo_tipo"];
+              const long long qtd = (*d)["ciclo_qtd"];
+              if ((tipo == "mensal" || tipo == "dias") && qtd >= 1 && qtd <= maximo_ciclo(tipo)) {
+                novo["ciclo_tipo"] = tipo;
+                novo["ciclo_qtd"] = qtd;
+              }
+            }
+          }
         }
         plano = planos_novos[i];
         plano_id = Json{{"novo", i}};
@@ -426,6 +459,11 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     const double custo_final = custo ? *custo : fornecedor_id.is_null() ? 0 : arredondar(custo_do_fornecedor(fornecedor_id));
     const std::string venc = vencimento.value_or(proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
                                                                     static_cast<double>(ciclo_qtd)));
+
+    // What comes in quietly wrong is said on the row: no value at all, a due date long past.
+    if (p.problemas.empty() && !(valor_final > 0)) p.avisos.push_back("Sem valor: entra com R$\u00a00,00");
+    if (const long long atraso = dias_entre(venc, e.hoje); p.problemas.empty() && atraso >= kDiasDeVencimentoAntigo)
+      p.avisos.push_back("Vencimento antigo: " + formatar_data(venc) + ", vencido há " + std::to_string(atraso) + " dias");
 
     const std::string mail = minusculas(email);
     const std::string chave_nome = chave_de_colacao(nome);
@@ -460,6 +498,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
         {"avisos", p.avisos},
         {"duplicado", duplicado},
     });
+    if (!doc_lido.com_zeros.empty()) linhas.back()["cpf_com_zeros"] = doc_lido.com_zeros;
   }
   Json r = Json::object();
   r["linhas"] = std::move(linhas);

@@ -29,9 +29,18 @@ struct EntradaImportacao {
   nlohmann::json fornecedores;  // rows as stored
   std::string hoje;
   bool criar_planos = false;    // unknown plans and suppliers are created instead of left empty
+  // A CPF that lost its leading zeros, and reads right with them, comes in with them.
+  bool completar_zeros = false;
+  // The value and cycle the user gave a plan the sheet creates, by its name as written:
+  // {"Anual Premium": {valor, ciclo_tipo, ciclo_qtd}}; else the first row's.
+  nlohmann::json planos_definidos = nlohmann::json::object();
 };
 
-// Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado}.
+// Days past due from which an imported due date is flagged as old.
+constexpr long long kDiasDeVencimentoAntigo = 60;
+
+// Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado},
+// and `cpf_com_zeros` (the padded reading) on a row whose CPF lost its leading zeros.
 // `cliente` holds the columns to insert; `plano_id`/`fornecedor_id` are an id, null, or
 // {"novo": índice} into `planos_novos`/`fornecedores_novos` ({nome, valor, ciclo_tipo,
 // ciclo_qtd, fornecedor_id} and {nome, custo}). A row with problems is never imported;

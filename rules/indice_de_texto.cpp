@@ -16,10 +16,12 @@ struct IndiceDeTexto::Dados {
   explicit Dados(const std::vector<ClienteLista>& clientes);
   const uint64_t* com_byte(unsigned char b) const;
   void marcar(std::string_view texto, std::vector<char>& achados) const;
-  bool contem(size_t i, std::string_view texto) const;
+  bool contem(size_t i, std::string_view texto, bool exata = false) const;
 
   std::string texto_;          // each client's texts, NUL after each, in the rows' order
   std::vector<size_t> inicio_;  // where each client's part begins, then the end
+  // Where each client's texts as written end: their accentless form, if any, follows.
+  std::vector<size_t> exatos_fim_;
   // For a search of one byte (a first letter typed): the clients whose texts hold each byte,
   // one bit a client, 256 rows of them; made on first use. Most clients hold the common
   // letters, so walking the texts costs about one search a client.
@@ -39,15 +41,19 @@ struct IndiceDeTexto::Dados {
 
 IndiceDeTexto::Dados::Dados(const std::vector<ClienteLista>& clientes) {
   size_t total = 0;
-  for (const auto& c : clientes) total += c.nome_min.size() + c.email_min.size() + c.observacao_min.size() + 3;
+  for (const auto& c : clientes)
+    total += c.nome_min.size() + c.email_min.size() + c.observacao_min.size() + 3 + c.textos_sem_acentos.size();
   texto_.reserve(total);
   inicio_.reserve(clientes.size() + 1);
+  exatos_fim_.reserve(clientes.size());
   for (const auto& c : clientes) {
     inicio_.push_back(texto_.size());
     for (const std::string* t : {&c.nome_min, &c.email_min, &c.observacao_min}) {
       texto_ += *t;
       texto_ += '\0';  // a search never holds one, so no match spans two texts
     }
+    exatos_fim_.push_back(texto_.size());
+    texto_ += c.textos_sem_acentos;
   }
   inicio_.push_back(texto_.size());
 }
@@ -55,8 +61,15 @@ IndiceDeTexto::Dados::Dados(const std::vector<ClienteLista>& clientes) {
 IndiceDeTexto::IndiceDeTexto(const std::vector<ClienteLista>& clientes) : d_(std::make_unique<Dados>(clientes)) {}
 IndiceDeTexto::~IndiceDeTexto() = default;
 
-void IndiceDeTexto::marcar(std::string_view texto, std::vector<char>& achados) const { d_->marcar(texto, achados); }
-bool IndiceDeTexto::contem(size_t i, std::string_view texto) const { return d_->contem(i, texto); }
+void IndiceDeTexto::marcar(std::string_view texto, std::vector<char>& achados, bool exata) const {
+  if (!exata) return d_->marcar(texto, achados);
+  // Found as usual, then the clients with accents looked at again in their texts as written.
+  std::vector<char> todos(achados.size(), 0);
+  d_->marcar(texto, todos);
+  for (size_t i = 0; i < todos.size(); ++i)
+    if (todos[i] && (d_->exatos_fim_[i] == d_->inicio_[i + 1] || d_->contem(i, texto, true))) achados[i] = 1;
+}
+bool IndiceDeTexto::contem(size_t i, std::string_view texto, bool exata) const { return d_->contem(i, texto, exata); }
 const uint64_t* IndiceDeTexto::com_byte(unsigned char b) const { return d_->com_byte(b); }
 size_t IndiceDeTexto::tamanho() const { return d_->inicio_.size() - 1; }
 
@@ -208,10 +221,10 @@ void IndiceDeTexto::Dados::ler_pares() const {
     }
 }
 
-bool IndiceDeTexto::Dados::contem(size_t i, std::string_view texto) const {
+bool IndiceDeTexto::Dados::contem(size_t i, std::string_view texto, bool exata) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return false;
-  return achar_texto(std::string_view(texto_).substr(inicio_[i], inicio_[i + 1] - inicio_[i]), texto) !=
-         std::string_view::npos;
+  const size_t fim = exata ? exatos_fim_[i] : inicio_[i + 1];
+  return achar_texto(std::string_view(texto_).substr(inicio_[i], fim - inicio_[i]), texto) != std::string_view::npos;
 }
 
 }  // namespace vencora

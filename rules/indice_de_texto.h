@@ -14,16 +14,19 @@ namespace vencora {
 
 class IndiceDeTexto {
  public:
-  // The lower-cased name, e-mail and notes of each row, in the rows' order.
+  // The lower-cased name, e-mail and notes of each row, in the rows' order, and beside
+  // them, for a row with accents, their accentless form: a search without accents finds
+  // both, one with accents never matches the accentless form.
   explicit IndiceDeTexto(const std::vector<ClienteLista>& clientes);
   ~IndiceDeTexto();
   IndiceDeTexto(const IndiceDeTexto&) = delete;
   IndiceDeTexto& operator=(const IndiceDeTexto&) = delete;
 
-  // Sets achados[i] for each client i whose texts contain `texto` (lower-cased, without NUL).
-  void marcar(std::string_view texto, std::vector<char>& achados) const;
+  // Sets achados[i] for each client i whose texts contain `texto` (lower-cased, without NUL);
+  // with `exata`, only as written (not their accentless form).
+  void marcar(std::string_view texto, std::vector<char>& achados, bool exata = false) const;
   // Whether the texts of client i contain `texto` (the same conditions).
-  bool contem(size_t i, std::string_view texto) const;
+  bool contem(size_t i, std::string_view texto, bool exata = false) const;
   // The clients whose texts hold byte `b`, one bit each (bit i%64 of word i/64); made on first use.
   const uint64_t* com_byte(unsigned char b) const;
   size_t tamanho() const;

@@ -42,6 +42,27 @@ long long numero_da_data(const std::string& t) {
 }
 }  // namespace
 
+std::string sem_acentos(const std::string& texto) {
+  if (so_ascii(texto)) return texto;
+  UErrorCode erro = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(erro);
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(erro);
+  if (U_FAILURE(erro)) return texto;
+  const icu::UnicodeString decomposta = nfd->normalize(icu::UnicodeString::fromUTF8(texto), erro);
+  if (U_FAILURE(erro)) return texto;
+  icu::UnicodeString u;
+  for (int32_t i = 0; i < decomposta.length();) {
+    const UChar32 c = decomposta.char32At(i);
+    if (u_charType(c) != U_NON_SPACING_MARK) u.append(c);
+    i += U16_LENGTH(c);
+  }
+  const icu::UnicodeString composta = nfc->normalize(u, erro);
+  if (U_FAILURE(erro)) return texto;
+  std::string r;
+  composta.toUTF8String(r);
+  return r;
+}
+
 std::string minusculas(const std::string& texto) {
   if (so_ascii(texto)) {
     std::string r = texto;
@@ -105,6 +126,15 @@ void completar_cliente_da_lista(ClienteLista& r, const ClienteLista* anterior) {
   }
   r.email_min = minusculas(r.email);
   r.observacao_min = minusculas(r.observacao);
+  r.textos_sem_acentos.clear();
+  if (!so_ascii(r.nome_min) || !so_ascii(r.email_min) || !so_ascii(r.observacao_min)) {
+    std::string com, sem;
+    for (const std::string* t : {&r.nome_min, &r.email_min, &r.observacao_min}) {
+      com += *t + '\0';
+      sem += sem_acentos(*t) + '\0';
+    }
+    if (sem != com) r.textos_sem_acentos = std::move(sem);
+  }
   r.digitos = so_digitos(r.telefone);
   r.data = numero_da_data(r.vencimento);
   if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);

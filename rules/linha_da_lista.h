@@ -13,6 +13,8 @@ namespace vencora {
 
 // Unicode lower case (as a browser's toLowerCase), composed (NFC).
 std::string minusculas(const std::string& texto);
+// The same text without its accents (marks taken off the letters: "joão" → "joao").
+std::string sem_acentos(const std::string& texto);
 
 // The derived fields: lower-cased texts, phone digits, the due date's day, pt-BR collation
 // keys. Kept until the data changes.
@@ -26,6 +28,8 @@ struct ClienteLista {
   std::optional<long long> plano_id, fornecedor_id;
   double numero_valor = 0, numero_custo = 0;
   std::string nome_min, email_min, observacao_min, digitos;
+  // The three lower-cased texts without accents, NUL after each; empty when none has one.
+  std::string textos_sem_acentos;
   long long data = -1;             // AAAAMMDD of a plain due date, else -1
   std::optional<long long> dia;    // day number of the due date, when it reads as one
   std::string chave_nome, chave_plano;

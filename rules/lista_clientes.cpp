@@ -129,10 +129,12 @@ bool passa_filtro(const std::string& filtro, const std::string& estado) {
   return filtro == estado;
 }
 
-Busca preparar_busca(const std::string& digitada) {
+Busca preparar_busca(const std::string& digitada, bool exata) {
   Busca b;
   b.texto = minusculas(aparar(digitada));
   b.digitos = digitos_do_telefone(b.texto);
+  b.sem_acentos = sem_acentos(b.texto) == b.texto;
+  b.exata = exata;
   return b;
 }
 
@@ -141,6 +143,9 @@ bool passa_busca(const Json& c, const Busca& b) {
   if (contem_texto(texto_de(c, "nome"), b.texto) || contem_texto(texto_de(c, "email"), b.texto) ||
       contem_texto(texto_de(c, "observacao"), b.texto))
     return true;
+  if (b.tambem_sem_acentos())
+    for (const char* campo : {"nome", "email", "observacao"})
+      if (sem_acentos(minusculas(texto_de(c, campo))).find(b.texto) != std::string::npos) return true;
   return b.digitos.size() >= 3 && digitos_do_telefone(texto_de(c, "telefone")).find(b.digitos) != std::string::npos;
 }
 
@@ -171,7 +176,10 @@ struct Montagem {
   const DiaDaLista* dia;
   size_t n = clientes.size();
   std::array<bool, kEstados> escolhido{};  // states the status filter keeps
-  Busca busca = preparar_busca(e.busca);
+  Busca busca = preparar_busca(e.busca, e.busca_exata);
+  // An exact search without accents looks at the texts as written only (one with accents
+  // never matches their accentless form anyway).
+  bool so_exatos = busca.exata && busca.sem_acentos;
   size_t k = filtros_clientes.size();  // the filter's place in filtros_clientes
   // Both the index and the day's figures are of these rows.
   bool pelo_dia = dia && indice && dia->estados.size() == n && indice->tamanho() == n;
@@ -261,7 +269,7 @@ ListaMontada Montagem::pela_situacao_e_busca() const {
   ListaMontada r;
   r.contagens = Json::object();
   std::vector<char> passou(n, 0);
-  indice->textos().marcar(busca.texto, passou);
+  indice->textos().marcar(busca.texto, passou, so_exatos);
   const bool por_digitos = busca.digitos.size() >= 3;
   const uint8_t* estados = dia->estados.data();
   const double *valores = indice->valores(), *lucros = indice->lucros();
@@ -329,14 +337,15 @@ ListaMontada Montagem::por_cada_linha(long long dias_alerta, const std::string& 
     const bool de_uma_vez = indice && candidatos.size() * 4 >= n;
     if (de_uma_vez) {
       achados.assign(n, 0);
-      indice->textos().marcar(busca.texto, achados);
+      indice->textos().marcar(busca.texto, achados, so_exatos);
     }
     const bool com_nul = busca.texto.find('\0') != std::string::npos;  // as the index: never found
     const auto contem = [&](size_t i) {
-      if (indice) return indice->textos().contem(i, busca.texto);
+      if (indice) return indice->textos().contem(i, busca.texto, so_exatos);
       const ClienteLista& c = clientes[i];
       const auto tem = [&](const std::string& t) { return t.find(busca.texto) != std::string::npos; };
-      return !com_nul && (tem(c.nome_min) || tem(c.email_min) || tem(c.observacao_min));
+      return !com_nul && (tem(c.nome_min) || tem(c.email_min) || tem(c.observacao_min) ||
+                          (!so_exatos && tem(c.textos_sem_acentos)));
     };
     for (const size_t i : candidatos) {
       const bool achou = de_uma_vez ? achados[i] != 0 : contem(i);
@@ -378,7 +387,9 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
                           const std::string& hoje, size_t limite, const IndiceDaLista* indice, const DiaDaLista* dia) {
   const Montagem m(clientes, e, limite, indice, dia);
   if (m.so_a_situacao() && m.busca.texto.empty()) return m.so_pela_situacao();
-  if (m.so_a_situacao() && m.busca.texto.size() == 1 && m.busca.texto[0] != '\0') return m.pela_situacao_e_um_byte();
+  // A first letter's kept figures count the accentless forms too: not for an exact search.
+  if (m.so_a_situacao() && !m.busca.exata && m.busca.texto.size() == 1 && m.busca.texto[0] != '\0')
+    return m.pela_situacao_e_um_byte();
   if (m.so_a_situacao() && m.dia->quantos[m.k] * 4 >= m.n) return m.pela_situacao_e_busca();
   return m.por_cada_linha(dias_alerta, hoje);
 }

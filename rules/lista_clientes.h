@@ -29,14 +29,18 @@ std::string ordem_ou_padrao(const std::string& guardada);
 // Whether a client in `estado` passes a status filter.
 bool passa_filtro(const std::string& filtro, const std::string& estado);
 
-// The search as typed, trimmed and lower-cased, and its digits.
+// The search as typed, trimmed and lower-cased, and its digits. `sem_acentos`: the
+// search holds no accent, so (unless `exata`) it finds the accented texts too.
 struct Busca {
   std::string texto;
   std::string digitos;
+  bool sem_acentos = true;
+  bool exata = false;
+  bool tambem_sem_acentos() const { return sem_acentos && !exata; }
 };
-Busca preparar_busca(const std::string& digitada);
-// Name, e-mail or notes contain the text (case ignored, accents kept), or the phone's
-// digits contain at least 3 digits of the search.
+Busca preparar_busca(const std::string& digitada, bool exata = false);
+// Name, e-mail or notes contain the text (case ignored; accents too, unless the search
+// has some or is exact), or the phone's digits contain at least 3 digits of the search.
 bool passa_busca(const Json& cliente, const Busca& busca);
 
 struct EscolhasLista {
@@ -46,6 +50,7 @@ struct EscolhasLista {
   std::optional<std::string> origem;      // "" = clients without one
   std::optional<long long> indicado_por;  // the clients referred by this one
   std::string busca;
+  bool busca_exata = false;  // accents as typed: "joao" does not find "João"
   std::string ordem = "vencimento_asc";
 };
 

@@ -105,7 +105,11 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
   if (!pix.empty() && quer_codigo) {
     try {
       const std::string ref = dados.cliente_id > 0 ? referencia_pix(dados.cliente_id, dados.vencimento) : "";
-      const double valor = dados.encargos ? dados.encargos->total : dados.valor;
+      // The code charges what the text states: a text that says the fee ({valor}) and not
+      // the updated amount carries a code for the fee, never one for another amount.
+      const bool diz_so_a_mensalidade = modelo.find("{valor}") != std::string::npos &&
+                                        modelo.find("{valor_atualizado}") == std::string::npos;
+      const double valor = dados.encargos && !diz_so_a_mensalidade ? dados.encargos->total : dados.valor;
       copia_e_cola = codigo_pix_da_empresa(empresa, valor, ref);
     } catch (const ErroPix&) {
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <regex>
 
+#include "rules/documento.h"
 #include "rules/formatos.h"
 
 namespace vencora {
@@ -27,26 +28,8 @@ std::string minusculas(std::string s) {
   return s;
 }
 
-bool todos_iguais(const std::string& d) { return d.find_first_not_of(d[0]) == std::string::npos; }
-
 // Check digits of a CPF (11 digits) or a CNPJ (14 digits).
-bool digitos_validos(const std::string& d) {
-  if (todos_iguais(d)) return false;
-  const size_t n = d.size() - 2;
-  for (size_t k = 0; k < 2; ++k) {
-    const size_t tamanho = n + k;
-    int soma = 0;
-    for (size_t i = 0; i < tamanho; ++i) {
-      // CPF weights run down from tamanho + 1; CNPJ weights run down from 9 and wrap to 2..9.
-      const int peso = d.size() == 11 ? static_cast<int>(tamanho + 1 - i) : static_cast<int>((tamanho - 1 - i) % 8 + 2);
-      soma += (d[i] - '0') * peso;
-    }
-    const int resto = soma % 11;
-    const int esperado = resto < 2 ? 0 : 11 - resto;
-    if (d[tamanho] - '0' != esperado) return false;
-  }
-  return true;
-}
+bool digitos_validos(const std::string& d) { return d.size() == 11 ? cpf_valido(d) : cnpj_valido(d); }
 
 ChavePix recusa(const std::string& erro) { return {"", "", erro}; }
 
@@ -75,6 +58,8 @@ ChavePix ler_numero(const std::string& k) {
   }
   // A phone read as the phone boxes read it: country code, long-distance 0, carrier code.
   const TelefoneLido tel = ler_telefone(k);
+  if (tel.tipo == TipoTelefone::nacional && !tel.problema.empty())
+    return recusa("O telefone da chave Pix não existe: " + tel.problema);
   // Only mobile numbers can be Pix keys: DDD and nine digits starting with 9.
   if (tel.tipo == TipoTelefone::nacional && tel.numero.size() == 11 && tel.numero[2] == '9')
     return {"telefone", "+55" + tel.numero, ""};
@@ -113,6 +98,14 @@ ChavePix ler_chave_pix(const std::string& texto) {
   static const std::regex uuid(
       "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
   if (std::regex_match(k, uuid)) return {"chave aleatória", minusculas(k), ""};
+  // An alphanumeric CNPJ ("12.ABC.345/01DE-35"): letters and digits, then two check digits.
+  static const std::regex cnpj_alfanumerico(R"([0-9A-Za-z]{2}\.?[0-9A-Za-z]{3}\.?[0-9A-Za-z]{3}/?[0-9A-Za-z]{4}-?[0-9]{2})");
+  if (std::regex_match(k, cnpj_alfanumerico) && k.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") !=
+                                                     std::string::npos) {
+    const std::string c = caracteres_do_documento(k);
+    if (cnpj_valido(c)) return {"CNPJ", c, ""};
+    return recusa("O CNPJ da chave Pix não é válido: confira os dígitos.");
+  }
   return ler_numero(k);
 }
 

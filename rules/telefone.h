@@ -19,15 +19,23 @@ enum class TipoTelefone {
 struct TelefoneLido {
   TipoTelefone tipo = TipoTelefone::vazio;
   std::string numero;  // nacional: DDD + number; estrangeiro: country code + number; else the digits
+  // A Brazilian number that cannot exist (unknown area code, mobile without its 9, …):
+  // why, in a sentence; kept as typed, but never handed to WhatsApp.
+  std::string problema;
 };
 
+// Dashes and spaces pasted from a web page or PDF (en dash, no-break space) and a
+// "tel:" in front read as the plain ones.
 TelefoneLido ler_telefone(const std::string& texto);
+// Why a phone cannot be a Brazilian number; empty when it can (or is not Brazilian).
+std::string problema_do_telefone(const std::string& telefone);
 const char* nome_do_tipo(TipoTelefone tipo);  // "nacional", "serviço", …
 
 // The digits a phone is compared and searched by (DDD + number for a Brazilian one).
 std::string digitos_do_telefone(const std::string& telefone);
 // The number WhatsApp is given: 55 + DDD + number, or a foreign number's digits;
-// the bare digits of a number without DDD; empty for service and invalid numbers.
+// the bare digits of a number without DDD; empty for service and invalid numbers and
+// for a Brazilian one that cannot exist.
 std::string telefone_whatsapp(const std::string& telefone);
 // The live mask of the phone boxes: a Brazilian number as "(44) 99999-0000" once it
 // can be read without guessing; a text with the long-distance 0 or a foreign "+"

@@ -7,8 +7,8 @@
 namespace vencora {
 
 bool telefone_completo(const std::string& telefone) {
-  const TipoTelefone t = ler_telefone(telefone).tipo;
-  return t == TipoTelefone::nacional || t == TipoTelefone::estrangeiro;
+  const TelefoneLido l = ler_telefone(telefone);
+  return (l.tipo == TipoTelefone::nacional && l.problema.empty()) || l.tipo == TipoTelefone::estrangeiro;
 }
 
 bool pode_avisar(const std::string& telefone, const std::string& modo) {

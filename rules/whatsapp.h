@@ -7,7 +7,7 @@ namespace vencora {
 
 inline constexpr const char* kTelefoneIncompleto = "Telefone do cliente incompleto. Informe DDD + número.";
 
-// A Brazilian number with its DDD, or a foreign one written with "+".
+// A Brazilian number with its DDD that can exist, or a foreign one written with "+".
 bool telefone_completo(const std::string& telefone);
 // Copy mode needs no phone; the other modes need a complete one.
 bool pode_avisar(const std::string& telefone, const std::string& modo);

@@ -20,7 +20,7 @@ if [ "${1:-}" = "--windows" ]; then
   scripts/windows/assinar.sh "$pasta/instalar/vencora.exe"
   echo "== instalador"
   makensis -V2 -DVERSAO="$versao" -DEXE="$pasta/instalar/vencora.exe" -DICONE="$pasta/vencora.ico" \
-    -DSAIDA="$saida" -DASSINAR="$PWD/scripts/windows/assinar.sh" pacote/windows/instalador.nsi >&2
+    -DLICENCAS="$PWD/pacote/copyright" -DSAIDA="$saida" -DASSINAR="$PWD/scripts/windows/assinar.sh" pacote/windows/instalador.nsi >&2
   echo "instalador: $saida"
   echo "$saida"
   exit 0

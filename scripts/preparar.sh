@@ -10,7 +10,7 @@ PACOTES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libhpdf-dev libpng-dev libqrencode-dev libsodium-dev
   libminizip-dev libexpat1-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
-  nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-noto-color-emoji sqlite3 zbar-tools
+  python3 python3-phonenumbers fonts-liberation2 nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-noto-color-emoji sqlite3 zbar-tools
   ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils debootstrap
 )
 # The cross compiler (posix threads), Wine, NSIS, and what builds the libraries from

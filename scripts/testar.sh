@@ -68,6 +68,7 @@ sanitizadores() {
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 if linux; then
   etapa "C++ (CTest)" ctest --test-dir build --output-on-failure -j2
+  etapa "Referências (Python)" tests/referencias/conferir.sh
   # The build checks only the page's own sources when they change; the browser tests are checked here.
   etapa "Página (Vitest)" bash -c "cd ui && npx tsc --noEmit && npx vitest run"
   etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"

@@ -311,6 +311,19 @@ void limpar_backups(const fs::path& pasta, std::size_t manter) {
   }
 }
 
+std::string problema_do_backup(const fs::path& origem, const fs::path& pasta_dados, const ExameDeRestauracao& exame) {
+  // Staged and examined as for a restore, then cancelled where it would become pending.
+  struct SoExaminar {};
+  try {
+    preparar_restauracao(origem, pasta_dados, [] { throw SoExaminar{}; }, exame);
+  } catch (const SoExaminar&) {
+    return "";
+  } catch (const ErroBackupRecusado& e) {
+    return e.what();
+  }
+  return "";
+}
+
 void preparar_restauracao(const fs::path& origem, const fs::path& pasta_dados,
                           const std::function<void()>& antes_de_confirmar, const ExameDeRestauracao& exame) {
   const std::string prefixo = "Não foi possível ler o backup: ";

@@ -52,6 +52,12 @@ void preparar_restauracao(const std::filesystem::path& origem, const std::filesy
                           const std::function<void()>& antes_de_confirmar = {},
                           const ExameDeRestauracao& exame = {});
 
+// The same exam of `origem` as preparar_restauracao's, with nothing staged: why it would
+// be refused (ErroBackupRecusado's text), or empty. So a file is refused before the user
+// is asked to confirm a restore.
+std::string problema_do_backup(const std::filesystem::path& origem, const std::filesystem::path& pasta_dados,
+                               const ExameDeRestauracao& exame = {});
+
 // Empty when every row of the open database `db` holds values the operations accept
 // (`configuracao` judges the settings; without it they are not judged); else the
 // count and kind of the rows that do not, by table.

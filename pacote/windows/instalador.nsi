@@ -1,7 +1,7 @@
 ; The Windows installer: per user (no administrator), under the user's local programs
 ; folder, a Start-menu entry and an entry in the user's Apps list. Uninstalling keeps
 ; the user's data (%APPDATA%\br.com.vencora.pro) and documents.
-; makensis -DVERSAO=<versão> -DEXE=<vencora.exe> -DICONE=<vencora.ico> -DSAIDA=<instalador.exe>
+; makensis -DVERSAO=<versão> -DEXE=<vencora.exe> -DICONE=<vencora.ico> -DLICENCAS=<copyright> -DSAIDA=<instalador.exe>
 ;          [-DASSINAR=<assinar.sh>]  signs the uninstaller and the installer once written
 Unicode true
 Target amd64-unicode
@@ -59,6 +59,8 @@ Section "${NOME}"
     Abort
   arquivos_no_lugar:
   SetOverwrite on
+  ; The licences of what the program carries inside (the receipt's and the page's fonts among them).
+  File "/oname=licencas.txt" "${LICENCAS}"
   WriteUninstaller "$INSTDIR\desinstalar.exe"
   CreateShortcut "$SMPROGRAMS\${NOME}.lnk" "$INSTDIR\vencora.exe" "" "$INSTDIR\vencora.exe" 0
 
@@ -87,6 +89,7 @@ Section "Uninstall"
     Abort
   programa_removido:
   Delete "$SMPROGRAMS\${NOME}.lnk"
+  Delete "$INSTDIR\licencas.txt"
   Delete "$INSTDIR\desinstalar.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${CHAVE}"

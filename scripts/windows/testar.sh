@@ -88,6 +88,8 @@ if [ -f "$instalado" ]; then ok "instalado em $programas\\Programs\\Vencora Pro"
 for exe in "$instalado" "$(dirname "$instalado")/desinstalar.exe"; do
   if assinatura_confere "$exe"; then ok "$(basename "$exe") assinado"; else falha "assinatura de $(basename "$exe")"; fi
 done
+licencas="$(dirname "$instalado")/licencas.txt"
+if grep -q "Liberation" "$licencas" 2>/dev/null; then ok "licenças instaladas (as fontes do recibo entre elas)"; else falha "licencas.txt instalado ($licencas)"; fi
 chave='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\br.com.vencora.pro'
 if scripts/windows/wine.sh reg query "$chave" /v DisplayName 2>/dev/null | grep -q "Vencora Pro"; then
   ok "entrada de desinstalação"

@@ -238,6 +238,18 @@ TEST_F(Avisos, MultaEJurosNasLinhasMensagemPixERenovacao) {
   EXPECT_DOUBLE_EQ(chamar("proposta_renovacao", {{"id", ana}})["valor"].get<double>(), 36.05);
   EXPECT_DOUBLE_EQ(chamar("proposta_renovacao", {{"id", bia}})["valor"].get<double>(), 35);
 
+  // A reminder never states one amount and carries a code for another: {valor} alone
+  // gets a code for the fee; with {valor_atualizado} the code is for the updated amount.
+  chamar("gravar_configuracao", {{"chave", "pix_copia_e_cola"}, {"valor", "1"}});
+  for (const auto& [modelo, valor_do_codigo] :
+       {std::pair<std::string, std::string>{"Valor: {valor}{pix_linha}", "540535.00"},
+        {"Valor atualizado: {valor_atualizado}{pix_linha}", "540536.05"},
+        {"{pix_copia_e_cola}", "540536.05"}}) {
+    gravar_configuracao(banco, "msg_vencido", modelo);
+    const std::string texto = chamar("mensagem_aviso", {{"id", ana}})["texto"];
+    EXPECT_NE(texto.find(valor_do_codigo), std::string::npos) << modelo << "\n" << texto;
+  }
+  chamar("gravar_configuracao", {{"chave", "pix_copia_e_cola"}, {"valor", "0"}});
   gravar_configuracao(banco, "msg_vencido", "Valor: {valor} + {multa} + {juros} = {valor_atualizado}");
   EXPECT_EQ(chamar("mensagem_aviso", {{"id", ana}})["texto"], "Valor: R$\u00a035,00 + R$\u00a00,70 + R$\u00a00,35 = R$\u00a036,05");
   gravar_configuracao(banco, "msg_antes", "{valor_atualizado} {multa}");

@@ -265,6 +265,14 @@ TEST_F(OperacoesDeBackup, RestaurarPreparaACopiaEReiniciaComOsDadosDoBackup) {
 }
 
 TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {
+  const auto status_de = [&](const std::string& op, const Json& args) {
+    try {
+      chamar(op, args);
+    } catch (const ErroOperacao& e) {
+      return std::make_pair(e.status(), std::string(e.what()));
+    }
+    return std::make_pair(0, std::string("(sem erro)"));
+  };
   EXPECT_TRUE(chamar("escolher_backup").is_null());  // cancelled
   EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", "0123456789abcdef0123456789abcdef"}}),
             "O backup escolhido não está mais disponível. Clique em “Restaurar backup” de novo.");
@@ -274,12 +282,24 @@ TEST_F(OperacoesDeBackup, RestaurarRecusaEscolhasInvalidasEArquivosIlegiveis) {
   for (const auto& [origem, texto] : std::vector<std::pair<fs::path, std::string>>{
            {pasta / "sumiu.db", "Não foi possível ler o backup: o arquivo ou a pasta não existe"},
            {pasta / "foto.db", "O arquivo escolhido não pode ser restaurado: ele não é um backup do Vencora Pro."}}) {
+    // Refused as it is chosen, before any confirmation, as bad input (400).
     plataforma.responder(origem);
-    const Json escolha = chamar("escolher_backup");
-    EXPECT_EQ(erro_de("restaurar_backup", {{"escolha", escolha["escolha"]}}), texto);
+    EXPECT_EQ(status_de("escolher_backup", Json::object()), std::make_pair(400, texto));
     EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
     EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
+    EXPECT_FALSE(fs::exists(dados / "restaurar.db.parcial"));
   }
+  // A sound backup spoiled after it was chosen is refused by the restore, also as a 400.
+  plataforma.responder(pasta / "bom.db");
+  chamar("fazer_backup");
+  plataforma.responder(pasta / "bom.db");
+  const Json escolha = chamar("escolher_backup");
+  EXPECT_FALSE(fs::exists(dados / "restaurar.db"));  // the check staged nothing
+  escrever_arquivo(pasta / "bom.db", "não é mais um banco");
+  EXPECT_EQ(status_de("restaurar_backup", {{"escolha", escolha["escolha"]}}),
+            std::make_pair(400, std::string("O arquivo escolhido não pode ser restaurado: ele não é um backup do Vencora Pro.")));
+  EXPECT_NE(ultimo_registro()["tipo"], "reiniciar");
+  EXPECT_FALSE(fs::exists(dados / "restaurar.db"));
 }
 
 // A choice belongs to the core whose dialog made it: another core in the same process

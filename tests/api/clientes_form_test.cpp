@@ -306,3 +306,32 @@ TEST_F(FormCliente, HistoricoLongoEmPartesComASomaDeTodos) {
   EXPECT_EQ(tudo["pagamentos"][125]["data"], "2024-05-01");
   EXPECT_EQ(erro("painel_cliente", {{"id", id}, {"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
 }
+
+// A first due date already past, with the first payment ticked: the payment covers the
+// period that starts at that date, so the client is not left owing right after paying.
+TEST_F(FormCliente, PrimeiroPagamentoComVencimentoPassadoCobreOPeriodoDoVencimento) {
+  struct Caso {
+    const char* vencimento;
+    const char* ciclo_tipo;
+    long long qtd;
+    const char* anterior;
+    const char* novo;
+  };
+  const Caso casos[] = {
+      {"2025-03-04", "mensal", 1, "2025-03-04", "2025-04-04"},
+      {"2025-01-31", "mensal", 1, "2025-01-31", "2025-02-28"},  // still past: one period paid, still owing
+      {"2025-03-01", "dias", 15, "2025-03-01", "2025-03-16"},
+      {"2025-03-10", "mensal", 1, "2025-03-10", "2025-03-10"},  // today: as a future date, from today
+  };
+  for (const auto& c : casos) {
+    const Json r = chamar("cadastrar_cliente", novo({{"vencimento", c.vencimento},
+                                                     {"ciclo_tipo", c.ciclo_tipo},
+                                                     {"ciclo_qtd", c.qtd},
+                                                     {"primeiro_pagamento", true}}));
+    const Json p = banco.consultar_um("SELECT * FROM pagamentos WHERE id = $1", Json::array({r["pagamento"]}));
+    EXPECT_EQ(p["vencimento_anterior"], c.anterior) << c.vencimento;
+    EXPECT_EQ(p["vencimento_novo"], c.novo) << c.vencimento;
+    EXPECT_EQ(p["data"], "2025-03-10") << c.vencimento;
+    EXPECT_EQ(cliente(r["id"])["vencimento"], c.novo) << c.vencimento;
+  }
+}

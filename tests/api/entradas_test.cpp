@@ -211,3 +211,20 @@ TEST_F(Entradas, TelefoneComCodigoDoPaisEGuardadoSemEle) {
   ASSERT_EQ(achados["linhas"].size(), 1u) << achados.dump();
   EXPECT_EQ(achados["linhas"][0]["id"], a);
 }
+
+TEST_F(Entradas, BuscaSemAcentosAteQueSejaExata) {
+  const long long joao = cadastrar({{"nome", "João da Conceição"}});
+  cadastrar({{"nome", "Maria"}});
+  const auto achados = [&](const char* busca) {
+    std::vector<long long> ids;
+    const Json r = chamar("lista_clientes", {{"filtro", "todos"}, {"busca", busca}});
+    for (const auto& l : r["linhas"]) ids.push_back(l["id"]);
+    return ids;
+  };
+  for (const char* busca : {"joao", "CONCEICAO", "João", "joão da conceição"})
+    EXPECT_EQ(achados(busca), std::vector<long long>{joao}) << busca;
+  chamar("gravar_configuracao", {{"chave", "busca_exata"}, {"valor", "1"}});
+  EXPECT_TRUE(achados("joao").empty());
+  EXPECT_EQ(achados("João"), std::vector<long long>{joao});
+  EXPECT_THROW(chamar("gravar_configuracao", {{"chave", "busca_exata"}, {"valor", "sim"}}), ErroOperacao);
+}

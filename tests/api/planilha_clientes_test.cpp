@@ -461,3 +461,83 @@ TEST_F(Planilha, OrigemEIndicacaoNaPlanilhaSoQuandoUsadas) {
       {"nome":"Beto Lima","origem":"Indicação","indicado_por":null},
       {"nome":"Quiteria","origem":"","indicado_por":null}])"));
 }
+
+// A number that cannot exist is kept as it came, said so on its row, and gets no WhatsApp;
+// a foreign number dialled with 00 stays foreign; a pasted dash reads as a dash.
+TEST_F(Planilha, TelefonesQueNaoExistemAvisadosEGuardadosComoVieram) {
+  const std::string escolha = escolher(kPlanilhas + "telefones_impossiveis.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}});
+  ASSERT_EQ(previa["linhas"].size(), 4u) << previa.dump();
+  EXPECT_EQ(previa["linhas"][0]["avisos"],
+            Json::array({"Telefone que não existe no Brasil: (49) 9585-2589 (Celular sem o 9 da frente: os celulares "
+                         "têm 9 dígitos depois do DDD. Fica como está, sem WhatsApp)"}));
+  EXPECT_EQ(previa["linhas"][1]["avisos"],
+            Json::array({"Telefone que não existe no Brasil: (23) 95109-5875 (O DDD 23 não existe. Fica como está, "
+                         "sem WhatsApp)"}));
+  EXPECT_EQ(previa["linhas"][2]["avisos"], Json::array());
+  EXPECT_EQ(previa["linhas"][2]["cliente"]["telefone"], "+16502530000");
+  EXPECT_EQ(previa["linhas"][3]["problemas"], Json::array());
+  importar(escolha);
+  EXPECT_EQ(guardado("Hugo Sem Nove")["telefone"], "(49) 9585-2589");
+  EXPECT_EQ(guardado("Lia Colado")["telefone"], "(94) 97681-7065");
+  const Json hugo = chamar("buscar_cliente", {{"id", guardado("Hugo Sem Nove")["id"]}});
+  EXPECT_EQ(hugo["pode_avisar"], false);
+  EXPECT_THROW(chamar("enviar_aviso", {{"id", hugo["id"]}}), ErroOperacao);
+}
+
+// Documents are never changed without a word: a CPF that lost its leading zero is flagged
+// with the padded reading, which comes in only when asked for; an alphanumeric CNPJ
+// keeps its letters; wrong check digits are said on the row.
+TEST_F(Planilha, DocumentosConferidosSemMudarSemAvisar) {
+  const std::string escolha = escolher(kPlanilhas + "documentos.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}});
+  ASSERT_EQ(previa["linhas"].size(), 3u) << previa.dump();
+  EXPECT_EQ(previa["linhas"][0]["avisos"],
+            Json::array({"CPF sem o zero da frente? 1234567890 confere como 012.345.678-90"}));
+  EXPECT_EQ(previa["linhas"][0]["cpf_com_zeros"], "012.345.678-90");
+  EXPECT_EQ(previa["linhas"][0]["cliente"]["cpf_cnpj"], "123.456.789-0");
+  EXPECT_EQ(previa["linhas"][1]["cliente"]["cpf_cnpj"], "12.ABC.345/01DE-35");
+  EXPECT_EQ(previa["linhas"][1]["avisos"], Json::array());
+  EXPECT_EQ(previa["linhas"][2]["avisos"],
+            Json::array({"CPF/CNPJ 529.982.247-24: CPF com dígitos verificadores que não conferem."}));
+  const Json completada = chamar("previa_importacao", {{"escolha", escolha}, {"completar_zeros", true}});
+  EXPECT_EQ(completada["linhas"][0]["cliente"]["cpf_cnpj"], "012.345.678-90");
+
+  chamar("importar_clientes", {{"escolha", escolha},
+                               {"mapeamento", nullptr},
+                               {"criar_planos", false},
+                               {"incluir_duplicados", false},
+                               {"completar_zeros", true}});
+  EXPECT_EQ(guardado("Olga Zero")["cpf_cnpj"], "012.345.678-90");
+  EXPECT_EQ(guardado("Paulo Letras")["cpf_cnpj"], "12.ABC.345/01DE-35");
+  EXPECT_EQ(guardado("Rita Errada")["cpf_cnpj"], "529.982.247-24");
+}
+
+// What used to come in quietly wrong is said on its row: no value, a due date long past;
+// a plan the sheet creates takes the value and cycle the user sets in the preview.
+TEST_F(Planilha, SemValorVencimentoAntigoEPlanoNovoDefinido) {
+  const std::string escolha = escolher(kPlanilhas + "sinais.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}, {"criar_planos", true}});
+  ASSERT_EQ(previa["linhas"].size(), 4u) << previa.dump();
+  EXPECT_EQ(previa["linhas"][0]["avisos"], Json::array({"Sem valor: entra com R$\u00a00,00"}));
+  EXPECT_EQ(previa["linhas"][3]["avisos"], Json::array({"Vencimento antigo: 15/03/2024, vencido há 360 dias"}));
+  EXPECT_EQ(previa["planos_novos"],
+            Json::array({{{"nome", "Anual Premium"}, {"valor", 45.0}, {"ciclo_tipo", "mensal"}, {"ciclo_qtd", 1}}}));
+
+  const Json anual = {{"Anual Premium", {{"valor", 480}, {"ciclo_tipo", "mensal"}, {"ciclo_qtd", 12}}}};
+  const Json definida = chamar("previa_importacao", {{"escolha", escolha}, {"criar_planos", true}, {"planos_definidos", anual}});
+  EXPECT_EQ(definida["planos_novos"][0]["valor"], 480.0);
+  EXPECT_EQ(definida["linhas"][2]["cliente"]["valor"], 480.0);  // the row without a value takes the plan's
+  EXPECT_EQ(definida["linhas"][2]["cliente"]["ciclo_qtd"], 12);
+  EXPECT_EQ(definida["linhas"][1]["cliente"]["valor"], 45.0);   // a row's own value stays
+  chamar("importar_clientes", {{"escolha", escolha},
+                               {"mapeamento", nullptr},
+                               {"criar_planos", true},
+                               {"incluir_duplicados", false},
+                               {"planos_definidos", anual}});
+  const Json plano = banco.consultar_um("SELECT * FROM planos WHERE nome = 'Anual Premium'");
+  EXPECT_EQ(plano["valor"], 480.0);
+  EXPECT_EQ(plano["ciclo_qtd"], 12);
+  EXPECT_EQ(guardado("Val Anual")["valor"], 480.0);
+  EXPECT_THROW(chamar("previa_importacao", {{"escolha", escolha}, {"planos_definidos", "x"}}), ErroOperacao);
+}

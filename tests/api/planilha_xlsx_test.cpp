@@ -159,7 +159,8 @@ TEST_F(XlsxNasPlanilhas, ExportarClientesComoXlsx) {
   if (tem_libreoffice()) {
     const std::string csv = pelo_libreoffice(destino, pasta.caminho);
     // Its own locale's separators, the format's symbol, the date as the format shows it.
-    EXPECT_NE(csv.find("\"=HYPERLINK(\"\"http://x\"\")\",(44) 09999-1111,,012.345.678-90,Básico,Distribuidora X,"
+    // A phone that cannot exist (9 digits after the DDD not starting with 9) stays as typed.
+    EXPECT_NE(csv.find("\"=HYPERLINK(\"\"http://x\"\")\",(044) 09999-1111,,012.345.678-90,Básico,Distribuidora X,"
                        "\"R$ 1,234.56\",\"R$ 999,999.99\",Mensal,31/12/2026,Ativo,\"Ação às 9h; \"\"aspas\"\"\"\n"),
               std::string::npos)
         << csv;

@@ -48,8 +48,9 @@ std::vector<Palavra> palavras_do_pdf(const std::filesystem::path& pdf) {
     const double y0 = std::stod((*it)[2]), y1 = std::stod((*it)[4]);
     std::string t = (*it)[5];
     for (size_t i; (i = t.find("&amp;")) != std::string::npos;) t.replace(i, 5, "&");
-    // poppler's box runs from the ascent to the descent of Helvetica (0.718 + 0.207).
-    r.push_back({t, std::stod((*it)[1]) / mm, std::stod((*it)[3]) / mm, (y1 - (y1 - y0) * 0.207 / 0.925) / mm});
+    // poppler's box runs from the ascent to the descent of the embedded Liberation Sans
+    // (1854 and 434 of its 2048 units).
+    r.push_back({t, std::stod((*it)[1]) / mm, std::stod((*it)[3]) / mm, (y1 - (y1 - y0) * 434.0 / 2288.0) / mm});
   }
   return r;
 }
@@ -293,12 +294,20 @@ TEST_F(Recibos, AcentosESimbolosForaDoConjunto) {
   e["rodape"] = "Preço → justo ✓ − sempre · 50% € … Œuvre";
   e["logo"] = "";
   salvar_empresa(banco, e);
-  const auto caminho = gerar(pagamento({{"id", 9}, {"cliente_nome", "Иван 李雷 😀 Ação"}, {"valor", 0.01}}));
+  const auto caminho = gerar(
+      pagamento({{"id", 9}, {"cliente_nome", "Иван 李雷 😀 Ação"}, {"valor", 0.01}, {"observacao", "Łukasz Żółć, Ἀθηνᾶ."}}));
   EXPECT_EQ(caminho.filename(), "recibo_000009_Acao.pdf");
   const std::string texto = texto_do_pdf(caminho);
+  // The fonts travel inside the file: no name depends on what the reader's machine has.
+  const std::string fontes = rodar_ferramenta("pdffonts", {texto_do_caminho(caminho)});
+  EXPECT_NE(fontes.find("LiberationSans-Bold"), std::string::npos) << fontes;
+  EXPECT_EQ(fontes.find("Helvetica"), std::string::npos) << fontes;
+  EXPECT_EQ(fontes.find(" no  "), std::string::npos) << fontes;  // every font embedded
+  // Every letter the embedded font has prints as written; only what it lacks (Han, emoji,
+  // the check mark) falls back to its nearest Latin spelling.
   for (const char* linha :
-       {"Café “Ação” — Ñandú & Cia\n", "Recebi(emos) de Ivan li lei ? Ação a importância de R$ 0,01 (um centavo),",
-        "Preço -> justo v - sempre · 50% € … Œuvre\n"})
+       {"Café “Ação” — Ñandú & Cia\n", "Recebi(emos) de Иван li lei ? Ação a importância de R$ 0,01 (um centavo),",
+        "Obs.: Łukasz Żółć, Ἀθηνᾶ.\n", "Preço → justo v − sempre · 50% € … Œuvre\n"})
     EXPECT_NE(texto.find(linha), std::string::npos) << linha << "\n--- no PDF ---\n" << texto;
 }
 

@@ -63,13 +63,20 @@ TEST_F(Operacoes_, ClientesVemComASituacaoDeHoje) {
 TEST(ClienteComSituacao, AcrescentaOQueATelaMostra) {
   const Json cfg{{"dias_alerta", "0"}, {"whatsapp_modo", "app"}};
   const Json c = cliente_com_situacao(
-      Json{{"id", 1}, {"situacao", "ativo"}, {"vencimento", "2025-03-11"}, {"telefone", "(44) 9999-0000"}}, cfg,
+      Json{{"id", 1}, {"situacao", "ativo"}, {"vencimento", "2025-03-11"}, {"telefone", "(44) 3999-0000"}}, cfg,
       "2025-03-10");
   EXPECT_EQ(c["id"], 1);
+  EXPECT_FALSE(c.contains("telefone_problema"));
   EXPECT_EQ(c["situacao_vencimento"]["rotulo"], "Em dia · 1 dia");
   EXPECT_EQ(c["pode_avisar"], true);
   EXPECT_EQ(c["tipo_aviso"], "antes");
   EXPECT_TRUE(cliente_com_situacao(nullptr, cfg, "2025-03-10").is_null());
+  // A number that cannot exist is kept, said why, and never handed to WhatsApp.
+  const Json impossivel = cliente_com_situacao(
+      Json{{"id", 2}, {"situacao", "ativo"}, {"vencimento", "2025-03-11"}, {"telefone", "(49) 9585-2589"}}, cfg,
+      "2025-03-10");
+  EXPECT_EQ(impossivel["pode_avisar"], false);
+  EXPECT_EQ(impossivel["telefone_problema"], "Celular sem o 9 da frente: os celulares têm 9 dígitos depois do DDD.");
 }
 
 TEST_F(Operacoes_, RenovacaoRecusaEntradasRuinsSemGravar) {

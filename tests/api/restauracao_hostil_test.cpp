@@ -65,7 +65,11 @@ struct RestauracaoHostil : ::testing::Test, AmbienteOperacoes {
     return {200, "(sem erro)"};
   }
 
+  // A file that cannot be restored is refused as it is chosen, before the user is asked
+  // to confirm; one that passes is checked again as it is staged.
   std::pair<int, std::string> restaurar(const fs::path& origem) {
+    plataforma.responder(origem);
+    if (const auto escolhido = recusa("escolher_backup", Json::object()); escolhido.first != 200) return escolhido;
     plataforma.responder(origem);
     const Json escolha = ops.chamar(ctx, "escolher_backup", Json::object());
     return recusa("restaurar_backup", {{"escolha", escolha["escolha"]}});

@@ -292,6 +292,68 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     expect(v().log()).toContain('erro mostrado ao usuário: Informe o nome do cliente.');
   });
 
+  it('telefone que não pode existir e CNPJ alfanumérico: guardados como digitados, avisados no formulário e no painel', async () => {
+    const p = await abrir('2025-03-10');
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const d = dialogo(p, 'Novo cliente');
+    await d.waitFor();
+    await campo(d, 'nome').fill('Hugo Antigo');
+    await campo(d, 'telefone').pressSequentially('4995852589');
+    await expect.poll(() => campo(d, 'telefone').inputValue()).toBe('(49) 9585-2589');
+    await d
+      .getByTestId('problema-telefone')
+      .getByText('Celular sem o 9 da frente: os celulares têm 9 dígitos depois do DDD. Fica como digitado, sem WhatsApp.')
+      .waitFor();
+    // Mended, the warning goes; typed wrong again, it is back, and the number is kept.
+    await campo(d, 'telefone').fill('(49) 99585-2589');
+    await expect.poll(() => d.getByTestId('problema-telefone').count()).toBe(0);
+    await campo(d, 'telefone').fill('(23) 95109-5875');
+    await d.getByTestId('problema-telefone').getByText('O DDD 23 não existe.', { exact: false }).waitFor();
+    // An alphanumeric CNPJ keeps its letters; wrong check digits are said, right ones are not.
+    await campo(d, 'cpf_cnpj').pressSequentially('12abc34501de36');
+    await expect.poll(() => campo(d, 'cpf_cnpj').inputValue()).toBe('12.ABC.345/01DE-36');
+    await d.getByTestId('problema-documento').getByText('CNPJ com dígitos verificadores que não conferem. Fica como digitado.').waitFor();
+    await campo(d, 'cpf_cnpj').fill('12.ABC.345/01DE-35');
+    await expect.poll(() => d.getByTestId('problema-documento').count()).toBe(0);
+    await d.getByLabel('O cliente já pagou a primeira mensalidade').uncheck();
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+    await aviso(p, 'Cliente cadastrado.').waitFor();
+    const [c] = await chamar<Cliente[]>('listar_clientes');
+    expect(c.telefone).toBe('(23) 95109-5875');
+    expect(c.cpf_cnpj).toBe('12.ABC.345/01DE-35');
+
+    await linha(p, 'Hugo Antigo').click();
+    const painel = dialogo(p, 'Hugo Antigo');
+    await painel.getByTestId('problema-telefone').getByText('O DDD 23 não existe. Sem WhatsApp até corrigir.').waitFor();
+    await expect(chamar('enviar_aviso', { id: c.id })).rejects.toThrow(/não pode ser um número do Brasil\. O DDD 23 não existe\./);
+  });
+
+  it('já pagou com o primeiro vencimento no passado: o pagamento cobre o período que começa nele', async () => {
+    const p = await abrir('2026-12-16');
+    await p.getByRole('button', { name: 'Novo cliente' }).click();
+    const d = dialogo(p, 'Novo cliente');
+    await d.waitFor();
+    await campo(d, 'nome').fill('Dina Atrasada');
+    await campo(d, 'valor').fill('35,90');
+    const texto = d.locator('[data-primeiro-pagamento]');
+    await expect
+      .poll(() => texto.textContent())
+      .toBe('Será registrado hoje um pagamento de R$\u00a035,90 pelo período de 16/12/2026 a 16/01/2027; o próximo vencimento fica 16/01/2027.');
+    await campo(d, 'vencimento').fill('10/12/2026');
+    await expect
+      .poll(() => texto.textContent())
+      .toBe(
+        'O primeiro vencimento já passou. Será registrado hoje um pagamento de R$\u00a035,90 pelo período de 10/12/2026 a 10/01/2027; o próximo vencimento fica 10/01/2027.',
+      );
+    await d.getByRole('button', { name: 'Cadastrar cliente' }).click();
+    await aviso(p, 'Cliente cadastrado.').waitFor();
+    const [c] = await chamar<Cliente[]>('listar_clientes');
+    expect(c.vencimento).toBe('2027-01-10');
+    expect(await pagamentos(c.id)).toMatchObject([{ vencimento_anterior: '2026-12-10', vencimento_novo: '2027-01-10' }]);
+    expect((await chamar<{ situacao_vencimento: { rotulo: string } }>('buscar_cliente', { id: c.id })).situacao_vencimento.rotulo).toBe('Em dia · 25 dias');
+    await linha(p, 'Dina Atrasada').waitFor();
+  });
+
   it('edita pelo painel: muda a situação e o vencimento, guarda o dia e a pausa', async () => {
     let id = 0;
     const p = await abrir('2025-03-25', async () => {
@@ -383,7 +445,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => campo(d, 'data').inputValue()).toBe('25/03/2025');
     await expect.poll(() => campo(d, 'vencimentoNovo').inputValue()).toBe('10/04/2025');
     const nota =
-      'O cliente está 15 dia(s) atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
+      'O cliente está 15 dias atrasado. Contando do vencimento, o dia fixo é mantido e os dias de atraso já fazem parte do novo período.';
     await d.getByText(nota).waitFor();
     await d.getByText('Lucro: R$\u00a023,00').waitFor();
     const agradecer = d.getByLabel('Enviar mensagem de agradecimento pelo WhatsApp');

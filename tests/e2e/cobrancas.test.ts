@@ -354,4 +354,74 @@ describe('cobranças', () => {
     // Earliest due date first, then the name; Cliente 001 has no phone.
     await expect.poll(() => fila(p).locator('[data-cliente]').innerText()).toBe('Cliente 029');
   });
+
+  it('com multa e juros, cada linha fica em duas linhas de texto: 8 cabem na menor janela, com os nomes inteiros', async () => {
+    vencora = await sessao.iniciar({ hoje: '2025-03-10' });
+    await chamar('salvar_empresa', EMPRESA);
+    await chamar('gravar_configuracao', { chave: 'multa_percentual', valor: '2' });
+    await chamar('gravar_configuracao', { chave: 'juros_mensal_percentual', valor: '1' });
+    for (let i = 0; i < 12; i++)
+      await cadastrar('Maria Aparecida Conceição', '2025-02-2' + (i % 9), { valor: 35.9, telefone: '(44) 99123-45' + String(10 + i) });
+    const p = await sessao.abrir(v(), { largura: JANELA_MINIMA.largura, altura: JANELA_MINIMA.altura });
+    await irParaCobrancas(p);
+    const linhas = p.locator('#conteudo tbody tr');
+    await expect.poll(() => linhas.count()).toBe(12);
+    await linhas.first().getByText('+ R$\u00a0', { exact: false }).waitFor();
+    // Rows wholly inside the window, with the page scrolled to the table's head.
+    await p.locator('#conteudo thead').evaluate((el) => el.scrollIntoView({ block: 'start' }));
+    const inteiras = await linhas.evaluateAll((trs) =>
+      trs.filter((tr) => {
+        const r = tr.getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= window.innerHeight;
+      }).length,
+    );
+    await salvarTela(p, 'cobrancas-encargos-minima');
+    expect(inteiras).toBeGreaterThanOrEqual(8);
+    // First and last names whole: nothing cut in the name cell.
+    const cortados = await p.locator('#conteudo tbody tr td:first-child > *').evaluateAll((els) =>
+      els.filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent),
+    );
+    expect(cortados).toEqual([]);
+
+    // A notice (here: locking without a password) covers none of the rows' buttons, nor any other.
+    await p.keyboard.press('Control+l');
+    const nota = p.locator('[data-tipo=erro]').last();
+    await nota.waitFor();
+    const cobertos = await nota.evaluate((n) => {
+      const a = n.getBoundingClientRect();
+      return Array.from(document.querySelectorAll<HTMLElement>('button, a[href], select, input'))
+        .filter((el) => {
+          const b = el.getBoundingClientRect();
+          return b.width > 0 && !n.contains(el) && b.left < a.right && b.right > a.left && b.top < a.bottom && b.bottom > a.top;
+        })
+        .map((el) => el.getAttribute('aria-label') || el.textContent?.trim());
+    });
+    expect(cobertos).toEqual([]);
+
+    // Renewing proposes the updated amount and says what it holds.
+    await linhas.first().getByRole('button', { name: 'Renovar' }).click();
+    await p
+      .getByRole('dialog')
+      .getByText('Com multa e juros: R$\u00a035,90 + R$\u00a00,94 de multa e juros.', { exact: true })
+      .waitFor();
+  });
+
+  it('as abas seguem o padrão de abas: uma na ordem do Tab, as setas trocam e o painel diz qual é', async () => {
+    const p = await abrir('2025-03-10', negocio);
+    const primeira = aba(p, /^A avisar/), segunda = aba(p, /^Avisados hoje/);
+    await expect.poll(() => segunda.getAttribute('tabindex')).toBe('-1');
+    await primeira.focus();
+    await p.keyboard.press('ArrowRight');
+    await expect.poll(() => segunda.getAttribute('aria-selected')).toBe('true');
+    await expect.poll(() => focado(segunda)).toBe(true);
+    await expect.poll(() => p.getByRole('tabpanel', { name: /^Avisados hoje/ }).count()).toBe(1);
+    await linha(p, 'Fábio Nunes').waitFor();
+    await p.keyboard.press('ArrowRight');  // wraps around
+    await expect.poll(() => focado(primeira)).toBe(true);
+    await p.keyboard.press('End');
+    await expect.poll(() => focado(segunda)).toBe(true);
+    await p.keyboard.press('Home');
+    await expect.poll(() => primeira.getAttribute('aria-selected')).toBe('true');
+    await expect.poll(() => primeira.getAttribute('tabindex')).toBe('0');
+  });
 });

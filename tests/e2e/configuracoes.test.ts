@@ -214,18 +214,25 @@ describe('configurações', () => {
     // Fee boxes are stored on leaving them; what the law does not allow is refused and not stored.
     for (const [nome, digitado, guardado, recusa] of [
       ['multa_percentual', '3', undefined, 'A multa por atraso deve ser de 0 a 2% (o limite da lei para o consumidor).'],
+      // Decimals as written in Brazil, with a comma.
+      ['multa_percentual', '0,5', '0.5', ''],
+      ['multa_percentual', '2,5', '0.5', 'A multa por atraso deve ser de 0 a 2% (o limite da lei para o consumidor).'],
       ['multa_percentual', '1.5', '1.5', ''],
       ['juros_mensal_percentual', '1.01', undefined, 'Os juros de mora devem ser de 0 a 1% ao mês.'],
       ['juros_mensal_percentual', '1', '1', ''],
+      ['juros_mensal_percentual', '0,33', '0.33', ''],
       ['tolerancia_dias', '2.5', undefined, 'Os dias de tolerância devem ser um número inteiro de 0 a 30.'],
       ['tolerancia_dias', '', '0', ''],
     ] as const) {
       const caixa = p.locator(`input[name=${nome}]`);
       await caixa.fill(digitado);
       await caixa.press('Enter');
-      if (recusa) await aviso(p, recusa).waitFor();
+      // A refusal repeated: the newest notice (the earlier one may still show).
+      if (recusa) await aviso(p, recusa).last().waitFor();
       await expect.poll(() => configuracao(nome), { message: `${nome} ${digitado}` }).toBe(guardado);
     }
+    // The stored percentages show with the comma.
+    await expect.poll(() => p.locator('input[name=multa_percentual]').inputValue()).toBe('1,5');
   });
 
   it('define a senha, mostra o código uma vez, gera outro e remove', async () => {
@@ -256,13 +263,15 @@ describe('configurações', () => {
     );
     const codigo = (await d.locator('[data-codigo]').textContent())!;
     expect(codigo).toMatch(/^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$/);
-    // Closing with Escape shows no notice; the code is gone for good.
+    await d.getByText('Senha definida.', { exact: true }).waitFor();
+    // Only its button closes it: Escape leaves the code on show, and there is no close button.
     await p.keyboard.press('Escape');
-    await expect.poll(() => d.count()).toBe(0);
-
-    // The section switches and the fields were emptied; by then a notice would show.
     await senha.getByText('Uma senha é pedida ao abrir o Vencora Pro.').waitFor();
-    expect(await aviso(p, 'Senha definida').count()).toBe(0);
+    expect(await d.count()).toBe(1);
+    expect(await d.getByRole('button', { name: 'Fechar' }).count()).toBe(0);
+    await d.getByRole('button', { name: 'Já anotei' }).click();
+    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').waitFor();
+    await expect.poll(() => d.count()).toBe(0);
     await expect.poll(() => v().chamar('tem_senha')).toEqual({ tem_senha: true });
     await tela(p, 'senha-definida');
 
@@ -272,6 +281,7 @@ describe('configurações', () => {
     await expect.poll(() => pergunta.textContent()).toContain('Um novo código será gerado e o anterior deixará de funcionar.');
     await pergunta.getByRole('button', { name: 'Gerar novo código' }).click();
     await d.waitFor();
+    expect(await d.getByText('Senha definida.', { exact: true }).count()).toBe(0);  // the same password
     const outro = (await d.locator('[data-codigo]').textContent())!;
     expect(outro).toMatch(/^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$/);
     expect(outro).not.toBe(codigo);
@@ -280,7 +290,8 @@ describe('configurações', () => {
     await aviso(p, 'Código copiado.').waitFor();
     await expect.poll(() => p.evaluate(() => navigator.clipboard.readText())).toBe(outro);
     await d.getByRole('button', { name: 'Já anotei' }).click();
-    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').waitFor();
+    // The notice of the first code may still show beside this one.
+    await aviso(p, 'Senha definida. Ela será pedida ao abrir o Vencora Pro.').last().waitFor();
     await expect.poll(() => d.count()).toBe(0);
     await expect(v().chamar('recuperar_acesso', { codigo })).rejects.toThrow('Código de recuperação incorreto.');
 
@@ -396,7 +407,7 @@ describe('configurações', () => {
       .toEqual([]);
   });
 
-  it('um backup que não pode ser usado não reinicia e diz por quê', async () => {
+  it('um backup que não pode ser usado é recusado antes de pedir confirmação, não reinicia e diz por quê', async () => {
     const p = await abrir();
     mkdirSync(v().documentos, { recursive: true });
     const falso = path.join(v().documentos, 'foto.db');
@@ -418,8 +429,10 @@ describe('configurações', () => {
     for (const [arquivo, texto] of casos) {
       await v().chamar('teste_responder_dialogo', { caminho: arquivo });
       await secao(p, 'Backup').getByRole('button', { name: 'Restaurar backup' }).click();
-      await dialogo(p, 'Restaurar backup').getByRole('button', { name: 'Restaurar e reiniciar' }).click();
-      await aviso(p, texto).waitFor();
+      // Checked first: the refusal comes before any confirmation, and not as an unhandled error.
+      await aviso(p, texto).last().waitFor();
+      expect(await dialogo(p, 'Restaurar backup').count()).toBe(0);
+      expect(await p.locator('[data-tipo=erro]', { hasText: 'Erro: ' }).count()).toBe(0);
     }
     await tela(p, 'restaurar-recusado');
     const registro = await v().chamar<Registro[]>('teste_registro');

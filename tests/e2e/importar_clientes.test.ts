@@ -86,4 +86,37 @@ describe('importar clientes', () => {
       detalhe: { filtros: [{ nome: 'Planilha CSV ou XLSX', extensoes: ['csv', 'xlsx'] }] },
     });
   });
+
+  it('mostra todas as linhas, avisa sem valor e vencimento antigo, e deixa definir o valor e o ciclo do plano novo', async () => {
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
+    await v.chamar('salvar_empresa', EMPRESA);
+    let csv = 'Nome;Plano;Valor;Vencimento\r\n';
+    for (let i = 1; i <= 300; i++) csv += `Cliente ${i};${i === 1 ? 'Anual Premium' : ''};${i === 2 ? '0' : '35'};${i === 3 ? '15/03/2024' : '20/03/2025'}\r\n`;
+    const arquivo = path.join(sessao.pasta(), 'trezentos.csv');
+    writeFileSync(arquivo, csv, 'utf8');
+    await v.chamar('teste_responder_dialogo', { caminho: arquivo });
+    const p = await sessao.abrir(v, JANELA_MINIMA);
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    await p.getByRole('button', { name: 'Importar planilha' }).click();
+    const dialogo = p.getByRole('dialog');
+    const linha = (n: number) => dialogo.locator(`[data-linha="${n}"]`);
+    await linha(2).waitFor();
+    // The focus starts on the first column's choice, not on the close button.
+    await expect.poll(() => p.evaluate(() => document.activeElement?.getAttribute('data-coluna'))).toBe('0');
+    await expect.poll(() => linha(3).textContent()).toContain('Sem valor: entra com R$\u00a00,00');
+    await expect.poll(() => linha(4).textContent()).toContain('Vencimento antigo: 15/03/2024, vencido há 360 dias');
+    // The last row is reached by scrolling the table.
+    const caixa = dialogo.locator('[data-rolagem-previa]');
+    for (let i = 0; i < 20 && (await linha(301).count()) === 0; i++) await caixa.evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
+    await expect.poll(() => linha(301).textContent()).toContain('Cliente 300');
+
+    // The new plan: its value and cycle as the user sets them, for the plan and its client.
+    const planos = dialogo.locator('[data-planos-novos]');
+    await planos.getByText('Anual Premium').waitFor();
+    await planos.locator('input[name="valor_plano_Anual Premium"]').fill('480');
+    await planos.locator('input[type=number]').fill('12');
+    await expect.poll(() => linha(2).textContent()).toContain('Anual');
+    await dialogo.getByRole('button', { name: /^Importar \d+ clientes/ }).click();
+    await expect.poll(async () => (await v.chamar<{ nome: string; valor: number; ciclo_qtd: number }[]>('listar_planos')).map((x) => [x.nome, x.valor, x.ciclo_qtd])).toEqual([['Anual Premium', 480, 12]]);
+  });
 });

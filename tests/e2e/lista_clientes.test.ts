@@ -173,15 +173,21 @@ describe('lista de clientes', () => {
       ['(44) 9', ['Carla', 'João Silva', 'Ávila Santos']],
       ['antigo', ['Bruno']],
       ['EXEMPLO', ['ana']],
+      // Without accents the accented names are found too…
+      ['joao', ['João Silva']],
+      ['avila', ['Ávila Santos']],
     ];
     for (const [texto, esperados] of porBusca) {
       await busca(p).fill(texto);
       await expect.poll(() => nomes(p)).toEqual(esperados);
     }
+    // …unless the search is set to take the accents as typed.
+    await chamar('gravar_configuracao', { chave: 'busca_exata', valor: '1' });
     await busca(p).fill('joao');
     await p.getByText('Nenhum cliente encontrado com esses filtros.', { exact: true }).waitFor();
     await expect.poll(() => p.locator('#conteudo .cartao button').count()).toBe(0);
     await tela(p, 'sem-resultado');
+    await chamar('gravar_configuracao', { chave: 'busca_exata', valor: '0' });
     await expect.poll(() => p.locator('[data-filtro]').allTextContents()).toEqual(chips);
     await p.getByText('4 ativo(s) · 3 precisam de atenção', { exact: true }).waitFor();
     // Typed one key at a time, as a user does: the last answer is the one shown.

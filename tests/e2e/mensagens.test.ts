@@ -174,4 +174,38 @@ describe('mensagens', () => {
     await expect.poll(() => configuracao('msg_agradecimento')).toBe(PADRAO_AGRADECIMENTO);
     await expect.poll(() => configuracao('msg_antes')).toBe('Valor: {valor}{pix_linha}');
   });
+
+  it('pergunta antes de sair com texto não salvo, aponta marcador desconhecido e oferece o texto com multa e juros', async () => {
+    const p = await abrir();
+    await area(p).fill('Oi {nome_errado}, {nome}!');
+    await p
+      .locator('[data-marcadores-desconhecidos]')
+      .getByText('Marcador desconhecido: {nome_errado}. Ele vai na mensagem como está escrito; confira a lista abaixo.')
+      .waitFor();
+    // Leaving asks first; staying keeps the text, leaving drops it.
+    await p.locator('aside').getByRole('button', { name: 'Clientes', exact: true }).click();
+    const pergunta = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Sair sem salvar?' }) });
+    await pergunta.getByText('As alterações nas mensagens ainda não foram salvas e serão perdidas.').waitFor();
+    await pergunta.getByRole('button', { name: 'Cancelar' }).click();
+    await expect.poll(() => area(p).inputValue()).toBe('Oi {nome_errado}, {nome}!');
+    await p.locator('#conteudo h1', { hasText: 'Mensagens do WhatsApp' }).waitFor();
+    await p.locator('aside').getByRole('button', { name: 'Clientes', exact: true }).click();
+    await pergunta.getByRole('button', { name: 'Sair sem salvar' }).click();
+    await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
+    expect(await configuracao('msg_antes')).not.toContain('nome_errado');
+
+    // Fees on: the overdue text that states only {valor} is flagged, and the one with the
+    // updated amount is one click away.
+    await v().chamar('gravar_configuracao', { chave: 'multa_percentual', valor: '2' });
+    await p.reload();
+    await p.locator('aside').getByRole('button', { name: 'Mensagens', exact: true }).click();
+    await cartao(p, 'Depois de vencido').click();
+    await p.locator('[data-aviso-encargos]').waitFor();
+    await p.getByRole('button', { name: 'Texto com multa e juros' }).click();
+    await expect.poll(() => area(p).inputValue()).toContain('Valor atualizado: {valor_atualizado}{pix_linha}');
+    await expect.poll(() => p.locator('[data-aviso-encargos]').count()).toBe(0);
+    await salvar(p).click();
+    await aviso(p, 'Mensagens salvas.').waitFor();
+    await expect.poll(() => configuracao('msg_vencido')).toContain('{valor_atualizado}');
+  });
 });

@@ -438,4 +438,38 @@ describe('planos e fornecedores', () => {
     await linha.waitFor({ state: 'detached' });
     await expect.poll(() => buscar(v, ana)).toMatchObject({ fornecedor_id: null, custo: 20 });
   });
+
+  it('na menor janela, com os maiores valores, o nome do plano cabe inteiro; no faturamento os nomes quebram em duas linhas em vez de cortar', async () => {
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
+    await v.chamar('salvar_empresa', EMPRESA);
+    const f = await v.chamar<{ id: number }>('criar_fornecedor', { nome: 'Distribuidora Nacional', custo: 999999.99, contato: '', observacao: '' });
+    const plano = await v.chamar<{ id: number }>('criar_plano', {
+      nome: 'Plano Família Premium', valor: 1000000, ciclo_tipo: 'mensal', ciclo_qtd: 1, fornecedor_id: f.id, descricao: '',
+    });
+    await v.chamar('cadastrar_cliente', {
+      nome: 'Maria Aparecida da Conceição Araújo', telefone: '', email: '', cpf_cnpj: '', plano_id: plano.id, fornecedor_id: f.id,
+      valor: 1000000, custo: 999999.99, ciclo_tipo: 'mensal', ciclo_qtd: 1, vencimento: '2025-04-10', observacao: '',
+      primeiro_pagamento: true, forma: 'pix',
+    });
+    const p = await sessao.abrir(v, { largura: 1100, altura: 680 });
+    await p.locator('#conteudo h1', { hasText: SAUDACAO }).waitFor();
+    await irPara(p, 'Planos');
+    const nome = p.locator('#conteudo tr[data-plano] td').first().locator('[title="Plano Família Premium"]').first();
+    await nome.waitFor();
+    expect(await nome.evaluate((el) => el.scrollWidth <= el.clientWidth + 1)).toBe(true);
+
+    // The report: the plan's row and the client's renewal show the names whole, on two lines at most.
+    await p.setViewportSize({ width: 1366, height: 820 });
+    await p.locator('aside').getByRole('button', { name: 'Faturamento', exact: true }).click();
+    for (const [onde, texto] of [
+      ['[data-grupos="Por plano"]', 'Plano Família Premium'],
+      ['tr[data-pagamento]', 'Maria Aparecida da Conceição Araújo'],
+    ]) {
+      const el = p.locator(`#conteudo ${onde} [title="${texto}"]`).first();
+      await el.waitFor();
+      await el.scrollIntoViewIfNeeded();
+      await tela(p, 'faturamento-nomes-' + texto.length);
+      expect(await el.evaluate((e) => e.scrollHeight <= e.clientHeight + 1 && e.scrollWidth <= e.clientWidth + 1), texto).toBe(true);
+    }
+  });
 });

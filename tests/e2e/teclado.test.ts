@@ -78,4 +78,40 @@ describe('teclado', () => {
     await dialogo.waitFor({ state: 'detached' });
     await expect.poll(() => focado(p)).toBe('Ana Lima');
   });
+
+  it('pular para o conteúdo, atalhos de novo cliente e busca, e o foco fica na lista quando a linha sai', async () => {
+    const v = await sessao.iniciar({ hoje: '2025-03-10' });
+    await v.chamar('salvar_empresa', EMPRESA);
+    for (const nome of ['Ana Lima', 'Bia Reis', 'Caio Dias'])
+      await v.chamar('cadastrar_cliente', dadosDeCliente(nome, '2025-03-20'));
+    const p = await sessao.abrir(v, JANELA_MINIMA);
+    await p.locator('[data-cartoes]').waitFor();
+    // The first Tab stop skips the sidebar.
+    await p.keyboard.press('Tab');
+    await expect.poll(() => focado(p)).toBe('Pular para o conteúdo');
+    await p.locator('aside').getByRole('button', { name: 'Clientes' }).click();
+    await p.locator('#conteudo tr[data-cliente]').first().waitFor();
+    await tabAte(p, 'Pular para o conteúdo', 'Shift+Tab');
+    await p.keyboard.press('Enter');
+    await expect.poll(() => p.evaluate(() => document.getElementById('conteudo')!.contains(document.activeElement))).toBe(true);
+
+    // The shortcuts, written in the buttons' titles.
+    await expect.poll(() => p.getByRole('button', { name: 'Novo cliente' }).getAttribute('title')).toBe('Novo cliente (Alt+N)');
+    await p.keyboard.press('Control+f');
+    await expect.poll(() => p.evaluate(() => document.activeElement?.id)).toBe('busca-clientes');
+    await p.keyboard.press('Alt+n');
+    const dialogo = p.getByRole('dialog');
+    await dialogo.getByRole('heading', { name: 'Novo cliente' }).waitFor();
+    await p.keyboard.press('Escape');
+    await dialogo.waitFor({ state: 'detached' });
+
+    // Deleted from its row's menu, the row leaves and the focus goes to the row in its place.
+    await tabAte(p, 'Ana Lima');
+    await tabAte(p, 'Mais opções');
+    await p.keyboard.press('Enter');
+    await p.getByRole('menuitem', { name: 'Excluir' }).click();
+    await dialogo.getByRole('button', { name: 'Excluir' }).click();
+    await expect.poll(() => p.locator('#conteudo tr[data-cliente]').count()).toBe(2);
+    await expect.poll(() => focado(p)).toBe('Bia Reis');
+  });
 });

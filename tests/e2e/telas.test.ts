@@ -187,6 +187,11 @@ describe('telas com dados de verdade', () => {
       await p.getByText('cliente(s) vencido(s)').waitFor();
       await p.getByText('Avisos de hoje').waitFor();
       await conferir('painel');
+      // The cards' labels are read whole ("Receita recorrente (30 dias)"), wrapping if they must.
+      const rotulosCortados = await p.locator('#conteudo [data-rotulo-cartao]').evaluateAll((els) =>
+        els.filter((e) => e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent),
+      );
+      for (const r of rotulosCortados) problemas.add(`${largura}×${altura} painel: rótulo cortado "${r}"`);
 
       await ir('Clientes', () => p.locator('#conteudo tr[data-cliente]').first().waitFor());
       await conferir('clientes');

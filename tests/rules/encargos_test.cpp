@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "caminhos.h"
+#include "rules/formatos.h"
+
 using namespace vencora;
 
 TEST(Encargos, ValorAtualizadoPorCaso) {
@@ -67,4 +72,22 @@ TEST(Encargos, LimitesDasConfiguracoes) {
   EXPECT_EQ(e.juros_mensal_percentual, 0.5);
   EXPECT_EQ(e.tolerancia_dias, 3);
   EXPECT_FALSE(encargos_de(Json::object()).ligados());
+}
+
+// Amounts ending in half a centavo, where binary floating point falls a centavo low;
+// the table's figures come from decimal arithmetic (tests/referencias/encargos.py).
+TEST(Encargos, CentavosComoNaAritmeticaDecimal) {
+  std::ifstream f(pasta_de_casos() + "/encargos.json");
+  const Json casos = Json::parse(f).at("casos");
+  ASSERT_FALSE(casos.empty());
+  for (const auto& c : casos) {
+    const Encargos e{*ler_multa(c[1].get<std::string>()), *ler_juros(c[2].get<std::string>()), 0};
+    const std::string hoje = "2026-12-16";
+    const ValorAtualizado v =
+        valor_atualizado(std::stod(c[0].get<std::string>()), somar_dias(hoje, -c[3].get<long long>()), hoje, e);
+    ASSERT_TRUE(v.aplicado) << c.dump();
+    EXPECT_EQ(formatar_numero(v.multa), formatar_numero(std::stod(c[4].get<std::string>()))) << c.dump();
+    EXPECT_EQ(formatar_numero(v.juros), formatar_numero(std::stod(c[5].get<std::string>()))) << c.dump();
+    EXPECT_EQ(formatar_numero(v.total), formatar_numero(std::stod(c[6].get<std::string>()))) << c.dump();
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "rules/ciclo.h"
@@ -96,16 +97,30 @@ TEST(ListaClientesBusca, CamposCaixaEAcentos) {
       {"ana", {"Lia"}},
       {"pacote", {}},
       {"111.222", {}},
+      {"JOAO silva", {}},
+      {"ze", {}},
+      {"e", {"João Silva", "Pedro", "Lia"}},
       // The same letters typed decomposed (a + combining tilde).
       {"joa\xCC\x83o", {"João Silva"}},
   };
-  for (const auto& [busca, esperados] : casos) {
-    const Busca b = preparar_busca(busca);
-    std::vector<std::string> achados;
-    for (const auto& c : clientes)
-      if (passa_busca(c, b)) achados.push_back(c["nome"]);
-    EXPECT_EQ(achados, esperados) << "busca \"" << busca << "\"";
-  }
+  // Those are the exact search's (accents as typed). By default a search without accents
+  // finds the accented texts too; one with accents finds the same as the exact one.
+  const std::map<std::string, std::vector<std::string>> sem_acentos = {
+      {"joao", {"João Silva"}}, {"avila", {"Zé Ávila"}}, {"JOAO silva", {"João Silva"}},
+      {"ze", {"Zé Ávila"}},     {"e", {"João Silva", "Pedro", "Lia", "Zé Ávila"}},
+  };
+  const auto esperado = [&](const std::string& busca, const std::vector<std::string>& exatos, bool exata) {
+    const auto it = sem_acentos.find(busca);
+    return exata || it == sem_acentos.end() ? exatos : it->second;
+  };
+  for (const bool exata : {true, false})
+    for (const auto& [busca, esperados] : casos) {
+      const Busca b = preparar_busca(busca, exata);
+      std::vector<std::string> achados;
+      for (const auto& c : clientes)
+        if (passa_busca(c, b)) achados.push_back(c["nome"]);
+      EXPECT_EQ(achados, esperado(busca, esperados, exata)) << "busca \"" << busca << "\", exata " << exata;
+    }
 
   // The list finds the same through each of its ways: the kept index in one pass over
   // every client, the index one candidate at a time (a plan leaves few), the rows alone.
@@ -115,20 +130,28 @@ TEST(ListaClientesBusca, CamposCaixaEAcentos) {
     com_outros.push_back(linha(100 + i, "Ana Joãozinho 449", "2025-03-09", {{"plano_id", 8}, {"telefone", "44 91234-5677"}}));
   const std::vector<ClienteLista> linhas = clientes_da_lista(com_outros);
   const IndiceDaLista indice(linhas);
-  for (const auto& [busca, esperados] : casos) {
-    EscolhasLista e;
-    e.filtro = "todos";
-    e.busca = busca;
-    e.plano_id = 7;
-    for (const IndiceDaLista* i : {&indice, static_cast<const IndiceDaLista*>(nullptr)})
-      EXPECT_EQ(nomes(com_outros, montar_lista(linhas, e, 5, kHoje, 50, i).mostrados), esperados)
-          << "busca \"" << busca << "\", plano, " << (i ? "índice" : "linhas");
-    const std::vector<ClienteLista> so_os_seis = clientes_da_lista(clientes);
-    const IndiceDaLista indice_dos_seis(so_os_seis);
-    e.plano_id.reset();
-    EXPECT_EQ(nomes(clientes, montar_lista(so_os_seis, e, 5, kHoje, 50, &indice_dos_seis).mostrados), esperados)
-        << "busca \"" << busca << "\", todos";
-  }
+  const std::vector<ClienteLista> so_os_seis = clientes_da_lista(clientes);
+  const IndiceDaLista indice_dos_seis(so_os_seis);
+  const DiaDaLista dia_dos_seis = dia_da_lista(so_os_seis, 5, numero_do_dia_de(kHoje));
+  for (const bool exata : {true, false})
+    for (const auto& [busca, exatos] : casos) {
+      const auto esperados = esperado(busca, exatos, exata);
+      EscolhasLista e;
+      e.filtro = "todos";
+      e.busca = busca;
+      e.busca_exata = exata;
+      e.plano_id = 7;
+      for (const IndiceDaLista* i : {&indice, static_cast<const IndiceDaLista*>(nullptr)})
+        EXPECT_EQ(nomes(com_outros, montar_lista(linhas, e, 5, kHoje, 50, i).mostrados), esperados)
+            << "busca \"" << busca << "\", plano, " << (i ? "índice" : "linhas") << ", exata " << exata;
+      e.plano_id.reset();
+      EXPECT_EQ(nomes(clientes, montar_lista(so_os_seis, e, 5, kHoje, 50, &indice_dos_seis).mostrados), esperados)
+          << "busca \"" << busca << "\", todos, exata " << exata;
+      // With the day's states kept: a first letter and a search over many rows take their own ways.
+      EXPECT_EQ(nomes(clientes, montar_lista(so_os_seis, e, 5, kHoje, 50, &indice_dos_seis, &dia_dos_seis).mostrados),
+                esperados)
+          << "busca \"" << busca << "\", pelo dia, exata " << exata;
+    }
 }
 
 TEST(ListaClientesOrdem, NoveOrdensComEmpatesEstaveis) {

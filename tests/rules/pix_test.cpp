@@ -60,6 +60,9 @@ TEST(Pix, Chaves) {
       {"123.456.789-09", "CPF", "12345678909"},
       {"12345678909", "CPF", "12345678909"},
       {"11.222.333/0001-81", "CNPJ", "11222333000181"},
+      // The alphanumeric CNPJ, with or without its marks, in either case.
+      {"12.ABC.345/01DE-35", "CNPJ", "12ABC34501DE35"},
+      {"12abc34501de35", "CNPJ", "12ABC34501DE35"},
       {"  Ana.Silva@Exemplo.COM.br ", "e-mail", "ana.silva@exemplo.com.br"},
       {"123E4567-E12B-12D1-A456-426655440000", "chave aleatória", "123e4567-e12b-12d1-a456-426655440000"},
   };
@@ -76,6 +79,8 @@ TEST(Pix, Chaves) {
       {"123.456.789-00", "O CPF da chave Pix não é válido: confira os dígitos."},
       {"111.111.111-11", "O CPF da chave Pix não é válido: confira os dígitos."},
       {"11.222.333/0001-82", "O CNPJ da chave Pix não é válido: confira os dígitos."},
+      {"12.ABC.345/01DE-36", "O CNPJ da chave Pix não é válido: confira os dígitos."},
+      {"(23) 95109-5875", "O telefone da chave Pix não existe: O DDD 23 não existe."},
       {"ana@", "A chave Pix parece um e-mail, mas não é um endereço válido."},
       {"ana silva@exemplo.com", "A chave Pix parece um e-mail, mas não é um endereço válido."},
       {"(44) 3222-1111", "O telefone da chave Pix precisa do DDD e de um número de celular com 9 dígitos."},

@@ -3,7 +3,7 @@ import { desfazer_renovacao } from './desfazer';
 import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
 import { formas_pagamento, rotulo_ciclo } from '../lib/ciclo';
-import { formatar_data, formatar_moeda } from '../lib/formatos';
+import { formatar_data, formatar_moeda, plural } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { enviar_agradecimento } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
@@ -228,7 +228,15 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
         </div>
 
         <div className="grid grid-cols-3 gap-3">
-          <CampoRotulado rotulo="Valor recebido">
+          <CampoRotulado
+            rotulo="Valor recebido"
+            // The proposed amount of an overdue client with fees on says what it holds.
+            dica={
+              proposta.cliente.rotulo_valor_atualizado && valor === proposta.valor
+                ? 'Com multa e juros: ' + proposta.cliente.rotulo_valor_atualizado + '.'
+                : undefined
+            }
+          >
             <CampoDinheiro name="valor" valor={valor} aoMudar={setValor} />
           </CampoRotulado>
           <CampoRotulado rotulo="Forma de pagamento">
@@ -253,7 +261,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
           </div>
           {atraso && (
             <p className="mt-2 text-xs text-amber-700">
-              O cliente está {proposta.dias_atraso} dia(s) atrasado. Contando do vencimento, o dia fixo é mantido e os
+              O cliente está {plural(proposta.dias_atraso, 'dia', 'dias')} atrasado. Contando do vencimento, o dia fixo é mantido e os
               dias de atraso já fazem parte do novo período.
             </p>
           )}

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
-import { CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
+import { AvisoDoCampo, CampoCiclo, CampoData, CampoDinheiro, CampoEmail, CampoRotulado, Modal } from '../componentes';
 import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } from '../lib/ciclo';
-import { arredondar, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
+import { arredondar, formatar_data, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import type { ValoresCliente } from '../lib/operacoes';
 import { invocar } from '../lib/ponte';
 import { useAplicacao } from '../shell/contexto';
@@ -11,6 +11,7 @@ import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
 import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
 import { CamposOrigem, type Indicador } from './CamposOrigem';
+import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
 
 // What the core gives the form when it opens.
 export interface DadosFormulario {
@@ -85,6 +86,8 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const { gravando: salvando, gravar } = useGravacao();
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const problemaTelefone = useProblemaTelefone(v?.telefone ?? '');
+  const problemaDocumento = useProblemaDocumento(v?.cpf_cnpj ?? '');
 
   // Read once when the form opens; it doesn't follow later reloads.
   useLeitura(
@@ -214,23 +217,40 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               onChange={(e) => mudar({ nome: e.target.value })}
             />
           </CampoRotulado>
-          <CampoRotulado className="col-span-2" rotulo="WhatsApp / telefone" dica="Com DDD. Ex.: (44) 99999-0000">
+          <CampoRotulado
+            className="col-span-2"
+            rotulo="WhatsApp / telefone"
+            dica={
+              problemaTelefone ? (
+                <AvisoDoCampo texto={problemaTelefone + ' Fica como digitado, sem WhatsApp.'} teste="problema-telefone" />
+              ) : (
+                'Com DDD. Ex.: (44) 99999-0000'
+              )
+            }
+          >
             <input
               className="campo"
               name="telefone"
               type="tel"
               value={v.telefone}
+              aria-invalid={problemaTelefone ? true : undefined}
               onChange={(e) => mudar({ telefone: mascara_telefone(e.target.value) })}
             />
           </CampoRotulado>
           <CampoRotulado className="col-span-3" rotulo="E-mail">
             <CampoEmail name="email" valor={v.email} aoMudar={(email) => mudar({ email })} />
           </CampoRotulado>
-          <CampoRotulado className="col-span-3" rotulo="CPF / CNPJ">
+          <CampoRotulado
+            className="col-span-3"
+            rotulo="CPF / CNPJ"
+            dica={
+              problemaDocumento && <AvisoDoCampo texto={problemaDocumento + ' Fica como digitado.'} teste="problema-documento" />
+            }
+          >
             <input
               className="campo"
               name="cpf_cnpj"
-              inputMode="numeric"
+              aria-invalid={problemaDocumento ? true : undefined}
               value={v.cpf_cnpj}
               onChange={(e) => mudar({ cpf_cnpj: mascara_documento(e.target.value) })}
             />
@@ -327,6 +347,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
               <p className="mt-1 text-xs text-slate-500">
                 {pagou ? 'Entra hoje no faturamento.' : 'Nada entra no faturamento até a primeira renovação.'}
               </p>
+              {pagou && v.valor > 0 && <PrimeiroPagamento hoje={dados.hoje} valores={v} />}
             </div>
           )}
         </div>
@@ -372,5 +393,22 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
 
       </form>
     </Modal>
+  );
+}
+
+// What the first payment will record. A first due date already past starts the period
+// paid (the core records the same), so the client is not owing right after paying.
+function PrimeiroPagamento({ hoje, valores: v }: { hoje: string; valores: ValoresCliente }) {
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(v.vencimento)) return null;
+  const passou = v.vencimento < hoje;
+  const dia = Number(v.vencimento.slice(8, 10)) || null;
+  const ate = passou ? proximo_vencimento(v.vencimento, v.ciclo_tipo, v.ciclo_qtd, dia) : v.vencimento;
+  const de = passou ? v.vencimento : hoje;
+  return (
+    <p className={`mt-1 text-xs ${passou ? 'text-amber-700' : 'text-slate-500'}`} data-primeiro-pagamento>
+      {passou && 'O primeiro vencimento já passou. '}
+      Será registrado hoje um pagamento de {formatar_moeda(v.valor)} pelo período de {formatar_data(de)} a{' '}
+      {formatar_data(ate)}; o próximo vencimento fica {formatar_data(ate)}.
+    </p>
   );
 }

@@ -144,6 +144,11 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
       <div className="mt-4 grid grid-cols-3 gap-x-4 gap-y-1 text-xs text-slate-500">
         <div>
           Telefone: <span className="selecionavel text-slate-700">{c.telefone || '—'}</span>
+          {c.telefone_problema && (
+            <span className="block text-amber-700" data-testid="problema-telefone">
+              {c.telefone_problema} Sem WhatsApp até corrigir.
+            </span>
+          )}
         </div>
         <div className="min-w-0 truncate" title={c.email ? 'E-mail: ' + c.email : undefined}>
           E-mail: <span className="selecionavel text-slate-700">{c.email || '—'}</span>

@@ -31,6 +31,7 @@ export interface Cliente {
   fornecedor: string | null;
   situacao_vencimento: SituacaoVencimento;
   pode_avisar: boolean;
+  telefone_problema?: string; // why the phone cannot be a Brazilian number, when it cannot
   tipo_aviso: 'antes' | 'hoje' | 'vencido';
   rotulo_promessa?: string; // only with a promise to pay
   // Only when overdue past the tolerance with late fee or interest on:

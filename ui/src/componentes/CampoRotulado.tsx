@@ -17,3 +17,12 @@ export function CampoRotulado({ rotulo, dica, className, children }: PropsCampoR
     </label>
   );
 }
+
+// A box's warning under it: what was typed is kept, but cannot be what it should.
+export function AvisoDoCampo({ texto, teste }: { texto: string; teste: string }) {
+  return (
+    <span className="text-amber-700" data-testid={teste} role="status">
+      {texto}
+    </span>
+  );
+}

@@ -9,14 +9,14 @@ export interface PropsCartaoNumero {
   icone?: ComponentType<{ size?: number; className?: string }>;
 }
 
-// A label that doesn't fit ends in "…" and shows whole in its tooltip.
+// A label that doesn't fit goes on to a second line (then "…", whole in its tooltip).
 const dica = (n: ReactNode) => (typeof n === 'string' || typeof n === 'number' ? String(n) : undefined);
 
 export function CartaoNumero({ rotulo, valor, detalhe, cor = 'text-slate-900', icone: Icone }: PropsCartaoNumero) {
   return (
     <div className="cartao @container min-w-0 p-4">
-      <div className="flex items-center justify-between gap-2">
-        <span className="min-w-0 truncate text-xs font-medium text-slate-500" title={dica(rotulo)}>
+      <div className="flex items-start justify-between gap-2">
+        <span className="line-clamp-2 min-w-0 text-xs font-medium break-words text-slate-500" title={dica(rotulo)} data-rotulo-cartao>
           {rotulo}
         </span>
         {Icone && <Icone size={16} className="shrink-0 text-slate-400" />}

@@ -14,3 +14,13 @@ export function Cortado({ texto, className = '' }: { texto: string; className?: 
     </div>
   );
 }
+
+// Up to two lines, broken between words (or inside a word too long for one), then "…":
+// a name keeps its first and last words where one line would cut it.
+export function DuasLinhas({ texto, className = '' }: { texto: string; className?: string }) {
+  return (
+    <div className={`line-clamp-2 break-words ${className}`} title={texto}>
+      {texto}
+    </div>
+  );
+}

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { mascara_documento, mascara_telefone } from '../lib/formatos';
+import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
 import { invocar } from '../lib/ponte';
-import { CampoRotulado } from './CampoRotulado';
+import { AvisoDoCampo, CampoRotulado } from './CampoRotulado';
 import { CampoEmail } from './CampoEmail';
 import { useLeitura } from '../shell/leitura';
 
@@ -59,6 +60,8 @@ interface PropsFormularioEmpresa {
 export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
   const mudar = (campo: keyof DadosEmpresa, texto: string) => aoMudar({ ...valor, [campo]: texto });
   const leitura = useLeituraPix(valor.pix, valor.cidade);
+  const problemaDocumento = useProblemaDocumento(valor.cpf_cnpj);
+  const problemaTelefone = useProblemaTelefone(valor.telefone);
 
   return (
     <div className="grid grid-cols-6 gap-3">
@@ -72,16 +75,24 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
           onChange={(e) => mudar('nome', e.target.value)}
         />
       </CampoRotulado>
-      <CampoRotulado className="col-span-2" rotulo="CPF / CNPJ">
+      <CampoRotulado
+        className="col-span-2"
+        rotulo="CPF / CNPJ"
+        dica={problemaDocumento && <AvisoDoCampo texto={problemaDocumento} teste="problema-documento" />}
+      >
         <input
           className="campo"
           name="cpf_cnpj"
-          inputMode="numeric"
+          aria-invalid={problemaDocumento ? true : undefined}
           value={valor.cpf_cnpj}
           onChange={(e) => mudar('cpf_cnpj', mascara_documento(e.target.value))}
         />
       </CampoRotulado>
-      <CampoRotulado className="col-span-2" rotulo="Telefone / WhatsApp">
+      <CampoRotulado
+        className="col-span-2"
+        rotulo="Telefone / WhatsApp"
+        dica={problemaTelefone && <AvisoDoCampo texto={problemaTelefone} teste="problema-telefone" />}
+      >
         <input
           className="campo"
           name="telefone"

@@ -18,9 +18,13 @@ export interface PropsModal {
   children?: ReactNode;
   // Buttons kept in sight below the body, which scrolls when the window is short.
   rodape?: ReactNode;
+  // Closed only by its own buttons: no Escape, no close button (what must be read first).
+  fixo?: boolean;
 }
 
-export function Modal({ titulo, aoFechar, largura = '42rem', children, rodape }: PropsModal) {
+export function Modal({ titulo, aoFechar, largura = '42rem', children, rodape, fixo = false }: PropsModal) {
+  const preso = useRef(fixo);
+  preso.current = fixo;
   const fechar = useRef(aoFechar);
   fechar.current = aoFechar;
   const janela = useRef<HTMLDivElement>(null);
@@ -57,7 +61,7 @@ export function Modal({ titulo, aoFechar, largura = '42rem', children, rodape }:
       }
       if (e.key !== 'Escape') return;
       e.preventDefault();
-      fechar.current();
+      if (!preso.current) fechar.current();
     };
     window.addEventListener('keydown', aoTeclar);
     return () => {
@@ -89,9 +93,11 @@ export function Modal({ titulo, aoFechar, largura = '42rem', children, rodape }:
           <h2 id={idTitulo} className="min-w-0 truncate text-base font-semibold text-slate-900" title={typeof titulo === 'string' ? titulo : undefined}>
             {titulo}
           </h2>
-          <button type="button" className="btn-icone shrink-0" title="Fechar (Esc)" aria-label="Fechar" onClick={aoFechar}>
-            <X size={18} />
-          </button>
+          {!fixo && (
+            <button type="button" className="btn-icone shrink-0" title="Fechar (Esc)" aria-label="Fechar" onClick={aoFechar}>
+              <X size={18} />
+            </button>
+          )}
         </div>
         <div ref={corpo} className="min-h-0 overflow-y-auto p-5">
           {children}

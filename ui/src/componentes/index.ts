@@ -1,9 +1,9 @@
 export { Modal } from './Modal';
 export { CabecalhoPagina } from './CabecalhoPagina';
-export { CampoRotulado } from './CampoRotulado';
+export { AvisoDoCampo, CampoRotulado } from './CampoRotulado';
 export { CampoDinheiro } from './CampoDinheiro';
 export { CampoData } from './CampoData';
-export { Cortado, Quantia } from './Cortado';
+export { Cortado, DuasLinhas, Quantia } from './Cortado';
 export { CampoBusca } from './CampoBusca';
 export { EstadoVazio } from './EstadoVazio';
 export { CartaoNumero } from './CartaoNumero';

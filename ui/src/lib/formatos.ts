@@ -187,6 +187,13 @@ export function mascara_telefone(texto: string): string {
 }
 
 export function mascara_documento(texto: string): string {
+  const a = (texto ?? '').toUpperCase().replace(/[^0-9A-Z]/g, '');
+  if (/[A-Z]/.test(a)) {
+    // An alphanumeric CNPJ: "12.ABC.345/01DE-35", its letters kept.
+    return Array.from(a.slice(0, 14))
+      .map((c, i) => (i === 2 || i === 5 ? '.' : i === 8 ? '/' : i === 12 ? '-' : '') + c)
+      .join('');
+  }
   const d = so_digitos(texto).slice(0, 14);
   if (d.length <= 11) {
     return d

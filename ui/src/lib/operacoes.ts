@@ -59,7 +59,10 @@ type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observa
 interface Importacao {
   escolha: string;
   criar_planos: boolean;
+  completar_zeros?: boolean; // a CPF that lost its leading zeros comes in with them
+  planos_definidos?: Record<string, PlanoDefinido>; // value and cycle set for a plan the sheet creates
 }
+type PlanoDefinido = { valor: number; ciclo_tipo: string; ciclo_qtd: number };
 
 interface Mensagem {
   tipo?: TipoMensagem;
@@ -136,6 +139,8 @@ export const operacoes = {
   >(),
   listar_clientes: op<Nada, Cliente[]>(),
   buscar_cliente: op<PorId, Cliente | null>(),
+  conferir_telefone: op<{ telefone: string }, { erro: string | null; problema: string | null; whatsapp: string }>(),
+  conferir_documento: op<{ cpf_cnpj: string }, { problema: string | null; com_zeros: string | null }>(),
   formulario_cliente: op<Partial<PorId>, DadosFormulario>(),
   // `pagamento`: the first payment's id, null without one.
   cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
@@ -195,7 +200,7 @@ export const operacoes = {
   // Another sheet of the chosen workbook, read now; answered as the choice above.
   escolher_aba_planilha: op<{ escolha: string; aba: number }, PlanilhaEscolhida>(),
   // Without a column map the core guesses one, and answers it in `colunas`.
-  previa_importacao: op<Importacao & { mapeamento: string[] | null; limite: number }, Previa>(),
+  previa_importacao: op<Importacao & { mapeamento: string[] | null; limite?: number }, Previa>(),
   importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),
   salvar_linhas_recusadas: op<{ escolha: string }, Salvo>(),
   exportar_clientes: op<Nada, { caminho: string; quantidade: number } | null>(),

@@ -22,6 +22,10 @@ export const textos_padrao: Readonly<Record<TipoMensagem, string>> = {
     'Olá, {nome}! Recebemos seu pagamento de {valor}. Muito obrigado!\n\nPlano: {plano}\nPróximo vencimento: {vencimento}\n\n{empresa}',
 };
 
+// The overdue text for fees on: it states the updated amount, the one its Pix code charges.
+export const texto_vencido_com_encargos =
+  'Olá, {nome}! Sua mensalidade venceu {quando} ({vencimento}).\n\nPlano: {plano}\nValor atualizado: {valor_atualizado}{pix_linha}\n\nVamos regularizar? Assim que pagar, me envie o comprovante.';
+
 export const marcadores_mensagem: ReadonlyArray<{ marcador: string; descricao: string }> = [
   { marcador: '{nome}', descricao: 'Nome completo do cliente' },
   { marcador: '{primeiro_nome}', descricao: 'Só o primeiro nome' },

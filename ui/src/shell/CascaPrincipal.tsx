@@ -6,6 +6,8 @@ import { bloquear_agora, useBloqueioAutomatico } from './bloqueio';
 import { ProvedorClientes } from '../clientes/ProvedorClientes';
 import { PaginaDaRota } from './Paginas';
 import { cria_nova_pagina } from './navegacao';
+import { pode_sair_da_pagina } from './saida';
+import { focaveis } from '../componentes/foco';
 import type { AberturaDaCasca } from '../lib/abertura';
 import { ContextoAplicacaoReact, type Configuracoes, type ContextoAplicacao, type Empresa, type Rota } from './contexto';
 
@@ -72,10 +74,15 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
   useBloqueioAutomatico(Number(cfg?.bloqueio_minutos ?? '0'), temSenha, bloquear);
 
   const navegar = useCallback((nova: Rota) => {
-    if (cria_nova_pagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
-    rotaAtual.current = nova;
-    setRota(nova);
-    conteudo.current?.scrollTo({ top: 0 });
+    const ir = () => {
+      if (cria_nova_pagina(rotaAtual.current, nova)) setChavePagina((c) => c + 1);
+      rotaAtual.current = nova;
+      setRota(nova);
+      conteudo.current?.scrollTo({ top: 0 });
+    };
+    // Another page: the one on show may hold edits the user has not saved.
+    if (rotaAtual.current.pagina === nova.pagina) ir();
+    else void pode_sair_da_pagina().then((sim) => sim && ir());
   }, []);
 
   const contexto = useMemo<ContextoAplicacao | null>(
@@ -88,6 +95,17 @@ export function CascaPrincipal({ abertura }: { abertura?: AberturaDaCasca }) {
   return (
     <ContextoAplicacaoReact.Provider value={contexto}>
       <ProvedorClientes>
+        {/* The first stop of the Tab key: past the sidebar, straight to the page. */}
+        <a
+          href="#conteudo"
+          className="sr-only focus:not-sr-only focus:fixed focus:top-2 focus:left-2 focus:z-50 focus:rounded-md focus:bg-white focus:px-3 focus:py-2 focus:font-medium focus:text-slate-900 focus:shadow"
+          onClick={(e) => {
+            e.preventDefault();
+            if (conteudo.current) focaveis(conteudo.current)[0]?.focus();
+          }}
+        >
+          Pular para o conteúdo
+        </a>
         <div className="flex h-full">
           <BarraLateral
             cfg={contexto.cfg}

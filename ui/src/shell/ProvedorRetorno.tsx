@@ -120,14 +120,17 @@ export function ProvedorRetorno({ children }: { children: ReactNode }) {
         <div
           aria-live="polite"
           data-sempre-ativo
-          className="pointer-events-none fixed right-5 bottom-5 z-[60] flex flex-col items-end gap-2"
+          // In the empty lower part of the sidebar, above "Configurações": over no row's
+          // buttons and no header action, whatever the page.
+          className="pointer-events-none fixed bottom-16 left-2 z-[60] flex w-48 flex-col-reverse gap-2 xl:w-56"
         >
-          {avisos.map((a) => (
+          {/* The newest three: more would climb over the sidebar's items. */}
+          {avisos.slice(-3).map((a) => (
             <div
               key={a.id}
               role={a.tipo === 'erro' ? 'alert' : 'status'}
               data-tipo={a.tipo}
-              className={`flex max-w-sm items-start gap-2.5 rounded-lg border px-4 py-3 shadow-lg ${
+              className={`flex items-start gap-2 rounded-lg border px-3 py-2.5 text-sm shadow-lg ${
                 a.tipo === 'erro'
                   ? 'border-red-200 bg-red-50 text-red-700'
                   : 'border-emerald-200 bg-white text-slate-700'

@@ -165,6 +165,28 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
 
   const contagens = lista?.contagens;
 
+  // Alt+N opens a new client's form and Ctrl+F goes to the search, from anywhere on the
+  // page but an open window.
+  const novoCliente = acoes.novoCliente;
+  useEffect(() => {
+    const aoTeclar = (e: KeyboardEvent) => {
+      if (e.metaKey || document.querySelector('[role=dialog]')) return;
+      const tecla = e.key.toLowerCase();
+      if (e.altKey && !e.ctrlKey && !e.shiftKey && tecla === 'n') {
+        e.preventDefault();
+        novoCliente();
+      } else if (e.ctrlKey && !e.altKey && !e.shiftKey && tecla === 'f') {
+        const caixa = document.getElementById('busca-clientes') as HTMLInputElement | null;
+        if (!caixa) return;
+        e.preventDefault();
+        caixa.focus();
+        caixa.select();
+      }
+    };
+    window.addEventListener('keydown', aoTeclar);
+    return () => window.removeEventListener('keydown', aoTeclar);
+  }, [novoCliente]);
+
   return (
     <>
       <CabecalhoPagina
@@ -182,7 +204,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               <Download size={16} />
               Exportar clientes
             </button>
-            <button type="button" className="btn-primario" onClick={acoes.novoCliente}>
+            <button type="button" className="btn-primario" title="Novo cliente (Alt+N)" onClick={acoes.novoCliente}>
               <Plus size={16} />
               Novo cliente
             </button>
@@ -239,6 +261,8 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
           <div className="flex flex-wrap items-center gap-3">
             <div className="max-w-md min-w-[23rem] flex-1">
               <CampoBusca
+                id="busca-clientes"
+                title="Buscar (Ctrl+F)"
                 valor={busca}
                 aoMudar={escolher(setBusca)}
                 placeholder="Buscar por nome, telefone, e-mail ou observação"

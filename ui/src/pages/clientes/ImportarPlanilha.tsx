@@ -1,6 +1,6 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { AlertTriangle, Download, Upload } from 'lucide-react';
-import { Modal } from '../../componentes';
+import { CampoCiclo, CampoDinheiro, Modal } from '../../componentes';
 import { formatar_data, formatar_moeda, plural } from '../../lib/formatos';
 import { rotulo_ciclo } from '../../lib/ciclo';
 import { invocar } from '../../lib/ponte';
@@ -42,11 +42,20 @@ export interface Previa {
   separador: string;
   codificacao: string;
   falta_nome: boolean;
+  cpf_sem_zeros: number;
+  planos_novos: PlanoNovo[];
 }
 
-// Rows shown in the table; the rest are counted, and the core sends up to 50 more
-// rows with errors to list below it.
-const PRIMEIRAS = 8;
+// A plan the sheet creates: the first row's value and cycle until the user sets them.
+interface PlanoNovo {
+  nome: string;
+  valor: number;
+  ciclo_tipo: string;
+  ciclo_qtd: number;
+}
+
+// Every row is shown, drawn in parts as the table scrolls: a sheet of thousands opens at once.
+const PARTE = 100;
 
 const NOME_SEPARADOR: Record<string, string> = { ';': 'ponto e vírgula', ',': 'vírgula', '\t': 'tabulação' };
 const SITUACAO: Record<string, string> = { ativo: 'Ativo', pausado: 'Pausado', cancelado: 'Cancelado' };
@@ -69,24 +78,33 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
   const [mapeamento, setMapeamento] = useState<string[] | null>(null);
   const [criarPlanos, setCriarPlanos] = useState(true);
   const [pularDuplicados, setPularDuplicados] = useState(true);
+  // Off until asked: a document is never changed without the user's word.
+  const [completarZeros, setCompletarZeros] = useState(false);
   const [previa, setPrevia] = useState<Previa | null>(null);
   const [importando, setImportando] = useState(false);
   const [resultado, setResultado] = useState<ResultadoImportacao | null>(null);
   const [aba, setAba] = useState(planilha.aba ?? 0);
+  const [planosDefinidos, setPlanosDefinidos] = useState<Record<string, PlanoNovo>>({});
+  const [desenhadas, setDesenhadas] = useState(PARTE);
+  const fimDasLinhas = useRef<HTMLTableRowElement>(null);
+  const rolagem = useRef<HTMLDivElement>(null);
+  const primeiroCampo = useRef<HTMLSelectElement>(null);
+  const focado = useRef(false);
   useLeitura(
     () =>
       invocar('previa_importacao', {
         escolha: planilha.escolha,
         mapeamento,
         criar_planos: criarPlanos,
-        limite: PRIMEIRAS,
+        completar_zeros: completarZeros,
+        planos_definidos: planosDefinidos,
       }),
     (p) => {
       setPrevia(p);
       if (mapeamento === null) setMapeamento(p.colunas.map((c) => c.campo));
     },
     erro_nao_tratado,
-    [planilha.escolha, aba, mapeamento, criarPlanos, erro_nao_tratado],
+    [planilha.escolha, aba, mapeamento, criarPlanos, completarZeros, planosDefinidos, erro_nao_tratado],
   );
 
   // Another sheet has other columns: its mapping is guessed again from its titles.
@@ -98,6 +116,31 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
       setAba(nova);
     });
 
+  // Once the sheet is read, the focus goes to its first column's choice (not the close button).
+  useEffect(() => {
+    if (!previa || focado.current) return;
+    focado.current = true;
+    primeiroCampo.current?.focus();
+  }, [previa]);
+
+  // More rows are drawn as the end of the drawn ones nears the bottom of the table's box.
+  const totalLinhas = previa?.linhas.length ?? 0;
+  useEffect(() => {
+    const fim = fimDasLinhas.current;
+    if (!fim || desenhadas >= totalLinhas) return;
+    const observador = new IntersectionObserver(
+      (entradas) => {
+        if (entradas.some((e) => e.isIntersecting)) setDesenhadas((d) => d + PARTE * 2);
+      },
+      { root: rolagem.current, rootMargin: '400px 0px' },
+    );
+    observador.observe(fim);
+    return () => observador.disconnect();
+  }, [desenhadas, totalLinhas]);
+
+  const definirPlano = (p: PlanoNovo, mudanca: Partial<PlanoNovo>) =>
+    setPlanosDefinidos((atuais) => ({ ...atuais, [p.nome]: { ...p, ...atuais[p.nome], ...mudanca } }));
+
   // A field feeds one column only: choosing it elsewhere frees the old column.
   const escolherCampo = (coluna: number, campo: string) => {
     if (!mapeamento) return;
@@ -106,9 +149,6 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
 
   const contagens = previa?.contagens;
   const aImportar = contagens ? contagens.validas + (pularDuplicados ? 0 : contagens.duplicados) : 0;
-  // Rows with errors past the ones the table shows.
-  const ocultas = previa ? previa.linhas.slice(PRIMEIRAS).filter((l) => l.problemas.length > 0) : [];
-  const primeirasComErro = previa ? previa.linhas.slice(0, PRIMEIRAS).filter((l) => l.problemas.length > 0).length : 0;
 
   const importar = async () => {
     if (!mapeamento) return;
@@ -120,6 +160,8 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
         mapeamento,
         criar_planos: criarPlanos,
         incluir_duplicados: !pularDuplicados,
+        completar_zeros: completarZeros,
+        planos_definidos: planosDefinidos,
       });
     });
     setImportando(false);
@@ -250,6 +292,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
                     {c.titulo}
                   </span>
                   <select
+                    ref={i === 0 ? primeiroCampo : undefined}
                     className="campo mt-1"
                     data-coluna={i}
                     value={mapeamento[i] ?? ''}
@@ -301,12 +344,53 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
               />
               Criar os planos e fornecedores que ainda não existem
             </label>
+            {(previa.cpf_sem_zeros > 0 || completarZeros) && (
+              <label className="inline-flex items-center gap-2">
+                <input
+                  type="checkbox"
+                  name="completar_zeros"
+                  checked={completarZeros}
+                  onChange={(e) => setCompletarZeros(e.target.checked)}
+                />
+                Completar com zeros à esquerda{' '}
+                {plural(previa.cpf_sem_zeros, 'CPF que confere assim', 'CPFs que conferem assim')}
+              </label>
+            )}
           </div>
 
-          <div className="overflow-hidden rounded-md border border-slate-200">
+          {criarPlanos && previa.planos_novos.length > 0 && (
+            <section data-planos-novos>
+              <h3 className="rotulo">Planos novos: confira o valor e o ciclo</h3>
+              <ul className="space-y-2">
+                {previa.planos_novos.map((p) => (
+                  <li key={p.nome} className="flex flex-wrap items-center gap-3 rounded-md border border-slate-200 px-3 py-2">
+                    <span className="min-w-0 flex-1 font-medium break-words text-slate-800">{p.nome}</span>
+                    <label className="flex items-center gap-2 text-xs text-slate-500">
+                      Valor
+                      <span className="w-28">
+                        <CampoDinheiro
+                          name={'valor_plano_' + p.nome}
+                          valor={p.valor}
+                          aoMudar={(valor) => definirPlano(p, { valor })}
+                        />
+                      </span>
+                    </label>
+                    <CampoCiclo
+                      tipo={p.ciclo_tipo === 'dias' ? 'dias' : 'mensal'}
+                      qtd={p.ciclo_qtd}
+                      aoMudar={(ciclo_tipo, ciclo_qtd) => definirPlano(p, { ciclo_tipo, ciclo_qtd })}
+                    />
+                  </li>
+                ))}
+              </ul>
+            </section>
+          )}
+
+          {/* Every row, in a box of its own that scrolls under a fixed head. */}
+          <div ref={rolagem} className="max-h-[24rem] overflow-y-auto rounded-md border border-slate-200" data-rolagem-previa>
             {/* Fixed widths: long names and notes wrap or cut instead of pushing the result out of view. */}
             <table className="tabela table-fixed text-sm [&_td]:px-2.5 [&_td]:py-2 [&_th]:px-2.5" data-previa>
-              <thead>
+              <thead className="sticky top-0 z-10 bg-slate-50">
                 <tr>
                   <th className="w-14">Linha</th>
                   <th className="w-[17%]">Nome</th>
@@ -318,7 +402,7 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
                 </tr>
               </thead>
               <tbody>
-                {previa.linhas.slice(0, PRIMEIRAS).map((l) => (
+                {previa.linhas.slice(0, desenhadas).map((l) => (
                   <tr key={l.linha} data-linha={l.linha} className="align-top">
                     <td className="text-slate-500 tabular-nums">{l.linha}</td>
                     <td className="truncate font-medium" title={l.cliente.nome}>
@@ -345,33 +429,17 @@ export function ImportarPlanilha({ planilha, aoFechar }: Props) {
                     </td>
                   </tr>
                 ))}
+                {desenhadas < previa.linhas.length && (
+                  <tr ref={fimDasLinhas} aria-hidden="true">
+                    <td colSpan={7} className="py-4" />
+                  </tr>
+                )}
               </tbody>
             </table>
           </div>
-          {previa.contagens.linhas > PRIMEIRAS && (
-            <p className="text-xs text-slate-500">
-              Mostrando as primeiras {PRIMEIRAS} de {previa.contagens.linhas} linhas.
-            </p>
+          {desenhadas < previa.linhas.length && (
+            <p className="text-xs text-slate-500">Role a tabela para ver as outras linhas.</p>
           )}
-
-          {ocultas.length > 0 && (
-            <section data-linhas-com-erro>
-              <h3 className="rotulo">Outras linhas com erros (não serão importadas)</h3>
-              <ul tabIndex={0} aria-label="Outras linhas com erros" className="max-h-40 overflow-y-auto rounded-md border border-red-100 bg-red-50/50 px-3 py-2 text-xs text-red-700">
-                {ocultas.map((l) => (
-                  <li key={l.linha}>
-                    Linha {l.linha}: {l.problemas.join(' · ')}
-                  </li>
-                ))}
-                {previa.contagens.com_erros > ocultas.length + primeirasComErro && (
-                  <li>
-                    … e mais {previa.contagens.com_erros - ocultas.length - primeirasComErro} linha(s) com erros.
-                  </li>
-                )}
-              </ul>
-            </section>
-          )}
-
         </div>
       )}
     </Modal>

@@ -1,4 +1,4 @@
-import { memo, type RefObject } from 'react';
+import { memo, useMemo, useRef, type RefObject } from 'react';
 import { ArrowDown, ArrowUp, ChevronsUpDown, Plus, Users } from 'lucide-react';
 import { EstadoVazio, Quantia } from '../../componentes';
 import type { AcoesClientes } from '../../clientes/acoes';
@@ -12,6 +12,7 @@ import {
   type ResultadoLista,
 } from './escolhas';
 import { LinhaCliente, SO_LARGO } from './LinhaCliente';
+import { useFocoQueFica } from './focoNaLista';
 
 interface PropsTabela {
   lista: ResultadoLista;
@@ -36,6 +37,9 @@ export const TabelaClientes = memo(function TabelaClientes({
   escolherOrdem,
   acoes,
 }: PropsTabela) {
+  const corpo = useRef<HTMLTableSectionElement>(null);
+  const ids = useMemo(() => lista.linhas.slice(0, desenhadas).map((c) => c.id), [lista.linhas, desenhadas]);
+  useFocoQueFica(corpo, ids);
   return lista.linhas.length === 0 ? (
     lista.total === 0 ? (
       <EstadoVazio
@@ -52,7 +56,8 @@ export const TabelaClientes = memo(function TabelaClientes({
       <EstadoVazio icone={Users} texto="Nenhum cliente encontrado com esses filtros." />
     )
   ) : (
-    <table className="tabela tabela-compacta tabela-densa">
+    // Focusable from a script only: where the focus goes when the last row leaves.
+    <table className="tabela tabela-compacta tabela-densa" tabIndex={-1} aria-label="Clientes">
       <thead>
         <tr>
           {/* Name and plan share what the other columns leave, in this proportion. */}
@@ -88,7 +93,7 @@ export const TabelaClientes = memo(function TabelaClientes({
           <th className="text-right">Ações</th>
         </tr>
       </thead>
-      <tbody>
+      <tbody ref={corpo}>
         {lista.linhas.slice(0, desenhadas).map((c) => (
           <LinhaCliente key={c.id} c={c} acoes={acoes} />
         ))}

@@ -14,6 +14,7 @@ import { FilaAvisos, type FilaDeAvisos } from './FilaAvisos';
 import type { ClienteCobranca, Cobrancas as DadosCobrancas } from './tipos';
 
 type Aba = 'a_avisar' | 'avisados_hoje';
+const ABAS: readonly Aba[] = ['a_avisar', 'avisados_hoje'];
 
 // Rows of each tab asked of the core at a time.
 const LOTE = 50;
@@ -101,18 +102,17 @@ export function Cobrancas() {
           </div>
 
           <div>
-            <div className="flex gap-1 border-b border-slate-200" role="tablist">
-              {(
-                [
-                  ['a_avisar', 'A avisar (' + d.qtd_a_avisar + ')'],
-                  ['avisados_hoje', 'Avisados hoje (' + d.qtd_avisados_hoje + ')'],
-                ] as const
-              ).map(([id, texto]) => (
+            <div className="flex gap-1 border-b border-slate-200" role="tablist" aria-label="Clientes da cobrança">
+              {ABAS.map((id, i) => (
                 <button
                   key={id}
+                  id={'aba-' + id}
                   type="button"
                   role="tab"
                   aria-selected={aba === id}
+                  aria-controls="painel-cobrancas"
+                  // One tab in the Tab order; the arrow keys move between them.
+                  tabIndex={aba === id ? 0 : -1}
                   className={
                     '-mb-px border-b-2 px-4 py-2 font-medium ' +
                     (aba === id
@@ -120,13 +120,31 @@ export function Cobrancas() {
                       : 'border-transparent text-slate-500 hover:text-slate-800')
                   }
                   onClick={() => setAba(id)}
+                  onKeyDown={(e) => {
+                    const n = ABAS.length;
+                    const destino =
+                      e.key === 'ArrowRight' ? (i + 1) % n
+                      : e.key === 'ArrowLeft' ? (i + n - 1) % n
+                      : e.key === 'Home' ? 0
+                      : e.key === 'End' ? n - 1
+                      : null;
+                    if (destino === null) return;
+                    e.preventDefault();
+                    setAba(ABAS[destino]);
+                    document.getElementById('aba-' + ABAS[destino])?.focus();
+                  }}
                 >
-                  {texto}
+                  {id === 'a_avisar' ? 'A avisar (' + d.qtd_a_avisar + ')' : 'Avisados hoje (' + d.qtd_avisados_hoje + ')'}
                 </button>
               ))}
             </div>
 
-            <div className="cartao @container mt-4 overflow-hidden">
+            <div
+              className="cartao @container mt-4 overflow-hidden"
+              id="painel-cobrancas"
+              role="tabpanel"
+              aria-labelledby={'aba-' + aba}
+            >
               {quantidade === 0 ? (
                 aba === 'a_avisar' ? (
                   <EstadoVazio icone={CircleCheck} texto="Tudo em dia! Nenhum cliente para avisar agora." />
@@ -138,7 +156,8 @@ export function Cobrancas() {
                   <thead>
                     <tr>
                       <th>Cliente</th>
-                      <th>Vencimento</th>
+                      {/* In a narrow card the date goes under the status, so names keep their room. */}
+                      <th className="@max-[56rem]:hidden">Vencimento</th>
                       <th>Situação</th>
                       <th className="text-right">Valor</th>
                       <th>Mensagem</th>
@@ -155,17 +174,23 @@ export function Cobrancas() {
                             className="text-xs text-slate-500"
                           />
                         </td>
-                        <td className="whitespace-nowrap">{formatar_data(c.vencimento)}</td>
+                        <td className="whitespace-nowrap @max-[56rem]:hidden">{formatar_data(c.vencimento)}</td>
                         <td>
                           <SeloSituacao cliente={c} />
+                          <span className="mt-0.5 hidden text-xs text-slate-500 @max-[56rem]:block">
+                            {formatar_data(c.vencimento)}
+                          </span>
                         </td>
-                        <td className="text-right tabular-nums">
+                        <td className="text-right whitespace-nowrap tabular-nums">
                           <Quantia valor={c.valor_atualizado ?? c.valor} />
+                          {/* One short line: the whole sum stays in the tooltip. */}
                           {c.rotulo_valor_atualizado && (
-                            <span className="block text-xs text-slate-500">{c.rotulo_valor_atualizado}</span>
+                            <span className="block text-xs text-slate-500" title={c.rotulo_valor_atualizado}>
+                              {'+ ' + formatar_moeda((c.multa ?? 0) + (c.juros ?? 0)) + ' multa e juros'}
+                            </span>
                           )}
                         </td>
-                        <td className="whitespace-nowrap text-slate-600">
+                        <td className="whitespace-nowrap text-slate-600 @max-[56rem]:max-w-[7.5rem] @max-[56rem]:whitespace-normal">
                           {c.rotulo_aviso}
                           {/* In the smallest window the step goes under the message, so names keep room. */}
                           {c.etapa && (

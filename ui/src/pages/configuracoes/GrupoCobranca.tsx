@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import type { Configuracoes } from '../../shell/contexto';
 import { CampoRotulado } from '../../componentes/CampoRotulado';
+import { encargos_ligados } from '../../lib/whatsapp';
 
 interface PropsGrupoCobranca {
   cfg: Configuracoes;
@@ -9,12 +10,23 @@ interface PropsGrupoCobranca {
 
 const ETAPAS_PADRAO = '[-3,0,1,3,7]';
 
-// Late fee, interest and tolerance: numbers, an empty box meaning 0 (off).
+// Late fee, interest and tolerance: numbers, an empty box meaning 0 (off). The
+// percentages take decimals as people write them here, with a comma.
 const ENCARGOS = [
-  ['multa_percentual', 'Multa por atraso (%)', 'De 0 a 2%. 0 = sem multa.'],
-  ['juros_mensal_percentual', 'Juros de mora ao mês (%)', 'De 0 a 1%, por dia de atraso. 0 = sem juros.'],
-  ['tolerancia_dias', 'Dias de tolerância', 'Dias após o vencimento sem multa nem juros.'],
+  ['multa_percentual', 'Multa por atraso (%)', 'De 0 a 2%. 0 = sem multa.', 'decimal'],
+  ['juros_mensal_percentual', 'Juros de mora ao mês (%)', 'De 0 a 1%, por dia de atraso. 0 = sem juros.', 'decimal'],
+  ['tolerancia_dias', 'Dias de tolerância', 'Dias após o vencimento sem multa nem juros.', 'number'],
 ] as const;
+
+// A stored decimal ("0.5") as a box shows it ("0,5"), and what is typed ("0,5", "1.5")
+// as it is stored.
+export function decimal_para_mostrar(guardado: string): string {
+  return guardado.replace('.', ',');
+}
+export function decimal_digitado(texto: string): string {
+  const t = texto.trim();
+  return t === '' ? '0' : t.replace(',', '.');
+}
 
 // "[-3,0,1,3,7]" shown as "-3, 0, 1, 3, 7"; what is typed goes back as a list, and the
 // core refuses what is not one.
@@ -36,7 +48,7 @@ function CaixaAoSair({
   nome: string;
   valor: string;
   salvar: (v: string) => void;
-  tipo?: 'text' | 'number';
+  tipo?: 'text' | 'number' | 'decimal';
 }) {
   const [texto, setTexto] = useState(valor);
   useEffect(() => setTexto(valor), [valor]);
@@ -44,7 +56,9 @@ function CaixaAoSair({
     <input
       className="campo"
       name={nome}
-      type={tipo}
+      // A number box drops the comma of "0,5": decimals go in a text box with the decimal keypad.
+      type={tipo === 'decimal' ? 'text' : tipo}
+      inputMode={tipo === 'decimal' ? 'decimal' : undefined}
       step={tipo === 'number' ? 'any' : undefined}
       value={texto}
       onChange={(e) => setTexto(e.target.value)}
@@ -101,17 +115,26 @@ export function GrupoCobranca({ cfg, salvar_preferencia }: PropsGrupoCobranca) {
         </div>
       )}
       <div className="mt-5 grid grid-cols-[repeat(auto-fit,minmax(12rem,1fr))] gap-4 border-t border-slate-200 pt-4">
-        {ENCARGOS.map(([chave, rotulo, dica]) => (
+        {ENCARGOS.map(([chave, rotulo, dica, tipo]) => (
           <CampoRotulado key={chave} rotulo={rotulo} dica={dica}>
             <CaixaAoSair
               nome={chave}
-              tipo="number"
-              valor={cfg[chave] ?? '0'}
-              salvar={(t) => salvar_preferencia(chave, t.trim() === '' ? '0' : t.trim())}
+              tipo={tipo}
+              valor={tipo === 'decimal' ? decimal_para_mostrar(cfg[chave] ?? '0') : (cfg[chave] ?? '0')}
+              salvar={(t) =>
+                salvar_preferencia(chave, tipo === 'decimal' ? decimal_digitado(t) : t.trim() === '' ? '0' : t.trim())
+              }
             />
           </CampoRotulado>
         ))}
       </div>
+      {encargos_ligados(cfg) && (
+        <p className="mt-3 text-xs text-slate-500" data-dica-encargos>
+          Com multa ou juros ligados, a mensagem “Depois de vencido” cobra o valor atualizado quando usa{' '}
+          {'{valor_atualizado}'}; com {'{valor}'}, o texto e o Pix copia e cola cobram a mensalidade sem eles. Em
+          Mensagens há um “Texto com multa e juros” pronto.
+        </p>
+      )}
     </div>
   );
 }

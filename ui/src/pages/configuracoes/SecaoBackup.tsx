@@ -1,5 +1,5 @@
 import { Database, FolderOpen, RotateCcw } from 'lucide-react';
-import { EM_ABA_DO_NAVEGADOR, EVENTO_REINICIADO, invocar } from '../../lib/ponte';
+import { EM_ABA_DO_NAVEGADOR, EVENTO_REINICIADO, invocar, texto_do_erro } from '../../lib/ponte';
 import { formatar_data, separador_de_pastas } from '../../lib/formatos';
 import { useRetorno } from '../../shell/retorno';
 import type { Configuracoes } from '../../shell/contexto';
@@ -41,9 +41,10 @@ export function SecaoBackup({ cfg, recarregar_configuracoes }: PropsSecaoBackup)
   const restaurar = async () => {
     let escolhido: BackupEscolhido | null;
     try {
+      // The core checks the file before anything is confirmed; a refusal is said as it is.
       escolhido = await invocar('escolher_backup');
     } catch (falha) {
-      erro_nao_tratado(falha);
+      avisar(texto_do_erro(falha), 'erro');
       return;
     }
     if (!escolhido) return;

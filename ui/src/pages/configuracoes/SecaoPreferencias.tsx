@@ -38,6 +38,13 @@ const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string; ligad
     dica: 'A linha da chave Pix ganha o código com o valor de cada cliente, pronto para colar no aplicativo do banco.',
     ligada: (cfg) => cfg.pix_copia_e_cola === '1',
   },
+  {
+    // Off unless stored as "1": a search without accents then finds only what is typed so.
+    chave: 'busca_exata',
+    rotulo: 'Busca exata (com acentos)',
+    dica: 'Desmarcada, “joao” encontra “João”. Marcada, a busca só encontra os nomes escritos com os mesmos acentos.',
+    ligada: (cfg) => cfg.busca_exata === '1',
+  },
 ];
 
 export function SecaoPreferencias({ cfg, salvar_preferencia, sistema }: PropsSecaoPreferencias) {

@@ -25,6 +25,8 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
   const [nova, setNova] = useState('');
   const [repetida, setRepetida] = useState('');
   const [codigo, setCodigo] = useState<string | null>(null);
+  // The code comes with a password just set, or alone (a new code for the same password).
+  const [comSenhaNova, setComSenhaNova] = useState(false);
   const [ocupado, setOcupado] = useState(false);
 
   const definir = async (e: FormEvent) => {
@@ -41,6 +43,7 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
     setOcupado(true);
     const ok = await executar_e_avisar(async () => {
       const r = await invocar('definir_senha', { senha: nova, confirmacao: repetida });
+      setComSenhaNova(true);
       setCodigo(r.codigo);
     });
     if (ok) {
@@ -60,6 +63,7 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
     if (!sim) return;
     await executar_e_avisar(async () => {
       const r = await invocar('novo_codigo_recuperacao');
+      setComSenhaNova(false);
       setCodigo(r.codigo);
     });
   };
@@ -148,9 +152,10 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
       {codigo && (
         <DialogoCodigo
           codigo={codigo}
-          aoFechar={(anotado) => {
+          senhaDefinida={comSenhaNova}
+          aoFechar={() => {
             setCodigo(null);
-            if (anotado) avisar(AVISO_SENHA_DEFINIDA);
+            avisar(AVISO_SENHA_DEFINIDA);
           }}
         />
       )}
@@ -160,11 +165,13 @@ export function SecaoSenha({ temSenha, minutosBloqueio, salvar_preferencia, reca
 
 interface PropsDialogoCodigo {
   codigo: string;
-  aoFechar: (anotado: boolean) => void;
+  senhaDefinida: boolean;
+  aoFechar: () => void;
 }
 
-// Shown once: the code exists in clear only here.
-function DialogoCodigo({ codigo, aoFechar }: PropsDialogoCodigo) {
+// Shown once: the code exists in clear only here, so the window closes only by its
+// button, never by Escape or a stray click.
+function DialogoCodigo({ codigo, senhaDefinida, aoFechar }: PropsDialogoCodigo) {
   const { avisar, erro_nao_tratado } = useRetorno();
 
   const selecionarTudo = (e: MouseEvent<HTMLDivElement>) => {
@@ -177,7 +184,8 @@ function DialogoCodigo({ codigo, aoFechar }: PropsDialogoCodigo) {
   };
 
   return (
-    <Modal titulo="Anote seu código de recuperação" largura="28rem" aoFechar={() => aoFechar(false)}>
+    <Modal titulo="Anote seu código de recuperação" largura="28rem" aoFechar={aoFechar} fixo>
+      {senhaDefinida && <p className="mb-2 font-medium text-emerald-700">Senha definida.</p>}
       <p className="text-slate-600">
         Se você esquecer a senha, este código permite entrar no Vencora Pro. Anote em papel ou guarde no celular. Ele
         <strong> não será mostrado novamente</strong>.
@@ -198,7 +206,7 @@ function DialogoCodigo({ codigo, aoFechar }: PropsDialogoCodigo) {
           <Copy size={16} />
           Copiar
         </button>
-        <button type="button" className="btn-primario" onClick={() => aoFechar(true)}>
+        <button type="button" className="btn-primario" onClick={aoFechar}>
           Já anotei
         </button>
       </div>

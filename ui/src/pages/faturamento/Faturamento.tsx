@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { desfazer_renovacao } from '../../clientes/desfazer';
 import { ChevronLeft, ChevronRight, Download } from 'lucide-react';
 import { BotoesExtrato } from '../extratos/BotoesExtrato';
-import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, Quantia } from '../../componentes';
+import { AcoesPagamento, CabecalhoPagina, CartaoNumero, Cortado, DuasLinhas, Quantia } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -277,7 +277,7 @@ export function Faturamento({ mesInicial }: { mesInicial?: string } = {}) {
                     <tr key={p.id} data-pagamento={p.id}>
                       <td className="whitespace-nowrap tabular-nums">{formatar_data(p.data)}</td>
                       <td className="max-w-0">
-                        <Cortado texto={p.cliente_nome} className="font-medium text-slate-900" />
+                        <DuasLinhas texto={p.cliente_nome} className="font-medium text-slate-900" />
                       </td>
                       <td className="max-w-0">
                         <Cortado texto={p.plano_nome || '—'} />

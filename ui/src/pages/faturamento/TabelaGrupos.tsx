@@ -1,4 +1,4 @@
-import { Cortado, Quantia } from '../../componentes';
+import { DuasLinhas, Quantia } from '../../componentes';
 import type { Grupo } from './tipos';
 
 export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: string; grupos: Grupo[]; comLucro?: boolean }) {
@@ -22,7 +22,7 @@ export function TabelaGrupos({ titulo, grupos, comLucro = false }: { titulo: str
             {grupos.map((g) => (
               <tr key={g.nome}>
                 <td className="max-w-0">
-                  <Cortado texto={g.nome} className="font-medium text-slate-900" />
+                  <DuasLinhas texto={g.nome} className="font-medium text-slate-900" />
                 </td>
                 <td className="text-right tabular-nums">{g.qtd}</td>
                 <td className="text-right tabular-nums">

@@ -8,12 +8,14 @@ import {
   marcadores_encargos,
   marcadores_mensagem,
   textos_padrao,
+  texto_vencido_com_encargos,
   type TipoMensagem,
 } from '../../lib/whatsapp';
 import { useAplicacao } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
-import { alterado as comparar, com_marcador, copias_iniciais, ORDEM, type Textos } from './textos';
+import { useGuardaDeSaida } from '../../shell/saida';
+import { alterado as comparar, com_marcador, copias_iniciais, marcadores_desconhecidos, ORDEM, type Textos } from './textos';
 
 interface CartaoMensagem {
   tipo: TipoMensagem;
@@ -61,8 +63,9 @@ function horaAtual(): string {
 
 export function Mensagens() {
   const { cfg, empresa, versao, recarregar } = useAplicacao();
-  const marcadores = encargos_ligados(cfg) ? [...marcadores_mensagem, ...marcadores_encargos] : marcadores_mensagem;
-  const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const comEncargos = encargos_ligados(cfg);
+  const marcadores = comEncargos ? [...marcadores_mensagem, ...marcadores_encargos] : marcadores_mensagem;
+  const { confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const [textos, setTextos] = useState<Textos>(() => copias_iniciais(cfg));
   const [tipo, setTipo] = useState<TipoMensagem>('antes');
   const [previa, setPrevia] = useState('');
@@ -75,6 +78,18 @@ export function Mensagens() {
   const cartao = cartoes_mensagem.find((c) => c.tipo === tipo)!;
   const texto = textos[tipo];
   const alterado = comparar(textos, cfg);
+  const desconhecidos = marcadores_desconhecidos(
+    texto,
+    marcadores.map((m) => m.marcador),
+  );
+  useGuardaDeSaida(alterado, () =>
+    confirmar({
+      titulo: 'Sair sem salvar?',
+      texto: 'As alterações nas mensagens ainda não foram salvas e serão perdidas.',
+      acao: 'Sair sem salvar',
+      perigo: true,
+    }),
+  );
 
   // The preview is filled by the core at every change; an answer that arrives after a
   // newer request is dropped.
@@ -175,18 +190,40 @@ export function Mensagens() {
               <h2 className="text-base font-semibold text-slate-900">{cartao.titulo}</h2>
               <p className="mt-0.5 text-xs text-slate-500">{cartao.quando}</p>
             </div>
-            <button
-              type="button"
-              className="btn-secundario shrink-0 px-2.5 py-1 text-xs"
-              onClick={() => {
-                focar.current = true;
-                mudar(textos_padrao[tipo]);
-              }}
-            >
-              <RotateCcw size={14} />
-              Texto padrão
-            </button>
+            <div className="flex shrink-0 flex-wrap justify-end gap-1.5">
+              {comEncargos && tipo === 'vencido' && (
+                <button
+                  type="button"
+                  className="btn-secundario px-2.5 py-1 text-xs"
+                  onClick={() => {
+                    focar.current = true;
+                    mudar(texto_vencido_com_encargos);
+                  }}
+                >
+                  <RotateCcw size={14} />
+                  Texto com multa e juros
+                </button>
+              )}
+              <button
+                type="button"
+                className="btn-secundario px-2.5 py-1 text-xs"
+                onClick={() => {
+                  focar.current = true;
+                  mudar(textos_padrao[tipo]);
+                }}
+              >
+                <RotateCcw size={14} />
+                Texto padrão
+              </button>
+            </div>
           </div>
+          {comEncargos && tipo === 'vencido' && !texto.includes('{valor_atualizado}') && (
+            <p className="mt-3 rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800" data-aviso-encargos>
+              A multa e os juros estão ligados, mas este texto mostra só {'{valor}'}: a mensagem e o Pix copia e cola
+              cobram a mensalidade sem multa e juros. Para cobrar o valor atualizado, use {'{valor_atualizado}'} ou o
+              “Texto com multa e juros”.
+            </p>
+          )}
           <textarea
             ref={area}
             className="campo mt-4 h-72 resize-y leading-relaxed"
@@ -195,6 +232,13 @@ export function Mensagens() {
             spellCheck={false}
             aria-label={cartao.titulo}
           />
+          {desconhecidos.length > 0 && (
+            <p className="mt-2 text-xs text-amber-700" role="status" data-marcadores-desconhecidos>
+              {desconhecidos.length === 1 ? 'Marcador desconhecido: ' : 'Marcadores desconhecidos: '}
+              {desconhecidos.join(', ')}. {desconhecidos.length === 1 ? 'Ele vai' : 'Eles vão'} na mensagem como{' '}
+              {desconhecidos.length === 1 ? 'está escrito' : 'estão escritos'}; confira a lista abaixo.
+            </p>
+          )}
           <h3 className="titulo-secao mt-5">Clique para inserir</h3>
           <div className="mt-2 flex flex-wrap gap-1.5">
             {marcadores.map((m) => (

@@ -2,8 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 
 // whatsapp.ts reaches the bridge, which needs a window.
 vi.mock('../../lib/ponte', () => ({ invocar: vi.fn() }));
-import { textos_padrao } from '../../lib/whatsapp';
-import { alterado, com_marcador, copias_iniciais, guardado, mesmo_texto } from './textos';
+import { marcadores_encargos, marcadores_mensagem, textos_padrao, texto_vencido_com_encargos } from '../../lib/whatsapp';
+import { alterado, com_marcador, copias_iniciais, guardado, marcadores_desconhecidos, mesmo_texto } from './textos';
 
 const SEMEADO = {
   msg_antes: textos_padrao.antes.replace(/\n/g, '\r\n'),
@@ -44,5 +44,20 @@ describe('textos do editor de mensagens', () => {
     expect(com_marcador('Olá, !', 5, 5, '{nome}')).toEqual({ texto: 'Olá, {nome}!', cursor: 11 });
     expect(com_marcador('Olá, Maria!', 5, 10, '{nome}')).toEqual({ texto: 'Olá, {nome}!', cursor: 11 });
     expect(com_marcador('', 0, 0, '{pix}')).toEqual({ texto: '{pix}', cursor: 5 });
+  });
+});
+
+describe('marcadores desconhecidos', () => {
+  const conhecidos = marcadores_mensagem.map((m) => m.marcador);
+  it('aponta o que nenhum valor preenche, uma vez cada, e nada nos textos prontos', () => {
+    expect(marcadores_desconhecidos('Oi {nome_errado}, {nome}! {nome_errado} {Valor} {}', conhecidos)).toEqual([
+      '{nome_errado}',
+      '{Valor}',
+    ]);
+    for (const t of Object.values(textos_padrao)) expect(marcadores_desconhecidos(t, conhecidos)).toEqual([]);
+    // The updated amount is filled only with fees on.
+    expect(marcadores_desconhecidos(texto_vencido_com_encargos, conhecidos)).toEqual(['{valor_atualizado}']);
+    const com_encargos = [...conhecidos, ...marcadores_encargos.map((m) => m.marcador)];
+    expect(marcadores_desconhecidos(texto_vencido_com_encargos, com_encargos)).toEqual([]);
   });
 });

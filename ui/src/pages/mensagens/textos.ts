@@ -40,3 +40,11 @@ export function com_marcador(
 ): { texto: string; cursor: number } {
   return { texto: texto.slice(0, inicio) + marcador + texto.slice(fim), cursor: inicio + marcador.length };
 }
+
+// The markers of `texto` that no value fills ("{nome_errado}"): they would go out as typed.
+export function marcadores_desconhecidos(texto: string, conhecidos: readonly string[]): string[] {
+  const r: string[] = [];
+  for (const m of texto.matchAll(/\{[A-Za-z0-9_]+\}/g))
+    if (!conhecidos.includes(m[0]) && !r.includes(m[0])) r.push(m[0]);
+  return r;
+}

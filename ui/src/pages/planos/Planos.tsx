@@ -1,5 +1,6 @@
 import { Layers, Power, Trash2, Users } from 'lucide-react';
 import { Quantia } from '../../componentes';
+import { formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
 import { useRetorno } from '../../shell/retorno';
@@ -48,11 +49,13 @@ export function Planos() {
     if (!f) return '—';
     return (
       <>
-        <span className="inline-block max-w-full truncate align-bottom" title={f.nome}>
+        <span className="block max-w-full truncate" title={f.nome}>
           {f.nome}
         </span>
-        {' · '}
-        <Quantia valor={f.custo} />
+        <span className="sr-only"> · </span>
+        <span className="block text-xs whitespace-nowrap text-slate-500">
+          <Quantia valor={f.custo} />
+        </span>
       </>
     );
   };
@@ -72,9 +75,10 @@ export function Planos() {
       cabecalho={
         <>
           <th className="rounded-tl-lg" style={{ width: '60%' }}>Plano</th>
-          <th>Duração</th>
+          {/* In a narrow card duration and monthly equivalent go under the value, so names keep room. */}
+          <th className="@max-[60rem]:hidden">Duração</th>
           <th className="text-right">Valor</th>
-          <th className="text-right">Equivale/mês</th>
+          <th className="text-right @max-[60rem]:hidden">Equivale/mês</th>
           <th style={{ width: '40%' }}>Fornecedor padrão</th>
           <th className="text-right">Clientes ativos</th>
           <th className="text-right">Receita/mês</th>
@@ -85,11 +89,17 @@ export function Planos() {
       linha={(p) => (
         <>
           <CelulaNome nome={p.nome} ativo={p.ativo} detalhe={p.descricao} />
-          <td className="whitespace-nowrap">{p.rotulo_ciclo}</td>
-          <td className="text-right tabular-nums">
+          <td className="whitespace-nowrap @max-[60rem]:hidden">{p.rotulo_ciclo}</td>
+          {/* The second line (duration and monthly equivalent) is drawn only in a narrow card. */}
+          <td
+            className="text-right whitespace-nowrap tabular-nums @max-[60rem]:after:block @max-[60rem]:after:text-xs @max-[60rem]:after:text-slate-500 @max-[60rem]:after:content-[attr(data-segunda-linha)]"
+            data-segunda-linha={
+              p.rotulo_ciclo + (p.equivalente_mensal !== p.valor ? ' · ' + formatar_moeda(p.equivalente_mensal) + '/mês' : '')
+            }
+          >
             <Quantia valor={p.valor} />
           </td>
-          <td className="text-right text-slate-500 tabular-nums">
+          <td className="text-right text-slate-500 tabular-nums @max-[60rem]:hidden">
             <Quantia valor={p.equivalente_mensal} />
           </td>
           <td className="max-w-0">{fornecedorPadrao(p)}</td>
@@ -98,7 +108,7 @@ export function Planos() {
               {p.clientes}
             </button>
           </td>
-          <td className="text-right tabular-nums">
+          <td className="text-right whitespace-nowrap tabular-nums">
             <Quantia valor={p.receita_mensal} />
           </td>
           <CelulaAcoes
