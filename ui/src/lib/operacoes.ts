@@ -51,9 +51,12 @@ type CamposCliente = Pick<
   | 'observacao'
   | 'origem'
   | 'indicado_por'
->;
+> &
+  Partial<Pick<Cliente, 'telas'>>;
 export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
-type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'>;
+type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'> & {
+  por_tela?: boolean;
+};
 type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observacao'>;
 
 interface Importacao {

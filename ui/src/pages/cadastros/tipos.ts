@@ -9,6 +9,7 @@ export interface Plano {
   ciclo_qtd: number;
   fornecedor_id: number | null;
   descricao: string;
+  por_tela: number; // 1: value and supplier cost are for one screen
   ativo: number;
   criado_em: string;
   // Active clients linked to the plan.
