@@ -102,3 +102,24 @@ TEST_F(Telas, RenovacaoPropoeOValorDoClienteComAsTelas) {
   EXPECT_EQ(proposta["custo"], 18);
   EXPECT_EQ(proposta["cliente"]["telas"], 3);
 }
+
+TEST_F(Telas, ReceitaDoPlanoPorTelaContaAsTelasDosClientesAtivos) {
+  struct Caso {
+    bool por_tela;
+    double receita;
+  };
+  for (const Caso& c : {Caso{true, 80}, Caso{false, 40}}) {
+    const std::string nome = c.por_tela ? "Por tela" : "Inteiro";
+    const long long p = chamar("criar_plano", {{"nome", nome}, {"valor", 20}, {"ciclo_tipo", "mensal"},
+                                               {"ciclo_qtd", 1}, {"por_tela", c.por_tela}})["id"];
+    cadastrar({{"plano_id", p}, {"telas", 1}});
+    cadastrar({{"plano_id", p}, {"telas", 3}});
+    const long long pausado = cadastrar({{"plano_id", p}, {"telas", 5}});
+    banco.executar("UPDATE clientes SET situacao = 'pausado' WHERE id = $1", Json::array({pausado}));
+    for (const Json& linha : chamar("listar_planos"))
+      if (linha["nome"] == nome) {
+        EXPECT_EQ(linha["clientes"], 2) << nome;
+        EXPECT_DOUBLE_EQ(linha["receita_mensal"].get<double>(), c.receita) << nome;
+      }
+  }
+}

@@ -121,6 +121,14 @@ describe('linhas por tela', () => {
     const [c] = await v.chamar<{ id: number }[]>('listar_clientes');
     expect(await v.chamar('buscar_cliente', { id: c.id })).toMatchObject({ telas: 2, valor: 35, custo: 12 });
 
+    // The panel says how many screens the line has.
+    await p.locator('#conteudo tbody tr', { hasText: 'Maria Aparecida' }).click();
+    const painel = dialogo(p, 'Maria Aparecida dos Santos Oliveira Pereira da Silva');
+    await painel.getByText(/Mensal · R\$\u00a035,00 · 2 telas/).waitFor();
+    await salvarTela(p, 'painel-com-telas-1100');
+    await p.keyboard.press('Escape');
+    await painel.waitFor({ state: 'detached' });
+
     // Editing shows the screens kept.
     await p.locator('#conteudo tbody tr', { hasText: 'Maria Aparecida' }).getByTitle('Mais opções').click();
     await p.getByRole('menuitem', { name: 'Editar' }).click();

@@ -12,8 +12,9 @@ export interface Plano {
   por_tela: number; // 1: value and supplier cost are for one screen
   ativo: number;
   criado_em: string;
-  // Active clients linked to the plan.
+  // Active clients linked to the plan, and their screens.
   clientes: number;
+  telas_ativas: number;
 }
 
 // A plan as `listar_planos` returns it, with what the core computes for its row.
