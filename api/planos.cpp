@@ -23,6 +23,7 @@ struct DadosPlano {
   std::optional<long long> fornecedor_id;
   std::string descricao;
   std::optional<bool> por_tela;  // left out: a new plan is not per screen, an edit keeps it
+  std::optional<long long> creditos_por_ciclo;  // left out: 1 for a new plan, an edit keeps it
 };
 
 DadosPlano ler_plano(const Argumentos& a) {
@@ -42,6 +43,9 @@ DadosPlano ler_plano(const Argumentos& a) {
   p.fornecedor_id = a.inteiro_opcional("fornecedor_id");
   p.descricao = aparar(a.texto_opcional("descricao").value_or(""));
   if (a.tem("por_tela")) p.por_tela = a.logico("por_tela");
+  p.creditos_por_ciclo = a.inteiro_opcional("creditos_por_ciclo");
+  if (p.creditos_por_ciclo && (*p.creditos_por_ciclo < 1 || *p.creditos_por_ciclo > 999))
+    throw ErroOperacao("Os créditos por ciclo precisam ser de 1 a 999.");
   return p;
 }
 
@@ -71,9 +75,9 @@ bool plano_mudou(const Json& guardado, const DadosPlano& novo, bool por_tela) {
          fornecedor != novo.fornecedor_id.value_or(-1) || (guardado.value("por_tela", 0) != 0) != por_tela;
 }
 
-Json parametros_plano(const DadosPlano& p, bool por_tela) {
+Json parametros_plano(const DadosPlano& p, bool por_tela, long long creditos_por_ciclo) {
   return Json::array({p.nome, p.valor, p.ciclo_tipo, p.ciclo_qtd, valor_ou_nulo(p.fornecedor_id), p.descricao,
-                      por_tela ? 1 : 0});
+                      por_tela ? 1 : 0, creditos_por_ciclo});
 }
 
 void mudar_ativo(Banco& b, long long id, int ativo) {
@@ -90,9 +94,9 @@ void registrar_planos(Operacoes& ops) {
     return ctx.banco.transacao([&] {
       if (p.fornecedor_id) exigir_fornecedor(ctx.banco, *p.fornecedor_id);
       const auto r = ctx.banco.executar(
-          "INSERT INTO planos (nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id, descricao, por_tela) VALUES ($1, $2, "
-          "$3, $4, $5, $6, $7)",
-          parametros_plano(p, p.por_tela.value_or(false)));
+          "INSERT INTO planos (nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id, descricao, por_tela, "
+          "creditos_por_ciclo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+          parametros_plano(p, p.por_tela.value_or(false), p.creditos_por_ciclo.value_or(1)));
       return Json{{"id", r.ultimo_id.value_or(0)}};
     });
   });
@@ -110,11 +114,12 @@ void registrar_planos(Operacoes& ops) {
       if (p.fornecedor_id) custo = arredondar(ler_valor(exigir_fornecedor(ctx.banco, *p.fornecedor_id)["custo"]));
       const bool mudou = plano_mudou(guardado, p, por_tela);
 
-      Json valores = parametros_plano(p, por_tela);
+      Json valores =
+          parametros_plano(p, por_tela, p.creditos_por_ciclo.value_or(guardado.value("creditos_por_ciclo", 1LL)));
       valores.push_back(id);
       ctx.banco.executar(
           "UPDATE planos SET nome=$1, valor=$2, ciclo_tipo=$3, ciclo_qtd=$4, fornecedor_id=$5, descricao=$6, "
-          "por_tela=$7 WHERE id=$8",
+          "por_tela=$7, creditos_por_ciclo=$8 WHERE id=$9",
           valores);
 
       long long atualizados = 0;

@@ -26,7 +26,7 @@ const std::vector<Migracao>& migracoes() {
       {2, "histórico de avisos", migracao_2_texto},
       {3, "extratos conciliados", migracao_3_texto},
       {4, "origem e histórico da situação", migracao_4_texto},
-      {5, "telas por cliente", migracao_5_texto},
+      {5, "telas e créditos", migracao_5_texto},
   };
   return lista;
 }

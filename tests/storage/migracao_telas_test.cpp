@@ -53,6 +53,7 @@ void arquivo_antes_das_telas(const fs::path& arquivo, long long versao) {
   }
   sqlite3_close(db);
   sql_no_arquivo(arquivo,
+      "INSERT INTO fornecedores (nome, custo) VALUES ('Painel', 15);"
       "INSERT INTO planos (nome, valor) VALUES ('Completo', 40);"
       "INSERT INTO clientes (nome, plano_id, valor, custo, vencimento) VALUES ('Ana Lima', 1, 40, 15, '2025-03-10');");
 }
@@ -66,7 +67,7 @@ TEST(MigracaoTelas, VersoesAnterioresEBackupsDelasAbremComUmaTelaPorCliente) {
   };
   long long telas = 0;
   for (const auto& m : migracoes())
-    if (std::string(m.descricao) == "telas por cliente") telas = m.versao;
+    if (std::string(m.descricao) == "telas e créditos") telas = m.versao;
   ASSERT_GT(telas, 1);
   std::vector<Caso> casos;
   for (long long v = 1; v < telas; ++v) {
@@ -91,8 +92,13 @@ TEST(MigracaoTelas, VersoesAnterioresEBackupsDelasAbremComUmaTelaPorCliente) {
     EXPECT_EQ(b.consultar("SELECT nome, valor, custo, telas FROM clientes"),
               Json::parse(R"([{"nome":"Ana Lima","valor":40.0,"custo":15.0,"telas":1}])"))
         << c.nome;
-    EXPECT_EQ(b.consultar("SELECT nome, por_tela FROM planos"), Json::parse(R"([{"nome":"Completo","por_tela":0}])"))
+    EXPECT_EQ(b.consultar("SELECT nome, por_tela, creditos_por_ciclo FROM planos"),
+              Json::parse(R"([{"nome":"Completo","por_tela":0,"creditos_por_ciclo":1}])"))
         << c.nome;
+    EXPECT_EQ(b.consultar("SELECT nome, por_creditos FROM fornecedores"),
+              Json::parse(R"([{"nome":"Painel","por_creditos":0}])"))
+        << c.nome;
+    EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM movimentos_creditos")["n"], 0) << c.nome;
   }
 }
 
@@ -107,4 +113,26 @@ TEST(MigracaoTelas, OBancoRecusaTelasForaDoIntervalo) {
         << telas;
   EXPECT_THROW(b.executar("INSERT INTO planos (nome, por_tela) VALUES ('X', 2)"), ErroBanco);
   EXPECT_NO_THROW(b.executar("INSERT INTO clientes (nome, vencimento, telas) VALUES ('X', '2025-03-10', 99)"));
+}
+
+TEST(MigracaoTelas, UsoDeCreditosSaiComOPagamentoECompraComOFornecedor) {
+  PastaTemporaria d;
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  const auto f = *b.executar("INSERT INTO fornecedores (nome, por_creditos) VALUES ('Painel', 1)").ultimo_id;
+  const auto p = *b.executar(
+                      "INSERT INTO pagamentos (cliente_nome, data, vencimento_anterior, vencimento_novo) VALUES "
+                      "('Ana', '2025-03-10', '2025-03-10', '2025-04-10')")
+                      .ultimo_id;
+  b.executar("INSERT INTO movimentos_creditos (fornecedor_id, data, quantidade, valor) VALUES ($1, '2025-03-01', 10, 20)",
+             Json::array({f}));
+  b.executar("INSERT INTO movimentos_creditos (fornecedor_id, data, quantidade, pagamento_id) VALUES ($1, '2025-03-10', "
+             "-2, $2)",
+             Json::array({f, p}));
+  EXPECT_THROW(b.executar("INSERT INTO movimentos_creditos (fornecedor_id, data, quantidade) VALUES ($1, 'x', 0)",
+                          Json::array({f})),
+               ErroBanco);
+  b.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({p}));
+  EXPECT_EQ(b.consultar("SELECT quantidade FROM movimentos_creditos"), Json::parse(R"([{"quantidade":10}])"));
+  b.executar("DELETE FROM fornecedores WHERE id = $1", Json::array({f}));
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM movimentos_creditos")["n"], 0);
 }

@@ -59,7 +59,7 @@ const Json kLedgerAtual = Json::parse(
         {"version":2,"description":"histórico de avisos","success":1},
         {"version":3,"description":"extratos conciliados","success":1},
         {"version":4,"description":"origem e histórico da situação","success":1},
-        {"version":5,"description":"telas por cliente","success":1}])");
+        {"version":5,"description":"telas e créditos","success":1}])");
 
 // One past the last migration this program knows.
 const std::string kFutura = std::to_string(migracoes().size() + 1);

@@ -26,10 +26,14 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
   const [descricao, setDescricao] = useState(plano?.descricao ?? '');
   const [aplicar, setAplicar] = useState(false);
   const [porTela, setPorTela] = useState(plano?.por_tela === 1);
+  const [creditos, setCreditos] = useState(String(plano?.creditos_por_ciclo ?? 1));
 
   // An inactive supplier stays offered only while it is the one chosen.
   const opcoes = fornecedores.filter((f) => f.ativo || f.id === fornecedorId);
-  const custo = fornecedores.find((f) => f.id === fornecedorId)?.custo ?? 0;
+  const escolhido = fornecedores.find((f) => f.id === fornecedorId);
+  const custo = escolhido?.custo ?? 0;
+  // Asked for only when the plan's supplier sells credits.
+  const pedeCreditos = escolhido?.por_creditos === 1;
 
   // Name and description never reach the clients, so they don't count as a change.
   const mudou =
@@ -52,6 +56,7 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
       fornecedor_id: fornecedorId,
       descricao,
       por_tela: porTela,
+      ...(pedeCreditos ? { creditos_por_ciclo: /^\d+$/.test(creditos.trim()) ? Number(creditos.trim()) : 0 } : {}),
     };
     void enviar(
       e,
@@ -117,6 +122,17 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
           ))}
         </select>
       </CampoRotulado>
+      {pedeCreditos && (
+        <CampoRotulado rotulo="Créditos por ciclo" dica="Quantos créditos um ciclo de uma tela gasta no fornecedor.">
+          <input
+            name="creditos_por_ciclo"
+            className="campo"
+            inputMode="numeric"
+            value={creditos}
+            onChange={(e) => setCreditos(e.target.value)}
+          />
+        </CampoRotulado>
+      )}
       <CampoRotulado rotulo="Descrição">
         <input
           name="descricao"
