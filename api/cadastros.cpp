@@ -21,7 +21,7 @@ Json ativos_primeiro_por_nome(Json linhas) {
 
 void registrar_cadastros(Operacoes& ops) {
   // Each plan also carries what its row shows: the cycle's name, the price per 30 days
-  // and that price times the active clients.
+  // and that price times the active clients (times their screens, for a plan priced per screen).
   ops.registrar("listar_planos", [](Contexto& ctx, const Argumentos&) -> Json {
     Json planos = ativos_primeiro_por_nome(listar_planos(ctx.banco));
     for (auto& p : planos) {
@@ -30,7 +30,8 @@ void registrar_cadastros(Operacoes& ops) {
       const double mensal = equivalente_mensal(ler_valor(p["valor"]), tipo, qtd);
       p["rotulo_ciclo"] = rotulo_ciclo(tipo, qtd);
       p["equivalente_mensal"] = mensal;
-      p["receita_mensal"] = mensal * ler_valor(p["clientes"]);
+      const bool por_tela = p.value("por_tela", 0) != 0;
+      p["receita_mensal"] = mensal * ler_valor(p[por_tela ? "telas_ativas" : "clientes"]);
     }
     return planos;
   });

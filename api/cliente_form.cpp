@@ -10,6 +10,7 @@
 #include "rules/documento.h"
 #include "rules/formatos.h"
 #include "rules/origens.h"
+#include "rules/telas.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
@@ -32,12 +33,13 @@ struct DadosCliente {
   std::string observacao;
   std::string origem;    // empty when not told
   Json indicado_por;     // the referring client's id or null
+  long long telas = 1;
   // Optional fields the call left out: an edit keeps their stored values.
   std::set<std::string> ausentes;
 };
 
-const char* const kOpcionais[] = {"telefone", "email", "cpf_cnpj", "plano_id", "fornecedor_id", "observacao",
-                                  "origem",   "indicado_por"};
+const char* const kOpcionais[] = {"telefone", "email",  "cpf_cnpj",     "plano_id", "fornecedor_id",
+                                  "observacao", "origem", "indicado_por", "telas"};
 
 Json id_opcional(const Argumentos& a, const std::string& nome) {
   const auto v = a.inteiro_opcional(nome);
@@ -80,6 +82,8 @@ DadosCliente ler_dados(const Argumentos& a) {
   if (!origem.erro.empty()) throw ErroOperacao(origem.erro);
   d.origem = origem.origem;
   d.indicado_por = id_opcional(a, "indicado_por");
+  d.telas = a.inteiro_opcional("telas").value_or(kTelasMinimo);
+  if (const std::string erro = erro_das_telas(d.telas); !erro.empty()) throw ErroOperacao(erro);
   for (const char* campo : kOpcionais)
     if (!a.json().contains(campo)) d.ausentes.insert(campo);
   return d;
@@ -106,7 +110,8 @@ long long dia_da_data(const std::string& data) {
 
 Json valores_comuns(const DadosCliente& d, long long dia_base) {
   return Json::array({d.nome, d.telefone, d.email, d.cpf_cnpj, d.plano_id, d.fornecedor_id, d.valor, d.ciclo_tipo,
-                      d.ciclo_qtd, d.vencimento, dia_base, d.observacao, d.custo, d.origem, d.indicado_por});
+                      d.ciclo_qtd, d.vencimento, dia_base, d.observacao, d.custo, d.origem, d.indicado_por,
+                      d.telas});
 }
 
 // An edit that leaves an optional field out keeps what is stored; only an explicit
@@ -120,6 +125,7 @@ void manter_ausentes(DadosCliente& d, const Json& guardado) {
   if (d.ausentes.count("fornecedor_id")) d.fornecedor_id = guardado.value("fornecedor_id", Json(nullptr));
   if (d.ausentes.count("origem")) d.origem = texto_do_campo(guardado, "origem");
   if (d.ausentes.count("indicado_por")) d.indicado_por = guardado.value("indicado_por", Json(nullptr));
+  if (d.ausentes.count("telas")) d.telas = guardado.value("telas", kTelasMinimo);
 }
 
 }  // namespace
@@ -181,8 +187,8 @@ void registrar_cliente_form(Operacoes& ops) {
       exigir_vinculos(ctx.banco, d);
       const auto r = ctx.banco.executar(
           "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-          "ciclo_qtd, vencimento, dia_base, observacao, custo, origem, indicado_por) VALUES ($1, $2, $3, $4, $5, $6, "
-          "$7, $8, $9, $10, $11, $12, $13, $14, $15)",
+          "ciclo_qtd, vencimento, dia_base, observacao, custo, origem, indicado_por, telas) VALUES ($1, $2, $3, $4, "
+          "$5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
           valores_comuns(d, dia_da_data(d.vencimento)));
       const long long id = r.ultimo_id.value_or(0);
       Json pagamento = nullptr;
@@ -239,7 +245,7 @@ void registrar_cliente_form(Operacoes& ops) {
       ctx.banco.executar(
           "UPDATE clientes SET nome=$1, telefone=$2, email=$3, cpf_cnpj=$4, plano_id=$5, fornecedor_id=$6, valor=$7, "
           "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, origem=$14, "
-          "indicado_por=$15, situacao=$16, pausado_em=$17 WHERE id=$18",
+          "indicado_por=$15, telas=$16, situacao=$17, pausado_em=$18 WHERE id=$19",
           valores);
     });
     return nullptr;

@@ -1,7 +1,10 @@
 // Suppliers: create, edit (optionally pushing the new cost into every client of the
 // supplier), switch on and off and delete.
+#include <optional>
+
 #include "api/operacoes.h"
 #include "rules/formatos.h"
+#include "rules/telas.h"
 
 namespace vencora {
 
@@ -14,6 +17,7 @@ struct DadosFornecedor {
   double custo = 0;
   std::string contato;
   std::string observacao;
+  std::optional<bool> por_creditos;  // left out: a new supplier does not, an edit keeps it
 };
 
 DadosFornecedor ler_fornecedor(const Argumentos& a) {
@@ -23,6 +27,7 @@ DadosFornecedor ler_fornecedor(const Argumentos& a) {
   f.custo = a.dinheiro("custo", "O custo");
   f.contato = aparar(a.texto_opcional("contato").value_or(""));
   f.observacao = aparar(a.texto_opcional("observacao").value_or(""));
+  if (a.tem("por_creditos")) f.por_creditos = a.logico("por_creditos");
   return f;
 }
 
@@ -37,8 +42,9 @@ void registrar_fornecedores(Operacoes& ops) {
   // {nome, custo, contato?, observacao?} → {id}
   ops.registrar("criar_fornecedor", [](Contexto& ctx, const Argumentos& a) -> Json {
     const DadosFornecedor f = ler_fornecedor(a);
-    const auto r = ctx.banco.executar("INSERT INTO fornecedores (nome, custo, contato, observacao) VALUES ($1, $2, $3, $4)",
-                                      Json::array({f.nome, f.custo, f.contato, f.observacao}));
+    const auto r = ctx.banco.executar(
+        "INSERT INTO fornecedores (nome, custo, contato, observacao, por_creditos) VALUES ($1, $2, $3, $4, $5)",
+        Json::array({f.nome, f.custo, f.contato, f.observacao, f.por_creditos.value_or(false) ? 1 : 0}));
     return Json{{"id", r.ultimo_id.value_or(0)}};
   });
 
@@ -49,15 +55,29 @@ void registrar_fornecedores(Operacoes& ops) {
     const DadosFornecedor f = ler_fornecedor(a);
     const bool aplicar = a.tem("aplicar_aos_clientes") && a.logico("aplicar_aos_clientes");
     return ctx.banco.transacao([&] {
-      const Json guardado = ctx.banco.consultar_um("SELECT custo FROM fornecedores WHERE id = $1", Json::array({id}));
+      const Json guardado =
+          ctx.banco.consultar_um("SELECT custo, por_creditos FROM fornecedores WHERE id = $1", Json::array({id}));
       if (guardado.is_null()) throw ErroOperacao(kFornecedorSumiu);
       const bool custo_mudou = arredondar(ler_valor(guardado["custo"])) != f.custo;
-      ctx.banco.executar("UPDATE fornecedores SET nome=$1, custo=$2, contato=$3, observacao=$4 WHERE id=$5",
-                         Json::array({f.nome, f.custo, f.contato, f.observacao, id}));
+      const bool por_creditos = f.por_creditos.value_or(guardado.value("por_creditos", 0) != 0);
+      ctx.banco.executar(
+          "UPDATE fornecedores SET nome=$1, custo=$2, contato=$3, observacao=$4, por_creditos=$5 WHERE id=$6",
+          Json::array({f.nome, f.custo, f.contato, f.observacao, por_creditos ? 1 : 0, id}));
       long long atualizados = 0;
-      if (aplicar && custo_mudou)
-        atualizados = ctx.banco.executar("UPDATE clientes SET custo = $1 WHERE fornecedor_id = $2", Json::array({f.custo, id}))
-                          .linhas_afetadas;
+      if (aplicar && custo_mudou) {
+        // On a plan priced per screen the cost is per screen too.
+        const Json alvos = ctx.banco.consultar(
+            "SELECT c.id, c.telas, COALESCE(p.por_tela, 0) AS por_tela FROM clientes c LEFT JOIN planos p ON p.id = "
+            "c.plano_id WHERE c.fornecedor_id = $1",
+            Json::array({id}));
+        for (const Json& c : alvos)
+          atualizados +=
+              ctx.banco
+                  .executar("UPDATE clientes SET custo = $1 WHERE id = $2",
+                            Json::array({valor_pelas_telas(f.custo, c.value("telas", 1LL), c.value("por_tela", 0) != 0),
+                                         c["id"]}))
+                  .linhas_afetadas;
+      }
       return Json{{"id", id}, {"clientes_atualizados", atualizados}};
     });
   });

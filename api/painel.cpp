@@ -1,6 +1,9 @@
 // The dashboard: the month's payments total and the summary of the clients.
-#include "api/regras_comum.h"
+#include <algorithm>
+
 #include "api/lista_em_partes.h"
+#include "api/regras_comum.h"
+#include "rules/creditos.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
 #include "rules/encargos.h"
@@ -51,6 +54,24 @@ void cartoes_de_cobranca(Json& painel, const VistaClientes::Linhas& clientes, co
 
 }  // namespace
 
+namespace {
+
+// The active suppliers selling credits whose balance ends within the warning's days at
+// the last 30 days' pace (or is already used up), the soonest first.
+Json creditos_acabando(Banco& b, const std::string& hoje) {
+  Json r = Json::array();
+  for (const Json& f : b.consultar("SELECT id, nome FROM fornecedores WHERE por_creditos = 1 AND ativo = 1")) {
+    const Json c = resumo_de_creditos(b, f["id"].get<long long>(), hoje);
+    if (c["dias_restantes"].is_null() || c["dias_restantes"].get<long long>() > kDiasAvisoCreditos) continue;
+    r.push_back({{"fornecedor", f["id"]}, {"nome", f["nome"]}, {"saldo", c["saldo"]}, {"dias_restantes", c["dias_restantes"]}});
+  }
+  std::stable_sort(r.begin(), r.end(),
+                   [](const Json& x, const Json& y) { return x["dias_restantes"].get<long long>() < y["dias_restantes"].get<long long>(); });
+  return r;
+}
+
+}  // namespace
+
 void registrar_painel(Operacoes& ops) {
   // {hora, limite?} (hora 0–23, the page's local clock, for the greeting) → the dashboard.
   // `vencidos` and `proximos` hold the first `limite` rows of each list (50 by default;
@@ -70,6 +91,7 @@ void registrar_painel(Operacoes& ops) {
                                   linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));
     Json painel = resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
     cartoes_de_cobranca(painel, *clientes, v, cfg, hoje, alerta);
+    painel["creditos_acabando"] = creditos_acabando(ctx.banco, hoje);
     return painel;
   });
 }

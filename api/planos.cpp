@@ -6,6 +6,7 @@
 #include "api/operacoes.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
+#include "rules/telas.h"
 
 namespace vencora {
 
@@ -21,6 +22,8 @@ struct DadosPlano {
   long long ciclo_qtd = 1;
   std::optional<long long> fornecedor_id;
   std::string descricao;
+  std::optional<bool> por_tela;  // left out: a new plan is not per screen, an edit keeps it
+  std::optional<long long> creditos_por_ciclo;  // left out: 1 for a new plan, an edit keeps it
 };
 
 DadosPlano ler_plano(const Argumentos& a) {
@@ -39,6 +42,10 @@ DadosPlano ler_plano(const Argumentos& a) {
                        (p.ciclo_tipo == "dias" ? " dias." : " meses."));
   p.fornecedor_id = a.inteiro_opcional("fornecedor_id");
   p.descricao = aparar(a.texto_opcional("descricao").value_or(""));
+  if (a.tem("por_tela")) p.por_tela = a.logico("por_tela");
+  p.creditos_por_ciclo = a.inteiro_opcional("creditos_por_ciclo");
+  if (p.creditos_por_ciclo && (*p.creditos_por_ciclo < 1 || *p.creditos_por_ciclo > 999))
+    throw ErroOperacao("Os créditos por ciclo precisam ser de 1 a 999.");
   return p;
 }
 
@@ -57,19 +64,20 @@ Json exigir_plano(Banco& b, long long id) {
   return p;
 }
 
-// Only value, cycle and supplier count: a new name or description never reaches clients.
-bool plano_mudou(const Json& guardado, const DadosPlano& novo) {
+// Only value, cycle, supplier and pricing per screen count: a new name or description
+// never reaches clients.
+bool plano_mudou(const Json& guardado, const DadosPlano& novo, bool por_tela) {
   const Json& f = guardado["fornecedor_id"];
-  const std::optional<long long> fornecedor =
-      f.is_number() ? std::optional<long long>(f.get<long long>()) : std::nullopt;
+  const long long fornecedor = f.is_number() ? f.get<long long>() : -1;
   return arredondar(ler_valor(guardado["valor"])) != novo.valor ||
          guardado.value("ciclo_tipo", std::string()) != novo.ciclo_tipo ||
          static_cast<long long>(std::llround(ler_valor(guardado["ciclo_qtd"]))) != novo.ciclo_qtd ||
-         fornecedor != novo.fornecedor_id;
+         fornecedor != novo.fornecedor_id.value_or(-1) || (guardado.value("por_tela", 0) != 0) != por_tela;
 }
 
-Json parametros_plano(const DadosPlano& p) {
-  return Json::array({p.nome, p.valor, p.ciclo_tipo, p.ciclo_qtd, valor_ou_nulo(p.fornecedor_id), p.descricao});
+Json parametros_plano(const DadosPlano& p, bool por_tela, long long creditos_por_ciclo) {
+  return Json::array({p.nome, p.valor, p.ciclo_tipo, p.ciclo_qtd, valor_ou_nulo(p.fornecedor_id), p.descricao,
+                      por_tela ? 1 : 0, creditos_por_ciclo});
 }
 
 void mudar_ativo(Banco& b, long long id, int ativo) {
@@ -86,9 +94,9 @@ void registrar_planos(Operacoes& ops) {
     return ctx.banco.transacao([&] {
       if (p.fornecedor_id) exigir_fornecedor(ctx.banco, *p.fornecedor_id);
       const auto r = ctx.banco.executar(
-          "INSERT INTO planos (nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id, descricao) VALUES ($1, $2, $3, $4, "
-          "$5, $6)",
-          parametros_plano(p));
+          "INSERT INTO planos (nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id, descricao, por_tela, "
+          "creditos_por_ciclo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+          parametros_plano(p, p.por_tela.value_or(false), p.creditos_por_ciclo.value_or(1)));
       return Json{{"id", r.ultimo_id.value_or(0)}};
     });
   });
@@ -101,27 +109,37 @@ void registrar_planos(Operacoes& ops) {
     const bool aplicar = a.tem("aplicar_aos_clientes") && a.logico("aplicar_aos_clientes");
     return ctx.banco.transacao([&] {
       const Json guardado = exigir_plano(ctx.banco, id);
+      const bool por_tela = p.por_tela.value_or(guardado.value("por_tela", 0) != 0);
       Json custo = nullptr;
       if (p.fornecedor_id) custo = arredondar(ler_valor(exigir_fornecedor(ctx.banco, *p.fornecedor_id)["custo"]));
-      const bool mudou = plano_mudou(guardado, p);
+      const bool mudou = plano_mudou(guardado, p, por_tela);
 
-      Json valores = parametros_plano(p);
+      Json valores =
+          parametros_plano(p, por_tela, p.creditos_por_ciclo.value_or(guardado.value("creditos_por_ciclo", 1LL)));
       valores.push_back(id);
       ctx.banco.executar(
-          "UPDATE planos SET nome=$1, valor=$2, ciclo_tipo=$3, ciclo_qtd=$4, fornecedor_id=$5, descricao=$6 WHERE "
-          "id=$7",
+          "UPDATE planos SET nome=$1, valor=$2, ciclo_tipo=$3, ciclo_qtd=$4, fornecedor_id=$5, descricao=$6, "
+          "por_tela=$7, creditos_por_ciclo=$8 WHERE id=$9",
           valores);
 
       long long atualizados = 0;
       if (aplicar && mudou) {
         // Due dates stay; without a chosen supplier each client keeps its own supplier and cost.
-        atualizados = ctx.banco
-                          .executar(
-                              "UPDATE clientes SET valor = $1, ciclo_tipo = $2, ciclo_qtd = $3, fornecedor_id = "
-                              "COALESCE($4, fornecedor_id), custo = COALESCE($5, custo) WHERE plano_id = $6 AND "
-                              "situacao <> 'cancelado'",
-                              Json::array({p.valor, p.ciclo_tipo, p.ciclo_qtd, valor_ou_nulo(p.fornecedor_id), custo, id}))
-                          .linhas_afetadas;
+        // Priced per screen, each client pays and costs the plan's figures times its screens.
+        const Json alvos = ctx.banco.consultar(
+            "SELECT id, telas FROM clientes WHERE plano_id = $1 AND situacao <> 'cancelado'", Json::array({id}));
+        for (const Json& c : alvos) {
+          const long long telas = c.value("telas", 1LL);
+          const Json custo_do_cliente =
+              custo.is_null() ? Json(nullptr) : Json(valor_pelas_telas(custo.get<double>(), telas, por_tela));
+          atualizados += ctx.banco
+                             .executar(
+                                 "UPDATE clientes SET valor = $1, ciclo_tipo = $2, ciclo_qtd = $3, fornecedor_id = "
+                                 "COALESCE($4, fornecedor_id), custo = COALESCE($5, custo) WHERE id = $6",
+                                 Json::array({valor_pelas_telas(p.valor, telas, por_tela), p.ciclo_tipo,
+                                              p.ciclo_qtd, valor_ou_nulo(p.fornecedor_id), custo_do_cliente, c["id"]}))
+                             .linhas_afetadas;
+        }
       }
       return Json{{"id", id}, {"clientes_atualizados", atualizados}};
     });

@@ -24,4 +24,7 @@ Json exigir_cliente(Contexto& ctx, long long id);
 std::string exigir_data(const Argumentos& a, const std::string& nome, const std::string& vazio,
                         const std::string& rotulo);
 
+// A supplier's credits for `hoje`: {saldo, custo_medio, dias_restantes, movimentos}.
+Json resumo_de_creditos(Banco& b, long long fornecedor_id, const std::string& hoje);
+
 }  // namespace vencora

@@ -10,6 +10,7 @@
 #include "rules/renovacao.h"
 #include "rules/whatsapp.h"
 #include "storage/arquivos.h"
+#include "storage/creditos.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
@@ -34,6 +35,23 @@ std::optional<std::string> marcar_recibo_cancelado(Contexto& ctx, const Json& pa
   return texto_do_caminho(novo.filename());
 }
 
+namespace {
+
+// What the renewal would use of its supplier's credits, with the balance before it and
+// the cost at the credits' average (offered, never imposed); null when the supplier does
+// not sell credits. Short of credits, the renewal still goes.
+Json creditos_da_proposta(Banco& b, const Json& cliente, const std::string& hoje) {
+  const auto uso = creditos_da_renovacao(b, cliente);
+  if (!uso) return nullptr;
+  const Json resumo = resumo_de_creditos(b, uso->fornecedor_id, hoje);
+  return Json{{"fornecedor", uso->fornecedor_id},
+              {"usados", uso->quantidade},
+              {"saldo", resumo["saldo"]},
+              {"custo", arredondar(resumo["custo_medio"].get<double>() * static_cast<double>(uso->quantidade))}};
+}
+
+}  // namespace
+
 void registrar_regras_renovacao(Operacoes& ops) {
   ops.registrar("proposta_renovacao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string hoje = hoje_de(ctx);
@@ -55,6 +73,7 @@ void registrar_regras_renovacao(Operacoes& ops) {
         {"modo", modo},
         {"pode_avisar", c["pode_avisar"]},
         {"usar_recibo", opcao_ligada(cfg, "usar_recibo")},
+        {"creditos", creditos_da_proposta(ctx.banco, c, hoje)},
     };
   });
 

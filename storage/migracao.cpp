@@ -16,6 +16,7 @@ extern const std::string migracao_1_texto;
 extern const std::string migracao_2_texto;
 extern const std::string migracao_3_texto;
 extern const std::string migracao_4_texto;
+extern const std::string migracao_5_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
 
@@ -25,6 +26,7 @@ const std::vector<Migracao>& migracoes() {
       {2, "histórico de avisos", migracao_2_texto},
       {3, "extratos conciliados", migracao_3_texto},
       {4, "origem e histórico da situação", migracao_4_texto},
+      {5, "telas e créditos", migracao_5_texto},
   };
   return lista;
 }

@@ -1,5 +1,7 @@
 #include "storage/renovacao.h"
 
+#include "storage/creditos.h"
+
 #include "common/json.h"
 
 namespace vencora {
@@ -29,6 +31,8 @@ long long registrar_renovacao(Banco& b, const EntradaRenovacao& e) {
         "valor, custo, forma, vencimento_anterior, vencimento_novo, observacao) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
         "$9, $10, $11, $12, $13)",
         valores);
+    if (const auto uso = creditos_da_renovacao(b, c))
+      gastar_creditos(b, *uso, r.ultimo_id.value_or(0), e.data, texto_do_campo(c, "nome"));
     b.executar(
         "UPDATE clientes SET vencimento = $1, situacao = CASE WHEN situacao = 'cancelado' THEN 'ativo' ELSE situacao "
         "END, promessa_pagamento = NULL WHERE id = $2",

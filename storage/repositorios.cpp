@@ -45,7 +45,9 @@ void gravar_configuracao(Banco& b, const std::string& chave, const std::string& 
 
 Json listar_planos(Banco& b) {
   return b.consultar(
-      "SELECT p.*, (SELECT COUNT(*) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo') AS clientes\n"
+      "SELECT p.*, (SELECT COUNT(*) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo') AS clientes,\n"
+      "(SELECT COALESCE(SUM(c.telas), 0) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo') AS "
+      "telas_ativas\n"
       "FROM planos p ORDER BY p.ativo DESC, p.nome COLLATE NOCASE");
 }
 

@@ -7,6 +7,7 @@
 #include "caminhos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
+#include "rules/telas.h"
 
 using namespace vencora;
 
@@ -124,4 +125,10 @@ TEST(CasosCompartilhados, Tabelas) {
     EXPECT_EQ(formas[i][0], formas_pagamento[i].first);
     EXPECT_EQ(formas[i][1], formas_pagamento[i].second);
   }
+}
+
+TEST(CasosCompartilhados, Telas) {
+  for (const auto& c : tabela("valor_pelas_telas"))
+    EXPECT_EQ(valor_pelas_telas(c[0].get<double>(), c[1].get<long long>(), c[2].get<bool>()), c[3].get<double>())
+        << c.dump();
 }

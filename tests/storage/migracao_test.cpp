@@ -58,7 +58,8 @@ const Json kLedgerAtual = Json::parse(
     R"([{"version":1,"description":"estrutura inicial","success":1},
         {"version":2,"description":"histórico de avisos","success":1},
         {"version":3,"description":"extratos conciliados","success":1},
-        {"version":4,"description":"origem e histórico da situação","success":1}])");
+        {"version":4,"description":"origem e histórico da situação","success":1},
+        {"version":5,"description":"telas e créditos","success":1}])");
 
 // One past the last migration this program knows.
 const std::string kFutura = std::to_string(migracoes().size() + 1);
@@ -89,7 +90,7 @@ TEST(Migracao2, ArquivosDaVersao1SaoAtualizadosEOsDeVersaoDesconhecidaRecusados)
   struct Caso {
     std::string nome;
     std::function<void(const fs::path& dados)> preparar;  // leaves vencora.db (and maybe restaurar.db)
-    std::string erro;                                     // empty: opens at version 2 with Ana Lima
+    std::string erro;                                     // empty: opens at the last version with Ana Lima
   };
   const std::vector<Caso> casos = {
       {"arquivo da versão 1", [](const fs::path& d) { arquivo_da_versao_1(d / "vencora.db"); }, ""},

@@ -3,7 +3,7 @@ import { desfazer_renovacao } from './desfazer';
 import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
 import { formas_pagamento, rotulo_ciclo } from '../lib/ciclo';
-import { formatar_data, formatar_moeda, plural } from '../lib/formatos';
+import { arredondar, formatar_data, formatar_moeda, plural } from '../lib/formatos';
 import { invocar } from '../lib/ponte';
 import { enviar_agradecimento } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
@@ -28,6 +28,8 @@ export interface PropostaRenovacao {
   modo: string;
   pode_avisar: boolean;
   usar_recibo: boolean;
+  // What the renewal uses of its supplier's credits, and the balance before it.
+  creditos: { fornecedor: number; usados: number; saldo: number; custo: number } | null;
 }
 
 export interface PropsDialogoRenovacao {
@@ -283,6 +285,22 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
             />
           </CampoRotulado>
         </div>
+
+        {proposta.creditos && (
+          <p
+            className={proposta.creditos.saldo < proposta.creditos.usados ? 'text-amber-700' : 'text-slate-600'}
+            data-creditos
+          >
+            {`Usa ${proposta.creditos.usados} crédito(s) do fornecedor (saldo: ${proposta.creditos.saldo}).`}
+            {proposta.creditos.saldo < proposta.creditos.usados &&
+              ' O saldo não basta: a renovação é registrada assim mesmo e o saldo fica negativo.'}{' '}
+            {proposta.creditos.custo > 0 && arredondar(custo) !== proposta.creditos.custo && (
+              <button type="button" className="link" onClick={() => setCusto(proposta.creditos!.custo)}>
+                {'Usar o custo dos créditos (' + formatar_moeda(proposta.creditos.custo) + ')'}
+              </button>
+            )}
+          </p>
+        )}
 
         <label className={`flex items-center gap-2 ${proposta.pode_avisar ? 'text-slate-700' : 'text-slate-500'}`}>
           <input

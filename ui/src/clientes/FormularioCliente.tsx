@@ -4,6 +4,7 @@ import { formas_pagamento, proximo_vencimento, rotulo_ciclo, type TipoCiclo } fr
 import { arredondar, formatar_data, formatar_moeda, mascara_documento, mascara_telefone } from '../lib/formatos';
 import type { ValoresCliente } from '../lib/operacoes';
 import { invocar } from '../lib/ponte';
+import { ler_telas, valor_pelas_telas } from '../lib/telas';
 import { useAplicacao } from '../shell/contexto';
 import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
@@ -45,6 +46,7 @@ function valoresIniciais(d: DadosFormulario): ValoresCliente {
       observacao: '',
       origem: '',
       indicado_por: null,
+      telas: 1,
     };
   }
   return {
@@ -63,6 +65,7 @@ function valoresIniciais(d: DadosFormulario): ValoresCliente {
     observacao: c.observacao,
     origem: c.origem ?? '',
     indicado_por: c.indicado_por ?? null,
+    telas: c.telas,
   };
 }
 
@@ -83,6 +86,8 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const [pagou, setPagou] = useState(true);
   const [forma, setForma] = useState('pix');
   const [indicador, setIndicador] = useState<Indicador | null>(null);
+  // As typed: the box may be empty or wrong for a moment; the core refuses what is out of range.
+  const [textoTelas, setTextoTelas] = useState('1');
   const { gravando: salvando, gravar } = useGravacao();
   const { recarregar } = useAplicacao();
   const { executar_e_avisar, erro_nao_tratado } = useRetorno();
@@ -95,6 +100,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
     (d) => {
       setDados(d);
       setV(valoresIniciais(d));
+      setTextoTelas(String(d.cliente?.telas ?? 1));
       setForma(d.forma);
       setIndicador(d.indicado_por);
     },
@@ -116,6 +122,13 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
     (f) => f.ativo || f.id === original?.fornecedor_id || f.id === v.fornecedor_id,
   );
   const planoEscolhido = dados.planos.find((p) => p.id === v.plano_id);
+  const telas = v.telas ?? 1;
+  // What the proposals count while the box holds no valid number.
+  const telasDaProposta = telas >= 1 ? telas : 1;
+  // Screens are asked for only by a business that sells them: a plan priced per screen,
+  // or a client that already has more than one.
+  const comTelas = dados.planos.some((p) => p.por_tela) || (original?.telas ?? 1) > 1;
+  const custoDoFornecedor = (id: number | null) => dados.fornecedores.find((f) => f.id === id)?.custo;
 
   const escolherPlano = (texto: string) => {
     const plano = dados.planos.find((p) => String(p.id) === texto);
@@ -125,7 +138,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
     }
     const parcial: Partial<ValoresCliente> = {
       plano_id: plano.id,
-      valor: plano.valor,
+      valor: valor_pelas_telas(plano.valor, telasDaProposta, plano.por_tela === 1),
       ciclo_tipo: plano.ciclo_tipo,
       ciclo_qtd: plano.ciclo_qtd,
       ...vencimentoPara(plano.ciclo_tipo, plano.ciclo_qtd),
@@ -133,19 +146,37 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
     if (plano.fornecedor_id != null) {
       parcial.fornecedor_id = plano.fornecedor_id;
       const fornecedor = dados.fornecedores.find((f) => f.id === plano.fornecedor_id);
-      if (fornecedor) parcial.custo = fornecedor.custo;
+      if (fornecedor) parcial.custo = valor_pelas_telas(fornecedor.custo, telasDaProposta, plano.por_tela === 1);
     }
     mudar(parcial);
   };
 
+  const porTela = planoEscolhido?.por_tela === 1;
   const escolherFornecedor = (texto: string) => {
     const fornecedor = dados.fornecedores.find((f) => String(f.id) === texto);
-    mudar(fornecedor ? { fornecedor_id: fornecedor.id, custo: fornecedor.custo } : { fornecedor_id: null });
+    mudar(
+      fornecedor
+        ? { fornecedor_id: fornecedor.id, custo: valor_pelas_telas(fornecedor.custo, telasDaProposta, porTela) }
+        : { fornecedor_id: null },
+    );
+  };
+
+  // With a plan priced per screen, a new number of screens proposes its fee and cost again.
+  const mudarTelas = (texto: string) => {
+    setTextoTelas(texto);
+    const n = ler_telas(texto);
+    const parcial: Partial<ValoresCliente> = { telas: n ?? 0 };
+    if (n != null && planoEscolhido && porTela) {
+      parcial.valor = valor_pelas_telas(planoEscolhido.valor, n, true);
+      const custo = custoDoFornecedor(v.fornecedor_id);
+      if (custo != null) parcial.custo = valor_pelas_telas(custo, n, true);
+    }
+    mudar(parcial);
   };
 
   const personalizado =
     planoEscolhido != null &&
-    (arredondar(planoEscolhido.valor) !== arredondar(v.valor) ||
+    (arredondar(valor_pelas_telas(planoEscolhido.valor, telasDaProposta, porTela)) !== arredondar(v.valor) ||
       planoEscolhido.ciclo_tipo !== v.ciclo_tipo ||
       planoEscolhido.ciclo_qtd !== v.ciclo_qtd);
   const dicaPlano = personalizado
@@ -172,6 +203,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
         observacao: v.observacao,
         origem: v.origem,
         indicado_por: indicador?.id ?? null,
+        ...(comTelas ? { telas } : {}),
       };
       const ok = novo
         ? await executar_e_avisar(
@@ -309,11 +341,26 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             <CampoRotulado className="col-span-3" rotulo={novo ? 'Primeiro vencimento *' : 'Próximo vencimento *'}>
               <CampoData name="vencimento" required valor={v.vencimento} aoMudar={(vencimento) => mudar({ vencimento })} />
             </CampoRotulado>
-            <CampoRotulado className="col-span-3" rotulo="Valor da mensalidade">
+            {comTelas && (
+              <CampoRotulado
+                className="col-span-2"
+                rotulo="Telas"
+                dica={porTela ? 'Valor e custo vezes as telas.' : 'Conexões da linha (1 a 99).'}
+              >
+                <input
+                  className="campo"
+                  name="telas"
+                  inputMode="numeric"
+                  value={textoTelas}
+                  onChange={(e) => mudarTelas(e.target.value)}
+                />
+              </CampoRotulado>
+            )}
+            <CampoRotulado className={comTelas ? 'col-span-2' : 'col-span-3'} rotulo="Valor da mensalidade">
               <CampoDinheiro name="valor" valor={v.valor} aoMudar={(valor) => mudar({ valor })} />
             </CampoRotulado>
             <CampoRotulado
-              className="col-span-3"
+              className={comTelas ? 'col-span-2' : 'col-span-3'}
               rotulo="Custo por renovação"
               dica={'Lucro por renovação: ' + formatar_moeda(v.valor - v.custo)}
             >

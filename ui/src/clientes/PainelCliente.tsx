@@ -126,7 +126,9 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         <CartaoFato
           rotulo="Plano"
           valor={c.plano ?? 'Sem plano'}
-          detalhe={`${rotulo_ciclo(c.ciclo_tipo, c.ciclo_qtd)} · ${c.rotulo_valor_atualizado ?? formatar_moeda(c.valor)}`}
+          detalhe={`${rotulo_ciclo(c.ciclo_tipo, c.ciclo_qtd)} · ${c.rotulo_valor_atualizado ?? formatar_moeda(c.valor)}${
+            c.telas > 1 ? ` · ${c.telas} telas` : ''
+          }`}
         />
         <CartaoFato rotulo="Vencimento" valor={formatar_data(c.vencimento)} detalhe={<SeloSituacao cliente={c} />} />
         <CartaoFato

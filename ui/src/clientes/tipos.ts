@@ -26,6 +26,7 @@ export interface Cliente {
   observacao: string;
   origem: string; // "" when not told
   indicado_por: number | null; // the referring client's id
+  telas: number;
   criado_em: string;
   plano: string | null;
   fornecedor: string | null;

@@ -35,6 +35,7 @@ import {
   type Estado,
   type TipoCiclo,
 } from './ciclo';
+import { valor_pelas_telas } from './telas';
 
 type Linha = any[];
 const casos: Record<string, Linha[]> = JSON.parse(
@@ -75,6 +76,7 @@ const verificacoes: Record<string, (c: Linha) => void> = {
   qtd_ao_trocar_tipo: ([a, b, q, e]) => expect(qtd_ao_trocar_tipo(a as TipoCiclo, b as TipoCiclo, q)).toBe(e),
   ler_qtd_ciclo: ([t, e]) => expect(ler_qtd_ciclo(t)).toBe(e),
   unidade_ciclo: ([tipo, q, e]) => expect(unidade_ciclo(tipo as TipoCiclo, q)).toBe(e),
+  valor_pelas_telas: ([v, t, por_tela, e]) => expect(valor_pelas_telas(v, t, por_tela)).toBe(e),
 };
 
 // Rules the page does not compute: WhatsApp numbers are the core's business.

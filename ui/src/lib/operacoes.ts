@@ -11,7 +11,7 @@ import type { PropostaReativacao } from '../clientes/DialogoReativacao';
 import type { PropostaRenovacao } from '../clientes/DialogoRenovacao';
 import type { Cliente, Pagamento, SituacaoCliente } from '../clientes/tipos';
 import type { DadosEmpresa, LeituraPix } from '../componentes/FormularioEmpresa';
-import type { Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
+import type { CreditosFornecedor, Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
 import type { PlanilhaEscolhida, Previa, ResultadoImportacao } from '../pages/clientes/ImportarPlanilha';
 import type { FiltroId, OrdemId, ResultadoLista } from '../pages/clientes/escolhas';
 import type { FilaDeAvisos } from '../pages/cobrancas/FilaAvisos';
@@ -51,10 +51,14 @@ type CamposCliente = Pick<
   | 'observacao'
   | 'origem'
   | 'indicado_por'
->;
+> &
+  Partial<Pick<Cliente, 'telas'>>;
 export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
-type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'>;
-type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observacao'>;
+type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'> & {
+  por_tela?: boolean;
+  creditos_por_ciclo?: number;
+};
+type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observacao'> & { por_creditos?: boolean };
 
 interface Importacao {
   escolha: string;
@@ -119,6 +123,9 @@ export const operacoes = {
   listar_fornecedores: op<Nada, Fornecedor[]>(),
   criar_fornecedor: op<CamposFornecedor, { id: number }>(),
   editar_fornecedor: op<CamposFornecedor & PorId & { aplicar_aos_clientes: boolean }, Atualizado>(),
+  registrar_compra_creditos: op<{ fornecedor: number; data: string; quantidade: number; valor: number }, { id: number }>(),
+  excluir_compra_creditos: op<PorId, null>(),
+  creditos_fornecedor: op<{ fornecedor: number }, CreditosFornecedor>(),
   ativar_fornecedor: op<PorId, null>(),
   desativar_fornecedor: op<PorId, null>(),
   excluir_fornecedor: op<PorId, null>(),

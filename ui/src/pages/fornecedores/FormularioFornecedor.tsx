@@ -21,11 +21,12 @@ export function FormularioFornecedor({ fornecedor, aoFechar, aoSalvar }: PropsFo
   // Ticked from the start, and sent even while the box is hidden: with no active
   // clients a new cost still reaches the paused and cancelled ones.
   const [aplicar, setAplicar] = useState(true);
+  const [porCreditos, setPorCreditos] = useState(fornecedor?.por_creditos === 1);
 
   const custoMudou = fornecedor != null && arredondar(custo) !== fornecedor.custo;
 
   const salvar = (e: FormEvent) => {
-    const dados = { nome, custo, contato, observacao };
+    const dados = { nome, custo, contato, observacao, por_creditos: porCreditos };
     void enviar(
       e,
       nome.trim() === '' ? 'Informe o nome.' : null,
@@ -77,6 +78,16 @@ export function FormularioFornecedor({ fornecedor, aoFechar, aoSalvar }: PropsFo
           onChange={(e) => setObservacao(e.target.value)}
         />
       </CampoRotulado>
+      <label className="col-span-2 flex items-start gap-2 text-sm text-slate-700">
+        <input
+          type="checkbox"
+          name="por_creditos"
+          className="mt-0.5"
+          checked={porCreditos}
+          onChange={(e) => setPorCreditos(e.target.checked)}
+        />
+        <span>Cobra por créditos: cada renovação gasta créditos comprados dele (1 crédito = 30 dias de uma tela).</span>
+      </label>
       {custoMudou && fornecedor != null && fornecedor.clientes > 0 && (
         <CaixaAplicar emDuasColunas marcada={aplicar} aoMudar={setAplicar}>
           {'Atualizar o custo dos clientes deste fornecedor para ' +

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { Power, Trash2, Truck } from 'lucide-react';
+import { Coins, Power, Trash2, Truck } from 'lucide-react';
 import { Cortado, Quantia } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -7,12 +7,14 @@ import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { CelulaAcoes, CelulaNome, PaginaCadastro, useCadastro } from '../cadastros/PaginaCadastro';
 import type { Fornecedor } from '../cadastros/tipos';
+import { DialogoCreditos } from './DialogoCreditos';
 import { FormularioFornecedor } from './FormularioFornecedor';
 
 export function Fornecedores() {
   const { versao } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
   const [fornecedores, setFornecedores] = useState<Fornecedor[] | null>(null);
+  const [creditosDe, setCreditosDe] = useState<Fornecedor | null>(null);
   const cadastro = useCadastro<Fornecedor>({
     ativar: 'ativar_fornecedor',
     desativar: 'desativar_fornecedor',
@@ -67,6 +69,7 @@ export function Fornecedores() {
           <CelulaAcoes
             aoEditar={() => cadastro.editar(f)}
             opcoes={[
+              ...(f.por_creditos === 1 ? [{ rotulo: 'Créditos', icone: Coins, acao: () => setCreditosDe(f) }] : []),
               { rotulo: f.ativo ? 'Desativar' : 'Ativar', icone: Power, acao: () => void cadastro.alternar(f) },
               { rotulo: 'Excluir', icone: Trash2, perigo: true, acao: () => void excluir(f) },
             ]}
@@ -74,13 +77,16 @@ export function Fornecedores() {
         </>
       )}
       formulario={
-        cadastro.formulario && (
-          <FormularioFornecedor
-            fornecedor={cadastro.formulario.item}
-            aoFechar={cadastro.fechar}
-            aoSalvar={cadastro.salvo}
-          />
-        )
+        <>
+          {cadastro.formulario && (
+            <FormularioFornecedor
+              fornecedor={cadastro.formulario.item}
+              aoFechar={cadastro.fechar}
+              aoSalvar={cadastro.salvo}
+            />
+          )}
+          {creditosDe && <DialogoCreditos fornecedor={creditosDe} aoFechar={() => setCreditosDe(null)} />}
+        </>
       }
     />
   );

@@ -69,6 +69,28 @@ export function Painel() {
         </div>
       </div>
 
+      {r.creditos_acabando && r.creditos_acabando.length > 0 && (
+        <div
+          className="rounded-lg border border-amber-300 bg-amber-50 px-4 py-3 text-sm text-amber-900"
+          data-creditos-acabando
+        >
+          <div className="font-semibold">Créditos acabando</div>
+          <ul className="mt-1 space-y-0.5">
+            {r.creditos_acabando.map((c) => (
+              <li key={c.fornecedor} className="break-words">
+                {c.nome}:{' '}
+                {c.dias_restantes <= 0
+                  ? `acabaram (saldo ${c.saldo}).`
+                  : `${c.saldo} crédito(s), dura(m) ${c.dias_restantes} dia(s) no ritmo dos últimos 30 dias.`}
+              </li>
+            ))}
+          </ul>
+          <button type="button" className="link mt-1" onClick={() => navegar({ pagina: 'fornecedores' })}>
+            Comprar créditos em Fornecedores
+          </button>
+        </div>
+      )}
+
       <div className="grid grid-cols-4 gap-4" data-cartoes>
         <CartaoNumero
           rotulo={'Recebido em ' + r.mes}

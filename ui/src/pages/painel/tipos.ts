@@ -27,6 +27,8 @@ export interface ResumoPainel {
   promessas?: { hoje: number; nao_cumpridas: number };
   // Only with late fee or interest on:
   valor_vencido_com_encargos?: number;
+  // Suppliers selling credits whose balance ends within 7 days, the soonest first.
+  creditos_acabando?: { fornecedor: number; nome: string; saldo: number; dias_restantes: number }[];
 }
 
 // Zeros and empty lists until the first answer arrives.

@@ -25,10 +25,15 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
   const [fornecedorId, setFornecedorId] = useState<number | null>(plano?.fornecedor_id ?? null);
   const [descricao, setDescricao] = useState(plano?.descricao ?? '');
   const [aplicar, setAplicar] = useState(false);
+  const [porTela, setPorTela] = useState(plano?.por_tela === 1);
+  const [creditos, setCreditos] = useState(String(plano?.creditos_por_ciclo ?? 1));
 
   // An inactive supplier stays offered only while it is the one chosen.
   const opcoes = fornecedores.filter((f) => f.ativo || f.id === fornecedorId);
-  const custo = fornecedores.find((f) => f.id === fornecedorId)?.custo ?? 0;
+  const escolhido = fornecedores.find((f) => f.id === fornecedorId);
+  const custo = escolhido?.custo ?? 0;
+  // Asked for only when the plan's supplier sells credits.
+  const pedeCreditos = escolhido?.por_creditos === 1;
 
   // Name and description never reach the clients, so they don't count as a change.
   const mudou =
@@ -36,7 +41,8 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
     (arredondar(valor) !== plano.valor ||
       ciclo.tipo !== plano.ciclo_tipo ||
       ciclo.qtd !== plano.ciclo_qtd ||
-      fornecedorId !== (plano.fornecedor_id ?? null));
+      fornecedorId !== (plano.fornecedor_id ?? null) ||
+      porTela !== (plano.por_tela === 1));
   const oferecerAplicar = mudou && plano != null && plano.clientes > 0;
 
   const salvar = (e: FormEvent) => {
@@ -49,6 +55,8 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
       ciclo_qtd: ciclo.qtd,
       fornecedor_id: fornecedorId,
       descricao,
+      por_tela: porTela,
+      ...(pedeCreditos ? { creditos_por_ciclo: /^\d+$/.test(creditos.trim()) ? Number(creditos.trim()) : 0 } : {}),
     };
     void enviar(
       e,
@@ -114,6 +122,17 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
           ))}
         </select>
       </CampoRotulado>
+      {pedeCreditos && (
+        <CampoRotulado rotulo="Créditos por ciclo" dica="Quantos créditos um ciclo de uma tela gasta no fornecedor.">
+          <input
+            name="creditos_por_ciclo"
+            className="campo"
+            inputMode="numeric"
+            value={creditos}
+            onChange={(e) => setCreditos(e.target.value)}
+          />
+        </CampoRotulado>
+      )}
       <CampoRotulado rotulo="Descrição">
         <input
           name="descricao"
@@ -123,6 +142,19 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
           onChange={(e) => setDescricao(e.target.value)}
         />
       </CampoRotulado>
+      <label className="flex items-start gap-2 text-sm text-slate-700">
+        <input
+          type="checkbox"
+          name="por_tela"
+          className="mt-0.5"
+          checked={porTela}
+          onChange={(e) => setPorTela(e.target.checked)}
+        />
+        <span>
+          Preço por tela: o valor e o custo do fornecedor são de uma tela; cada cliente paga o plano vezes as suas
+          telas.
+        </span>
+      </label>
       <p className="text-sm text-slate-500" data-resumo>
         {rotulo_ciclo(ciclo.tipo, ciclo.qtd)} · equivale a{' '}
         <b className="font-semibold text-slate-700">{formatar_moeda(equivalente_mensal(valor, ciclo.tipo, ciclo.qtd))}</b>{' '}

@@ -98,6 +98,7 @@ export function Planos() {
             }
           >
             <Quantia valor={p.valor} />
+            {p.por_tela === 1 && <span className="block text-xs text-slate-500">por tela</span>}
           </td>
           <td className="text-right text-slate-500 tabular-nums @max-[60rem]:hidden">
             <Quantia valor={p.equivalente_mensal} />
