@@ -116,8 +116,8 @@ bool email_valido(const std::string& email) {
 }
 
 struct Problemas {
-  Json problemas = Json::array();
-  Json avisos = Json::array();
+  std::vector<std::string>& problemas;
+  std::vector<std::string>& avisos;
 };
 
 // A money column: nothing when empty; the rounded amount, or a problem.
@@ -265,7 +265,7 @@ std::optional<std::string> ler_data_planilha(const std::string& entrada) {
   return data;
 }
 
-Json interpretar_importacao(const EntradaImportacao& e) {
+Importacao interpretar_importacao(const EntradaImportacao& e) {
   const auto coluna = [&](const std::string& campo) -> long {
     const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
     return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
@@ -277,7 +277,9 @@ Json interpretar_importacao(const EntradaImportacao& e) {
   const auto planos = por_nome(e.planos);
   const auto fornecedores = por_nome(e.fornecedores);
   std::map<std::string, size_t> planos_novos_idx, fornecedores_novos_idx;
-  Json planos_novos = Json::array(), fornecedores_novos = Json::array();
+  Importacao resultado;
+  Json& planos_novos = resultado.planos_novos;
+  Json& fornecedores_novos = resultado.fornecedores_novos;
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
@@ -293,7 +295,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     return 0;
   };
 
-  Json linhas = Json::array();
+  resultado.linhas.reserve(e.tabela.linhas.size());
   for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
     const auto& celulas = e.tabela.linhas[r];
     const auto cel = [&](int campo) -> std::string {
@@ -301,7 +303,8 @@ Json interpretar_importacao(const EntradaImportacao& e) {
       const std::string& bruto = celulas[static_cast<size_t>(col[campo])];
       return sem_protecao(campo == OBS ? bruto : aparar(bruto));
     };
-    Problemas p;
+    LinhaImportada& saida = resultado.linhas.emplace_back();
+    Problemas p{saida.problemas, saida.avisos};
 
     const std::string nome = cel(NOME);
     if (nome.empty()) p.problemas.push_back("Sem nome");
@@ -475,35 +478,56 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (p.problemas.empty())
       na_planilha.anotar(tel, doc, mail, chave_nome, "linha " + std::to_string(e.tabela.numeros[r]));
 
-    linhas.push_back({
-        {"linha", e.tabela.numeros[r]},
-        {"cliente",
-         {{"nome", nome},
-          {"telefone", tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto)},
-          {"email", email},
-          {"cpf_cnpj", doc.empty() ? "" : mascara_documento(doc)},
-          {"plano_id", plano_id},
-          {"fornecedor_id", fornecedor_id},
-          {"valor", valor_final},
-          {"custo", custo_final},
-          {"ciclo_tipo", ciclo_tipo.empty() ? "mensal" : ciclo_tipo},
-          {"ciclo_qtd", ciclo_qtd},
-          {"vencimento", venc},
-          {"situacao", situacao},
-          {"observacao", cel(OBS)},
-          {"origem", origem.origem}}},
-        {"plano_nome", plano_nome},
-        {"fornecedor_nome", fornecedor_nome},
-        {"problemas", p.problemas},
-        {"avisos", p.avisos},
-        {"duplicado", duplicado},
-    });
-    if (!doc_lido.com_zeros.empty()) linhas.back()["cpf_com_zeros"] = doc_lido.com_zeros;
+    saida.linha = e.tabela.numeros[r];
+    ClienteImportado& c = saida.cliente;
+    c.nome = nome;
+    c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto);
+    c.email = email;
+    c.cpf_cnpj = doc.empty() ? "" : mascara_documento(doc);
+    c.plano_id = std::move(plano_id);
+    c.fornecedor_id = std::move(fornecedor_id);
+    c.valor = valor_final;
+    c.custo = custo_final;
+    c.ciclo_tipo = ciclo_tipo.empty() ? "mensal" : ciclo_tipo;
+    c.ciclo_qtd = ciclo_qtd;
+    c.vencimento = venc;
+    c.situacao = situacao;
+    c.observacao = cel(OBS);
+    c.origem = origem.origem;
+    saida.plano_nome = std::move(plano_nome);
+    saida.fornecedor_nome = std::move(fornecedor_nome);
+    saida.duplicado = std::move(duplicado);
+    saida.cpf_com_zeros = doc_lido.com_zeros;
   }
-  Json r = Json::object();
-  r["linhas"] = std::move(linhas);
-  r["planos_novos"] = std::move(planos_novos);
-  r["fornecedores_novos"] = std::move(fornecedores_novos);
+  return resultado;
+}
+
+Json linha_importada_em_json(const LinhaImportada& l) {
+  const ClienteImportado& c = l.cliente;
+  Json r = {
+      {"linha", l.linha},
+      {"cliente",
+       {{"nome", c.nome},
+        {"telefone", c.telefone},
+        {"email", c.email},
+        {"cpf_cnpj", c.cpf_cnpj},
+        {"plano_id", c.plano_id},
+        {"fornecedor_id", c.fornecedor_id},
+        {"valor", c.valor},
+        {"custo", c.custo},
+        {"ciclo_tipo", c.ciclo_tipo},
+        {"ciclo_qtd", c.ciclo_qtd},
+        {"vencimento", c.vencimento},
+        {"situacao", c.situacao},
+        {"observacao", c.observacao},
+        {"origem", c.origem}}},
+      {"plano_nome", l.plano_nome},
+      {"fornecedor_nome", l.fornecedor_nome},
+      {"problemas", l.problemas},
+      {"avisos", l.avisos},
+      {"duplicado", l.duplicado},
+  };
+  if (!l.cpf_com_zeros.empty()) r["cpf_com_zeros"] = l.cpf_com_zeros;
   return r;
 }
 
