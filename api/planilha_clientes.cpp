@@ -28,7 +28,7 @@ namespace {
 constexpr size_t kErrosNaPrevia = 50;
 // Values of one client row, and rows to an INSERT: under the 999 parameters older engines allow.
 constexpr size_t kColunasCliente = 16;
-constexpr size_t kClientesPorInsercao = 64;
+constexpr size_t kClientesPorInsercao = 32;
 
 const std::vector<FiltroArquivo>& filtros_planilha() {
   static const std::vector<FiltroArquivo> f = {{"Planilha CSV", {"csv"}}};

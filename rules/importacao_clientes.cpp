@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <regex>
 #include <stdexcept>
 
@@ -110,9 +111,15 @@ std::optional<double> ler_dinheiro(const std::string& t) {
   return ler_valor(s);
 }
 
+// One "@" with something on each side and no white space anywhere (checked by hand: a
+// regular expression here was a tenth of a large sheet's preview).
 bool email_valido(const std::string& email) {
-  static const std::regex forma(R"([^\s@]+@[^\s@]+)");
-  return std::regex_match(email, forma);
+  const auto arroba = email.find('@');
+  if (arroba == std::string::npos || arroba == 0 || arroba + 1 == email.size()) return false;
+  if (email.find('@', arroba + 1) != std::string::npos) return false;
+  return std::none_of(email.begin(), email.end(), [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  });
 }
 
 struct Problemas {
@@ -146,7 +153,7 @@ std::map<std::string, Json> por_nome(const Json& linhas) {
 
 // Where a client was seen before: name of the client or "linha N".
 struct Vistos {
-  std::map<std::string, std::string> telefone, documento, email, nome;
+  std::unordered_map<std::string, std::string> telefone, documento, email, nome;
 
   void anotar(const std::string& tel, const std::string& doc, const std::string& mail, const std::string& nm,
               const std::string& quem) {
@@ -246,9 +253,22 @@ std::optional<std::string> ler_data_planilha(const std::string& entrada) {
   static const std::regex br(R"(^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4}|\d{2})(?: \d{1,2}:\d{2}(?::\d{2})?)?$)");
   static const std::regex iso(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2})?)?$)");
   const std::string t = aparar(entrada);
-  std::smatch m;
   std::string ano, mes, dia;
-  if (std::regex_match(t, m, iso)) {
+  // "31/12/2025" and "2025-12-31", as most sheets write them, without the expressions.
+  const auto digitos = [&](size_t de, size_t n) {
+    return std::all_of(t.begin() + static_cast<long>(de), t.begin() + static_cast<long>(de + n),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::smatch m;
+  if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digitos(0, 4) && digitos(5, 2) && digitos(8, 2)) {
+    ano = t.substr(0, 4);
+    mes = t.substr(5, 2);
+    dia = t.substr(8, 2);
+  } else if (t.size() == 10 && t[2] == '/' && t[5] == '/' && digitos(0, 2) && digitos(3, 2) && digitos(6, 4)) {
+    dia = t.substr(0, 2);
+    mes = t.substr(3, 2);
+    ano = t.substr(6, 4);
+  } else if (std::regex_match(t, m, iso)) {
     ano = m[1];
     mes = m[2];
     dia = m[3];
@@ -295,6 +315,13 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     return 0;
   };
 
+  // A sheet names the same few plans and suppliers on every row.
+  std::unordered_map<std::string, std::string> chaves;
+  const auto chave_de = [&](const std::string& t) -> const std::string& {
+    auto it = chaves.find(t);
+    if (it == chaves.end()) it = chaves.emplace(t, chave_de_colacao(t)).first;
+    return it->second;
+  };
   resultado.linhas.reserve(e.tabela.linhas.size());
   for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
     const auto& celulas = e.tabela.linhas[r];
@@ -378,7 +405,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     Json fornecedor_id = nullptr;
     std::string fornecedor_nome;
     if (const std::string t = cel(FORNECEDOR); !t.empty()) {
-      const std::string chave = chave_de_colacao(t);
+      const std::string& chave = chave_de(t);
       if (const auto it = fornecedores.find(chave); it != fornecedores.end()) {
         fornecedor_id = it->second["id"];
         fornecedor_nome = texto_do_campo(it->second, "nome");
@@ -404,7 +431,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     std::string plano_nome;
     Json plano = nullptr;
     if (const std::string t = cel(PLANO); !t.empty()) {
-      const std::string chave = chave_de_colacao(t);
+      const std::string& chave = chave_de(t);
       if (const auto it = planos.find(chave); it != planos.end()) {
         plano = it->second;
         plano_id = plano["id"];

@@ -577,3 +577,21 @@ TEST_F(Planilha, PlanilhaLongaGuardadaLinhaALinha) {
   EXPECT_EQ(guardados, esperados);
   EXPECT_EQ(quantos("planos"), 3);  // Básico, "Plano 2", "Plano 3"
 }
+
+// An e-mail needs one "@" with something on each side and no white space.
+TEST_F(Planilha, EmailsAceitosERecusados) {
+  const std::vector<std::pair<std::string, bool>> casos = {
+      {"ana@b.com", true}, {"a@b", true},      {"ANA.S+x@dominio.com.br", true}, {"@b.com", false},
+      {"ana@", false},     {"a@b@c", false},   {"a b@c.com", false},           {"a@b\tc", false},
+      {"sem-arroba", false}, {"ç@ã.br", true},
+  };
+  std::string csv = "Nome;E-mail\r\n";
+  for (size_t i = 0; i < casos.size(); ++i) csv += "Cliente " + std::to_string(i) + ";\"" + casos[i].first + "\"\r\n";
+  salvar_binario(pasta / "emails.csv", csv);
+  const Json previa = chamar("previa_importacao", {{"escolha", escolher(pasta / "emails.csv")}});
+  ASSERT_EQ(previa["linhas"].size(), casos.size());
+  for (size_t i = 0; i < casos.size(); ++i) {
+    const Json& problemas = previa["linhas"][i]["problemas"];
+    EXPECT_EQ(problemas.empty(), casos[i].second) << casos[i].first << " " << problemas.dump();
+  }
+}
