@@ -26,9 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kErrosNaPrevia = 50;
-// Values of one client row, and rows to an INSERT: under the 999 parameters older engines allow.
-constexpr size_t kColunasCliente = 16;
-constexpr size_t kClientesPorInsercao = 32;
 
 const std::vector<FiltroArquivo>& filtros_planilha() {
   static const std::vector<FiltroArquivo> f = {{"Planilha CSV", {"csv"}}};
@@ -281,25 +278,10 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         return plano_criado[i];
       };
-      // Clients go in by the block, many rows to a statement: one statement (and one log
-      // line) a row made a large sheet's import mostly overhead.
+      // The clients go in by one statement over the list of their rows, in the sheet's
+      // order: a statement (and a log line) a row made a large sheet's import mostly
+      // overhead, and many values to one statement are bound one lookup each.
       Json valores = Json::array();
-      size_t no_bloco = 0;
-      const auto gravar_bloco = [&] {
-        if (no_bloco == 0) return;
-        std::string sql =
-            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) VALUES ";
-        for (size_t k = 0; k < no_bloco; ++k) {
-          sql += k ? ", (" : "(";
-          for (size_t c = 1; c <= kColunasCliente; ++c)
-            sql += (c > 1 ? ", $" : "$") + std::to_string(k * kColunasCliente + c);
-          sql += ")";
-        }
-        ctx.banco.executar(sql, valores);
-        valores = Json::array();
-        no_bloco = 0;
-      };
       for (size_t i = 0; i < r.linhas.size(); ++i) {
         const LinhaImportada& l = r.linhas[i];
         if (!entra(l, incluir)) {
@@ -315,15 +297,23 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         const ClienteImportado& c = l.cliente;
         const auto data = ler_data(c.vencimento);
-        for (Json v : {Json(c.nome), Json(c.telefone), Json(c.email), Json(c.cpf_cnpj), plano(c.plano_id),
-                       fornecedor(c.fornecedor_id), Json(c.valor), Json(c.ciclo_tipo), Json(c.ciclo_qtd),
-                       Json(c.vencimento), Json(data ? data->dia : 1), Json(c.observacao), Json(c.custo),
-                       Json(c.situacao), c.situacao == "pausado" ? Json(hoje) : Json(nullptr), Json(c.origem)})
-          valores.push_back(std::move(v));
-        if (++no_bloco == kClientesPorInsercao) gravar_bloco();
+        valores.push_back(Json::array({c.nome, c.telefone, c.email, c.cpf_cnpj, plano(c.plano_id),
+                                       fornecedor(c.fornecedor_id), c.valor, c.ciclo_tipo, c.ciclo_qtd, c.vencimento,
+                                       data ? data->dia : 1, c.observacao, c.custo, c.situacao,
+                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem}));
         ++importados;
       }
-      gravar_bloco();
+      if (!valores.empty())
+        ctx.banco.executar(
+            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) SELECT "
+            "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
+            "json_extract(value, '$[3]'), "
+            "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
+            "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
+            "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
+            "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]') FROM json_each($1)",
+            Json::array({valores.dump()}));
     });
     {
       Escolhas& e = *ctx.escolhas;
