@@ -315,8 +315,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     return 0;
   };
 
-  // A sheet names the same few plans and suppliers on every row.
-  std::unordered_map<std::string, std::string> chaves;
+  // A sheet names the same few plans, suppliers, cycles and states on every row.
+  std::unordered_map<std::string, std::string> chaves, situacoes;
+  std::unordered_map<std::string, std::optional<std::pair<std::string, long long>>> ciclos;
   const auto chave_de = [&](const std::string& t) -> const std::string& {
     auto it = chaves.find(t);
     if (it == chaves.end()) it = chaves.emplace(t, chave_de_colacao(t)).first;
@@ -373,7 +374,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
 
     std::optional<std::pair<std::string, long long>> ciclo;
     if (const std::string t = cel(CICLO); !t.empty()) {
-      ciclo = ler_ciclo(t);
+      auto it = ciclos.find(t);
+      if (it == ciclos.end()) it = ciclos.emplace(t, ler_ciclo(t)).first;
+      ciclo = it->second;
       if (!ciclo) {
         p.problemas.push_back("Ciclo não reconhecido: " + t);
       } else if (ciclo->second > maximo_ciclo(ciclo->first)) {
@@ -384,7 +387,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
 
     std::string situacao = "ativo";
     if (const std::string t = cel(SITUACAO); !t.empty()) {
-      const std::string d = dobrar(t, false);
+      auto it = situacoes.find(t);
+      if (it == situacoes.end()) it = situacoes.emplace(t, dobrar(t, false)).first;
+      const std::string& d = it->second;
       if (d == "ativo" || d == "ativa") situacao = "ativo";
       else if (d == "pausado" || d == "pausada") situacao = "pausado";
       else if (d == "cancelado" || d == "cancelada") situacao = "cancelado";
