@@ -101,8 +101,8 @@ std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha
   }
 }
 
-Json interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::vector<std::string>& mapeamento,
-                 bool criar_planos, const Argumentos& a) {
+Importacao interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::vector<std::string>& mapeamento,
+                       bool criar_planos, const Argumentos& a) {
   EntradaImportacao e{tabela,
                       mapeamento,
                       ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
@@ -123,8 +123,8 @@ bool tem_nome(const std::vector<std::string>& mapeamento) {
   return std::find(mapeamento.begin(), mapeamento.end(), "nome") != mapeamento.end();
 }
 
-bool entra(const Json& linha, bool incluir_duplicados) {
-  return linha["problemas"].empty() && (incluir_duplicados || linha["duplicado"].get<std::string>().empty());
+bool entra(const LinhaImportada& linha, bool incluir_duplicados) {
+  return linha.problemas.empty() && (incluir_duplicados || linha.duplicado.empty());
 }
 
 }  // namespace
@@ -191,42 +191,44 @@ void registrar_planilha_clientes(Operacoes& ops) {
     const TabelaPlanilha tabela = tabela_escolhida(ctx, a.texto("escolha"));
     const auto mapeamento = mapeamento_de(a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
-    Json r = interpretar(ctx, tabela, mapeamento, criar, a);
+    const Importacao lidas = interpretar(ctx, tabela, mapeamento, criar, a);
     long long com_erros = 0, duplicados = 0, cpf_sem_zeros = 0;
-    for (const auto& l : r["linhas"]) {
-      if (l.contains("cpf_com_zeros")) ++cpf_sem_zeros;
-      if (!l["problemas"].empty()) ++com_erros;
-      else if (!l["duplicado"].get<std::string>().empty()) ++duplicados;
+    for (const auto& l : lidas.linhas) {
+      if (!l.cpf_com_zeros.empty()) ++cpf_sem_zeros;
+      if (!l.problemas.empty()) ++com_erros;
+      else if (!l.duplicado.empty()) ++duplicados;
     }
     Json colunas = Json::array();
     for (size_t i = 0; i < tabela.cabecalho.size(); ++i) colunas.push_back({{"titulo", tabela.cabecalho[i]}, {"campo", mapeamento[i]}});
     Json campos = Json::array();
     for (const auto& [chave, rotulo] : campos_importacao) campos.push_back({{"campo", chave}, {"rotulo", rotulo}});
+    Json r = Json::object();
     r["colunas"] = colunas;
     r["campos"] = campos;
     // A workbook has neither: its cells come apart already, their texts in Unicode.
     r["separador"] = tabela.separador ? std::string(1, tabela.separador) : "";
     r["codificacao"] = tabela.codificacao;
-    r["contagens"] = {{"linhas", r["linhas"].size()}, {"com_erros", com_erros}, {"duplicados", duplicados},
-                      {"validas", static_cast<long long>(r["linhas"].size()) - com_erros - duplicados}};
+    const auto n = static_cast<long long>(lidas.linhas.size());
+    r["contagens"] = {{"linhas", n}, {"com_erros", com_erros}, {"duplicados", duplicados},
+                      {"validas", n - com_erros - duplicados}};
     r["falta_nome"] = !tem_nome(mapeamento);
     r["cpf_sem_zeros"] = cpf_sem_zeros;  // rows whose CPF reads right with its leading zeros back
     // With `limite` the dialog gets only what it shows: the first rows, then up to
     // 50 more rows with errors (a sheet of 20,000 rows would be megabytes otherwise).
-    if (const auto limite = a.inteiro_opcional("limite")) {
-      if (*limite < 1) throw ErroOperacao("O limite de linhas da prévia deve ser pelo menos 1.");
-      Json poucas = Json::array();
-      size_t com_erro = 0;
-      for (size_t i = 0; i < r["linhas"].size(); ++i) {
-        Json& l = r["linhas"][i];
-        if (i < static_cast<size_t>(*limite)) poucas.push_back(std::move(l));
-        else if (!l["problemas"].empty() && com_erro++ < kErrosNaPrevia) poucas.push_back(std::move(l));
-      }
-      r["linhas"] = std::move(poucas);
+    const auto limite = a.inteiro_opcional("limite");
+    if (limite && *limite < 1) throw ErroOperacao("O limite de linhas da prévia deve ser pelo menos 1.");
+    Json linhas = Json::array();
+    size_t com_erro = 0;
+    for (size_t i = 0; i < lidas.linhas.size(); ++i) {
+      const LinhaImportada& l = lidas.linhas[i];
+      if (!limite || i < static_cast<size_t>(*limite) || (!l.problemas.empty() && com_erro++ < kErrosNaPrevia))
+        linhas.push_back(linha_importada_em_json(l));
     }
+    r["linhas"] = std::move(linhas);
     // The plans the sheet creates, so the dialog can set their value and cycle.
-    for (auto& n : r["planos_novos"]) n.erase("fornecedor_id");
-    r.erase("fornecedores_novos");
+    Json planos_novos = lidas.planos_novos;
+    for (auto& n : planos_novos) n.erase("fornecedor_id");
+    r["planos_novos"] = std::move(planos_novos);
     return r;
   });
 
@@ -247,9 +249,9 @@ void registrar_planilha_clientes(Operacoes& ops) {
       recusadas.clear();
       duplicados = 0;
       // Read inside the transaction, so duplicates are judged against what is stored now.
-      const Json r = interpretar(ctx, tabela, mapeamento, criar, a);
-      const Json& planos_novos = r["planos_novos"];
-      const Json& fornecedores_novos = r["fornecedores_novos"];
+      const Importacao r = interpretar(ctx, tabela, mapeamento, criar, a);
+      const Json& planos_novos = r.planos_novos;
+      const Json& fornecedores_novos = r.fornecedores_novos;
       std::map<size_t, long long> fornecedor_criado, plano_criado;
       // New suppliers and plans are made only when a row that comes in uses them.
       const auto fornecedor = [&](const Json& ref) -> Json {
@@ -276,32 +278,42 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         return plano_criado[i];
       };
-      for (size_t i = 0; i < r["linhas"].size(); ++i) {
-        const Json& l = r["linhas"][i];
+      // The clients go in by one statement over the list of their rows, in the sheet's
+      // order: a statement (and a log line) a row made a large sheet's import mostly
+      // overhead, and many values to one statement are bound one lookup each.
+      Json valores = Json::array();
+      for (size_t i = 0; i < r.linhas.size(); ++i) {
+        const LinhaImportada& l = r.linhas[i];
         if (!entra(l, incluir)) {
           ++ignorados;
-          if (l["problemas"].empty()) {
+          if (l.problemas.empty()) {
             ++duplicados;
           } else {
             std::string motivo;
-            for (const auto& p : l["problemas"]) motivo += (motivo.empty() ? "" : "; ") + p.get<std::string>();
+            for (const auto& p : l.problemas) motivo += (motivo.empty() ? "" : "; ") + p;
             recusadas.push_back({tabela.linhas[i], motivo});
           }
           continue;
         }
-        const Json& c = l["cliente"];
-        const std::string venc = c["vencimento"];
-        const std::string situacao = c["situacao"];
-        ctx.banco.executar(
-            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) VALUES ($1, $2, $3, $4, "
-            "$5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
-            Json::array({c["nome"], c["telefone"], c["email"], c["cpf_cnpj"], plano(c["plano_id"]),
-                         fornecedor(c["fornecedor_id"]), c["valor"], c["ciclo_tipo"], c["ciclo_qtd"], venc,
-                         ler_data(venc) ? ler_data(venc)->dia : 1, c["observacao"], c["custo"], situacao,
-                         situacao == "pausado" ? Json(hoje) : Json(nullptr), c.value("origem", "")}));
+        const ClienteImportado& c = l.cliente;
+        const auto data = ler_data(c.vencimento);
+        valores.push_back(Json::array({c.nome, c.telefone, c.email, c.cpf_cnpj, plano(c.plano_id),
+                                       fornecedor(c.fornecedor_id), c.valor, c.ciclo_tipo, c.ciclo_qtd, c.vencimento,
+                                       data ? data->dia : 1, c.observacao, c.custo, c.situacao,
+                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem}));
         ++importados;
       }
+      if (!valores.empty())
+        ctx.banco.executar(
+            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) SELECT "
+            "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
+            "json_extract(value, '$[3]'), "
+            "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
+            "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
+            "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
+            "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]') FROM json_each($1)",
+            Json::array({valores.dump()}));
     });
     {
       Escolhas& e = *ctx.escolhas;

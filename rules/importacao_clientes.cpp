@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <regex>
 #include <stdexcept>
 
@@ -110,14 +111,20 @@ std::optional<double> ler_dinheiro(const std::string& t) {
   return ler_valor(s);
 }
 
+// One "@" with something on each side and no white space anywhere (checked by hand: a
+// regular expression here was a tenth of a large sheet's preview).
 bool email_valido(const std::string& email) {
-  static const std::regex forma(R"([^\s@]+@[^\s@]+)");
-  return std::regex_match(email, forma);
+  const auto arroba = email.find('@');
+  if (arroba == std::string::npos || arroba == 0 || arroba + 1 == email.size()) return false;
+  if (email.find('@', arroba + 1) != std::string::npos) return false;
+  return std::none_of(email.begin(), email.end(), [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  });
 }
 
 struct Problemas {
-  Json problemas = Json::array();
-  Json avisos = Json::array();
+  std::vector<std::string>& problemas;
+  std::vector<std::string>& avisos;
 };
 
 // A money column: nothing when empty; the rounded amount, or a problem.
@@ -146,7 +153,7 @@ std::map<std::string, Json> por_nome(const Json& linhas) {
 
 // Where a client was seen before: name of the client or "linha N".
 struct Vistos {
-  std::map<std::string, std::string> telefone, documento, email, nome;
+  std::unordered_map<std::string, std::string> telefone, documento, email, nome;
 
   void anotar(const std::string& tel, const std::string& doc, const std::string& mail, const std::string& nm,
               const std::string& quem) {
@@ -246,9 +253,22 @@ std::optional<std::string> ler_data_planilha(const std::string& entrada) {
   static const std::regex br(R"(^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4}|\d{2})(?: \d{1,2}:\d{2}(?::\d{2})?)?$)");
   static const std::regex iso(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2})?)?$)");
   const std::string t = aparar(entrada);
-  std::smatch m;
   std::string ano, mes, dia;
-  if (std::regex_match(t, m, iso)) {
+  // "31/12/2025" and "2025-12-31", as most sheets write them, without the expressions.
+  const auto digitos = [&](size_t de, size_t n) {
+    return std::all_of(t.begin() + static_cast<long>(de), t.begin() + static_cast<long>(de + n),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::smatch m;
+  if (t.size() == 10 && t[4] == '-' && t[7] == '-' && digitos(0, 4) && digitos(5, 2) && digitos(8, 2)) {
+    ano = t.substr(0, 4);
+    mes = t.substr(5, 2);
+    dia = t.substr(8, 2);
+  } else if (t.size() == 10 && t[2] == '/' && t[5] == '/' && digitos(0, 2) && digitos(3, 2) && digitos(6, 4)) {
+    dia = t.substr(0, 2);
+    mes = t.substr(3, 2);
+    ano = t.substr(6, 4);
+  } else if (std::regex_match(t, m, iso)) {
     ano = m[1];
     mes = m[2];
     dia = m[3];
@@ -265,7 +285,7 @@ std::optional<std::string> ler_data_planilha(const std::string& entrada) {
   return data;
 }
 
-Json interpretar_importacao(const EntradaImportacao& e) {
+Importacao interpretar_importacao(const EntradaImportacao& e) {
   const auto coluna = [&](const std::string& campo) -> long {
     const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
     return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
@@ -277,7 +297,9 @@ Json interpretar_importacao(const EntradaImportacao& e) {
   const auto planos = por_nome(e.planos);
   const auto fornecedores = por_nome(e.fornecedores);
   std::map<std::string, size_t> planos_novos_idx, fornecedores_novos_idx;
-  Json planos_novos = Json::array(), fornecedores_novos = Json::array();
+  Importacao resultado;
+  Json& planos_novos = resultado.planos_novos;
+  Json& fornecedores_novos = resultado.fornecedores_novos;
 
   Vistos cadastrados, na_planilha;
   for (const auto& c : e.clientes)
@@ -293,7 +315,15 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     return 0;
   };
 
-  Json linhas = Json::array();
+  // A sheet names the same few plans, suppliers, cycles and states on every row.
+  std::unordered_map<std::string, std::string> chaves, situacoes;
+  std::unordered_map<std::string, std::optional<std::pair<std::string, long long>>> ciclos;
+  const auto chave_de = [&](const std::string& t) -> const std::string& {
+    auto it = chaves.find(t);
+    if (it == chaves.end()) it = chaves.emplace(t, chave_de_colacao(t)).first;
+    return it->second;
+  };
+  resultado.linhas.reserve(e.tabela.linhas.size());
   for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
     const auto& celulas = e.tabela.linhas[r];
     const auto cel = [&](int campo) -> std::string {
@@ -301,7 +331,8 @@ Json interpretar_importacao(const EntradaImportacao& e) {
       const std::string& bruto = celulas[static_cast<size_t>(col[campo])];
       return sem_protecao(campo == OBS ? bruto : aparar(bruto));
     };
-    Problemas p;
+    LinhaImportada& saida = resultado.linhas.emplace_back();
+    Problemas p{saida.problemas, saida.avisos};
 
     const std::string nome = cel(NOME);
     if (nome.empty()) p.problemas.push_back("Sem nome");
@@ -343,7 +374,9 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
     std::optional<std::pair<std::string, long long>> ciclo;
     if (const std::string t = cel(CICLO); !t.empty()) {
-      ciclo = ler_ciclo(t);
+      auto it = ciclos.find(t);
+      if (it == ciclos.end()) it = ciclos.emplace(t, ler_ciclo(t)).first;
+      ciclo = it->second;
       if (!ciclo) {
         p.problemas.push_back("Ciclo não reconhecido: " + t);
       } else if (ciclo->second > maximo_ciclo(ciclo->first)) {
@@ -354,7 +387,9 @@ Json interpretar_importacao(const EntradaImportacao& e) {
 
     std::string situacao = "ativo";
     if (const std::string t = cel(SITUACAO); !t.empty()) {
-      const std::string d = dobrar(t, false);
+      auto it = situacoes.find(t);
+      if (it == situacoes.end()) it = situacoes.emplace(t, dobrar(t, false)).first;
+      const std::string& d = it->second;
       if (d == "ativo" || d == "ativa") situacao = "ativo";
       else if (d == "pausado" || d == "pausada") situacao = "pausado";
       else if (d == "cancelado" || d == "cancelada") situacao = "cancelado";
@@ -375,7 +410,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     Json fornecedor_id = nullptr;
     std::string fornecedor_nome;
     if (const std::string t = cel(FORNECEDOR); !t.empty()) {
-      const std::string chave = chave_de_colacao(t);
+      const std::string& chave = chave_de(t);
       if (const auto it = fornecedores.find(chave); it != fornecedores.end()) {
         fornecedor_id = it->second["id"];
         fornecedor_nome = texto_do_campo(it->second, "nome");
@@ -401,7 +436,7 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     std::string plano_nome;
     Json plano = nullptr;
     if (const std::string t = cel(PLANO); !t.empty()) {
-      const std::string chave = chave_de_colacao(t);
+      const std::string& chave = chave_de(t);
       if (const auto it = planos.find(chave); it != planos.end()) {
         plano = it->second;
         plano_id = plano["id"];
@@ -475,35 +510,56 @@ Json interpretar_importacao(const EntradaImportacao& e) {
     if (p.problemas.empty())
       na_planilha.anotar(tel, doc, mail, chave_nome, "linha " + std::to_string(e.tabela.numeros[r]));
 
-    linhas.push_back({
-        {"linha", e.tabela.numeros[r]},
-        {"cliente",
-         {{"nome", nome},
-          {"telefone", tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto)},
-          {"email", email},
-          {"cpf_cnpj", doc.empty() ? "" : mascara_documento(doc)},
-          {"plano_id", plano_id},
-          {"fornecedor_id", fornecedor_id},
-          {"valor", valor_final},
-          {"custo", custo_final},
-          {"ciclo_tipo", ciclo_tipo.empty() ? "mensal" : ciclo_tipo},
-          {"ciclo_qtd", ciclo_qtd},
-          {"vencimento", venc},
-          {"situacao", situacao},
-          {"observacao", cel(OBS)},
-          {"origem", origem.origem}}},
-        {"plano_nome", plano_nome},
-        {"fornecedor_nome", fornecedor_nome},
-        {"problemas", p.problemas},
-        {"avisos", p.avisos},
-        {"duplicado", duplicado},
-    });
-    if (!doc_lido.com_zeros.empty()) linhas.back()["cpf_com_zeros"] = doc_lido.com_zeros;
+    saida.linha = e.tabela.numeros[r];
+    ClienteImportado& c = saida.cliente;
+    c.nome = nome;
+    c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto);
+    c.email = email;
+    c.cpf_cnpj = doc.empty() ? "" : mascara_documento(doc);
+    c.plano_id = std::move(plano_id);
+    c.fornecedor_id = std::move(fornecedor_id);
+    c.valor = valor_final;
+    c.custo = custo_final;
+    c.ciclo_tipo = ciclo_tipo.empty() ? "mensal" : ciclo_tipo;
+    c.ciclo_qtd = ciclo_qtd;
+    c.vencimento = venc;
+    c.situacao = situacao;
+    c.observacao = cel(OBS);
+    c.origem = origem.origem;
+    saida.plano_nome = std::move(plano_nome);
+    saida.fornecedor_nome = std::move(fornecedor_nome);
+    saida.duplicado = std::move(duplicado);
+    saida.cpf_com_zeros = doc_lido.com_zeros;
   }
-  Json r = Json::object();
-  r["linhas"] = std::move(linhas);
-  r["planos_novos"] = std::move(planos_novos);
-  r["fornecedores_novos"] = std::move(fornecedores_novos);
+  return resultado;
+}
+
+Json linha_importada_em_json(const LinhaImportada& l) {
+  const ClienteImportado& c = l.cliente;
+  Json r = {
+      {"linha", l.linha},
+      {"cliente",
+       {{"nome", c.nome},
+        {"telefone", c.telefone},
+        {"email", c.email},
+        {"cpf_cnpj", c.cpf_cnpj},
+        {"plano_id", c.plano_id},
+        {"fornecedor_id", c.fornecedor_id},
+        {"valor", c.valor},
+        {"custo", c.custo},
+        {"ciclo_tipo", c.ciclo_tipo},
+        {"ciclo_qtd", c.ciclo_qtd},
+        {"vencimento", c.vencimento},
+        {"situacao", c.situacao},
+        {"observacao", c.observacao},
+        {"origem", c.origem}}},
+      {"plano_nome", l.plano_nome},
+      {"fornecedor_nome", l.fornecedor_nome},
+      {"problemas", l.problemas},
+      {"avisos", l.avisos},
+      {"duplicado", l.duplicado},
+  };
+  if (!l.cpf_com_zeros.empty()) r["cpf_com_zeros"] = l.cpf_com_zeros;
   return r;
 }
 

@@ -39,13 +39,40 @@ struct EntradaImportacao {
 // Days past due from which an imported due date is flagged as old.
 constexpr long long kDiasDeVencimentoAntigo = 60;
 
-// Each row: {linha, cliente, plano_nome, fornecedor_nome, problemas[], avisos[], duplicado},
-// and `cpf_com_zeros` (the padded reading) on a row whose CPF lost its leading zeros.
-// `cliente` holds the columns to insert; `plano_id`/`fornecedor_id` are an id, null, or
-// {"novo": índice} into `planos_novos`/`fornecedores_novos` ({nome, valor, ciclo_tipo,
-// ciclo_qtd, fornecedor_id} and {nome, custo}). A row with problems is never imported;
-// `duplicado` names the client or earlier row it repeats ("" when none).
-nlohmann::json interpretar_importacao(const EntradaImportacao& e);
+// One row as read: what would be stored and why it could not be. `plano_id` and
+// `fornecedor_id` are an id, null, or {"novo": índice} into `planos_novos` /
+// `fornecedores_novos` ({nome, valor, ciclo_tipo, ciclo_qtd, fornecedor_id} and {nome,
+// custo}). A row with problems is never imported; `duplicado` names the client or earlier
+// row it repeats ("" when none).
+struct ClienteImportado {
+  std::string nome, telefone, email, cpf_cnpj;
+  nlohmann::json plano_id, fornecedor_id;
+  double valor = 0, custo = 0;
+  std::string ciclo_tipo;
+  long long ciclo_qtd = 1;
+  std::string vencimento, situacao, observacao, origem;
+};
+struct LinhaImportada {
+  long long linha = 0;
+  ClienteImportado cliente;
+  std::string plano_nome, fornecedor_nome;
+  std::vector<std::string> problemas, avisos;
+  std::string duplicado;
+  std::string cpf_com_zeros;  // the padded reading of a CPF that lost its leading zeros, or ""
+};
+struct Importacao {
+  std::vector<LinhaImportada> linhas;  // one per data row of the sheet, in order
+  nlohmann::json planos_novos = nlohmann::json::array();
+  nlohmann::json fornecedores_novos = nlohmann::json::array();
+};
+// Typed, so a sheet of thousands of rows is not built as JSON only to be cut to the few
+// the dialog shows.
+Importacao interpretar_importacao(const EntradaImportacao& e);
+
+// {linha, cliente: {nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, custo,
+// ciclo_tipo, ciclo_qtd, vencimento, situacao, observacao, origem}, plano_nome,
+// fornecedor_nome, problemas[], avisos[], duplicado}, and `cpf_com_zeros` when there is one.
+nlohmann::json linha_importada_em_json(const LinhaImportada& l);
 
 // A cycle written as words: "mensal", "trimestral", "anual", "15 dias", "2 meses",
 // "A cada 45 dias"… → {tipo, qtd}; nothing when it cannot be read.

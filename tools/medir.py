@@ -7,14 +7,17 @@
 PASTA holds a vencora.db filled by tools/gerar_dados.py. Each operation is called
 through `vencora --servidor` (POST /api/<op> with the token, one kept-open
 connection) interleaved with its floors: the same answer done the plainest good way on the same
-file (Python's sqlite3, rows fetched). The strict floor gives the same rows (with
-LIMIT); the full-answer floor adds the counts and sums the answer carries, one grouped
-query each. The export's floor is the same rows written by the sqlite3 shell. Prints median and minimum of each, their ratio, the
+file (Python's sqlite3, rows fetched). The strict floor gives the same rows in the
+product's order (ties by name in pt-BR order); the full-answer floor adds the counts and
+sums the answer carries, one grouped query each; a period's queries run through the date
+index or as a full scan, whichever is faster. The bare call's floor is tools/eco.c, built
+here with cc, answering with the bridge's own bytes. The export's floor is the same rows written by the sqlite3 shell. Prints median and minimum of each, their ratio, the
 answer's size and the process's resident memory before and after. Run by hand only.
 """
 import argparse
 import calendar
 import concurrent.futures
+import heapq
 import http.client
 import json
 import os
@@ -24,6 +27,7 @@ import statistics
 import subprocess
 import tempfile
 import time
+import unicodedata
 from datetime import date as dt_date_cls, timedelta
 
 JUNCAO = ("SELECT c.*, p.nome AS plano, f.nome AS fornecedor FROM clientes c "
@@ -89,10 +93,11 @@ def cronometrar(f):
     return (time.perf_counter() - t) * 1000, r
 
 
-def intercalar(nome, op, piso, repeticoes, linhas, antes=None, piso_inteiro=None):
+def intercalar(nome, op, piso, repeticoes, linhas, antes=None, piso_inteiro=None, entre=None):
     """`antes`, when given, runs before each timed call of `op`, untimed. `piso` is the strict
     floor (the same rows); `piso_inteiro`, when given, the floor of the whole answer (the rows
-    and the counts and sums it carries): both are timed in the same turns."""
+    and the counts and sums it carries): both are timed in the same turns. `entre`, when
+    given, runs between the call and its floor, untimed."""
     op()
     piso()  # warm all
     if piso_inteiro:
@@ -104,6 +109,8 @@ def intercalar(nome, op, piso, repeticoes, linhas, antes=None, piso_inteiro=None
         t, r = cronometrar(op)
         t_op.append(t)
         tamanho = len(r) if isinstance(r, (bytes, str)) else r
+        if entre:
+            entre()
         t, _ = cronometrar(piso)
         t_piso.append(t)
         if piso_inteiro:
@@ -125,64 +132,135 @@ def consultas(db, *pares):
     return lambda: [db.execute(sql, p).fetchall() for sql, p in pares]
 
 
+def chave_nome(nome):
+    """A name as the product compares it in pt-BR at the first level: accents and case left out."""
+    return "".join(ch for ch in unicodedata.normalize("NFD", nome or "") if not unicodedata.combining(ch)).casefold()
+
+
+def primeiros(db, onde, p, por_nome, n=100):
+    """The first `n` rows of JUNCAO that pass `onde` in the product's order: due date, then the
+    name in pt-BR order, then id (with `por_nome`: the name, then id). SQL's own order breaks
+    ties by bytes, so the engine gives the due-date order with LIMIT and only the ties at the
+    last date are sorted here; by name, the matching (id, name) pairs are sorted here."""
+    if por_nome:
+        pares = db.execute(f"SELECT c.id, c.nome FROM clientes c WHERE {onde}", p).fetchall()
+        ids = [i for i, _ in heapq.nsmallest(n, pares, key=lambda r: (chave_nome(r[1]), r[0]))]
+        if not ids:
+            return []
+        linhas = db.execute(JUNCAO + f" WHERE c.id IN ({','.join('?' * len(ids))})", ids).fetchall()
+        posicao = {i: k for k, i in enumerate(ids)}
+        return sorted(linhas, key=lambda r: posicao[r[0]])
+    cursor = db.execute(JUNCAO + f" WHERE {onde} ORDER BY c.vencimento, c.id LIMIT {n}", p)
+    nomes = [d[0] for d in cursor.description]
+    VENC, NOME = nomes.index("vencimento"), nomes.index("nome")
+    linhas = cursor.fetchall()
+    if len(linhas) < n:
+        return sorted(linhas, key=lambda r: (r[VENC], chave_nome(r[NOME]), r[0]))
+    ultimo = linhas[-1][VENC]
+    antes = [r for r in linhas if r[VENC] < ultimo]
+    empate = db.execute(JUNCAO + f" WHERE ({onde}) AND c.vencimento = ?", tuple(p) + (ultimo,)).fetchall()
+    return (sorted(antes, key=lambda r: (r[VENC], chave_nome(r[NOME]), r[0]))
+            + sorted(empate, key=lambda r: (chave_nome(r[NOME]), r[0])))[:n]
+
+
+def mais_rapida(db, sql, p, repeticoes=3):
+    """`sql` through the date index as the engine plans it, or the same as a full scan of
+    pagamentos (NOT INDEXED), whichever answers sooner on this file: the plainest good way."""
+    varredura = sql.replace("FROM pagamentos", "FROM pagamentos NOT INDEXED")
+    tempos = {}
+    for texto in (sql, varredura):
+        db.execute(texto, p).fetchall()
+        tempos[texto] = min(cronometrar(lambda: db.execute(texto, p).fetchall())[0] for _ in range(repeticoes))
+    return min(tempos, key=tempos.get)
+
+
 def percentil(valores, p):
     v = sorted(valores)
     return v[min(len(v) - 1, int(round(p / 100 * (len(v) - 1))))]
 
 
-# A loopback server that answers every request with the same bytes: the floor of a call
-# through the bridge (a connection kept open, the request read, an answer written).
-ECO = r"""
-import socket, sys, threading
-corpo = sys.stdin.buffer.read()
-resposta = (b"HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
-            + str(len(corpo)).encode() + b"\r\nKeep-Alive: timeout=1, max=100\r\n\r\n" + corpo)
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", 0)); s.listen(64)
-print(s.getsockname()[1], flush=True)
-def atender(c):
-    c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+def resposta_crua(ponte, op):
+    """The bridge's whole answer to `op` (head and body) as bytes on the wire."""
+    import socket
+    s = socket.create_connection(("127.0.0.1", ponte.porta))
+    s.sendall(f"POST /api/{op} HTTP/1.1\r\nHost: 127.0.0.1:{ponte.porta}\r\nX-Vencora-Token: {ponte.token}\r\n"
+              "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}".encode())
+    return ler_resposta(s)
+
+
+def ler_resposta(s):
     dados = b""
-    while True:
-        while b"\r\n\r\n" not in dados:
-            m = c.recv(65536)
-            if not m: return
-            dados += m
-        cab, dados = dados.split(b"\r\n\r\n", 1)
-        n = 0
-        for l in cab.split(b"\r\n"):
-            if l.lower().startswith(b"content-length:"): n = int(l.split(b":")[1])
-        while len(dados) < n:
-            dados += c.recv(65536)
-        dados = dados[n:]
-        c.sendall(resposta)
-while True:
-    c, _ = s.accept()
-    threading.Thread(target=atender, args=(c,), daemon=True).start()
-"""
+    while b"\r\n\r\n" not in dados:
+        dados += s.recv(65536)
+    cabecalho, corpo = dados.split(b"\r\n\r\n", 1)
+    n = next(int(l.split(b":")[1]) for l in cabecalho.split(b"\r\n") if l.lower().startswith(b"content-length:"))
+    while len(corpo) < n:
+        corpo += s.recv(65536)
+    s.close()
+    return cabecalho + b"\r\n\r\n" + corpo
 
 
-def linhas_da_ponte(ponte, repeticoes, simultaneos, linhas, notas):
+def resposta_crua_lista(ponte):
+    """The bridge's whole answer to the list's call of the 20 callers."""
+    import socket
+    corpo_pedido = json.dumps({"limite": 100, "busca": "ma"}).encode()
+    s = socket.create_connection(("127.0.0.1", ponte.porta))
+    s.sendall(f"POST /api/lista_clientes HTTP/1.1\r\nHost: 127.0.0.1:{ponte.porta}\r\nX-Vencora-Token: {ponte.token}"
+              f"\r\nContent-Type: application/json\r\nContent-Length: {len(corpo_pedido)}\r\n\r\n".encode()
+              + corpo_pedido)
+    return ler_resposta(s)
+
+
+class Eco:
+    """tools/eco.c, built here, answering every request with `resposta` on a port of its own."""
+    def __init__(self, resposta, pasta):
+        binario = os.path.join(pasta, "eco")
+        if not os.path.exists(binario):
+            fonte = os.path.join(os.path.dirname(os.path.abspath(__file__)), "eco.c")
+            subprocess.run(["cc", "-O2", "-pthread", fonte, "-o", binario], check=True)
+        self.proc = subprocess.Popen([binario], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.proc.stdin.write(resposta)
+        self.proc.stdin.close()
+        self.porta = int(self.proc.stdout.readline())
+
+    def fechar(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def linhas_da_ponte(ponte, repeticoes, simultaneos, linhas, notas, documentos):
     """The bridge's rows: many callers at once on the list, and a bare call against a loopback
     echo server answering the same request with the same bytes."""
-    # Many pages at once on the client list.
-    def uma_vez(_=None):
-        con = ponte.nova_conexao()
+    # Many pages at once on the client list, against the same callers at once on a loopback
+    # server that answers each with the list's bytes.
+    def uma_vez(_=None, porta=None):
+        con = http.client.HTTPConnection("127.0.0.1", porta or ponte.porta, timeout=600)
         try:
-            t, _ = cronometrar(lambda: ponte.chamar("lista_clientes", {"limite": 100, "busca": "ma"}, con))
+            t, _ = cronometrar(lambda: ponte._chamar("lista_clientes", {"limite": 100, "busca": "ma"}, con))
         finally:
             con.close()
         return t
 
-    so = [uma_vez() for _ in range(repeticoes)]
-    tempos = []
-    with concurrent.futures.ThreadPoolExecutor(simultaneos) as ex:
-        for _ in range(5):
-            tempos += list(ex.map(uma_vez, range(simultaneos)))
+    eco_lista = Eco(resposta_crua_lista(ponte), documentos)
+    try:
+        so = [uma_vez() for _ in range(repeticoes)]
+        tempos, tempos_eco = [], []
+        with concurrent.futures.ThreadPoolExecutor(simultaneos) as ex:
+            for _ in range(5):
+                tempos += list(ex.map(uma_vez, range(simultaneos)))
+                tempos_eco += list(ex.map(lambda _: uma_vez(porta=eco_lista.porta), range(simultaneos)))
+    finally:
+        eco_lista.fechar()
     p50_um, p50_todos, p99_todos = statistics.median(so), statistics.median(tempos), percentil(tempos, 99)
+    p50_eco, p99_eco = statistics.median(tempos_eco), percentil(tempos_eco, 99)
     linhas.append((f"{simultaneos} simultâneos em lista_clientes (p50; piso: um só)", p50_todos, min(tempos),
                    p50_um, min(so), p50_todos / p50_um, 0))
     linhas.append((f"{simultaneos} simultâneos em lista_clientes (p99; piso: o p50 deles)", p99_todos,
                    max(tempos), p50_todos, min(tempos), p99_todos / p50_todos, 0))
+    linhas.append((f"{simultaneos} simultâneos em lista_clientes (p50; piso: {simultaneos} simultâneos no eco em C)",
+                   p50_todos, min(tempos), p50_eco, min(tempos_eco), p50_todos / p50_eco, 0))
+    linhas.append((f"{simultaneos} simultâneos em lista_clientes (p99; piso: p99 de {simultaneos} no eco em C)",
+                   p99_todos, max(tempos), p99_eco, max(tempos_eco), p99_todos / p99_eco, 0))
     # Where the processor time of those calls goes: the program's and this client's own
     # (connection, request, reading the answer), over many calls kept 20 at a time.
     n_cpu = 50 * simultaneos
@@ -195,28 +273,27 @@ def linhas_da_ponte(ponte, repeticoes, simultaneos, linhas, notas):
     notas.append(f"{simultaneos} simultâneos: processador por chamada {cpu_prog:.2f} ms do programa + "
                  f"{cpu_cli:.2f} ms deste cliente, {os.cpu_count()} núcleos")
 
-    # The bridge's own cost: a call that reads one small row, against a loopback server
-    # that answers the same request with the same bytes.
-    resposta_empresa = ponte.chamar("ler_empresa")
-    eco = subprocess.Popen(["python3", "-c", ECO], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    eco.stdin.write(resposta_empresa)
-    eco.stdin.close()
-    porta_eco = int(eco.stdout.readline())
-    con_eco = [http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)]
+    # The bridge's own cost: a call that reads one small row, against a loopback server in C
+    # that answers the same request with the same bytes (head and body): in a tight loop, and
+    # spaced out as a user's calls are.
+    eco = Eco(resposta_crua(ponte, "ler_empresa"), documentos)
+    con_eco = [http.client.HTTPConnection("127.0.0.1", eco.porta, timeout=60)]
 
     def chamar_eco():
         try:
             return ponte._chamar("ler_empresa", None, con_eco[0])
         except (OSError, http.client.HTTPException):
-            con_eco[0] = http.client.HTTPConnection("127.0.0.1", porta_eco, timeout=60)
+            con_eco[0] = http.client.HTTPConnection("127.0.0.1", eco.porta, timeout=60)
             return ponte._chamar("ler_empresa", None, con_eco[0])
 
     try:
-        intercalar("chamada mínima (ler_empresa; piso: servidor de eco local)", lambda: ponte.chamar("ler_empresa"),
+        intercalar("chamada mínima (ler_empresa; piso: servidor de eco em C)", lambda: ponte.chamar("ler_empresa"),
                    chamar_eco, repeticoes * 3, linhas)
+        intercalar("chamada mínima espaçada, 100 ms entre chamadas (ler_empresa; piso: o eco em C, espaçado)",
+                   lambda: ponte.chamar("ler_empresa"), chamar_eco, repeticoes * 3, linhas,
+                   antes=lambda: time.sleep(0.1), entre=lambda: time.sleep(0.1))
     finally:
-        eco.kill()
-        eco.wait()
+        eco.fechar()
 
 
 def dt_date(texto):
@@ -316,7 +393,7 @@ def so_ponte(a, documentos):
             linhas, notas = [], []
             try:
                 ponte.chamar("ler_configuracoes")
-                linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas)
+                linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas, documentos)
             finally:
                 ponte.fechar()
             for linha in linhas:
@@ -396,31 +473,38 @@ def main():
         p_dia = {"hoje": hoje, "janela": f"+{alerta_dias} days"}
         chips = (f"SELECT {estado} AS estado, COUNT(*) FROM clientes c GROUP BY estado", p_dia)
 
-        def lista_pisos(onde, ordem, p=()):
-            """The strict floor (the same 100 rows) and the whole answer's (those rows, the
-            chips' counts, and the count and sums of every row that passes)."""
-            linhas_sql = (JUNCAO + f" WHERE {onde} ORDER BY {ordem} LIMIT 100", p)
+        def lista_pisos(onde, por_nome, p=()):
+            """The strict floor (the same 100 rows, in the product's order) and the whole
+            answer's (those rows, the chips' counts, and the count and sums of every row that
+            passes)."""
             somas = (f"SELECT COUNT(*), SUM(c.valor), SUM(c.valor - c.custo) FROM clientes c WHERE {onde}", p)
-            return consultas(db, linhas_sql), consultas(db, linhas_sql, chips, somas)
+            estrito = lambda: primeiros(db, onde, p, por_nome)  # noqa: E731
+            outras = consultas(db, chips, somas)
+            return estrito, lambda: (estrito(), outras())
 
-        def lista(nome, args, onde, ordem, p=()):
-            estrito, inteiro = lista_pisos(onde, ordem, p)
+        def lista(nome, args, onde, por_nome=False, p=()):
+            estrito, inteiro = lista_pisos(onde, por_nome, p)
+            # A floor that returns other rows is not the same answer.
+            dela = [l["id"] for l in json.loads(ponte.chamar("lista_clientes", dict(limite=100, **args)))["linhas"]]
+            do_piso = [r[0] for r in estrito()]
+            if dela != do_piso:
+                print(f"  AVISO: o piso de {nome} devolve outras linhas ({sum(a != b for a, b in zip(dela, do_piso))} "
+                      f"posições diferentes, {len(dela)} / {len(do_piso)} linhas)", flush=True)
             intercalar(nome, lambda: ponte.chamar("lista_clientes", dict(limite=100, **args)), estrito, a.repeticoes,
                        linhas, piso_inteiro=inteiro)
 
         ativos = "c.situacao NOT IN ('pausado', 'cancelado')"
         # The client list: the first part of 100 rows, as the page asks.
-        lista("lista_clientes padrão", {}, ativos, "c.vencimento, c.id")
-        piso_lista, _ = lista_pisos(ativos, "c.vencimento, c.id")
+        lista("lista_clientes padrão", {}, ativos)
+        piso_lista, _ = lista_pisos(ativos, False)
         for k in range(1, 6):
             b = "maria"[:k]
             like = f"%{b}%"
             lista(f"lista_clientes busca \"{b}\"", {"busca": b},
-                  ativos + " AND (c.nome LIKE ? OR c.email LIKE ? OR c.observacao LIKE ?)", "c.vencimento, c.id",
-                  (like, like, like))
+                  ativos + " AND (c.nome LIKE ? OR c.email LIKE ? OR c.observacao LIKE ?)", False, (like, like, like))
         lista("lista_clientes \"ma\" + plano + nome", {"busca": "ma", "plano_id": 2, "ordem": "nome_asc"},
               ativos + " AND c.plano_id = 2 AND (c.nome LIKE '%ma%' OR c.email LIKE '%ma%' OR c.observacao LIKE '%ma%')",
-              "c.nome, c.id")
+              True)
 
         # The dashboard: the first 50 late and 50 coming clients, the counts and sums of the
         # active ones by state, and the month's payments, one grouped query each.
@@ -437,30 +521,38 @@ def main():
              "WHERE data >= ? AND data < ?", mes_atual))
         intercalar("resumo_painel", lambda: ponte.chamar("resumo_painel", {"hora": 10}), piso_painel, a.repeticoes,
                    linhas)
+        # The billing queue: its first 50 rows, their count and sum, and the queue's ids (the
+        # clients not reminded today that have a phone to be reminded at), in its order.
+        cobranca = "c.situacao = 'ativo' AND c.vencimento <= date(:hoje, :janela)"
+        piso_fila = consultas(
+            db, ("SELECT COUNT(*), SUM(c.valor) FROM clientes c WHERE " + cobranca, p_dia),
+            ("SELECT c.id FROM clientes c WHERE " + cobranca + " AND (c.ultimo_aviso IS NULL OR c.ultimo_aviso <> :hoje) "
+             "AND c.telefone <> '' ORDER BY c.vencimento, c.id", p_dia))
         intercalar("listar_cobrancas", lambda: ponte.chamar("listar_cobrancas"),
-                   consultas(db, (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento <= date(:hoje, '+5 days') "
-                                  "ORDER BY c.vencimento, c.nome LIMIT 50", p_dia),
-                             ("SELECT COUNT(*), SUM(c.valor) FROM clientes c WHERE c.situacao = 'ativo' "
-                              "AND c.vencimento <= date(:hoje, '+5 days')", p_dia)),
+                   lambda: (primeiros(db, cobranca.replace(":hoje", "?").replace(":janela", "?"),
+                                      (hoje, f"+{alerta_dias} days"), False, 50), piso_fila()),
                    a.repeticoes, linhas)
 
         inicio_mes = f"{ano:04d}-{mes:02d}"
         fim_mes = f"{ano:04d}-{mes + 1:02d}" if mes < 12 else f"{ano + 1:04d}-01"
         def pisos_relatorio(de, ate, mensal):
             """Strict: the period's figures by plan, supplier and method in one grouped query.
-            Whole: those, the bars (by day or month), the table's first 100 rows and, for a
-            month, its clients due by status."""
+            Whole: one grouped query by plan, supplier, method and bar (day or month), the
+            table's first 100 rows and, for a month, its clients due by status. Each through
+            the date index or as a full scan, whichever is faster on this file."""
             p = (de, ate)
-            grupos = ("SELECT plano_nome, fornecedor_nome, forma, COUNT(*), SUM(valor), SUM(custo) FROM pagamentos "
-                      "WHERE data >= ? AND data < ? GROUP BY 1, 2, 3", p)
-            barras = (f"SELECT substr(data, 1, {10 if mensal else 7}), SUM(valor), SUM(custo) FROM pagamentos "
-                      "WHERE data >= ? AND data < ? GROUP BY 1", p)
-            primeiros = ("SELECT * FROM pagamentos WHERE data >= ? AND data < ? ORDER BY data DESC, id DESC LIMIT 100", p)
-            partes = [grupos, barras, primeiros]
+            grupos = mais_rapida(db, "SELECT plano_nome, fornecedor_nome, forma, COUNT(*), SUM(valor), SUM(custo) "
+                                 "FROM pagamentos WHERE data >= ? AND data < ? GROUP BY 1, 2, 3", p)
+            barras = mais_rapida(db, "SELECT plano_nome, fornecedor_nome, forma, "
+                                 f"substr(data, 1, {10 if mensal else 7}), COUNT(*), SUM(valor), SUM(custo) "
+                                 "FROM pagamentos WHERE data >= ? AND data < ? GROUP BY 1, 2, 3, 4", p)
+            primeiros_100 = ("SELECT * FROM pagamentos WHERE data >= ? AND data < ? ORDER BY data DESC, id DESC "
+                             "LIMIT 100", p)
+            partes = [(barras, p), primeiros_100]
             if mensal:
                 partes.append(("SELECT situacao, vencimento < ?, COUNT(*), SUM(valor), SUM(custo) FROM clientes "
                                "WHERE vencimento >= ? AND vencimento < ? GROUP BY 1, 2", (hoje,) + p))
-            return consultas(db, grupos), consultas(db, *partes)
+            return consultas(db, (grupos, p)), consultas(db, *partes)
 
         def relatorio(nome, ano_r, mes_r, antes=None):
             faixa = ((f"{ano_r:04d}-{mes_r:02d}", fim_mes) if mes_r else (f"{ano_r}", f"{ano_r + 1}"))
@@ -580,8 +672,7 @@ def main():
         intercalar("gerar_recibo", lambda: ponte.chamar("gerar_recibo", {"id": ultimo}),
                    q("SELECT * FROM pagamentos WHERE id = ?", ultimo), a.repeticoes, linhas)
 
-        linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas)
-        medir_extrato(a, documentos, hoje, linhas, notas)
+        linhas_da_ponte(ponte, a.repeticoes, a.simultaneos, linhas, notas, documentos)
         intercalar("chamada mínima (ler_empresa; piso: ler a linha)", lambda: ponte.chamar("ler_empresa"),
                    q("SELECT * FROM empresa"), a.repeticoes * 3, linhas)
 
@@ -594,6 +685,8 @@ def main():
         rss_depois = rss_mb(ponte.proc.pid)
     finally:
         ponte.fechar()
+    # In a program of its own: a second one cannot open the same file beside the first.
+    medir_extrato(a, documentos, hoje, linhas, notas)
 
     # A slow call beside quick ones: on a program just started (nothing kept but the
     # client list), the year report read for the first time, while the page's quick calls

@@ -541,3 +541,57 @@ TEST_F(Planilha, SemValorVencimentoAntigoEPlanoNovoDefinido) {
   EXPECT_EQ(guardado("Val Anual")["valor"], 480.0);
   EXPECT_THROW(chamar("previa_importacao", {{"escolha", escolha}, {"planos_definidos", "x"}}), ErroOperacao);
 }
+
+// A sheet longer than one block of the import's INSERTs: every row that comes in is stored
+// once, in the sheet's order, with its own values, whatever block it falls in; refused rows
+// and plans first seen in a later block change nothing around them.
+TEST_F(Planilha, PlanilhaLongaGuardadaLinhaALinha) {
+  banco.executar("DELETE FROM clientes");
+  std::string csv = "Nome;Telefone;Plano;Valor;Vencimento;Situação\r\n";
+  std::vector<std::string> esperados;
+  for (int i = 1; i <= 150; ++i) {
+    const std::string n = std::to_string(i);
+    const bool recusada = i % 37 == 0;  // rows 37, 74, 111, 148
+    const std::string plano = i < 100 ? "Básico" : "Plano " + std::to_string(i / 50);
+    const std::string situacao = i % 10 == 0 ? "Pausado" : "Ativo";
+    csv += "Cliente " + n + ";(44) 9" + std::string(4 - n.size(), '0') + n + "-0000;" + plano + ";" +
+           (recusada ? "abc" : n + ",50") + ";" + std::to_string(1 + i % 28) + "/07/2026;" + situacao + "\r\n";
+    if (recusada) continue;
+    esperados.push_back("Cliente " + n + " | (44) 9" + std::string(4 - n.size(), '0') + n + "-0000 | " +
+                        (i < 100 ? "Básico" : plano) + " | " + n + ".5 | 2026-07-" +
+                        (1 + i % 28 < 10 ? "0" : "") + std::to_string(1 + i % 28) + " | " +
+                        (i % 10 == 0 ? "pausado 2025-03-10" : "ativo -"));
+  }
+  salvar_binario(pasta / "longa.csv", csv);
+  const std::string escolha = escolher(pasta / "longa.csv");
+  EXPECT_EQ(importar(escolha, true), (Json{{"importados", 146}, {"ignorados", 4}, {"duplicados", 0}, {"recusados", 4}}));
+  std::vector<std::string> guardados;
+  for (const auto& c : banco.consultar(
+           "SELECT c.nome, c.telefone, p.nome AS plano, c.valor, c.vencimento, c.situacao, c.pausado_em "
+           "FROM clientes c LEFT JOIN planos p ON p.id = c.plano_id ORDER BY c.id")) {
+    guardados.push_back(c["nome"].get<std::string>() + " | " + c["telefone"].get<std::string>() + " | " +
+                        c["plano"].get<std::string>() + " | " + numero(c["valor"]) + " | " +
+                        c["vencimento"].get<std::string>() + " | " + c["situacao"].get<std::string>() + " " +
+                        (c["pausado_em"].is_null() ? "-" : c["pausado_em"].get<std::string>()));
+  }
+  EXPECT_EQ(guardados, esperados);
+  EXPECT_EQ(quantos("planos"), 3);  // Básico, "Plano 2", "Plano 3"
+}
+
+// An e-mail needs one "@" with something on each side and no white space.
+TEST_F(Planilha, EmailsAceitosERecusados) {
+  const std::vector<std::pair<std::string, bool>> casos = {
+      {"ana@b.com", true}, {"a@b", true},      {"ANA.S+x@dominio.com.br", true}, {"@b.com", false},
+      {"ana@", false},     {"a@b@c", false},   {"a b@c.com", false},           {"a@b\tc", false},
+      {"sem-arroba", false}, {"ç@ã.br", true},
+  };
+  std::string csv = "Nome;E-mail\r\n";
+  for (size_t i = 0; i < casos.size(); ++i) csv += "Cliente " + std::to_string(i) + ";\"" + casos[i].first + "\"\r\n";
+  salvar_binario(pasta / "emails.csv", csv);
+  const Json previa = chamar("previa_importacao", {{"escolha", escolher(pasta / "emails.csv")}});
+  ASSERT_EQ(previa["linhas"].size(), casos.size());
+  for (size_t i = 0; i < casos.size(); ++i) {
+    const Json& problemas = previa["linhas"][i]["problemas"];
+    EXPECT_EQ(problemas.empty(), casos[i].second) << casos[i].first << " " << problemas.dump();
+  }
+}
