@@ -30,7 +30,8 @@ const std::set<std::string>& chaves_conhecidas() {
       "agradecer_ao_renovar", "forma_padrao", "msg_antes", "msg_hoje", "msg_vencido",
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
       "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
-      "juros_mensal_percentual", "tolerancia_dias", "origens", "busca_exata"};
+      "juros_mensal_percentual", "tolerancia_dias", "origens", "busca_exata", "msg_boas_vindas",
+      "boas_vindas_ativa"};
   return c;
 }
 
@@ -65,7 +66,7 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     r["dias_alerta"] = dias_de_alerta_guardados;
     r["renovar_base"] = entre("renovar_base", {"vencimento", "hoje"});
     r["whatsapp_modo"] = entre("whatsapp_modo", {"web", "app", "copiar"});
-    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola"})
+    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola", "boas_vindas_ativa"})
       r[opcao] = entre(opcao, {"1", "0"});
     std::vector<std::string> formas;
     for (const auto& f : formas_pagamento) formas.push_back(f.first);
@@ -148,7 +149,7 @@ void registrar_configuracoes(Operacoes& ops) {
     // A folder the page typed would be written to and pruned by the automatic backup.
     if (chave == "backup_pasta" || chave == "backup_ultimo")
       throw ErroOperacao("A pasta do backup automático só pode ser mudada pelo botão Escolher pasta.");
-    if (!chaves_conhecidas().count(chave)) throw ErroOperacao("Configuração desconhecida: " + chave + ".");
+    if (!chaves_conhecidas().count(chave) && !chave_de_etapa(chave)) throw ErroOperacao("Configuração desconhecida: " + chave + ".");
     gravar_configuracao(ctx.banco, chave, valor_para_guardar(chave, valor).value_or(valor));
     return nullptr;
   });

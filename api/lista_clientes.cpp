@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "api/escolhas_lista.h"
 #include "api/lista_em_partes.h"
 #include "api/regras_comum.h"
 #include "api/texto_json.h"
@@ -16,28 +17,6 @@
 namespace vencora {
 
 namespace {
-EscolhasLista ler_escolhas(const Argumentos& a, const Json& cfg) {
-  EscolhasLista e;
-  if (const auto filtro = a.texto_opcional("filtro")) {
-    if (!filtro_conhecido(*filtro)) throw ErroOperacao("Filtro de situação desconhecido: \"" + *filtro + "\".");
-    e.filtro = *filtro;
-  }
-  e.plano_id = a.inteiro_opcional("plano_id");
-  e.fornecedor_id = a.inteiro_opcional("fornecedor_id");
-  if (const auto origem = a.texto_opcional("origem")) e.origem = aparar(*origem);
-  e.indicado_por = a.inteiro_opcional("indicado_por");
-  e.busca = a.texto_opcional("busca").value_or("");
-  e.busca_exata = configuracao(cfg, "busca_exata", "0") == "1";
-  // Without an order of its own the list opens in the stored one.
-  if (const auto ordem = a.texto_opcional("ordem")) {
-    if (!ordem_conhecida(*ordem)) throw ErroOperacao("Ordem da lista desconhecida: \"" + *ordem + "\".");
-    e.ordem = *ordem;
-  } else {
-    e.ordem = ordem_ou_padrao(configuracao(cfg, "ordem_clientes"));
-  }
-  return e;
-}
-
 // What a row shows beside the row itself.
 struct Hoje {
   const std::string& hoje;
@@ -119,7 +98,7 @@ void registrar_lista_clientes(Operacoes& ops) {
     VistaClientes& vista = ctx.vistas->clientes;
     const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes, &textos);
     const Json& cfg = *configuracoes;
-    const EscolhasLista escolhas = ler_escolhas(a, cfg);
+    const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     const long long alerta = dias_de_alerta(cfg);

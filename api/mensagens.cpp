@@ -36,7 +36,9 @@ struct Mensagem {
   std::string texto;
   std::string telefone;
   std::string modo;
-  AvisoEntregue historico;  // what the history keeps once it is handed over
+  AvisoEntregue historico;
+  // The schedule's step whose own template was used; empty when it was the kind's.
+  std::string modelo_da_etapa;  // what the history keeps once it is handed over
 };
 
 // With late fee and interest on, the data of a message carry them for `hoje`.
@@ -46,23 +48,29 @@ DadosMensagem com_encargos(DadosMensagem d, const Json& cfg, const std::string& 
   return d;
 }
 
-// The schedule's step a reminder sent today answers, when the schedule is on.
-std::optional<std::string> etapa_do_aviso(const Json& cliente, const Json& cfg, const std::string& hoje) {
-  const Regua regua = regua_de(cfg);
-  if (!regua.ativa) return std::nullopt;
-  const auto etapa = etapa_devida(regua, texto_do_campo(cliente, "vencimento"), hoje);
-  return etapa ? std::optional<std::string>(etapa->rotulo) : std::nullopt;
-}
-
-// The reminder of a client for today: the template of its kind, filled.
+// The reminder of a client for today: the template of the schedule's step due, when that
+// step has one stored, else the template of its kind; filled.
 Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
   const std::string vencimento = texto_do_campo(cliente, "vencimento");
   const std::string tipo = tipo_de_aviso(vencimento, hoje);
-  const std::string modelo = configuracao(cfg, chave_mensagem(tipo));
+  std::string modelo = configuracao(cfg, chave_mensagem(tipo));
+  std::string da_etapa;
+  const Regua regua = regua_de(cfg);
+  std::optional<std::string> etapa;
+  if (regua.ativa)
+    if (const auto e = etapa_devida(regua, vencimento, hoje)) {
+      etapa = e->rotulo;
+      const std::string chave = chave_da_etapa(regua, *e);
+      // An empty text is no text of its own: the step goes back to its kind's.
+      if (!configuracao(cfg, chave).empty()) {
+        modelo = configuracao(cfg, chave);
+        da_etapa = chave == "msg_etapa_repeticao" ? "repetição" : e->rotulo;
+      }
+    }
   Mensagem m{montar_mensagem(modelo, com_encargos(dados_mensagem(cliente), cfg, hoje), ler_empresa(ctx.banco), hoje,
                              pix_na_linha(cfg)),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
-  m.historico = {cliente.value("id", 0LL), hoje, tipo, etapa_do_aviso(cliente, cfg, hoje), vencimento, m.modo, m.texto};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, da_etapa};
+  m.historico = {cliente.value("id", 0LL), hoje, tipo, etapa, vencimento, m.modo, m.texto};
   return m;
 }
 
@@ -84,10 +92,21 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
   const Json cliente =
       pagamento["cliente_id"].is_number() ? buscar_cliente(ctx.banco, pagamento["cliente_id"].get<long long>()) : Json();
   Mensagem m{montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, ""};
   // A payment whose client was deleted has no history to join.
   m.historico = {cliente.is_object() ? cliente.value("id", 0LL) : 0LL, hoje, "agradecimento", std::nullopt,
                  d.vencimento, m.modo, m.texto};
+  return m;
+}
+
+// The welcome of a client just registered: its plan, amount and first due date.
+Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
+  const std::string modelo =
+      cfg.is_object() && cfg.contains("msg_boas_vindas") ? configuracao(cfg, "msg_boas_vindas") : texto_boas_vindas_padrao;
+  Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, ""};
+  m.historico = {cliente.value("id", 0LL), hoje, "boas_vindas", std::nullopt, texto_do_campo(cliente, "vencimento"),
+                 m.modo, m.texto};
   return m;
 }
 
@@ -141,10 +160,29 @@ void registrar_regras_mensagens(Operacoes& ops) {
     return Json{{"tipo", tipo_de_aviso(texto_do_campo(c, "vencimento"), hoje)},
                 {"texto", m.texto},
                 {"modo", m.modo},
-                {"pode_avisar", pode_avisar(m.telefone, m.modo)}};
+                {"pode_avisar", pode_avisar(m.telefone, m.modo)},
+                // Which step's own text went, or null when it was the kind's.
+                {"modelo_etapa", m.modelo_da_etapa.empty() ? Json(nullptr) : Json(m.modelo_da_etapa)}};
   });
 
   // Any template with any data; without `empresa` the stored business row is used.
+  // The steps of the schedule whose template may be its own, for the editor: {ativa,
+  // etapas: [{chave, rotulo, dias (from the due date), tipo (the kind it falls back on)}]},
+  // the repetitions last (when the schedule repeats).
+  ops.registrar("etapas_das_mensagens", [](Contexto& ctx, const Argumentos&) -> Json {
+    const Regua regua = regua_de(ler_configuracoes(ctx.banco));
+    Json etapas = Json::array();
+    const auto tipo = [](long long dias) { return dias < 0 ? "antes" : dias == 0 ? "hoje" : "vencido"; };
+    for (const long long d : regua.etapas)
+      etapas.push_back({{"chave", chave_da_etapa(regua, {d, "", rotulo_etapa(d)})}, {"rotulo", rotulo_etapa(d)},
+                        {"dias", d}, {"tipo", tipo(d)}});
+    if (regua.repetir > 0 && !regua.etapas.empty()) {
+      const long long d = regua.etapas.back() + regua.repetir;
+      etapas.push_back({{"chave", "msg_etapa_repeticao"}, {"rotulo", "Repetições"}, {"dias", d}, {"tipo", tipo(d)}});
+    }
+    return Json{{"ativa", regua.ativa}, {"etapas", std::move(etapas)}};
+  });
+
   ops.registrar("montar_mensagem", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string modelo = a.texto("modelo");
     const std::string hoje = hoje_de(ctx);
@@ -218,6 +256,28 @@ void registrar_regras_mensagens(Operacoes& ops) {
   });
 
   // After the page copied the thank-you of a payment: it goes to the history.
+  // The welcome: handed over like the thank-you, and kept in the client's history (it
+  // never touches the day of the last reminder).
+  ops.registrar("enviar_boas_vindas", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const Json c = exigir_cliente(ctx, a.inteiro("id"));
+    const Mensagem m = boas_vindas_do_cliente(ctx, c, cfg, hoje_de(ctx));
+    Json r = entregar(ctx, m);
+    if (r["acao"] != "copiar") guardar_aviso(ctx.banco, m.historico);
+    r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
+                                       : Json("Boas-vindas copiadas! Abra a conversa de " + texto_do_campo(c, "nome") +
+                                              " no WhatsApp e cole com Ctrl+V.");
+    return r;
+  });
+  ops.registrar("registrar_boas_vindas", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    guardar_aviso(ctx.banco, boas_vindas_do_cliente(ctx, exigir_cliente(ctx, a.inteiro("id")), cfg, hoje_de(ctx)).historico);
+    return nullptr;
+  });
+  ops.registrar("modelo_boas_vindas", [](Contexto&, const Argumentos&) -> Json {
+    return Json{{"padrao", texto_boas_vindas_padrao}};
+  });
+
   ops.registrar("registrar_agradecimento", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Json cfg = ler_configuracoes(ctx.banco);
     guardar_agradecimento(ctx, agradecimento_do_pagamento(ctx, exigir_pagamento(ctx, a.inteiro("id")), cfg, hoje_de(ctx)));

@@ -99,6 +99,7 @@ Operacoes todas_as_operacoes() {
   registrar_cliente_form(ops);
   registrar_faturamento(ops);
   registrar_lista_clientes(ops);
+  registrar_lote_clientes(ops);
   registrar_painel(ops);
   registrar_cobrancas(ops);
   registrar_planilha_clientes(ops);

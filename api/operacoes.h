@@ -13,6 +13,7 @@
 
 #include "api/argumentos.h"
 #include "api/escolhas.h"
+#include "api/lotes.h"
 #include "storage/banco.h"
 
 namespace vencora {
@@ -56,6 +57,8 @@ struct Contexto {
   std::function<void()> conferir_trava = nullptr;
   // What the dialogs picked, until the page's next step.
   std::shared_ptr<Escolhas> escolhas = std::make_shared<Escolhas>();
+  // What the latest changes of many clients did, for their undo.
+  std::shared_ptr<Lotes> lotes = std::make_shared<Lotes>();
 };
 
 using Manipulador = std::function<Json(Contexto&, const Argumentos&)>;
@@ -111,6 +114,7 @@ void registrar_creditos(Operacoes&);
 void registrar_cliente_form(Operacoes&);
 void registrar_faturamento(Operacoes&);
 void registrar_lista_clientes(Operacoes&);
+void registrar_lote_clientes(Operacoes&);
 void registrar_painel(Operacoes&);
 void registrar_cobrancas(Operacoes&);
 void registrar_planilha_clientes(Operacoes&);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the billing-rule operations: today's date, client rows with their
 // status, and the refusals of missing records and malformed dates.
+#include <optional>
 #include <string>
 
 #include "api/operacoes.h"
@@ -21,6 +22,10 @@ Json cliente_com_situacao(Json cliente, const Json& configuracoes, const std::st
 Json exigir_cliente(Contexto& ctx, long long id);
 
 // A date argument "AAAA-MM-DD": empty → `vazio`, malformed → a refusal naming `rotulo`.
+// Renames the receipt saved for an undone payment (`pagamento`: its row as it was);
+// the new file name, or nothing when none had been saved.
+std::optional<std::string> marcar_recibo_cancelado(Contexto& ctx, const Json& pagamento);
+
 std::string exigir_data(const Argumentos& a, const std::string& nome, const std::string& vazio,
                         const std::string& rotulo);
 

@@ -63,6 +63,10 @@ bool letra_de_nome(char c) {
 }
 }  // namespace
 
+const char* const texto_boas_vindas_padrao =
+    "Olá, {primeiro_nome}! Seja bem-vindo(a)! Seu cadastro está feito.\n\nPlano: {plano}\nValor: {valor}\n"
+    "Primeiro vencimento: {vencimento}{pix_linha}\n\nQualquer dúvida, estou à disposição.\n{empresa}";
+
 std::string chave_mensagem(const std::string& tipo) { return procurar(chaves_mensagem, tipo); }
 std::string texto_padrao(const std::string& tipo) { return procurar(textos_padrao, tipo); }
 

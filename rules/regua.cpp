@@ -98,4 +98,16 @@ bool deve_avisar(const Regua& regua, const std::string& vencimento, const std::s
   return etapa && (ultimo_aviso.empty() || ultimo_aviso < etapa->data);
 }
 
+std::string chave_da_etapa(const Regua& regua, const EtapaDevida& etapa) {
+  const bool e_etapa = std::find(regua.etapas.begin(), regua.etapas.end(), etapa.dias) != regua.etapas.end();
+  return "msg_etapa_" + (e_etapa ? rotulo_etapa(etapa.dias) : std::string("repeticao"));
+}
+
+bool chave_de_etapa(const std::string& chave) {
+  if (chave == "msg_etapa_repeticao") return true;
+  for (long long d = kEtapaMinima; d <= kEtapaMaxima; ++d)
+    if (chave == "msg_etapa_" + rotulo_etapa(d)) return true;
+  return false;
+}
+
 }  // namespace vencora

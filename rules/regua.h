@@ -43,6 +43,12 @@ struct EtapaDevida {
 // owed again: only the latest counts.
 std::optional<EtapaDevida> etapa_devida(const Regua& regua, const std::string& vencimento, const std::string& hoje);
 
+// The settings key of a step's own template: "msg_etapa_D+1" for a step, and one
+// "msg_etapa_repeticao" for every repetition after the last step.
+std::string chave_da_etapa(const Regua& regua, const EtapaDevida& etapa);
+// Whether a key is one of those (a step from -30 to 60, or the repetitions).
+bool chave_de_etapa(const std::string& chave);
+
 // A promise to pay: none, still to come (today included), or broken (its day passed).
 enum class Promessa { nenhuma, pendente, nao_cumprida };
 Promessa estado_promessa(const std::string& promessa, const std::string& hoje);

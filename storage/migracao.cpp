@@ -17,6 +17,7 @@ extern const std::string migracao_2_texto;
 extern const std::string migracao_3_texto;
 extern const std::string migracao_4_texto;
 extern const std::string migracao_5_texto;
+extern const std::string migracao_6_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
 
@@ -27,6 +28,7 @@ const std::vector<Migracao>& migracoes() {
       {3, "extratos conciliados", migracao_3_texto},
       {4, "origem e histórico da situação", migracao_4_texto},
       {5, "telas e créditos", migracao_5_texto},
+      {6, "boas-vindas no histórico de avisos", migracao_6_texto},
   };
   return lista;
 }

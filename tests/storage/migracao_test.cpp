@@ -59,7 +59,8 @@ const Json kLedgerAtual = Json::parse(
         {"version":2,"description":"histórico de avisos","success":1},
         {"version":3,"description":"extratos conciliados","success":1},
         {"version":4,"description":"origem e histórico da situação","success":1},
-        {"version":5,"description":"telas e créditos","success":1}])");
+        {"version":5,"description":"telas e créditos","success":1},
+        {"version":6,"description":"boas-vindas no histórico de avisos","success":1}])");
 
 // One past the last migration this program knows.
 const std::string kFutura = std::to_string(migracoes().size() + 1);
@@ -326,4 +327,23 @@ TEST(SituacoesCliente, CadaMudancaFicaRegistradaComOSeuDia) {
             nullptr);
   EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM situacoes_cliente WHERE cliente_id = $1", Json::array({ana}))["n"],
             0);
+}
+
+TEST(MigracaoBoasVindas, OHistoricoDaVersaoAnteriorFicaEAceitaBoasVindas) {
+  PastaTemporaria d;
+  arquivo_na_versao(d / "vencora.db", kUltima - 1);
+  sql(d / "vencora.db",
+      "INSERT INTO avisos (id, cliente_id, data, hora, tipo, etapa, vencimento, modo, texto) "
+      "VALUES (7, 1, '2025-03-07', '09:15:00', 'vencido', 'D+1', '2025-03-06', 'web', 'Oi Ana')");
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  b.abrir();
+  EXPECT_EQ(b.consultar("SELECT * FROM avisos"),
+            Json::parse(R"([{"id":7,"cliente_id":1,"data":"2025-03-07","hora":"09:15:00","tipo":"vencido",
+                            "etapa":"D+1","vencimento":"2025-03-06","modo":"web","texto":"Oi Ana"}])"));
+  // New rows follow the old ones, and the welcome is a kind the history takes.
+  EXPECT_EQ(*b.executar("INSERT INTO avisos (cliente_id, data, tipo) VALUES (1, '2025-03-10', 'boas_vindas')").ultimo_id,
+            8);
+  EXPECT_THROW(b.executar("INSERT INTO avisos (cliente_id, data, tipo) VALUES (1, '2025-03-10', 'outro')"), ErroBanco);
+  b.executar("DELETE FROM clientes WHERE id = 1");
+  EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM avisos")["n"], 0);
 }

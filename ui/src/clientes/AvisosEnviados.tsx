@@ -7,7 +7,7 @@ import { useRetorno } from '../shell/retorno';
 export interface AvisoEnviado {
   data: string;
   hora: string;
-  tipo: 'antes' | 'hoje' | 'vencido' | 'agradecimento' | 'promessa';
+  tipo: 'antes' | 'hoje' | 'vencido' | 'agradecimento' | 'promessa' | 'boas_vindas';
   etapa: string | null;
   vencimento: string | null;
   modo: string;
@@ -25,6 +25,7 @@ const ROTULOS: Record<AvisoEnviado['tipo'], string> = {
   vencido: 'Cobrança de atraso',
   agradecimento: 'Agradecimento',
   promessa: 'Promessa de pagamento',
+  boas_vindas: 'Boas-vindas',
 };
 
 const LOTE = 20;

@@ -5,6 +5,7 @@ import { arredondar, formatar_data, formatar_moeda, mascara_documento, mascara_t
 import type { ValoresCliente } from '../lib/operacoes';
 import { invocar } from '../lib/ponte';
 import { ler_telas, valor_pelas_telas } from '../lib/telas';
+import { enviar_boas_vindas } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
 import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
@@ -89,10 +90,21 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   // As typed: the box may be empty or wrong for a moment; the core refuses what is out of range.
   const [textoTelas, setTextoTelas] = useState('1');
   const { gravando: salvando, gravar } = useGravacao();
-  const { recarregar } = useAplicacao();
-  const { executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const { cfg, recarregar } = useAplicacao();
+  const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const problemaTelefone = useProblemaTelefone(v?.telefone ?? '');
   const problemaDocumento = useProblemaDocumento(v?.cpf_cnpj ?? '');
+  // Outlives the form: the notice that offers it stays after the window closes.
+  const oferecerBoasVindas = (idCliente: number, nome: string) =>
+    avisar(`Enviar as boas-vindas para ${nome}?`, 'ok', {
+      rotulo: 'Enviar boas-vindas',
+      fazer: () => {
+        let aviso: string | null = null;
+        void executar_e_avisar(async () => {
+          aviso = (await enviar_boas_vindas(idCliente)).aviso;
+        }).then((ok) => ok && aviso && avisar(aviso));
+      },
+    });
 
   // Read once when the form opens; it doesn't follow later reloads.
   useLeitura(
@@ -205,11 +217,11 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
         indicado_por: indicador?.id ?? null,
         ...(comTelas ? { telas } : {}),
       };
+      let cadastrado = 0;
       const ok = novo
-        ? await executar_e_avisar(
-            () => invocar('cadastrar_cliente', { ...campos, primeiro_pagamento: pagou, forma }),
-            'Cliente cadastrado.',
-          )
+        ? await executar_e_avisar(async () => {
+            cadastrado = (await invocar('cadastrar_cliente', { ...campos, primeiro_pagamento: pagou, forma })).id;
+          }, 'Cliente cadastrado.')
         : await executar_e_avisar(
             () => invocar('atualizar_cliente', { ...campos, id, situacao: v.situacao }),
             'Cliente atualizado.',
@@ -217,6 +229,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       if (ok) {
         recarregar();
         aoFechar();
+        if (novo && cfg.boas_vindas_ativa === '1') oferecerBoasVindas(cadastrado, v.nome.trim());
       }
     });
   };

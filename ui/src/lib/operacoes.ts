@@ -13,6 +13,7 @@ import type { Cliente, Pagamento, SituacaoCliente } from '../clientes/tipos';
 import type { DadosEmpresa, LeituraPix } from '../componentes/FormularioEmpresa';
 import type { CreditosFornecedor, Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
 import type { PlanilhaEscolhida, Previa, ResultadoImportacao } from '../pages/clientes/ImportarPlanilha';
+import type { PropostasLote } from '../pages/clientes/lote/DialogoRenovacaoLote';
 import type { FiltroId, OrdemId, ResultadoLista } from '../pages/clientes/escolhas';
 import type { FilaDeAvisos } from '../pages/cobrancas/FilaAvisos';
 import type { Cobrancas } from '../pages/cobrancas/tipos';
@@ -23,6 +24,7 @@ import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/fatura
 import type { Indicadores } from '../pages/indicadores/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
+import type { EtapaMensagem } from '../pages/mensagens/etapas';
 import type { Entrega, TipoMensagem } from './whatsapp';
 
 // A value that only carries its two types; the object below exists so the names can be
@@ -60,6 +62,20 @@ type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | '
 };
 type CamposFornecedor = Pick<Fornecedor, 'nome' | 'custo' | 'contato' | 'observacao'> & { por_creditos?: boolean };
 
+interface EscolhasDaLista {
+  filtro: FiltroId;
+  plano_id: number | null;
+  fornecedor_id: number | null;
+  busca: string;
+  ordem: OrdemId | null;
+  limite: number;
+  origem?: string | null; // "": clients without one
+  indicado_por?: number | null;
+}
+// `simular`: only count who would change.
+type MudancaLote = { ids: number[]; simular?: boolean };
+type ResultadoLote = { alterados: number; lote: number | null };
+
 interface Importacao {
   escolha: string;
   criar_planos: boolean;
@@ -73,6 +89,8 @@ interface Mensagem {
   texto: string;
   modo: string;
   pode_avisar: boolean;
+  // The schedule's step whose own text this is ("D+1", "repetição"); null for the kind's.
+  modelo_etapa?: string | null;
 }
 
 export const operacoes = {
@@ -131,19 +149,7 @@ export const operacoes = {
   excluir_fornecedor: op<PorId, null>(),
 
   // Clients
-  lista_clientes: op<
-    {
-      filtro: FiltroId;
-      plano_id: number | null;
-      fornecedor_id: number | null;
-      busca: string;
-      ordem: OrdemId | null;
-      limite: number;
-      origem?: string | null; // "": clients without one
-      indicado_por?: number | null;
-    },
-    ResultadoLista
-  >(),
+  lista_clientes: op<EscolhasDaLista, ResultadoLista>(),
   listar_clientes: op<Nada, Cliente[]>(),
   buscar_cliente: op<PorId, Cliente | null>(),
   conferir_telefone: op<{ telefone: string }, { erro: string | null; problema: string | null; whatsapp: string }>(),
@@ -161,6 +167,26 @@ export const operacoes = {
   cancelar_cliente: op<PorId, null>(),
   excluir_cliente: op<PorId, null>(),
   registrar_promessa: op<PorId & { data: string | null }, null>(),
+
+  // Many clients at once; `lote` names the change for its one undo.
+  ids_da_lista: op<Omit<EscolhasDaLista, 'limite'>, { ids: number[] }>(),
+  propostas_renovacao_lote: op<{ ids: number[] }, PropostasLote>(),
+  renovar_lote: op<
+    {
+      data: string;
+      forma: string;
+      observacao: string;
+      itens: { cliente: number; valor: number; custo: number; vencimentoNovo: string }[];
+    },
+    { lote: number; renovados: number }
+  >(),
+  pausar_lote: op<MudancaLote, ResultadoLote>(),
+  reativar_lote: op<MudancaLote, ResultadoLote>(),
+  alterar_mensalidade_lote: op<MudancaLote & { modo: 'valor' | 'percentual'; quantia: number }, ResultadoLote>(),
+  desfazer_lote: op<
+    { lote: number },
+    { pagamentos: number; clientes: number; recibos_cancelados: string[] }
+  >(),
   pix_cliente: op<PorId, PixCliente>(),
 
   // Renewals and receipts
@@ -184,10 +210,14 @@ export const operacoes = {
   mensagem_aviso: op<PorId, Mensagem>(),
   montar_mensagem: op<{ modelo: string; dados: Record<string, unknown>; empresa?: Record<string, unknown> | null }, string>(),
   previa_mensagem: op<{ modelo: string; dias: number }, string>(),
+  etapas_das_mensagens: op<Nada, { ativa: boolean; etapas: EtapaMensagem[] }>(),
   enviar_aviso: op<PorId, Entrega>(),
   registrar_aviso: op<PorId, null>(),
   enviar_agradecimento: op<PorId, Entrega>(),
   registrar_agradecimento: op<PorId, null>(),
+  enviar_boas_vindas: op<PorId, Entrega>(),
+  registrar_boas_vindas: op<PorId, null>(),
+  modelo_boas_vindas: op<Nada, { padrao: string }>(),
   historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),
 
   // Pages

@@ -100,7 +100,7 @@ export interface ResultadoEntrega {
 // Runs a delivery operation; when the core asks the page to copy, copies and then
 // runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded).
 export async function entregar(
-  operacao: 'enviar_aviso' | 'enviar_agradecimento',
+  operacao: 'enviar_aviso' | 'enviar_agradecimento' | 'enviar_boas_vindas',
   args: { id: number },
   depoisDeCopiar?: () => Promise<unknown>,
 ): Promise<ResultadoEntrega> {
@@ -123,4 +123,9 @@ export function enviar_agradecimento(idPagamento: number): Promise<ResultadoEntr
   return entregar('enviar_agradecimento', { id: idPagamento }, () =>
     invocar('registrar_agradecimento', { id: idPagamento }),
   );
+}
+
+// The welcome of a client just registered; once copied by the page it goes to the history.
+export function enviar_boas_vindas(id: number): Promise<ResultadoEntrega> {
+  return entregar('enviar_boas_vindas', { id }, () => invocar('registrar_boas_vindas', { id }));
 }

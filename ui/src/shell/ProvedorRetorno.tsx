@@ -3,12 +3,13 @@ import { createPortal } from 'react-dom';
 import { CircleCheck, TriangleAlert } from 'lucide-react';
 import { registrar_no_log, texto_do_erro } from '../lib/ponte';
 import { Modal } from '../componentes/Modal';
-import { ContextoRetorno, type PedidoConfirmacao, type Retorno, type TipoAviso } from './retorno';
+import { ContextoRetorno, type AcaoAviso, type PedidoConfirmacao, type Retorno, type TipoAviso } from './retorno';
 
 interface Aviso {
   id: number;
   texto: string;
   tipo: TipoAviso;
+  acao?: AcaoAviso;
 }
 
 interface ConfirmacaoAberta extends PedidoConfirmacao {
@@ -17,20 +18,46 @@ interface ConfirmacaoAberta extends PedidoConfirmacao {
 
 const DURACAO_OK = 3000;
 const DURACAO_ERRO = 7000;
+// Long enough to read what was done to how many clients and change one's mind.
+const DURACAO_COM_ACAO = 12000;
+
+function editavel(alvo: EventTarget | null): boolean {
+  return (
+    alvo instanceof HTMLElement &&
+    (alvo.isContentEditable || alvo instanceof HTMLInputElement || alvo instanceof HTMLTextAreaElement || alvo instanceof HTMLSelectElement)
+  );
+}
 
 export function ProvedorRetorno({ children }: { children: ReactNode }) {
   const [avisos, setAvisos] = useState<Aviso[]>([]);
   const [confirmacao, setConfirmacao] = useState<ConfirmacaoAberta | null>(null);
   const proximoId = useRef(1);
 
-  const avisar = useCallback((texto: string, tipo: TipoAviso = 'ok') => {
+  const avisar = useCallback((texto: string, tipo: TipoAviso = 'ok', acao?: AcaoAviso) => {
     const id = proximoId.current++;
-    setAvisos((lista) => [...lista, { id, texto, tipo }]);
+    setAvisos((lista) => [...lista, { id, texto, tipo, acao }]);
     window.setTimeout(
       () => setAvisos((lista) => lista.filter((a) => a.id !== id)),
-      tipo === 'erro' ? DURACAO_ERRO : DURACAO_OK,
+      acao ? DURACAO_COM_ACAO : tipo === 'erro' ? DURACAO_ERRO : DURACAO_OK,
     );
   }, []);
+
+  // A notice's button is pressed once: it goes with the notice.
+  const acionar = useCallback((aviso: Aviso) => {
+    setAvisos((lista) => lista.filter((a) => a.id !== aviso.id));
+    aviso.acao?.fazer();
+  }, []);
+  const comAcao = avisos.filter((a) => a.acao?.desfaz).at(-1);
+  useEffect(() => {
+    if (!comAcao) return;
+    const aoTeclar = (e: KeyboardEvent) => {
+      if (!(e.ctrlKey || e.metaKey) || e.shiftKey || e.altKey || e.key.toLowerCase() !== 'z' || editavel(e.target)) return;
+      e.preventDefault();
+      acionar(comAcao);
+    };
+    window.addEventListener('keydown', aoTeclar);
+    return () => window.removeEventListener('keydown', aoTeclar);
+  }, [comAcao, acionar]);
 
   const aberta = useRef<ConfirmacaoAberta | null>(null);
 
@@ -142,6 +169,16 @@ export function ProvedorRetorno({ children }: { children: ReactNode }) {
                 <CircleCheck size={18} className="mt-px shrink-0 text-emerald-600" />
               )}
               <span className="min-w-0 break-words">{a.texto}</span>
+              {a.acao && (
+                <button
+                  type="button"
+                  className="pointer-events-auto -my-0.5 shrink-0 rounded px-1.5 py-0.5 font-semibold text-marca-600 underline hover:bg-slate-100"
+                  title={a.acao.desfaz ? a.acao.rotulo + ' (Ctrl+Z)' : undefined}
+                  onClick={() => acionar(a)}
+                >
+                  {a.acao.rotulo}
+                </button>
+              )}
             </div>
           ))}
         </div>,

@@ -9,8 +9,15 @@ export interface PedidoConfirmacao {
   perigo?: boolean;
 }
 
+// A button in a notice; Ctrl+Z outside a text box presses the newest one that undoes.
+export interface AcaoAviso {
+  rotulo: string;
+  fazer: () => void;
+  desfaz?: boolean;
+}
+
 export interface Retorno {
-  avisar: (texto: string, tipo?: TipoAviso) => void;
+  avisar: (texto: string, tipo?: TipoAviso, acao?: AcaoAviso) => void;
   confirmar: (pedido: PedidoConfirmacao) => Promise<boolean>;
   executar_e_avisar: (acao: () => Promise<unknown>, textoSucesso?: string) => Promise<boolean>;
   // Reports an error that no one else shows, like the catcher of unhandled errors.

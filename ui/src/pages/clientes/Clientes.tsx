@@ -11,6 +11,8 @@ import { useRetorno } from '../../shell/retorno';
 import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } from './escolhas';
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
 import { TabelaClientes } from './TabelaClientes';
+import { BarraSelecao } from './lote/BarraSelecao';
+import { useSelecao } from './lote/selecao';
 
 // Long lists come from the core in parts of this many rows, the next part as the end nears.
 const LOTE = 100;
@@ -186,6 +188,32 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
     window.addEventListener('keydown', aoTeclar);
     return () => window.removeEventListener('keydown', aoTeclar);
   }, [novoCliente]);
+  // Selecting many clients is turned on by its button; until then the table is as always.
+  const [selecionando, setSelecionando] = useState(false);
+  const linhasRef = useRef<ResultadoLista | null>(null);
+  linhasRef.current = lista;
+  const selecao = useSelecao(() => linhasRef.current?.linhas.map((c) => c.id) ?? []);
+  const { limpar: limparSelecao, definir: definirSelecao } = selecao;
+  // A new choice of filter, plan, supplier, search or order starts a new selection:
+  // what is acted on is always in sight.
+  useEffect(() => limparSelecao(), [consulta, limparSelecao]);
+  const marcarTodas = useCallback(
+    (marcar: boolean) => definirSelecao(marcar ? (linhasRef.current?.linhas.map((c) => c.id) ?? []) : []),
+    [definirSelecao],
+  );
+  const selecionarTodos = () =>
+    executar_e_avisar(async () => {
+      const r = await invocar('ids_da_lista', {
+        filtro,
+        plano_id: plano,
+        fornecedor_id: fornecedor,
+        origem,
+        indicado_por: indicadoPor?.id ?? null,
+        busca,
+        ordem: ordemEscolhida,
+      });
+      definirSelecao(r.ids);
+    });
 
   return (
     <>
@@ -335,6 +363,18 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
             )}
           </div>
 
+          {selecionando && (
+            <BarraSelecao
+              selecionados={selecao.selecionados}
+              quantidade={lista.quantidade}
+              selecionarTodos={() => void selecionarTodos()}
+              limpar={limparSelecao}
+              sair={() => {
+                setSelecionando(false);
+                limparSelecao();
+              }}
+            />
+          )}
           <div ref={cartao} className="cartao @container overflow-hidden">
             <TabelaClientes
               lista={lista}
@@ -344,6 +384,12 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               ordem={ordem}
               escolherOrdem={escolherOrdem}
               acoes={acoes}
+              selecionar={() => setSelecionando(true)}
+              {...(selecionando && {
+                selecionados: selecao.selecionados,
+                marcar: selecao.marcar,
+                marcarTodas,
+              })}
             />
           </div>
         </div>

@@ -14,12 +14,39 @@ const SO_ESTREITO = '@min-[56rem]:hidden';
 interface PropsLinha {
   c: LinhaLista;
   acoes: AcoesClientes;
+  // With the selection on: whether the row is marked, and what marks it (`faixa`: Shift held).
+  marcado?: boolean;
+  marcar?: (id: number, faixa: boolean) => void;
 }
 
-function Linha({ c, acoes }: PropsLinha) {
+function Linha({ c, acoes, marcado, marcar }: PropsLinha) {
   const vencido = c.situacao_vencimento.estado === 'vencido';
   return (
-    <tr className="cursor-pointer hover:bg-slate-50" data-cliente={c.id} onClick={() => acoes.historico(c.id)}>
+    <tr
+      className={'cursor-pointer ' + (marcado ? 'bg-slate-100' : 'hover:bg-slate-50')}
+      data-cliente={c.id}
+      aria-selected={marcar ? marcado : undefined}
+      onClick={() => acoes.historico(c.id)}
+    >
+      {marcar && (
+        <td className="w-8 pr-0" onClick={(e) => e.stopPropagation()}>
+          <input
+            type="checkbox"
+            className="h-4 w-4 cursor-pointer align-middle"
+            aria-label={'Selecionar ' + c.nome}
+            checked={marcado ?? false}
+            onChange={() => {}}
+            onClick={(e) => marcar(c.id, e.shiftKey)}
+            onKeyDown={(e) => {
+              // Shift+Space marks the range, as Shift+click does.
+              if (e.key === ' ' && e.shiftKey) {
+                e.preventDefault();
+                marcar(c.id, true);
+              }
+            }}
+          />
+        </td>
+      )}
       {/* Long names end in "…" and show whole in the tooltip; the row keeps one line each. */}
       <td className="max-w-0">
         {/* The name opens the client's panel and history by keyboard too. */}
@@ -121,4 +148,11 @@ function mesmaLinha(a: LinhaLista, b: LinhaLista): boolean {
   return true;
 }
 
-export const LinhaCliente = memo(Linha, (antes, depois) => antes.acoes === depois.acoes && mesmaLinha(antes.c, depois.c));
+export const LinhaCliente = memo(
+  Linha,
+  (antes, depois) =>
+    antes.acoes === depois.acoes &&
+    antes.marcado === depois.marcado &&
+    antes.marcar === depois.marcar &&
+    mesmaLinha(antes.c, depois.c),
+);

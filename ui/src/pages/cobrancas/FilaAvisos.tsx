@@ -37,7 +37,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
   const [enviando, setEnviando] = useState(false);
-  const [mensagem, setMensagem] = useState<{ id: number; texto: string } | null>(null);
+  const [mensagem, setMensagem] = useState<{ id: number; texto: string; etapa: string | null } | null>(null);
   const [lido, setLido] = useState<{ id: number; cliente: Cliente | null } | null>(null);
   const botao = useRef<HTMLButtonElement>(null);
   const [promessa, setPromessa] = useState(false);
@@ -67,7 +67,7 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
     let vale = true;
     invocar('mensagem_aviso', { id: idAtual })
       .then((m) => {
-        if (vale) setMensagem({ id: idAtual, texto: m.texto });
+        if (vale) setMensagem({ id: idAtual, texto: m.texto, etapa: m.modelo_etapa ?? null });
       })
       .catch(erro_nao_tratado);
     return () => {
@@ -145,6 +145,11 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
         >
           {texto}
         </div>
+        {mensagem?.id === atual.id && mensagem.etapa && (
+          <p className="text-xs font-medium text-slate-600" data-modelo-etapa>
+            Texto próprio da {mensagem.etapa === 'repetição' ? 'repetição da régua' : 'etapa ' + mensagem.etapa}.
+          </p>
+        )}
         <p className="text-xs text-slate-500">Para mudar o texto, edite em Mensagens.</p>
         {/* With the promise and Pix buttons the row may not fit: the send button then goes
             under the others, whole, instead of out of the window. */}

@@ -45,6 +45,13 @@ const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string; ligad
     dica: 'Desmarcada, “joao” encontra “João”. Marcada, a busca só encontra os nomes escritos com os mesmos acentos.',
     ligada: (cfg) => cfg.busca_exata === '1',
   },
+  {
+    // Off unless stored as "1".
+    chave: 'boas_vindas_ativa',
+    rotulo: 'Oferecer boas-vindas ao cadastrar um cliente',
+    dica: 'Depois de cadastrar, um aviso oferece enviar a mensagem “Boas-vindas”, que você edita em Mensagens.',
+    ligada: (cfg) => cfg.boas_vindas_ativa === '1',
+  },
 ];
 
 export function SecaoPreferencias({ cfg, salvar_preferencia, sistema }: PropsSecaoPreferencias) {

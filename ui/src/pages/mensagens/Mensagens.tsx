@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ComponentType } from 'react';
-import { CalendarClock, CalendarX, Heart, RotateCcw, Save, Timer } from 'lucide-react';
+import { CalendarClock, CalendarX, Handshake, Heart, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
 import { CabecalhoPagina } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import {
@@ -16,6 +16,7 @@ import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { useGuardaDeSaida } from '../../shell/saida';
 import { alterado as comparar, com_marcador, copias_iniciais, marcadores_desconhecidos, ORDEM, type Textos } from './textos';
+import { copias_das_etapas, etapas_alteradas, type EtapaMensagem } from './etapas';
 
 interface CartaoMensagem {
   tipo: TipoMensagem;
@@ -75,9 +76,59 @@ export function Mensagens() {
   const cursor = useRef<number | null>(null);
   const focar = useRef(false);
 
-  const cartao = cartoes_mensagem.find((c) => c.tipo === tipo)!;
-  const texto = textos[tipo];
-  const alterado = comparar(textos, cfg);
+  // With the reminder schedule on, each step may have a text of its own ('' follows its kind's).
+  const [etapas, setEtapas] = useState<EtapaMensagem[]>([]);
+  const [textosEtapas, setTextosEtapas] = useState<Record<string, string>>(() => copias_das_etapas(cfg));
+  const [etapa, setEtapa] = useState<EtapaMensagem | null>(null);
+  useLeitura(
+    () => invocar('etapas_das_mensagens'),
+    (r) => setEtapas(r.ativa ? r.etapas : []),
+    erro_nao_tratado,
+    [versao, erro_nao_tratado],
+  );
+
+  // The welcome, offered after registering a client while its option is on; its own
+  // default comes from the core (null: nothing stored, the default shows).
+  const comBoasVindas = cfg.boas_vindas_ativa === '1';
+  const [emBoasVindas, setEmBoasVindas] = useState(false);
+  const [padraoBoasVindas, setPadraoBoasVindas] = useState('');
+  const [boasVindas, setBoasVindas] = useState<string | null>(cfg.msg_boas_vindas ?? null);
+  useLeitura(
+    () => invocar('modelo_boas_vindas'),
+    (r) => setPadraoBoasVindas(r.padrao),
+    erro_nao_tratado,
+    [erro_nao_tratado],
+  );
+  const boasVindasAlterada = boasVindas !== null && boasVindas !== (cfg.msg_boas_vindas ?? padraoBoasVindas);
+  const naBoasVindas = emBoasVindas && comBoasVindas;
+
+  const cartaoDoTipo = cartoes_mensagem.find((c) => c.tipo === (etapa ? etapa.tipo : tipo))!;
+  const proprio = etapa ? (textosEtapas[etapa.chave] ?? '') !== '' : true;
+  const cartao: CartaoMensagem = naBoasVindas
+    ? {
+        tipo: 'agradecimento',
+        titulo: 'Boas-vindas',
+        quando: 'Oferecida depois de cadastrar um cliente. {vencimento} é o primeiro vencimento.',
+        icone: Handshake,
+        diasExemplo: 30,
+      }
+    : etapa
+    ? {
+        tipo: etapa.tipo,
+        titulo: etapa.chave === 'msg_etapa_repeticao' ? 'Repetições da régua' : 'Etapa ' + etapa.rotulo,
+        quando: `Enviada nessa etapa da régua. Sem texto próprio, vai o de “${cartaoDoTipo.titulo}”.`,
+        icone: ListOrdered,
+        diasExemplo: -etapa.dias,
+      }
+    : cartaoDoTipo;
+  const texto = naBoasVindas
+    ? (boasVindas ?? padraoBoasVindas)
+    : etapa
+      ? proprio
+        ? textosEtapas[etapa.chave]
+        : textos[etapa.tipo]
+      : textos[tipo];
+  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada;
   const desconhecidos = marcadores_desconhecidos(
     texto,
     marcadores.map((m) => m.marcador),
@@ -118,11 +169,23 @@ export function Mensagens() {
     }
   });
 
-  const mudar = (novo: string) => setTextos((atuais) => ({ ...atuais, [tipo]: novo }));
+  const mudar = (novo: string) =>
+    naBoasVindas
+      ? setBoasVindas(novo)
+      : etapa
+      ? setTextosEtapas((atuais) => ({ ...atuais, [etapa.chave]: novo }))
+      : setTextos((atuais) => ({ ...atuais, [tipo]: novo }));
 
   const escolher = (t: TipoMensagem) => {
     focar.current = true;
+    setEtapa(null);
+    setEmBoasVindas(false);
     setTipo(t);
+  };
+  const escolherEtapa = (e: EtapaMensagem) => {
+    focar.current = true;
+    setEmBoasVindas(false);
+    setEtapa(e);
   };
 
   const inserir_marcador = (marcador: string) => {
@@ -138,6 +201,10 @@ export function Mensagens() {
     setSalvando(true);
     const ok = await executar_e_avisar(async () => {
       for (const t of ORDEM) await invocar('gravar_configuracao', { chave: chaves_mensagem[t], valor: textos[t] });
+      for (const [chave, valor] of Object.entries(textosEtapas))
+        if (valor !== (cfg[chave] ?? '')) await invocar('gravar_configuracao', { chave, valor });
+      if (boasVindasAlterada && boasVindas !== null)
+        await invocar('gravar_configuracao', { chave: 'msg_boas_vindas', valor: boasVindas });
     }, 'Mensagens salvas.');
     setSalvando(false);
     if (ok) recarregar();
@@ -161,7 +228,7 @@ export function Mensagens() {
       <div className="grid grid-cols-[200px_minmax(0,1fr)] items-start gap-6 px-8 py-6 xl:grid-cols-[220px_minmax(0,1fr)_340px]">
         <nav className="flex flex-col gap-1" aria-label="Modelos de mensagem">
           {cartoes_mensagem.map((c) => {
-            const escolhido = c.tipo === tipo;
+            const escolhido = !etapa && !naBoasVindas && c.tipo === tipo;
             const Icone = c.icone;
             return (
               <button
@@ -182,6 +249,55 @@ export function Mensagens() {
               </button>
             );
           })}
+          {comBoasVindas && (
+            <button
+              type="button"
+              data-boas-vindas
+              aria-pressed={naBoasVindas}
+              onClick={() => {
+                focar.current = true;
+                setEtapa(null);
+                setEmBoasVindas(true);
+              }}
+              className={
+                'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
+                (naBoasVindas
+                  ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
+                  : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+              }
+            >
+              <Handshake size={16} className={'shrink-0 ' + (naBoasVindas ? 'text-destaque' : 'text-slate-400')} />
+              <span>Boas-vindas</span>
+            </button>
+          )}
+          {etapas.length > 0 && (
+            <>
+              <h3 className="titulo-secao mt-4 px-3">Régua de cobrança</h3>
+              {etapas.map((e) => {
+                const escolhido = etapa?.chave === e.chave;
+                const temProprio = (textosEtapas[e.chave] ?? '') !== '';
+                return (
+                  <button
+                    key={e.chave}
+                    type="button"
+                    data-etapa-mensagem={e.chave}
+                    aria-pressed={escolhido}
+                    onClick={() => escolherEtapa(e)}
+                    className={
+                      'flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-left text-sm font-medium ' +
+                      (escolhido
+                        ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
+                        : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+                    }
+                  >
+                    <ListOrdered size={16} className={'shrink-0 ' + (escolhido ? 'text-destaque' : 'text-slate-400')} />
+                    <span className="min-w-0 flex-1">{e.rotulo}</span>
+                    <span className="text-xs font-normal text-slate-400">{temProprio ? 'próprio' : 'do tipo'}</span>
+                  </button>
+                );
+              })}
+            </>
+          )}
         </nav>
 
         <section className="cartao p-5">
@@ -191,7 +307,7 @@ export function Mensagens() {
               <p className="mt-0.5 text-xs text-slate-500">{cartao.quando}</p>
             </div>
             <div className="flex shrink-0 flex-wrap justify-end gap-1.5">
-              {comEncargos && tipo === 'vencido' && (
+              {comEncargos && cartao.tipo === 'vencido' && (
                 <button
                   type="button"
                   className="btn-secundario px-2.5 py-1 text-xs"
@@ -209,7 +325,7 @@ export function Mensagens() {
                 className="btn-secundario px-2.5 py-1 text-xs"
                 onClick={() => {
                   focar.current = true;
-                  mudar(textos_padrao[tipo]);
+                  mudar(naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
                 }}
               >
                 <RotateCcw size={14} />
@@ -217,17 +333,28 @@ export function Mensagens() {
               </button>
             </div>
           </div>
-          {comEncargos && tipo === 'vencido' && !texto.includes('{valor_atualizado}') && (
+          {comEncargos && cartao.tipo === 'vencido' && !texto.includes('{valor_atualizado}') && (
             <p className="mt-3 rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-800" data-aviso-encargos>
               A multa e os juros estão ligados, mas este texto mostra só {'{valor}'}: a mensagem e o Pix copia e cola
               cobram a mensalidade sem multa e juros. Para cobrar o valor atualizado, use {'{valor_atualizado}'} ou o
               “Texto com multa e juros”.
             </p>
           )}
+          {etapa && (
+            <label className="mt-4 flex items-center gap-2 text-sm text-slate-700">
+              <input
+                type="checkbox"
+                checked={proprio}
+                onChange={(e) => mudar(e.target.checked ? textos[etapa.tipo] || textos_padrao[etapa.tipo] : '')}
+              />
+              Texto próprio para esta etapa
+            </label>
+          )}
           <textarea
             ref={area}
             className="campo mt-4 h-72 resize-y leading-relaxed"
             value={texto}
+            disabled={!proprio}
             onChange={(e) => mudar(e.target.value)}
             spellCheck={false}
             aria-label={cartao.titulo}

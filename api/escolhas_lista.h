@@ -1,0 +1,13 @@
+#pragma once
+// The client list's choices as the page sends them (filtro, plano_id, fornecedor_id,
+// busca, ordem), shared by the list and by what acts on every client of a filter.
+#include "api/argumentos.h"
+#include "common/json.h"
+#include "rules/lista_clientes.h"
+
+namespace vencora {
+
+// Refuses an unknown filter or order; without an order, the stored one.
+EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& configuracoes);
+
+}  // namespace vencora

@@ -1,0 +1,20 @@
+#pragma once
+// What a change of many clients at once touches, read before it and put back by its undo.
+#include <string>
+
+#include "storage/banco.h"
+
+namespace vencora {
+
+// The columns a change of many clients may write, as stored:
+// {id, situacao, pausado_em, vencimento, dia_base, valor}; null when the client is gone.
+Json estado_do_cliente(Banco& b, long long id);
+
+// Sets the fee; the number of rows changed.
+long long alterar_mensalidade(Banco& b, long long id, double valor);
+
+// Puts back the columns of `antes` when the client still holds those of `depois`
+// (nobody changed it since); whether it was put back.
+bool restaurar_estado_do_cliente(Banco& b, const Json& antes, const Json& depois);
+
+}  // namespace vencora
