@@ -1,4 +1,5 @@
 export { Modal } from './Modal';
+export { FilaConcluida } from './FilaConcluida';
 export { CabecalhoPagina } from './CabecalhoPagina';
 export { AvisoDoCampo, CampoRotulado } from './CampoRotulado';
 export { CampoDinheiro } from './CampoDinheiro';

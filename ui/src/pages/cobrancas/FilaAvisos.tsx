@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
-import { CalendarCheck, CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
-import { Modal, SeloSituacao } from '../../componentes';
+import { CalendarCheck, Copy, Send, SkipForward } from 'lucide-react';
+import { FilaConcluida, Modal, SeloSituacao } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { BotaoPix } from '../../clientes/Pix';
 import { DialogoPromessa } from '../../clientes/DialogoPromessa';
@@ -92,18 +92,14 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
   if (lendo && !atual) return null;
   if (!atual) {
     return (
-      <Modal titulo="Fila concluída" aoFechar={aoFechar} largura="28rem">
-        <div className="flex flex-col items-center gap-3 py-2 text-center" data-fila-concluida>
-          <CircleCheck size={40} className="text-emerald-600" />
-          <p className="text-slate-700">
-            <strong>{entregues}</strong>
-            {' aviso(s) ' + (copiar ? 'copiado(s)' : 'enviado(s)') + ' de ' + total + '.'}
-          </p>
-          <button type="button" ref={botao} className="btn-primario mt-2" onClick={aoFechar}>
-            Fechar
-          </button>
-        </div>
-      </Modal>
+      <FilaConcluida
+        entregues={entregues}
+        total={total}
+        copiar={copiar}
+        itens="aviso(s)"
+        botao={botao}
+        aoFechar={aoFechar}
+      />
     );
   }
 

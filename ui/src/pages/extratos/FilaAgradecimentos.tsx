@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
-import { CircleCheck, Copy, Send, SkipForward } from 'lucide-react';
-import { Modal } from '../../componentes';
+import { Copy, Send, SkipForward } from 'lucide-react';
+import { FilaConcluida, Modal } from '../../componentes';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { enviar_agradecimento } from '../../lib/whatsapp';
 import { useRetorno } from '../../shell/retorno';
@@ -47,18 +47,14 @@ export function FilaAgradecimentos({
 
   if (!atual)
     return (
-      <Modal titulo="Fila concluída" aoFechar={aoFechar} largura="28rem">
-        <div className="flex flex-col items-center gap-3 py-2 text-center" data-fila-concluida>
-          <CircleCheck size={40} className="text-emerald-600" />
-          <p className="text-slate-700">
-            <strong>{entregues}</strong>
-            {' agradecimento(s) ' + (copiar ? 'copiado(s)' : 'enviado(s)') + ' de ' + total + '.'}
-          </p>
-          <button type="button" ref={botao} className="btn-primario mt-2" onClick={aoFechar}>
-            Fechar
-          </button>
-        </div>
-      </Modal>
+      <FilaConcluida
+        entregues={entregues}
+        total={total}
+        copiar={copiar}
+        itens="agradecimento(s)"
+        botao={botao}
+        aoFechar={aoFechar}
+      />
     );
 
   return (
