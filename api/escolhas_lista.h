@@ -1,6 +1,7 @@
 #pragma once
 // The client list's choices as the page sends them (filtro, plano_id, fornecedor_id,
-// busca, ordem), shared by the list and by what acts on every client of a filter.
+// origem, indicado_por, busca, ordem; vencimento_de/vencimento_ate, valor_min/valor_max,
+// sem_telefone, telefone_suspeito, com_promessa), shared by the list and by what acts on every client of a filter.
 #include "api/argumentos.h"
 #include "common/json.h"
 #include "rules/lista_clientes.h"
