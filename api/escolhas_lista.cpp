@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "api/operacoes.h"
+#include "api/regras_comum.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/linha_da_lista.h"
+#include "vistas/vistas.h"
 
 namespace vencora {
 
@@ -63,6 +65,23 @@ EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& cfg) {
     e.ordem = ordem_ou_padrao(configuracao(cfg, "ordem_clientes"));
   }
   return e;
+}
+
+std::vector<long long> ids_da_lista(Contexto& ctx, const Argumentos& a) {
+  std::shared_ptr<const IndiceDaLista> indice;
+  std::shared_ptr<const Json> configuracoes;
+  VistaClientes& vista = ctx.vistas->clientes;
+  const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes);
+  const Json& cfg = *configuracoes;
+  const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+  const std::string hoje = hoje_de(ctx);
+  const long long alerta = dias_de_alerta(cfg);
+  const auto dia = vista.dia(clientes, numero_do_dia_de(hoje), alerta);
+  const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, clientes->size(), indice.get(), dia.get());
+  std::vector<long long> ids;
+  ids.reserve(r.mostrados.size());
+  for (size_t k : r.mostrados) ids.push_back((*clientes)[k].numero_id);
+  return ids;
 }
 
 }  // namespace vencora
