@@ -401,7 +401,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               onClick={() => void exportarLista()}
             >
               <Download size={14} />
-              Exportar esta lista
+              Planilha desta lista
             </button>
             {indicadoPor && (
               <span className="inline-flex max-w-72 items-center gap-1 rounded-full border border-marca-600 bg-marca-50 py-0.5 pr-1 pl-2.5 text-xs font-medium text-marca-700">

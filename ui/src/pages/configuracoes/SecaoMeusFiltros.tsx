@@ -59,7 +59,8 @@ export function SecaoMeusFiltros() {
                   value={editando.novo}
                   onChange={(e) => setEditando({ ...editando, novo: e.target.value })}
                   onKeyDown={(e) => {
-                    if (e.key === 'Enter') void renomear();
+                    // Leaving the box keeps the name: Enter does it once, through the blur.
+                    if (e.key === 'Enter') e.currentTarget.blur();
                     if (e.key === 'Escape') {
                       e.stopPropagation();
                       setEditando(null);
