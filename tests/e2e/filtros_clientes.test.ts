@@ -58,14 +58,17 @@ describe('mais filtros na lista de clientes', () => {
     await expect.poll(() => nomesNaLista(p)).toEqual([expect.stringContaining('Caio Impossível')]);
     await p.getByRole('button', { name: 'Mais filtros (1)' }).waitFor();
 
-    // A fee range on top: "Valor de" 50 keeps Caio, "até" 50 leaves nobody.
+    // A fee range on top: "Valor de" 50 keeps Caio; "até" 55 leaves nobody, and while it
+    // reads 5 (below the start) the panel says so and the list stays as it was, no error.
     await tabAte(p, 'Valor de', 'Shift+Tab');
     await p.keyboard.type('50');
     await p.keyboard.press('Tab');
     await expect.poll(() => nomesNaLista(p)).toEqual([expect.stringContaining('Caio Impossível')]);
-    await p.keyboard.type('50');
-    await p.keyboard.press('Tab');
-    await p.getByText('Nenhum cliente', { exact: false }).first().waitFor();
+    await p.keyboard.type('5');
+    await p.getByRole('status').filter({ hasText: 'O valor mínimo é maior que o máximo.' }).waitFor();
+    await p.keyboard.type('5');
+    await expect.poll(() => linhas(p).count()).toBe(0);
+    expect(await p.locator('[data-tipo=erro]').count()).toBe(0);
     await tabAte(p, 'Valor até', 'Shift+Tab');
     await p.keyboard.press('Control+A');
     await p.keyboard.press('Backspace');
@@ -73,7 +76,7 @@ describe('mais filtros na lista de clientes', () => {
     await expect.poll(() => nomesNaLista(p)).toEqual([expect.stringContaining('Caio Impossível')]);
     await salvarTela(p, 'filtros-mais-1100');
 
-    await tabAte(p, 'Salvar filtros');
+    await tabAte(p, 'Salvar filtros', 'Shift+Tab');
     await p.keyboard.press('Enter');
     const dialogo = p.getByRole('dialog');
     await dialogo.waitFor();
@@ -87,7 +90,7 @@ describe('mais filtros na lista de clientes', () => {
     await p.keyboard.press('Enter');
     await expect.poll(() => linhas(p).count()).toBe(4);
     await p.getByRole('button', { name: 'Mais filtros', exact: true }).waitFor();
-    await tabAte(p, 'Meus filtros', 'Shift+Tab');
+    await tabAte(p, 'Meus filtros');
     await p.keyboard.press('ArrowDown');
     await expect.poll(() => nomesNaLista(p)).toEqual([expect.stringContaining('Caio Impossível')]);
     await p.getByRole('button', { name: 'Mais filtros (2)' }).waitFor();
@@ -95,7 +98,7 @@ describe('mais filtros na lista de clientes', () => {
     // The export of the list as it stands holds only what is shown.
     const destino = path.join(sessao.pasta(), 'filtrados.csv');
     await chamar('teste_responder_dialogo', { caminho: destino });
-    await tabAte(p, 'Planilha desta lista');
+    await tabAte(p, 'Planilha desta lista', 'Shift+Tab');
     await p.keyboard.press('Enter');
     await p.locator('[data-tipo]', { hasText: '1 cliente(s) exportado(s).' }).waitFor();
     const csv = readFileSync(destino, 'utf8');
@@ -128,7 +131,8 @@ describe('mais filtros na lista de clientes', () => {
     await p.keyboard.press('Enter');
     await p.getByRole('dialog').getByRole('button', { name: 'Apagar' }).focus();
     await p.keyboard.press('Enter');
-    await secao.getByText('Nenhum filtro salvo.', { exact: false }).waitFor();
+    // With no view left the section goes, as Settings was before any.
+    await secao.waitFor({ state: 'detached' });
     expect((await chamar<{ filtros: unknown[] }>('meus_filtros')).filtros).toEqual([]);
   });
 });

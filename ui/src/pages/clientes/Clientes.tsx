@@ -309,6 +309,28 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
                 </button>
               );
             })}
+            {/* Icons beside the chips, so a narrow window gives them no line of their own. */}
+            <button
+              type="button"
+              className={'btn-secundario px-2 py-1 text-xs' + (ligados > 0 ? ' border-marca-600 text-marca-700' : '')}
+              aria-label={ligados > 0 ? `Mais filtros (${ligados})` : 'Mais filtros'}
+              title="Mais filtros"
+              aria-expanded={vendoMais}
+              onClick={() => setVendoMais((v) => !v)}
+            >
+              <SlidersHorizontal size={14} />
+              {ligados > 0 && <span className="tabular-nums">{ligados}</span>}
+            </button>
+            <MeusFiltros escolhas={salvas} aplicar={aplicarSalvas} />
+            <button
+              type="button"
+              className="btn-secundario px-2 py-1 text-xs"
+              aria-label="Planilha desta lista"
+              title="Exportar os clientes desta lista, na ordem dela (CSV ou XLSX)"
+              onClick={() => void exportarLista()}
+            >
+              <Download size={14} />
+            </button>
             <select
               className="campo ml-auto w-auto py-1.5"
               name="ordem"
@@ -384,25 +406,6 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               ))}
             </select>
             )}
-            <button
-              type="button"
-              className={'btn-secundario px-2.5 py-1.5 text-sm' + (ligados > 0 ? ' border-marca-600 text-marca-700' : '')}
-              aria-expanded={vendoMais}
-              onClick={() => setVendoMais((v) => !v)}
-            >
-              <SlidersHorizontal size={14} />
-              {ligados > 0 ? `Mais filtros (${ligados})` : 'Mais filtros'}
-            </button>
-            <MeusFiltros escolhas={salvas} aplicar={aplicarSalvas} />
-            <button
-              type="button"
-              className="btn-secundario px-2.5 py-1.5 text-sm"
-              title="Exportar os clientes desta lista, na ordem dela (CSV ou XLSX)"
-              onClick={() => void exportarLista()}
-            >
-              <Download size={14} />
-              Planilha desta lista
-            </button>
             {indicadoPor && (
               <span className="inline-flex max-w-72 items-center gap-1 rounded-full border border-marca-600 bg-marca-50 py-0.5 pr-1 pl-2.5 text-xs font-medium text-marca-700">
                 <span className="truncate" title={'Indicados por ' + indicadoPor.nome}>

@@ -32,6 +32,8 @@ export function SecaoMeusFiltros() {
     }
   };
 
+  // Shown once the list has saved views: until then Settings is as it always was.
+  if (!lidos || (lidos.filtros.length === 0 && !lidos.ilegivel)) return null;
   return (
     <SecaoConfiguracao
       icone={Bookmark}
@@ -43,11 +45,9 @@ export function SecaoMeusFiltros() {
           Os filtros salvos não puderam ser lidos. Salvar um novo filtro começa uma lista nova.
         </p>
       )}
-      {lidos && lidos.filtros.length === 0 ? (
-        <p className="text-sm text-slate-500">Nenhum filtro salvo. Use “Salvar filtros” na lista de clientes.</p>
-      ) : (
+      {lidos.filtros.length > 0 && (
         <ul className="divide-y divide-slate-100">
-          {lidos?.filtros.map((f) => (
+          {lidos.filtros.map((f) => (
             <li key={f.nome} className="flex items-center gap-2 py-1.5">
               {editando?.nome === f.nome ? (
                 <input

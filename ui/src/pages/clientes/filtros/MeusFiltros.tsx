@@ -36,7 +36,7 @@ export function MeusFiltros({ escolhas, aplicar }: PropsMeusFiltros) {
     <>
       {filtros.length > 0 && (
         <select
-          className="campo w-auto max-w-52"
+          className="campo w-auto max-w-40 py-1 text-xs"
           name="meus_filtros"
           aria-label="Meus filtros"
           title="Meus filtros"
@@ -56,7 +56,8 @@ export function MeusFiltros({ escolhas, aplicar }: PropsMeusFiltros) {
       )}
       <button
         type="button"
-        className="btn-secundario px-2.5 py-1.5 text-sm"
+        className="btn-secundario px-2 py-1 text-xs"
+        aria-label="Salvar filtros"
         title="Salvar os filtros escolhidos em Meus filtros"
         onClick={() => {
           setNome('');
@@ -64,7 +65,6 @@ export function MeusFiltros({ escolhas, aplicar }: PropsMeusFiltros) {
         }}
       >
         <Bookmark size={14} />
-        Salvar filtros
       </button>
       {salvando && (
         <Modal titulo="Salvar filtros" largura="26rem" aoFechar={() => setSalvando(false)}>

@@ -1,5 +1,5 @@
 import { CampoData, CampoDinheiro } from '../../../componentes';
-import { SEM_MAIS_FILTROS, quantos_ligados, type MaisFiltros } from './maisFiltros';
+import { SEM_MAIS_FILTROS, erro_dos_intervalos, quantos_ligados, type MaisFiltros } from './maisFiltros';
 
 export interface PropsPainelMaisFiltros {
   valor: MaisFiltros;
@@ -45,6 +45,11 @@ export function PainelMaisFiltros({ valor, aoMudar }: PropsPainelMaisFiltros) {
       {marca('sem_telefone', 'Sem telefone')}
       {marca('telefone_suspeito', 'Telefone que não parece existir')}
       {marca('com_promessa', 'Com promessa')}
+      {erro_dos_intervalos(valor) && (
+        <span role="status" className="text-sm text-amber-700">
+          {erro_dos_intervalos(valor)}
+        </span>
+      )}
       {quantos_ligados(valor) > 0 && (
         <button type="button" className="link text-sm underline" onClick={() => aoMudar(SEM_MAIS_FILTROS)}>
           Limpar estes filtros

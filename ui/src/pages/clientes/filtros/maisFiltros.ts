@@ -29,12 +29,24 @@ export interface ArgumentosMaisFiltros {
   com_promessa?: boolean;
 }
 
+// What is wrong with the ranges as typed (an end before its start), or ''.
+export function erro_dos_intervalos(m: MaisFiltros): string {
+  if (m.vencimento_de && m.vencimento_ate && m.vencimento_de > m.vencimento_ate)
+    return 'O início do vencimento é depois do fim.';
+  if (m.valor_min && m.valor_max && m.valor_min > m.valor_max) return 'O valor mínimo é maior que o máximo.';
+  return '';
+}
+
+// While an end is still being typed it may come before its start: the list is then
+// asked without that end (the panel says why) instead of failing at each keystroke.
 export function argumentos_mais_filtros(m: MaisFiltros): ArgumentosMaisFiltros {
+  const datas = !(m.vencimento_de && m.vencimento_ate && m.vencimento_de > m.vencimento_ate);
+  const valores = !(m.valor_min && m.valor_max && m.valor_min > m.valor_max);
   return {
     vencimento_de: m.vencimento_de || null,
-    vencimento_ate: m.vencimento_ate || null,
+    vencimento_ate: (datas && m.vencimento_ate) || null,
     valor_min: m.valor_min || null,
-    valor_max: m.valor_max || null,
+    valor_max: (valores && m.valor_max) || null,
     sem_telefone: m.sem_telefone,
     telefone_suspeito: m.telefone_suspeito,
     com_promessa: m.com_promessa,
