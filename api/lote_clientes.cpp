@@ -69,20 +69,7 @@ void registrar_lote_clientes(Operacoes& ops) {
   // The ids of every client the list's choices show, in its order: "select all of the
   // filter" without bringing the rows.
   ops.registrar("ids_da_lista", [](Contexto& ctx, const Argumentos& a) -> Json {
-    std::shared_ptr<const IndiceDaLista> indice;
-    std::shared_ptr<const Json> configuracoes;
-    VistaClientes& vista = ctx.vistas->clientes;
-    const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes);
-    const Json& cfg = *configuracoes;
-    const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
-    const std::string hoje = hoje_de(ctx);
-    const long long alerta = dias_de_alerta(cfg);
-    const auto dia = vista.dia(clientes, numero_do_dia_de(hoje), alerta);
-    const ListaMontada r =
-        montar_lista(*clientes, escolhas, alerta, hoje, clientes->size(), indice.get(), dia.get());
-    Json ids = Json::array();
-    for (size_t k : r.mostrados) ids.push_back((*clientes)[k].numero_id);
-    return Json{{"ids", std::move(ids)}};
+    return Json{{"ids", ids_da_lista(ctx, a)}};
   });
 
   // What the renewal of many proposes for each: its amount and both due dates.

@@ -100,6 +100,7 @@ Operacoes todas_as_operacoes() {
   registrar_faturamento(ops);
   registrar_lista_clientes(ops);
   registrar_lote_clientes(ops);
+  registrar_meus_filtros(ops);
   registrar_painel(ops);
   registrar_cobrancas(ops);
   registrar_planilha_clientes(ops);

@@ -115,6 +115,7 @@ void registrar_cliente_form(Operacoes&);
 void registrar_faturamento(Operacoes&);
 void registrar_lista_clientes(Operacoes&);
 void registrar_lote_clientes(Operacoes&);
+void registrar_meus_filtros(Operacoes&);
 void registrar_painel(Operacoes&);
 void registrar_cobrancas(Operacoes&);
 void registrar_planilha_clientes(Operacoes&);

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
+#include "api/escolhas_lista.h"
 #include "api/exportacao_xlsx.h"
 #include "api/identificador.h"
 #include "api/plataforma.h"
@@ -125,6 +127,14 @@ bool tem_nome(const std::vector<std::string>& mapeamento) {
 
 bool entra(const LinhaImportada& linha, bool incluir_duplicados) {
   return linha.problemas.empty() && (incluir_duplicados || linha.duplicado.empty());
+}
+
+
+// The clients' sheet at the path the user chose: a workbook for ".xlsx", else the CSV.
+Json salvar_clientes(Contexto& ctx, const Json& clientes, const std::filesystem::path& destino) {
+  if (e_xlsx(destino)) salvar_clientes_xlsx(clientes, ctx.pasta_dados, destino);
+  else salvar_binario(destino, planilha_clientes(clientes));
+  return Json{{"caminho", texto_do_caminho(destino)}, {"quantidade", clientes.size()}};
 }
 
 }  // namespace
@@ -355,9 +365,35 @@ void registrar_planilha_clientes(Operacoes& ops) {
     if (!destino) return nullptr;
     Json clientes = listar_clientes(ctx.banco);
     ordenar_por_texto(clientes, "nome");
-    if (e_xlsx(*destino)) salvar_clientes_xlsx(clientes, ctx.pasta_dados, *destino);
-    else salvar_binario(*destino, planilha_clientes(clientes));
-    return Json{{"caminho", texto_do_caminho(*destino)}, {"quantidade", clientes.size()}};
+    return salvar_clientes(ctx, clientes, *destino);
+  });
+
+  // The list as it stands: the clients its choices show (the list's own arguments), in
+  // its order; or, with `ids`, those clients in that order (a selection). Same columns as
+  // exportar_clientes → {caminho, quantidade}; null when the dialog was cancelled.
+  ops.registrar("exportar_lista_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
+    std::vector<long long> ids;
+    const bool selecao = a.tem("ids");
+    if (selecao) {
+      for (const Json& v : a.lista("ids")) {
+        if (!v.is_number_integer()) throw ErroOperacao("A seleção de clientes não é uma lista de números.");
+        ids.push_back(v.get<long long>());
+      }
+    } else {
+      ids = ids_da_lista(ctx, a);
+    }
+    if (ids.empty())
+      throw ErroOperacao(selecao ? "Nenhum cliente selecionado." : "Nenhum cliente nesta lista para exportar.");
+    const auto destino = ctx.plataforma.dialogo_salvar(selecao ? "clientes_selecionados.csv" : "clientes_filtrados.csv",
+                                                       filtros_de_exportacao());
+    if (!destino) return nullptr;
+    const Json todos = listar_clientes(ctx.banco);
+    std::unordered_map<long long, const Json*> por_id;
+    for (const Json& c : todos) por_id[c["id"].get<long long>()] = &c;
+    Json clientes = Json::array();
+    for (long long id : ids)
+      if (const auto it = por_id.find(id); it != por_id.end()) clientes.push_back(*it->second);
+    return salvar_clientes(ctx, clientes, *destino);
   });
 }
 

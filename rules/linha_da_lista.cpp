@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "rules/filtros_da_lista.h"
 #include "rules/formatos.h"
 
 namespace vencora {
@@ -136,6 +137,8 @@ void completar_cliente_da_lista(ClienteLista& r, const ClienteLista* anterior) {
     if (sem != com) r.textos_sem_acentos = std::move(sem);
   }
   r.digitos = so_digitos(r.telefone);
+  r.telefone_suspeito = anterior && anterior->telefone == r.telefone ? anterior->telefone_suspeito
+                                                                      : telefone_suspeito(r.telefone);
   r.data = numero_da_data(r.vencimento);
   if (const auto d = ler_data(r.vencimento)) r.dia = numero_do_dia(*d);
   if (anterior && anterior->plano == r.plano)

@@ -34,6 +34,7 @@ struct ClienteLista {
   std::optional<long long> dia;    // day number of the due date, when it reads as one
   std::string chave_nome, chave_plano;
   bool pausado = false, cancelado = false;  // of `situacao`
+  bool telefone_suspeito = false;  // rules/filtros_da_lista.h
 };
 
 ClienteLista cliente_da_lista(const Json& linha);

@@ -194,7 +194,10 @@ struct Montagem {
   }
 
   // A status filter alone picks the rows: the day's figures answer for it.
-  bool so_a_situacao() const { return pelo_dia && !e.plano_id && !e.fornecedor_id && !e.origem && !e.indicado_por && k < filtros_clientes.size(); }
+  bool so_a_situacao() const {
+    return pelo_dia && !e.plano_id && !e.fornecedor_id && !e.origem && !e.indicado_por && !e.mais.algum() &&
+           k < filtros_clientes.size();
+  }
 
   void escrever_contagens(ListaMontada& r, const std::array<long long, kEstados>& por_estado) const {
     const FiltrosPorEstado& passa = filtros_por_estado();
@@ -311,6 +314,7 @@ ListaMontada Montagem::por_cada_linha(long long dias_alerta, const std::string& 
   std::array<long long, kEstados> por_estado{};
   std::vector<size_t> candidatos;  // passing every choice but the search
   candidatos.reserve(n);
+  const bool com_mais = e.mais.algum();
   for (size_t i = 0; i < n; ++i) {
     size_t s;
     if (pelo_dia) {
@@ -325,6 +329,7 @@ ListaMontada Montagem::por_cada_linha(long long dias_alerta, const std::string& 
       continue;
     if (e.origem && clientes[i].origem != *e.origem) continue;
     if (e.indicado_por && clientes[i].indicado_por != e.indicado_por) continue;
+    if (com_mais && !passa_filtros_da_lista(clientes[i], e.mais, hoje)) continue;
     candidatos.push_back(i);
   }
   if (pelo_dia) por_estado = dia->por_estado;

@@ -10,6 +10,7 @@
 
 #include "common/json.h"
 #include "rules/ciclo.h"
+#include "rules/filtros_da_lista.h"
 #include "rules/indice_da_lista.h"
 #include "rules/linha_da_lista.h"
 #include "rules/somas_da_lista.h"
@@ -52,6 +53,7 @@ struct EscolhasLista {
   std::string busca;
   bool busca_exata = false;  // accents as typed: "joao" does not find "João"
   std::string ordem = "vencimento_asc";
+  FiltrosDaLista mais;  // due-date and fee ranges, phone, promise
 };
 
 // The list over the kept rows. `mostrados` holds only the first `limite` positions in

@@ -15,6 +15,7 @@ import type { CreditosFornecedor, Fornecedor, Plano, PlanoDaLista } from '../pag
 import type { PlanilhaEscolhida, Previa, ResultadoImportacao } from '../pages/clientes/ImportarPlanilha';
 import type { PropostasLote } from '../pages/clientes/lote/DialogoRenovacaoLote';
 import type { FiltroId, OrdemId, ResultadoLista } from '../pages/clientes/escolhas';
+import type { ArgumentosMaisFiltros } from '../pages/clientes/filtros/maisFiltros';
 import type { FilaDeAvisos } from '../pages/cobrancas/FilaAvisos';
 import type { Cobrancas } from '../pages/cobrancas/tipos';
 import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
@@ -71,6 +72,13 @@ interface EscolhasDaLista {
   limite: number;
   origem?: string | null; // "": clients without one
   indicado_por?: number | null;
+}
+type EscolhasDaListaToda = EscolhasDaLista & ArgumentosMaisFiltros;
+// What a saved view keeps of the list's choices: only those that choose something.
+export type EscolhasSalvas = Partial<Omit<EscolhasDaLista, 'limite' | 'ordem' | 'indicado_por'>> & ArgumentosMaisFiltros;
+export interface MeuFiltro {
+  nome: string;
+  escolhas: EscolhasSalvas;
 }
 // `simular`: only count who would change.
 type MudancaLote = { ids: number[]; simular?: boolean };
@@ -149,7 +157,7 @@ export const operacoes = {
   excluir_fornecedor: op<PorId, null>(),
 
   // Clients
-  lista_clientes: op<EscolhasDaLista, ResultadoLista>(),
+  lista_clientes: op<EscolhasDaListaToda, ResultadoLista>(),
   listar_clientes: op<Nada, Cliente[]>(),
   buscar_cliente: op<PorId, Cliente | null>(),
   conferir_telefone: op<{ telefone: string }, { erro: string | null; problema: string | null; whatsapp: string }>(),
@@ -169,7 +177,17 @@ export const operacoes = {
   registrar_promessa: op<PorId & { data: string | null }, null>(),
 
   // Many clients at once; `lote` names the change for its one undo.
-  ids_da_lista: op<Omit<EscolhasDaLista, 'limite'>, { ids: number[] }>(),
+  ids_da_lista: op<Omit<EscolhasDaListaToda, 'limite'>, { ids: number[] }>(),
+  // The list as it stands (its choices), or with `ids` a selection in that order.
+  exportar_lista_clientes: op<
+    Omit<EscolhasDaListaToda, 'limite'> | { ids: number[] },
+    { caminho: string; quantidade: number } | null
+  >(),
+  // Saved views of the list's choices, in the setting `meus_filtros`.
+  meus_filtros: op<Nada, { filtros: MeuFiltro[]; ilegivel: boolean; descartados: number }>(),
+  salvar_meu_filtro: op<{ nome: string; escolhas: EscolhasSalvas }, null>(),
+  renomear_meu_filtro: op<{ nome: string; novo: string }, null>(),
+  apagar_meu_filtro: op<{ nome: string }, null>(),
   propostas_renovacao_lote: op<{ ids: number[] }, PropostasLote>(),
   renovar_lote: op<
     {

@@ -1,5 +1,5 @@
 import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
-import { Download, FileUp, Plus, X } from 'lucide-react';
+import { Download, FileUp, Plus, SlidersHorizontal, X } from 'lucide-react';
 import { CabecalhoPagina, CampoBusca } from '../../componentes';
 import { useClientes } from '../../clientes/acoes';
 import { usePlanosEFornecedores } from '../cadastros/leitura';
@@ -12,6 +12,16 @@ import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } fro
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
 import { TabelaClientes } from './TabelaClientes';
 import { BarraSelecao } from './lote/BarraSelecao';
+import { MeusFiltros } from './filtros/MeusFiltros';
+import { PainelMaisFiltros } from './filtros/PainelMaisFiltros';
+import {
+  SEM_MAIS_FILTROS,
+  argumentos_mais_filtros,
+  mais_filtros_de,
+  quantos_ligados,
+  type MaisFiltros,
+} from './filtros/maisFiltros';
+import type { EscolhasSalvas } from '../../lib/operacoes';
 import { useSelecao } from './lote/selecao';
 
 // Long lists come from the core in parts of this many rows, the next part as the end nears.
@@ -71,6 +81,9 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
   const [indicadoPor, setIndicadoPor] = useState(indicadoPorInicial ?? null);
   const origens = origens_da_configuracao(cfg);
   const [busca, setBusca] = useState('');
+  const [mais, setMais] = useState<MaisFiltros>(SEM_MAIS_FILTROS);
+  const [vendoMais, setVendoMais] = useState(false);
+  const argsMais = argumentos_mais_filtros(mais);
   // Until the user picks one, the core applies the stored order.
   const [ordemEscolhida, setOrdemEscolhida] = useState<OrdemId | null>(null);
   // Rows asked of the core; a new choice starts again from the first part.
@@ -88,7 +101,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
   const { fornecedores } = cadastros;
 
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
-  const consulta = JSON.stringify([filtro, plano, fornecedor, origem, indicadoPor?.id, busca, ordemEscolhida]);
+  const consulta = JSON.stringify([filtro, plano, fornecedor, origem, indicadoPor?.id, busca, ordemEscolhida, argsMais]);
   useLeitura(
     () =>
       invocar('lista_clientes', {
@@ -100,6 +113,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
         busca,
         ordem: ordemEscolhida,
         limite,
+        ...argsMais,
       }),
     (r) => {
       if (consulta !== consultaMostrada.current) {
@@ -110,7 +124,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
       setLista(r);
     },
     erro_nao_tratado,
-    [versao, filtro, plano, fornecedor, origem, indicadoPor, busca, ordemEscolhida, limite, erro_nao_tratado],
+    [versao, filtro, plano, fornecedor, origem, indicadoPor, busca, ordemEscolhida, limite, mais, erro_nao_tratado],
   );
 
   // A choice shows the list from its first part again.
@@ -201,19 +215,44 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
     (marcar: boolean) => definirSelecao(marcar ? (linhasRef.current?.linhas.map((c) => c.id) ?? []) : []),
     [definirSelecao],
   );
+  // The list's choices as "select all", the export and the saved views send them.
+  const escolhasDaLista = {
+    filtro,
+    plano_id: plano,
+    fornecedor_id: fornecedor,
+    origem,
+    indicado_por: indicadoPor?.id ?? null,
+    busca,
+    ordem: ordemEscolhida,
+    ...argsMais,
+  };
   const selecionarTodos = () =>
     executar_e_avisar(async () => {
-      const r = await invocar('ids_da_lista', {
-        filtro,
-        plano_id: plano,
-        fornecedor_id: fornecedor,
-        origem,
-        indicado_por: indicadoPor?.id ?? null,
-        busca,
-        ordem: ordemEscolhida,
-      });
+      const r = await invocar('ids_da_lista', escolhasDaLista);
       definirSelecao(r.ids);
     });
+  const exportarLista = async (ids?: number[]) => {
+    let salvo: { quantidade: number } | null = null;
+    const ok = await executar_e_avisar(async () => {
+      salvo = await invocar('exportar_lista_clientes', ids ? { ids } : escolhasDaLista);
+    });
+    if (ok && salvo) avisar(`${(salvo as { quantidade: number }).quantidade} cliente(s) exportado(s).`);
+  };
+  const salvas: EscolhasSalvas = { ...escolhasDaLista, ordem: undefined, indicado_por: undefined } as EscolhasSalvas;
+  // A saved view replaces every choice; a plan or supplier deleted since is left out.
+  const aplicarSalvas = (e: EscolhasSalvas) => {
+    setFiltro((e.filtro as FiltroId | undefined) ?? 'ativos');
+    setPlano(planos.some((p) => p.id === e.plano_id) ? (e.plano_id ?? null) : null);
+    setFornecedor(fornecedores.some((f) => f.id === e.fornecedor_id) ? (e.fornecedor_id ?? null) : null);
+    setOrigem(e.origem ?? null);
+    setIndicadoPor(null);
+    setBusca(e.busca ?? '');
+    const m = mais_filtros_de(e);
+    setMais(m);
+    if (quantos_ligados(m) > 0) setVendoMais(true);
+    setLimite(LOTE);
+  };
+  const ligados = quantos_ligados(mais);
 
   return (
     <>
@@ -270,6 +309,28 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
                 </button>
               );
             })}
+            {/* Icons beside the chips, so a narrow window gives them no line of their own. */}
+            <button
+              type="button"
+              className={'btn-secundario px-2 py-1 text-xs' + (ligados > 0 ? ' border-marca-600 text-marca-700' : '')}
+              aria-label={ligados > 0 ? `Mais filtros (${ligados})` : 'Mais filtros'}
+              title="Mais filtros"
+              aria-expanded={vendoMais}
+              onClick={() => setVendoMais((v) => !v)}
+            >
+              <SlidersHorizontal size={14} />
+              {ligados > 0 && <span className="tabular-nums">{ligados}</span>}
+            </button>
+            <MeusFiltros escolhas={salvas} aplicar={aplicarSalvas} />
+            <button
+              type="button"
+              className="btn-secundario px-2 py-1 text-xs"
+              aria-label="Planilha desta lista"
+              title="Exportar os clientes desta lista, na ordem dela (CSV ou XLSX)"
+              onClick={() => void exportarLista()}
+            >
+              <Download size={14} />
+            </button>
             <select
               className="campo ml-auto w-auto py-1.5"
               name="ordem"
@@ -363,11 +424,14 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
             )}
           </div>
 
+          {vendoMais && <PainelMaisFiltros valor={mais} aoMudar={escolher(setMais)} />}
+
           {selecionando && (
             <BarraSelecao
               selecionados={selecao.selecionados}
               quantidade={lista.quantidade}
               selecionarTodos={() => void selecionarTodos()}
+              exportar={(ids) => void exportarLista(ids)}
               limpar={limparSelecao}
               sair={() => {
                 setSelecionando(false);

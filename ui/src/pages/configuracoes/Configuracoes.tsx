@@ -6,6 +6,7 @@ import { CabecalhoPagina } from '../../componentes/CabecalhoPagina';
 import { SecaoNegocio } from './SecaoNegocio';
 import { SecaoPreferencias } from './SecaoPreferencias';
 import { SecaoOrigens } from './SecaoOrigens';
+import { SecaoMeusFiltros } from './SecaoMeusFiltros';
 import { SecaoSenha } from './SecaoSenha';
 import { SecaoBackup } from './SecaoBackup';
 import { SecaoDiagnostico } from './SecaoDiagnostico';
@@ -62,6 +63,7 @@ export function Configuracoes() {
         <SecaoNegocio />
         <SecaoPreferencias cfg={cfg} salvar_preferencia={salvar_preferencia} sistema={sistema} />
         <SecaoOrigens cfg={cfg} salvar_preferencia={salvar_preferencia} />
+        <SecaoMeusFiltros />
         <SecaoSenha
           temSenha={temSenha}
           minutosBloqueio={cfg.bloqueio_minutos}

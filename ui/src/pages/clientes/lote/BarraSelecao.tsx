@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { CircleDollarSign, Pause, Play, RefreshCw, Send, X } from 'lucide-react';
+import { CircleDollarSign, Download, Pause, Play, RefreshCw, Send, X } from 'lucide-react';
 import { invocar } from '../../../lib/ponte';
 import { useAplicacao } from '../../../shell/contexto';
 import { useRetorno } from '../../../shell/retorno';
@@ -13,6 +13,8 @@ export interface PropsBarraSelecao {
   // How many rows the list's choices show, and a way to select them all.
   quantidade: number;
   selecionarTodos: () => void;
+  // Exports the selected clients (the list's sheet).
+  exportar: (ids: number[]) => void;
   limpar: () => void;
   // Turns the selection off.
   sair: () => void;
@@ -20,7 +22,7 @@ export interface PropsBarraSelecao {
 
 // What can be done to the selected clients at once; each says first what it will do to
 // how many, and ends with one notice that undoes it.
-export function BarraSelecao({ selecionados, quantidade, selecionarTodos, limpar, sair }: PropsBarraSelecao) {
+export function BarraSelecao({ selecionados, quantidade, selecionarTodos, exportar, limpar, sair }: PropsBarraSelecao) {
   const { cfg, recarregar } = useAplicacao();
   const { avisar, confirmar, executar_e_avisar } = useRetorno();
   // The dialog works on the clients selected when it opened.
@@ -126,6 +128,10 @@ export function BarraSelecao({ selecionados, quantidade, selecionarTodos, limpar
         <button type="button" className="btn-secundario px-2.5 py-1 text-xs" disabled={n === 0} onClick={() => void mudarSituacao('reativar_lote')}>
           <Play size={14} />
           Reativar
+        </button>
+        <button type="button" className="btn-secundario px-2.5 py-1 text-xs" disabled={n === 0} onClick={() => exportar(ids)}>
+          <Download size={14} />
+          Exportar
         </button>
         <button type="button" className="btn-secundario px-1.5 py-1" title="Fechar a seleção" aria-label="Fechar a seleção" onClick={sair}>
           <X size={14} />
