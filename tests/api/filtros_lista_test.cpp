@@ -21,7 +21,8 @@ struct FiltrosLista : ::testing::Test, AmbienteOperacoes {
   std::vector<std::string> nomes(Json args) {
     args["ordem"] = "nome_asc";
     std::vector<std::string> r;
-    for (const Json& l : chamar("lista_clientes", args)["linhas"]) r.push_back(l["nome"]);
+    const Json resposta = chamar("lista_clientes", args);
+    for (const Json& l : resposta["linhas"]) r.push_back(l["nome"]);
     return r;
   }
 };
