@@ -330,6 +330,7 @@ void VistaClientes::guardar(Banco& b, Leitura& l) {
 
 void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   dia_ = {};  // of the rows read before: they go now, not at the next list call
+  selecao_ = {};
   Leitura l = comecar(so_estes);
   if (l.so_alguns)
     ler_os_alterados(b, *so_estes, l);
@@ -370,6 +371,22 @@ std::shared_ptr<const DiaDaLista> VistaClientes::dia(const std::shared_ptr<const
   if (d.linhas != linhas || d.dia_hoje != dia_hoje || d.alerta != alerta || !d.dia)
     d = Dia{linhas, dia_hoje, alerta, std::make_shared<const DiaDaLista>(dia_da_lista(*linhas, alerta, dia_hoje))};
   return d.dia;
+}
+
+std::shared_ptr<const SelecaoVista> VistaClientes::selecao(const std::shared_ptr<const Linhas>& linhas, long long alerta,
+                                                           const std::string& hoje, const std::string& modo,
+                                                           const Regua& regua) {
+  std::string chave = hoje + '|' + std::to_string(alerta) + '|' + modo + '|' + (regua.ativa ? "1" : "0") + '|' +
+                      std::to_string(regua.repetir);
+  for (const long long e : regua.etapas) chave += ',' + std::to_string(e);
+  std::lock_guard trava(m_);
+  Selecao& s = selecao_;
+  if (s.linhas != linhas || s.chave != chave || !s.s) {
+    s = Selecao{linhas, std::move(chave),
+                std::make_shared<const SelecaoVista>(selecionar_vista(*linhas, alerta, hoje, modo, regua))};
+    ++selecoes_;
+  }
+  return s.s;
 }
 
 }  // namespace vencora

@@ -17,6 +17,9 @@
 //  6. Kept rows change where they lie only while no call holds them (the view's reference is
 //     the only one); the rows a call was given never change under it.
 //  7. `configuracoes_` are the settings at step `desde_`.
+//  8. `selecao_`, when kept, is selecionar_vista of `selecao_.linhas` (the kept rows, never
+//     changed while it is kept: it goes as soon as they are read again) for its key: the
+//     day, the alert window, the reminder mode and the schedule.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/cobrancas.h"
 #include "rules/guardado.h"
 #include "rules/lista_clientes.h"
 #include "storage/banco.h"
@@ -62,6 +66,11 @@ class VistaClientes {
   // from them alone (dia_da_lista), worked out once for those rows.
   std::shared_ptr<const DiaDaLista> dia(const std::shared_ptr<const Linhas>& linhas,
                                         const std::optional<long long>& dia_hoje, long long alerta);
+  // The billing queue's selection of `linhas` (selecionar_vista), worked out once for those
+  // rows, the day and the settings it reads.
+  std::shared_ptr<const SelecaoVista> selecao(const std::shared_ptr<const Linhas>& linhas, long long alerta,
+                                              const std::string& hoje, const std::string& modo, const Regua& regua);
+  int selecoes() const { return selecoes_; }  // worked out so far (for tests of the work done)
   // How many times the rows were read, and of those how many read every client (for
   // tests of the work done).
   int leituras() const { return leituras_; }
@@ -99,6 +108,12 @@ class VistaClientes {
     long long alerta = 0;
     std::shared_ptr<const DiaDaLista> dia;
   } dia_;
+  struct Selecao {
+    std::shared_ptr<const Linhas> linhas;
+    std::string chave;
+    std::shared_ptr<const SelecaoVista> s;
+  } selecao_;
+  int selecoes_ = 0;
   int leituras_ = 0;
   int leituras_inteiras_ = 0;
 };
