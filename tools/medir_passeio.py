@@ -24,7 +24,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from medir import JUNCAO, Ponte, consultas, cronometrar, mais_rapida, pico_mb, primeiros, rss_mb  # noqa: E402
+from medir import Ponte, consultas, cronometrar, mais_rapida, pico_mb, pisos_painel, primeiros, rss_mb  # noqa: E402
 
 
 def telas(ano, mes):
@@ -42,16 +42,7 @@ def pisos(db, hoje, alerta_dias):
               "WHEN c.vencimento <= date(:hoje, :janela) THEN 'proximo' ELSE 'em_dia' END")
     p_dia = {"hoje": hoje, "janela": f"+{alerta_dias} days"}
     mes_atual = (f"{ano:04d}-{mes:02d}", f"{ano:04d}-{mes + 1:02d}" if mes < 12 else f"{ano + 1:04d}-01")
-    painel = consultas(
-        db,
-        (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento < :hoje ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
-        (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento >= :hoje AND c.vencimento <= date(:hoje, :janela) "
-         "ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
-        (f"SELECT {estado} AS estado, COUNT(*), SUM(c.valor), SUM(c.valor - c.custo) FROM clientes c "
-         "WHERE c.situacao = 'ativo' GROUP BY estado", p_dia),
-        ("SELECT COUNT(*) FROM clientes WHERE situacao = 'pausado'", ()),
-        ("SELECT COALESCE(SUM(valor), 0), COALESCE(SUM(custo), 0), COUNT(*) FROM pagamentos "
-         "WHERE data >= ? AND data < ?", mes_atual))
+    painel = pisos_painel(db, estado, p_dia, mes_atual)
     cobranca = "c.situacao = 'ativo' AND c.vencimento <= date(:hoje, :janela)"
     resto_fila = consultas(
         db, ("SELECT COUNT(*), SUM(c.valor) FROM clientes c WHERE " + cobranca, p_dia),

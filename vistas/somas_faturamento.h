@@ -49,7 +49,7 @@ class SomasFaturamento : public Orcamento::Dono {
   // The JSON text a payment row is sent as in the report's table (the bridge's writing of
   // linha_do_relatorio): the rows kept as text are written by it.
   using EscreverLinha = std::function<std::string(Json pagamento)>;
-  // Without a budget of its own it keeps within one all of its own.
+  // Without `orcamento` it keeps within a budget of its own (Orcamento::kPadrao).
   explicit SomasFaturamento(EscreverLinha escrever_linha, Orcamento* orcamento = nullptr);
   ~SomasFaturamento();
   SomasFaturamento(const SomasFaturamento&) = delete;
