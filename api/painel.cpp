@@ -89,7 +89,8 @@ void registrar_painel(Operacoes& ops) {
     const auto clientes = ctx.vistas->clientes.atual(ctx.banco, nullptr, &configuracoes);
     const Json& cfg = *configuracoes;
     const long long alerta = dias_de_alerta(cfg);
-    const ResumoVista v = resumir_vista(*clientes, alerta, hoje);
+    const std::shared_ptr<const ResumoVista> resumo = ctx.vistas->clientes.resumo(clientes, alerta, hoje);
+    const ResumoVista& v = *resumo;
     ResumoClientes r = com_linhas(v, linhas_completas(ctx.banco, *clientes, v.vencidos, limite, cfg, hoje),
                                   linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));
     Json painel = resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
