@@ -10,11 +10,12 @@ namespace vencora {
 
 namespace {
 // The kept rows and the settings read with them go to `clientes` and `cfg`.
-SelecaoVista selecao(Contexto& ctx, const std::string& hoje, std::shared_ptr<const VistaClientes::Linhas>& clientes,
-                     std::shared_ptr<const Json>& cfg) {
+std::shared_ptr<const SelecaoVista> selecao(Contexto& ctx, const std::string& hoje,
+                                            std::shared_ptr<const VistaClientes::Linhas>& clientes,
+                                            std::shared_ptr<const Json>& cfg) {
   clientes = ctx.vistas->clientes.atual(ctx.banco, nullptr, &cfg);
-  return selecionar_vista(*clientes, dias_de_alerta(*cfg), hoje, configuracao(*cfg, "whatsapp_modo", "web"),
-                          regua_de(*cfg));
+  return ctx.vistas->clientes.selecao(clientes, dias_de_alerta(*cfg), hoje, configuracao(*cfg, "whatsapp_modo", "web"),
+                                      regua_de(*cfg));
 }
 }  // namespace
 
@@ -27,7 +28,8 @@ void registrar_cobrancas(Operacoes& ops) {
     const std::string hoje = hoje_de(ctx);
     std::shared_ptr<const VistaClientes::Linhas> clientes;
     std::shared_ptr<const Json> configuracoes;
-    const SelecaoVista s = selecao(ctx, hoje, clientes, configuracoes);
+    const std::shared_ptr<const SelecaoVista> selecionados = selecao(ctx, hoje, clientes, configuracoes);
+    const SelecaoVista& s = *selecionados;
     const Json& cfg = *configuracoes;
     const auto linhas = [&](const std::vector<size_t>& posicoes) {
       Json r = linhas_completas(ctx.banco, *clientes, posicoes, limite, cfg, hoje);
@@ -55,16 +57,16 @@ void registrar_cobrancas(Operacoes& ops) {
   ops.registrar("fila_cobrancas", [](Contexto& ctx, const Argumentos&) -> Json {
     std::shared_ptr<const VistaClientes::Linhas> clientes;
     std::shared_ptr<const Json> configuracoes;
-    SelecaoVista s = selecao(ctx, hoje_de(ctx), clientes, configuracoes);
+    const std::shared_ptr<const SelecaoVista> s = selecao(ctx, hoje_de(ctx), clientes, configuracoes);
     // The "A avisar" clients the queue leaves out, so the page can say who and why.
     const std::string modo = configuracao(*configuracoes, "whatsapp_modo", "web");
     Json fora = Json::array();
-    for (const size_t i : s.a_avisar) {
+    for (const size_t i : s->a_avisar) {
       const ClienteLista& c = (*clientes)[i];
       if (pode_avisar(c.telefone, modo)) continue;
       fora.push_back({{"id", c.id}, {"nome", c.nome}, {"motivo", c.telefone.empty() ? "sem telefone" : "telefone incompleto"}});
     }
-    return Json{{"fila", std::move(s.fila)}, {"fora", std::move(fora)}};
+    return Json{{"fila", s->fila}, {"fora", std::move(fora)}};
   });
 }
 

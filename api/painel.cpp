@@ -28,11 +28,14 @@ Json totais_do_mes(Contexto& ctx, const std::string& mes) {
 // The cards of the reminder schedule and of late fees, each only while it is on:
 // `avisos_hoje` {enviados, devidos} (reminded today out of those due today),
 // `promessas` {hoje, nao_cumpridas}, and `valor_vencido_com_encargos`.
-void cartoes_de_cobranca(Json& painel, const VistaClientes::Linhas& clientes, const ResumoVista& v, const Json& cfg,
-                         const std::string& hoje, long long alerta) {
+void cartoes_de_cobranca(Json& painel, VistaClientes& vista, const std::shared_ptr<const VistaClientes::Linhas>& linhas,
+                         const ResumoVista& v, const Json& cfg, const std::string& hoje, long long alerta) {
+  const VistaClientes::Linhas& clientes = *linhas;
   const Regua regua = regua_de(cfg);
   if (regua.ativa) {
-    const SelecaoVista s = selecionar_vista(clientes, alerta, hoje, configuracao(cfg, "whatsapp_modo", "web"), regua);
+    const std::shared_ptr<const SelecaoVista> selecionados =
+        vista.selecao(linhas, alerta, hoje, configuracao(cfg, "whatsapp_modo", "web"), regua);
+    const SelecaoVista& s = *selecionados;
     painel["avisos_hoje"] = {{"enviados", s.avisados_hoje.size()},
                              {"devidos", s.avisados_hoje.size() + s.a_avisar.size()}};
     long long para_hoje = 0, nao_cumpridas = 0;
@@ -86,11 +89,12 @@ void registrar_painel(Operacoes& ops) {
     const auto clientes = ctx.vistas->clientes.atual(ctx.banco, nullptr, &configuracoes);
     const Json& cfg = *configuracoes;
     const long long alerta = dias_de_alerta(cfg);
-    const ResumoVista v = resumir_vista(*clientes, alerta, hoje);
+    const std::shared_ptr<const ResumoVista> resumo = ctx.vistas->clientes.resumo(clientes, alerta, hoje);
+    const ResumoVista& v = *resumo;
     ResumoClientes r = com_linhas(v, linhas_completas(ctx.banco, *clientes, v.vencidos, limite, cfg, hoje),
                                   linhas_completas(ctx.banco, *clientes, v.proximos, limite, cfg, hoje));
     Json painel = resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
-    cartoes_de_cobranca(painel, *clientes, v, cfg, hoje, alerta);
+    cartoes_de_cobranca(painel, ctx.vistas->clientes, clientes, v, cfg, hoje, alerta);
     painel["creditos_acabando"] = creditos_acabando(ctx.banco, hoje);
     return painel;
   });

@@ -132,6 +132,21 @@ def consultas(db, *pares):
     return lambda: [db.execute(sql, p).fetchall() for sql, p in pares]
 
 
+def pisos_painel(db, estado, p_dia, mes_atual):
+    """The dashboard's floor: its first 50 late and 50 coming clients, the counts and sums of
+    the active ones by `estado`, the paused count and the month's payments, a query each."""
+    return consultas(
+        db,
+        (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento < :hoje ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
+        (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento >= :hoje AND c.vencimento <= date(:hoje, :janela) "
+         "ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
+        (f"SELECT {estado} AS estado, COUNT(*), SUM(c.valor), SUM(c.valor - c.custo) FROM clientes c "
+         "WHERE c.situacao = 'ativo' GROUP BY estado", p_dia),
+        ("SELECT COUNT(*) FROM clientes WHERE situacao = 'pausado'", ()),
+        ("SELECT COALESCE(SUM(valor), 0), COALESCE(SUM(custo), 0), COUNT(*) FROM pagamentos "
+         "WHERE data >= ? AND data < ?", mes_atual))
+
+
 def chave_nome(nome):
     """A name as the product compares it in pt-BR at the first level: accents and case left out."""
     return "".join(ch for ch in unicodedata.normalize("NFD", nome or "") if not unicodedata.combining(ch)).casefold()
@@ -509,16 +524,7 @@ def main():
         # The dashboard: the first 50 late and 50 coming clients, the counts and sums of the
         # active ones by state, and the month's payments, one grouped query each.
         mes_atual = (f"{ano:04d}-{mes:02d}", f"{ano:04d}-{mes + 1:02d}" if mes < 12 else f"{ano + 1:04d}-01")
-        piso_painel = consultas(
-            db,
-            (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento < :hoje ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
-            (JUNCAO + " WHERE c.situacao = 'ativo' AND c.vencimento >= :hoje AND c.vencimento <= date(:hoje, :janela) "
-             "ORDER BY c.vencimento, c.id LIMIT 50", p_dia),
-            (f"SELECT {estado} AS estado, COUNT(*), SUM(c.valor), SUM(c.valor - c.custo) FROM clientes c "
-             "WHERE c.situacao = 'ativo' GROUP BY estado", p_dia),
-            ("SELECT COUNT(*) FROM clientes WHERE situacao = 'pausado'", ()),
-            ("SELECT COALESCE(SUM(valor), 0), COALESCE(SUM(custo), 0), COUNT(*) FROM pagamentos "
-             "WHERE data >= ? AND data < ?", mes_atual))
+        piso_painel = pisos_painel(db, estado, p_dia, mes_atual)
         intercalar("resumo_painel", lambda: ponte.chamar("resumo_painel", {"hora": 10}), piso_painel, a.repeticoes,
                    linhas)
         # The billing queue: its first 50 rows, their count and sum, and the queue's ids (the

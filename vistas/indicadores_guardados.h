@@ -8,7 +8,8 @@
 //     with no change to clients, payments, state history or settings since: any such change
 //     (row by row or "everything") drops them all and bumps `geracao_`.
 //  2. An answer worked out while `geracao_` moved is sent but not kept.
-//  3. At most kGuardadas answers, by period and day (a new day is a new key).
+//  3. Each kept answer is a part of `orcamento_` under its key (by period and day: a new day
+//     is a new key), with its bytes and last use: the budget lets the least used go.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,11 +18,17 @@
 #include <string>
 
 #include "storage/banco.h"
+#include "vistas/orcamento.h"
 
 namespace vencora {
 
-class IndicadoresGuardados {
+class IndicadoresGuardados : public Orcamento::Dono {
  public:
+  explicit IndicadoresGuardados(Orcamento& orcamento) : orcamento_(orcamento) {}
+  ~IndicadoresGuardados();
+  IndicadoresGuardados(const IndicadoresGuardados&) = delete;
+  IndicadoresGuardados& operator=(const IndicadoresGuardados&) = delete;
+
   // The answer for `chave`, written by `calcular` when not kept (without the lock, so a
   // kept one answers meanwhile). A change that lands while it is worked out is seen by
   // the next call, which works it out again.
@@ -29,15 +36,22 @@ class IndicadoresGuardados {
 
   int calculos() const { return calculos_.load(); }  // for tests of the work done
 
-  static constexpr size_t kGuardadas = 32;
+  size_t guardadas();  // answers kept now
+  void largar(const std::string& chave, uint64_t uso) override;
 
  private:
   void conferir(Banco& b);  // with m_ held: forgets everything a change may touch
+  void esquecer();          // with m_ held
 
+  struct Resposta {
+    std::string texto;
+    uint64_t uso = 0;
+  };
+  Orcamento& orcamento_;
   std::mutex m_;
   uint64_t desde_ = 0;
   uint64_t geracao_ = 0;  // bumped at each forgetting: an answer worked out before it is not kept
-  std::map<std::string, std::string> respostas_;
+  std::map<std::string, Resposta> respostas_;
   std::atomic<int> calculos_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "rules/formatos.h"
 #include "storage/repositorios.h"
@@ -37,13 +38,29 @@ void inserir_em_ordem(Linhas& linhas, typename Linhas::value_type linha, Antes a
 }
 
 // The table's order read backwards (its newest rows are the ones added): by date, equal
-// dates by id.
+// dates by id; dates are places in `datas`.
 struct MaisAntigoAntes {
+  const std::vector<std::string>& datas;
   template <class P>
   bool operator()(const P& a, const P& b) const {
-    return a.data != b.data ? a.data < b.data : a.id < b.id;
+    return a.data != b.data ? datas[a.data] < datas[b.data] : a.id < b.id;
   }
 };
+
+uint64_t bits(double x) {
+  uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// Heap bytes of a text beyond the object itself.
+size_t fora(const std::string& t) { return t.capacity() > 15 ? t.capacity() + 1 : 0; }
+
+// Bytes of a hash table's nodes and buckets, roughly: a node holds the pair and a link.
+template <class Mapa>
+size_t bytes_do_mapa(const Mapa& m) {
+  return m.bucket_count() * sizeof(void*) + m.size() * (sizeof(typename Mapa::value_type) + 2 * sizeof(void*));
+}
 // The clients' due-date order, equal dates by id.
 struct VenceAntes {
   template <class C>
@@ -54,9 +71,59 @@ struct VenceAntes {
 
 }  // namespace
 
-SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const ColunasPagamento& c) {
-  return Pagamento{std::string(l.texto(c.data)), l.inteiro(c.id),         numero(l, c.valor), numero(l, c.custo),
-                   nome(l.texto(c.plano)),       nome(l.texto(c.fornecedor)), nome(l.texto(c.forma))};
+bool SomasFaturamento::Tipo::operator==(const Tipo& o) const {
+  // By their bits: -0 and 0 add differently to a negative sum.
+  return bits(valor) == bits(o.valor) && bits(custo) == bits(o.custo) && plano == o.plano &&
+         fornecedor == o.fornecedor && forma == o.forma;
+}
+
+size_t SomasFaturamento::HashTipo::operator()(const Tipo& t) const {
+  uint64_t h = bits(t.valor) * 0x9E3779B97F4A7C15ULL;
+  h ^= bits(t.custo) + 0x7F4A7C15ULL + (h << 6) + (h >> 2);
+  h ^= (uint64_t{t.plano} << 40) ^ (uint64_t{t.fornecedor} << 20) ^ t.forma;
+  return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ULL);
+}
+
+uint32_t SomasFaturamento::Dicionario::nome(std::string_view n) {
+  const auto [it, novo] = indice_nomes.try_emplace(std::string(n), static_cast<uint32_t>(nomes.size()));
+  if (novo) nomes.emplace_back(n);
+  return it->second;
+}
+
+uint32_t SomasFaturamento::Dicionario::data(std::string_view d) {
+  const auto [it, novo] = indice_datas.try_emplace(std::string(d), static_cast<uint32_t>(datas.size()));
+  if (novo) datas.emplace_back(d);
+  return it->second;
+}
+
+uint32_t SomasFaturamento::Dicionario::tipo(const Tipo& t) {
+  const auto [it, novo] = indice_tipos.try_emplace(t, static_cast<uint32_t>(tipos.size()));
+  if (novo) tipos.push_back(t);
+  return it->second;
+}
+
+size_t SomasFaturamento::Dicionario::bytes() const {
+  size_t n = (nomes.capacity() + datas.capacity()) * sizeof(std::string) + tipos.capacity() * sizeof(Tipo) +
+             bytes_do_mapa(indice_nomes) + bytes_do_mapa(indice_datas) + bytes_do_mapa(indice_tipos);
+  for (const auto& t : nomes) n += 2 * fora(t);  // in the vector and in its index
+  for (const auto& t : datas) n += 2 * fora(t);
+  return n;
+}
+
+SomasFaturamento::SomasFaturamento(EscreverLinha escrever_linha, Orcamento* orcamento)
+    : escrever_linha_(std::move(escrever_linha)),
+      proprio_(orcamento ? nullptr : std::make_unique<Orcamento>()),
+      orcamento_(orcamento ? orcamento : proprio_.get()) {}
+
+SomasFaturamento::~SomasFaturamento() {
+  for (const auto& [chave, g] : periodos_) orcamento_->tirar(this, chave);
+  orcamento_->tirar(this, "");
+}
+
+SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic) {
+  const Tipo t{numero(l, c.valor), numero(l, c.custo), dic.nome(l.texto(c.plano)), dic.nome(l.texto(c.fornecedor)),
+               dic.nome(l.texto(c.forma))};
+  return Pagamento{l.inteiro(c.id), dic.data(l.texto(c.data)), dic.tipo(t)};
 }
 
 // A row of percorrer_vencimentos_*.
@@ -66,20 +133,14 @@ SomasFaturamento::Cliente SomasFaturamento::cliente(const Linha& l) {
                  numero(l, C::valor), numero(l, C::custo)};
 }
 
-uint32_t SomasFaturamento::nome(std::string_view n) {
-  const auto [it, novo] = indice_nomes_.try_emplace(std::string(n), static_cast<uint32_t>(nomes_.size()));
-  if (novo) nomes_.emplace_back(n);
-  return it->second;
-}
-
 void SomasFaturamento::atualizar(Banco& b) {
   const Alteracoes a = b.alteracoes_desde(desde_);
   desde_ = a.ate;
   if (const LinhasAlteradas* l = a.de("pagamentos")) {
     if (!*l || (*l)->size() > kRelidas) {
+      for (const auto& [chave, g] : periodos_) orcamento_->tirar(this, chave);
       periodos_.clear();
-      nomes_.clear();
-      indice_nomes_.clear();
+      dic_ = Dicionario();
     } else {
       reler_pagamentos(b, **l);
     }
@@ -130,7 +191,7 @@ void SomasFaturamento::reler_pagamentos(Banco& b, const std::vector<int64_t>& id
     std::optional<std::string> texto;
     for (auto& [chave, g] : periodos_) {
       if (!no_periodo(l, c->data, chave, g.fim)) continue;
-      inserir_em_ordem(g.pagamentos, pagamento(l, *c), MaisAntigoAntes());
+      inserir_em_ordem(g.pagamentos, pagamento(l, *c, dic_), MaisAntigoAntes{dic_.datas});
       g.ids.insert(std::lower_bound(g.ids.begin(), g.ids.end(), l.inteiro(c->id)), l.inteiro(c->id));
       mudou(g);
       if (g.primeiros.empty()) continue;
@@ -154,35 +215,54 @@ void SomasFaturamento::reler_clientes(Banco& b, const std::vector<int64_t>& ids)
   });
 }
 
-void SomasFaturamento::abrir_espaco(const std::string& chave) {
-  const auto linhas = [&] {
-    size_t n = 0;
-    for (const auto& [c, g] : periodos_) n += g.pagamentos.size();
-    return n;
-  };
-  while (periodos_.size() > 1 && (periodos_.size() > kPeriodos || linhas() > kPagamentos)) {
-    auto menos_usado = periodos_.end();
-    for (auto it = periodos_.begin(); it != periodos_.end(); ++it)
-      if (it->first != chave && (menos_usado == periodos_.end() || it->second.uso < menos_usado->second.uso))
-        menos_usado = it;
-    periodos_.erase(menos_usado);
+size_t SomasFaturamento::bytes(const Guardado& g) {
+  size_t n = sizeof(Guardado) + fora(g.fim) + g.pagamentos.capacity() * sizeof(Pagamento) +
+             g.ids.capacity() * sizeof(int64_t);
+  if (g.clientes) {
+    n += g.clientes->capacity() * sizeof(Cliente);
+    for (const Cliente& c : *g.clientes) n += fora(c.vencimento) + fora(c.situacao);
   }
+  if (g.soma) n += sizeof(SomaFaturamento);  // and its few groups
+  for (const auto& [limite, linhas] : g.primeiros) {
+    n += linhas.capacity() * sizeof(LinhaEmTexto);
+    for (const LinhaEmTexto& l : linhas) n += fora(l.texto);
+  }
+  for (const auto& [chave, texto] : g.respostas) n += 2 * sizeof(std::string) + fora(chave) + fora(texto);
+  return n;
+}
+
+void SomasFaturamento::contar() {
+  for (const auto& [chave, g] : periodos_) orcamento_->guardar(this, chave, bytes(g), g.uso);
+  orcamento_->guardar(this, "", dic_.bytes(), 0, true);
+}
+
+void SomasFaturamento::largar(const std::string& chave, uint64_t uso) {
+  std::lock_guard t(m_);
+  const auto it = periodos_.find(chave);
+  if (it == periodos_.end() || it->second.uso != uso) return;
+  periodos_.erase(it);
+  orcamento_->tirar(this, chave);
+  if (periodos_.empty()) dic_ = Dicionario();
+  orcamento_->guardar(this, "", dic_.bytes(), 0, true);
+}
+
+size_t SomasFaturamento::periodos_guardados() {
+  std::lock_guard t(m_);
+  return periodos_.size();
+}
+
+size_t SomasFaturamento::bytes_guardados() {
+  std::lock_guard t(m_);
+  size_t n = dic_.bytes();
+  for (const auto& [chave, g] : periodos_) n += bytes(g);
+  return n;
 }
 
 SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave, const std::string& fim) {
   Lido r;
-  std::unordered_map<std::string, uint32_t> indice;
-  const auto nome = [&](std::string_view n) {
-    const auto [it, novo] = indice.try_emplace(std::string(n), static_cast<uint32_t>(r.nomes.size()));
-    if (novo) r.nomes.emplace_back(n);
-    return it->second;
-  };
   const ColunasPagamento c;
-  percorrer_pagamentos_do_periodo(b, chave, fim, [&](const Linha& l) {
-    r.pagamentos.push_back(Pagamento{std::string(l.texto(c.data)), l.inteiro(c.id), numero(l, c.valor),
-                                     numero(l, c.custo), nome(l.texto(c.plano)), nome(l.texto(c.fornecedor)),
-                                     nome(l.texto(c.forma))});
-  });
+  percorrer_pagamentos_do_periodo(b, chave, fim, [&](const Linha& l) { r.pagamentos.push_back(pagamento(l, c, r.dic)); });
+  r.pagamentos.shrink_to_fit();
   if (chave.size() > 4)  // a month's clients
     percorrer_vencimentos_do_periodo(b, chave, fim, [&](const Linha& l) { r.clientes.push_back(cliente(l)); });
   // A year's ids sorted and its figures take tens of milliseconds: done here, the kept
@@ -190,36 +270,45 @@ SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave,
   r.ids.reserve(r.pagamentos.size());
   for (const Pagamento& pg : r.pagamentos) r.ids.push_back(pg.id);
   std::sort(r.ids.begin(), r.ids.end());
-  r.soma = somar(r.pagamentos, r.nomes);
+  r.soma = somar(r.pagamentos, r.dic);
   ++calculos_;
   return r;
 }
 
-SomaFaturamento SomasFaturamento::somar(const std::vector<Pagamento>& pagamentos, const std::vector<std::string>& nomes) {
+SomaFaturamento SomasFaturamento::somar(const std::vector<Pagamento>& pagamentos, const Dicionario& dic) {
   // Each name's group is looked up once, not at every row.
   SomaFaturamento soma;
   constexpr size_t kNenhum = SIZE_MAX;
+  const auto& nomes = dic.nomes;
   std::vector<size_t> planos(nomes.size(), kNenhum), fornecedores(nomes.size(), kNenhum), formas(nomes.size(), kNenhum);
   for (auto it = pagamentos.rbegin(); it != pagamentos.rend(); ++it) {  // the table's order
-    const Pagamento& pg = *it;
-    if (planos[pg.plano] == kNenhum) planos[pg.plano] = soma.grupo_plano(nomes[pg.plano]);
-    if (fornecedores[pg.fornecedor] == kNenhum) fornecedores[pg.fornecedor] = soma.grupo_fornecedor(nomes[pg.fornecedor]);
-    if (formas[pg.forma] == kNenhum) formas[pg.forma] = soma.grupo_forma(nomes[pg.forma]);
-    soma.somar({planos[pg.plano], fornecedores[pg.fornecedor], formas[pg.forma]}, pg.data, pg.valor, pg.custo);
+    const Tipo& t = dic.tipos[it->tipo];
+    if (planos[t.plano] == kNenhum) planos[t.plano] = soma.grupo_plano(nomes[t.plano]);
+    if (fornecedores[t.fornecedor] == kNenhum) fornecedores[t.fornecedor] = soma.grupo_fornecedor(nomes[t.fornecedor]);
+    if (formas[t.forma] == kNenhum) formas[t.forma] = soma.grupo_forma(nomes[t.forma]);
+    soma.somar({planos[t.plano], fornecedores[t.fornecedor], formas[t.forma]}, dic.datas[it->data], t.valor, t.custo);
   }
   return soma;
 }
 
 SomasFaturamento::Guardado SomasFaturamento::guardar(Lido lido, const std::string& chave) {
-  std::vector<uint32_t> nomes(lido.nomes.size());
-  for (size_t i = 0; i < nomes.size(); ++i) nomes[i] = nome(lido.nomes[i]);
+  // The reading's own places become places of the kept dictionary.
+  std::vector<uint32_t> nomes(lido.dic.nomes.size()), datas(lido.dic.datas.size()), tipos(lido.dic.tipos.size());
+  for (size_t i = 0; i < nomes.size(); ++i) nomes[i] = dic_.nome(lido.dic.nomes[i]);
+  for (size_t i = 0; i < datas.size(); ++i) datas[i] = dic_.data(lido.dic.datas[i]);
+  for (size_t i = 0; i < tipos.size(); ++i) {
+    Tipo t = lido.dic.tipos[i];
+    t.plano = nomes[t.plano];
+    t.fornecedor = nomes[t.fornecedor];
+    t.forma = nomes[t.forma];
+    tipos[i] = dic_.tipo(t);
+  }
   Guardado g;
   g.fim = fim_da_chave(chave);
   g.pagamentos = std::move(lido.pagamentos);
   for (Pagamento& pg : g.pagamentos) {
-    pg.plano = nomes[pg.plano];
-    pg.fornecedor = nomes[pg.fornecedor];
-    pg.forma = nomes[pg.forma];
+    pg.data = datas[pg.data];
+    pg.tipo = tipos[pg.tipo];
   }
   g.ids = std::move(lido.ids);
   g.soma = std::move(lido.soma);
@@ -249,24 +338,27 @@ SomasFaturamento::Guardado& SomasFaturamento::periodo(Banco& b, const std::strin
         reler_pagamentos(b, **l);
       if (const LinhasAlteradas* l = a.de("clientes"); l && *l && (*l)->size() <= kRelidas) reler_clientes(b, **l);
       ++leituras_;
-      it->second.uso = ++relogio_;
-      abrir_espaco(chave);
     }
   }
-  it->second.uso = ++relogio_;
+  it->second.uso = orcamento_->agora();
   return it->second;
 }
 
 SomasFaturamento::TotaisDoMes SomasFaturamento::totais_do_mes(Banco& b, const std::string& chave) {
-  std::unique_lock t(m_);
-  atualizar(b);
-  const Guardado& g = periodo(b, chave, t);
   TotaisDoMes r;
-  for (const Pagamento& pg : g.pagamentos) {
-    r.recebido += pg.valor;
-    r.custo += pg.custo;
+  {
+    std::unique_lock t(m_);
+    atualizar(b);
+    const Guardado& g = periodo(b, chave, t);
+    for (const Pagamento& pg : g.pagamentos) {
+      const Tipo& tipo = dic_.tipos[pg.tipo];
+      r.recebido += tipo.valor;
+      r.custo += tipo.custo;
+    }
+    r.qtd = static_cast<long long>(g.pagamentos.size());
+    contar();
   }
-  r.qtd = static_cast<long long>(g.pagamentos.size());
+  orcamento_->conter(this, chave);
   return r;
 }
 
@@ -312,15 +404,27 @@ std::string SomasFaturamento::primeiros(Banco& b, const std::string& chave, Guar
 
 std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, long long limite, const std::string& hoje,
                                         const Escrever& escrever) {
-  std::unique_lock t(m_);
-  atualizar(b);
   const std::string chave = chave_periodo(p);
+  std::string texto;
+  {
+    std::unique_lock t(m_);
+    texto = relatorio(b, p, chave, limite, hoje, escrever, t);
+    contar();
+  }
+  orcamento_->conter(this, chave);
+  return texto;
+}
+
+std::string SomasFaturamento::relatorio(Banco& b, const Periodo& p, const std::string& chave, long long limite,
+                                        const std::string& hoje, const Escrever& escrever,
+                                        std::unique_lock<std::mutex>& t) {
+  atualizar(b);
   Guardado& g = periodo(b, chave, t);
   const std::string chave_resposta = std::to_string(limite) + " " + hoje;
   if (const auto it = g.respostas.find(chave_resposta); it != g.respostas.end()) return it->second;
 
   if (!g.soma) {  // a row of the period changed since it was read
-    g.soma = somar(g.pagamentos, nomes_);
+    g.soma = somar(g.pagamentos, dic_);
     ++calculos_;
   }
   std::optional<Pendencias> pendencias;

@@ -17,15 +17,19 @@
 //     change to one of its payments or clients drops them all.
 //  5. `primeiros` hold the wire text of payments as they are now, each under its id: a row
 //     changed is taken out everywhere and, while in the period, written again.
-//  6. A payment's names are places in `nomes_`, which only grows while any period is kept.
-//  7. At most kPeriodos periods and kPagamentos payments are kept; the least used goes first,
-//     never the one being asked for.
+//  6. A payment is its id and two places: its date in `dic_.datas`, its value, cost and
+//     names in `dic_.tipos` (names in `dic_.nomes`); the places only grow while any period is
+//     kept, and every place a kept payment holds is in them.
+//  7. Each kept period is a part of `orcamento_` under its key with its bytes as of the end
+//     of the last call, and the places of 6 a fixed part: past the budget the least used part
+//     of any view goes first, never the period being asked for.
 //  8. A period read without m_ is kept only once the rows our writes changed meanwhile are
 //     read again (or, when those cannot be told, once it is read again under m_).
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,15 +40,20 @@
 #include "rules/faturamento.h"
 #include "storage/banco.h"
 #include "storage/leitura_faturamento.h"
+#include "vistas/orcamento.h"
 
 namespace vencora {
 
-class SomasFaturamento {
+class SomasFaturamento : public Orcamento::Dono {
  public:
   // The JSON text a payment row is sent as in the report's table (the bridge's writing of
   // linha_do_relatorio): the rows kept as text are written by it.
   using EscreverLinha = std::function<std::string(Json pagamento)>;
-  explicit SomasFaturamento(EscreverLinha escrever_linha) : escrever_linha_(std::move(escrever_linha)) {}
+  // Without `orcamento` it keeps within a budget of its own (Orcamento::kPadrao).
+  explicit SomasFaturamento(EscreverLinha escrever_linha, Orcamento* orcamento = nullptr);
+  ~SomasFaturamento();
+  SomasFaturamento(const SomasFaturamento&) = delete;
+  SomasFaturamento& operator=(const SomasFaturamento&) = delete;
 
   // Writes the answer from the period's figures, its table's first rows (as the text of
   // their JSON list) and, for a month, its cards.
@@ -72,18 +81,39 @@ class SomasFaturamento {
   int calculos() const { return calculos_.load(); }
   int leituras() const { return leituras_.load(); }
 
-  // Kept at most; the least used period goes first.
-  static constexpr size_t kPeriodos = 16;
-  static constexpr size_t kPagamentos = 1500000;
+  // The periods kept now, and the bytes they and their places hold (for tests of the budget).
+  size_t periodos_guardados();
+  size_t bytes_guardados();
+
+  void largar(const std::string& chave, uint64_t uso) override;
+
   // More changed rows than this read the periods again instead of row by row.
   static constexpr size_t kRelidas = 500;
 
  private:
-  struct Pagamento {
-    std::string data;
-    int64_t id = 0;
+  // What the figures add for a payment, besides its date: kept once for every payment alike.
+  struct Tipo {
     double valor = 0, custo = 0;
-    uint32_t plano = 0, fornecedor = 0, forma = 0;  // in nomes_
+    uint32_t plano = 0, fornecedor = 0, forma = 0;  // in nomes
+    bool operator==(const Tipo& o) const;
+  };
+  struct HashTipo {
+    size_t operator()(const Tipo& t) const;
+  };
+  // The texts and figures payments share, each kept once and named by its place.
+  struct Dicionario {
+    std::vector<std::string> nomes, datas;
+    std::vector<Tipo> tipos;
+    std::unordered_map<std::string, uint32_t> indice_nomes, indice_datas;
+    std::unordered_map<Tipo, uint32_t, HashTipo> indice_tipos;
+    uint32_t nome(std::string_view n);
+    uint32_t data(std::string_view d);
+    uint32_t tipo(const Tipo& t);
+    size_t bytes() const;
+  };
+  struct Pagamento {
+    int64_t id = 0;
+    uint32_t data = 0, tipo = 0;  // in the Dicionario
   };
   struct Cliente {
     std::string vencimento;
@@ -111,37 +141,39 @@ class SomasFaturamento {
   struct Lido {
     std::vector<Pagamento> pagamentos;
     std::vector<int64_t> ids;
-    std::vector<std::string> nomes;
+    Dicionario dic;
     std::vector<Cliente> clientes;  // a month's
     SomaFaturamento soma;
   };
   Lido ler(Banco& b, const std::string& chave, const std::string& fim);
   // The figures of `pagamentos` (oldest first), added in the table's order.
-  static SomaFaturamento somar(const std::vector<Pagamento>& pagamentos, const std::vector<std::string>& nomes);
+  static SomaFaturamento somar(const std::vector<Pagamento>& pagamentos, const Dicionario& dic);
   // The period `chave`, read first when not kept: `t` (holding m_) is let go meanwhile,
   // and the rows our writes changed during the reading are read again once it is back.
   Guardado& periodo(Banco& b, const std::string& chave, std::unique_lock<std::mutex>& t);
   Guardado guardar(Lido lido, const std::string& chave);
 
   // All with m_ held.
+  std::string relatorio(Banco& b, const Periodo& p, const std::string& chave, long long limite,
+                        const std::string& hoje, const Escrever& escrever, std::unique_lock<std::mutex>& t);
   void atualizar(Banco& b);
   void reler_pagamentos(Banco& b, const std::vector<int64_t>& ids);
   static bool tirar_pagamentos(Guardado& g, const std::vector<int64_t>& ids);
   void reler_clientes(Banco& b, const std::vector<int64_t>& ids);
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
   std::string primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite);
-  Pagamento pagamento(const Linha& l, const ColunasPagamento& c);
+  static Pagamento pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic);
   static Cliente cliente(const Linha& l);
-  uint32_t nome(std::string_view n);
-  void abrir_espaco(const std::string& chave);
+  static size_t bytes(const Guardado& g);
+  void contar();  // tells the budget what each period holds now
 
   const EscreverLinha escrever_linha_;
   std::mutex m_;
   uint64_t desde_ = 0;  // the database's step the kept rows have reached
-  uint64_t relogio_ = 0;
   std::map<std::string, Guardado> periodos_;
-  std::vector<std::string> nomes_;
-  std::unordered_map<std::string, uint32_t> indice_nomes_;
+  Dicionario dic_;
+  std::unique_ptr<Orcamento> proprio_;  // when not given one
+  Orcamento* const orcamento_;
   std::atomic<int> calculos_ = 0;
   std::atomic<int> leituras_ = 0;
 };

@@ -330,6 +330,8 @@ void VistaClientes::guardar(Banco& b, Leitura& l) {
 
 void VistaClientes::ler(Banco& b, const std::vector<int64_t>* so_estes) {
   dia_ = {};  // of the rows read before: they go now, not at the next list call
+  selecao_ = {};
+  resumo_ = {};
   Leitura l = comecar(so_estes);
   if (l.so_alguns)
     ler_os_alterados(b, *so_estes, l);
@@ -370,6 +372,33 @@ std::shared_ptr<const DiaDaLista> VistaClientes::dia(const std::shared_ptr<const
   if (d.linhas != linhas || d.dia_hoje != dia_hoje || d.alerta != alerta || !d.dia)
     d = Dia{linhas, dia_hoje, alerta, std::make_shared<const DiaDaLista>(dia_da_lista(*linhas, alerta, dia_hoje))};
   return d.dia;
+}
+
+template <class T, class Calcular>
+std::shared_ptr<const T> VistaClientes::das_linhas(DasLinhas<T>& d, const std::shared_ptr<const Linhas>& linhas,
+                                                   std::string chave, int& contagem, const Calcular& calcular) {
+  std::lock_guard trava(m_);
+  if (d.linhas != linhas || d.chave != chave || !d.valor) {
+    d = DasLinhas<T>{linhas, std::move(chave), std::make_shared<const T>(calcular())};
+    ++contagem;
+  }
+  return d.valor;
+}
+
+std::shared_ptr<const SelecaoVista> VistaClientes::selecao(const std::shared_ptr<const Linhas>& linhas, long long alerta,
+                                                           const std::string& hoje, const std::string& modo,
+                                                           const Regua& regua) {
+  std::string chave = hoje + '|' + std::to_string(alerta) + '|' + modo + '|' + (regua.ativa ? "1" : "0") + '|' +
+                      std::to_string(regua.repetir);
+  for (const long long e : regua.etapas) chave += ',' + std::to_string(e);
+  return das_linhas(selecao_, linhas, std::move(chave), selecoes_,
+                    [&] { return selecionar_vista(*linhas, alerta, hoje, modo, regua); });
+}
+
+std::shared_ptr<const ResumoVista> VistaClientes::resumo(const std::shared_ptr<const Linhas>& linhas, long long alerta,
+                                                         const std::string& hoje) {
+  return das_linhas(resumo_, linhas, hoje + '|' + std::to_string(alerta), resumos_,
+                    [&] { return resumir_vista(*linhas, alerta, hoje); });
 }
 
 }  // namespace vencora

@@ -17,6 +17,9 @@
 //  6. Kept rows change where they lie only while no call holds them (the view's reference is
 //     the only one); the rows a call was given never change under it.
 //  7. `configuracoes_` are the settings at step `desde_`.
+//  8. `selecao_` and `resumo_`, when kept, are selecionar_vista and resumir_vista of their
+//     `linhas` (the kept rows, never changed while they are kept: they go as soon as the rows
+//     are read again) for their key: the day and the settings each reads.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "rules/cobrancas.h"
 #include "rules/guardado.h"
+#include "rules/painel.h"
 #include "rules/lista_clientes.h"
 #include "storage/banco.h"
 
@@ -62,6 +67,16 @@ class VistaClientes {
   // from them alone (dia_da_lista), worked out once for those rows.
   std::shared_ptr<const DiaDaLista> dia(const std::shared_ptr<const Linhas>& linhas,
                                         const std::optional<long long>& dia_hoje, long long alerta);
+  // The billing queue's selection of `linhas` (selecionar_vista), worked out once for those
+  // rows, the day and the settings it reads.
+  std::shared_ptr<const SelecaoVista> selecao(const std::shared_ptr<const Linhas>& linhas, long long alerta,
+                                              const std::string& hoje, const std::string& modo, const Regua& regua);
+  // The dashboard's summary of `linhas` (resumir_vista), the same way.
+  std::shared_ptr<const ResumoVista> resumo(const std::shared_ptr<const Linhas>& linhas, long long alerta,
+                                            const std::string& hoje);
+  // Worked out so far (for tests of the work done).
+  int selecoes() const { return selecoes_; }
+  int resumos() const { return resumos_; }
   // How many times the rows were read, and of those how many read every client (for
   // tests of the work done).
   int leituras() const { return leituras_; }
@@ -99,6 +114,20 @@ class VistaClientes {
     long long alerta = 0;
     std::shared_ptr<const DiaDaLista> dia;
   } dia_;
+  // A figure of the kept rows for a key, worked out once (with m_ held).
+  template <class T>
+  struct DasLinhas {
+    std::shared_ptr<const Linhas> linhas;
+    std::string chave;
+    std::shared_ptr<const T> valor;
+  };
+  template <class T, class Calcular>
+  std::shared_ptr<const T> das_linhas(DasLinhas<T>& d, const std::shared_ptr<const Linhas>& linhas,
+                                      std::string chave, int& contagem, const Calcular& calcular);
+  DasLinhas<SelecaoVista> selecao_;
+  DasLinhas<ResumoVista> resumo_;
+  int selecoes_ = 0;
+  int resumos_ = 0;
   int leituras_ = 0;
   int leituras_inteiras_ = 0;
 };

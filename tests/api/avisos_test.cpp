@@ -2,11 +2,14 @@
 // and their settings, as the bridge calls them, with today fixed at 2025-03-10.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ambiente_operacoes.h"
 #include "storage/repositorios.h"
+#include "vistas/vistas.h"
 
 using namespace vencora;
 
@@ -290,4 +293,44 @@ TEST_F(Avisos, CartoesDoPainel) {
   p = chamar("resumo_painel", {{"hora", 9}});
   EXPECT_EQ(p["promessas"], (Json{{"hoje", 0}, {"nao_cumpridas", 1}}));
   EXPECT_EQ(p["avisos_hoje"], (Json{{"enviados", 0}, {"devidos", 1}}));  // Ana's broken promise; Bia waits for D+3
+}
+
+// The queue's selection is worked out once for the kept rows, the day and the settings it
+// reads: a call again works nothing out, and after each kind of change the answer is the
+// one a fresh core gives.
+TEST_F(Avisos, FilaGuardadaAteAsLinhasOuOsAjustesMudarem) {
+  const long long ana = cliente("Ana Lima", "2025-03-08");
+  cliente("Bia Reis", "2025-03-12");
+  cliente("Caio Dias", "2025-03-19");
+  cliente("Duda Mota", "2025-04-25");
+  const auto selecoes = [&] { return ctx.vistas->clientes.selecoes(); };
+  const auto de_um_novo = [&](const std::string& op) {
+    const std::shared_ptr<Vistas> guardadas = ctx.vistas;
+    ctx.vistas = novas_vistas();
+    const Json r = chamar(op);
+    ctx.vistas = guardadas;
+    return r;
+  };
+  const Json primeira = chamar("listar_cobrancas");
+  EXPECT_EQ(chamar("listar_cobrancas"), primeira);
+  EXPECT_EQ(chamar("fila_cobrancas"), de_um_novo("fila_cobrancas"));
+  EXPECT_EQ(selecoes(), 1);
+  const std::vector<std::pair<std::string, std::function<void()>>> mudancas = {
+      {"aviso registrado", [&] { chamar("registrar_aviso", {{"id", ana}}); }},
+      {"janela de alerta", [&] { gravar_configuracao(banco, "dias_alerta", "10"); }},
+      {"régua ligada", [&] { gravar_configuracao(banco, "regua_ativa", "1"); }},
+      {"etapas da régua", [&] { gravar_configuracao(banco, "regua_etapas", "[-9, 0]"); }},
+      {"modo copiar", [&] { gravar_configuracao(banco, "whatsapp_modo", "copiar"); }},
+      {"outro dia", [&] { hoje("2025-03-20"); }},
+  };
+  for (const auto& [nome, mudar] : mudancas) {
+    const int antes = selecoes();
+    const Json velha = chamar("listar_cobrancas");
+    mudar();
+    const Json r = chamar("listar_cobrancas");
+    EXPECT_EQ(r, de_um_novo("listar_cobrancas")) << nome;
+    EXPECT_EQ(chamar("fila_cobrancas"), de_um_novo("fila_cobrancas")) << nome;
+    EXPECT_EQ(selecoes(), antes + 1) << nome;
+    if (nome != "modo copiar" && nome != "etapas da régua") EXPECT_NE(r, velha) << nome;
+  }
 }

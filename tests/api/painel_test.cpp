@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ambiente_operacoes.h"
 #include "nomes_das_linhas.h"
+#include "storage/repositorios.h"
 #include "vistas/vistas.h"
 
 using namespace vencora;
@@ -237,4 +240,41 @@ TEST_F(PainelCobrancas, ListasLongasEmPartesComContagensESomasDeTodas) {
 
   EXPECT_EQ(erro("listar_cobrancas", {{"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
   EXPECT_EQ(erro("resumo_painel", {{"hora", 9}, {"limite", 0}}), "O limite de linhas da lista deve ser pelo menos 1.");
+}
+
+// The dashboard's summary of the clients is worked out once for the kept rows, the day and
+// the alert window: a call again works nothing out (nor reads the month again), and after
+// each kind of change the answer is the one a fresh core gives.
+TEST_F(PainelCobrancas, ResumoGuardadoAteAsLinhasOuOsAjustesMudarem) {
+  const long long ana = cliente("Ana Lima", "2025-03-08");
+  cliente("Bia Reis", "2025-03-12");
+  cliente("Caio Dias", "2025-03-19");
+  cliente("Duda Mota", "2025-04-25", "pausado");
+  const auto resumos = [&] { return ctx.vistas->clientes.resumos(); };
+  const auto de_um_novo = [&] {
+    const std::shared_ptr<Vistas> guardadas = ctx.vistas;
+    ctx.vistas = novas_vistas();
+    const Json r = painel();
+    ctx.vistas = guardadas;
+    return r;
+  };
+  const Json primeiro = painel();
+  EXPECT_EQ(painel(), primeiro);
+  EXPECT_EQ(resumos(), 1);
+  EXPECT_EQ(ctx.vistas->faturamento.leituras(), 1);
+  const std::vector<std::pair<std::string, std::function<void()>>> mudancas = {
+      {"renovação", [&] { renovar(ana, "2025-03-10", 35, 10); }},
+      {"janela de alerta", [&] { gravar_configuracao(banco, "dias_alerta", "10"); }},
+      {"cliente pausado", [&] { banco.executar("UPDATE clientes SET situacao = 'pausado' WHERE nome = 'Bia Reis'"); }},
+      {"outro dia", [&] { plataforma.fixar_hoje("2025-03-20"); }},
+  };
+  for (const auto& [nome, mudar] : mudancas) {
+    const int antes = resumos();
+    const Json velho = painel();
+    mudar();
+    const Json r = painel();
+    EXPECT_EQ(r, de_um_novo()) << nome;
+    EXPECT_NE(r, velho) << nome;
+    EXPECT_EQ(resumos(), antes + 1) << nome;
+  }
 }

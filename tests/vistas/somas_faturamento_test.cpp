@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "banco_temporario.h"
+#include "vistas/vistas.h"
 
 using namespace vencora;
 
@@ -29,6 +30,23 @@ class SomasDoFaturamento : public BancoTemporario {
         "vencimento_novo) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
         Json::array({cliente, plano, data, valor, custo, forma, "2025-03-01", "2025-04-01"}));
   }
+  // `n` payments of `ano` over twelve plans and three methods, with a few distinct values.
+  void muitos(int n, int ano) {
+    b().executar(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1) "
+        "INSERT INTO pagamentos (cliente_nome, plano_nome, data, valor, custo, forma, vencimento_anterior, "
+        "vencimento_novo) SELECT 'C' || i, 'Plano ' || (i % 12), printf('%04d-%02d-%02d', $2, 1 + i % 12, 1 + i % 28), "
+        "35 + (i % 7) / 10.0, 10, CASE i % 3 WHEN 0 THEN 'pix' WHEN 1 THEN 'dinheiro' ELSE 'cartao' END, '', '' FROM n",
+        Json::array({n, ano}));
+  }
+  static std::function<std::string(const SomaFaturamento&, std::string_view, const std::optional<Pendencias>&)>
+  escrever(const Periodo& p) {
+    return [p](const SomaFaturamento& soma, std::string_view primeiros, const std::optional<Pendencias>& pendencias) {
+      return texto_json(montar_relatorio(soma, Json::array(), pendencias, p, "2025-03-10")) + "|" +
+             std::string(primeiros);
+    };
+  }
+  std::string relatorio(SomasFaturamento& s, const Periodo& p) { return s.relatorio(b(), p, 5, "2025-03-10", escrever(p)); }
   long long cliente(const std::string& nome, const std::string& vencimento) {
     return inserir(
         "INSERT INTO clientes (nome, valor, custo, ciclo_tipo, ciclo_qtd, vencimento, dia_base, situacao) "
@@ -98,4 +116,63 @@ TEST_F(SomasDoFaturamento, FigurasDoPeriodoNovoAntesDaTrava) {
   EXPECT_EQ(ao_ler, 2);
   EXPECT_EQ(guardadas.calculos(), 2);
   EXPECT_EQ(do_ano, SomasFaturamento(kLinhaEmTexto).relatorio(b(), ano, 5, "2025-03-10", escrever(ano)));
+}
+
+// A kept payment is its id and two places in dictionaries shared by every period: a year
+// of 20,000 payments with a few plans, methods and values holds about 24 bytes each.
+TEST_F(SomasDoFaturamento, PagamentoGuardadoOcupaPoucosBytes) {
+  muitos(20000, 2024);
+  SomasFaturamento guardadas(kLinhaEmTexto);
+  const Periodo ano{2024, 0};
+  const std::string texto = relatorio(guardadas, ano);
+  EXPECT_LT(guardadas.bytes_guardados(), 20000u * 26 + 32768);
+  EXPECT_EQ(relatorio(guardadas, ano), texto);
+  EXPECT_EQ(guardadas.leituras(), 1);
+}
+
+// Past the budget the least used periods go first, never the one asked for: a year larger
+// than the whole budget is kept alone, months read after it push it out, and every answer
+// is the one a fresh reading gives.
+TEST_F(SomasDoFaturamento, PeriodosGuardadosCabemNoOrcamento) {
+  muitos(6000, 2024);
+  for (int m = 1; m <= 4; ++m) pagamento("2025-0" + std::to_string(m) + "-05", 10 * m, m);
+  constexpr size_t kLimite = 64 << 10;
+  Orcamento orcamento(kLimite);
+  SomasFaturamento guardadas(kLinhaEmTexto, &orcamento);
+  const auto novo = [&](const Periodo& p) {
+    SomasFaturamento s(kLinhaEmTexto);
+    return relatorio(s, p);
+  };
+  const auto conferir = [&](const Periodo& p) {
+    ASSERT_EQ(relatorio(guardadas, p), novo(p)) << chave_periodo(p);
+    if (guardadas.periodos_guardados() > 1) EXPECT_LE(guardadas.bytes_guardados(), kLimite) << chave_periodo(p);
+    EXPECT_EQ(orcamento.total(), guardadas.bytes_guardados());
+  };
+  const Periodo ano{2024, 0};
+  conferir(ano);
+  conferir(ano);
+  EXPECT_GT(guardadas.bytes_guardados(), kLimite);  // alone, and kept: the second call read nothing
+  EXPECT_EQ(guardadas.leituras(), 1);
+  for (int m = 1; m <= 4; ++m) conferir({2025, m});
+  EXPECT_EQ(guardadas.periodos_guardados(), 4u);  // the year went first
+  conferir({2025, 1});
+  EXPECT_EQ(guardadas.leituras(), 5);
+  conferir(ano);  // read again, and alone once more
+  EXPECT_EQ(guardadas.leituras(), 6);
+  EXPECT_EQ(guardadas.periodos_guardados(), 1u);
+}
+
+// The budget is shared: a kept period pushes out the indicators' answer used before it.
+TEST_F(SomasDoFaturamento, OrcamentoComumAsVistas) {
+  muitos(6000, 2024);
+  Vistas vistas(kLinhaEmTexto, 64 << 10);
+  int calculos = 0;
+  const auto indicador = [&] { return vistas.indicadores.resposta(b(), "k", [&] { return std::to_string(++calculos); }); };
+  EXPECT_EQ(indicador(), "1");
+  EXPECT_EQ(indicador(), "1");
+  EXPECT_EQ(vistas.indicadores.guardadas(), 1u);
+  vistas.faturamento.relatorio(b(), {2024, 0}, 5, "2025-03-10", escrever({2024, 0}));
+  EXPECT_EQ(vistas.indicadores.guardadas(), 0u);
+  EXPECT_EQ(vistas.faturamento.periodos_guardados(), 1u);
+  EXPECT_EQ(indicador(), "2");
 }
