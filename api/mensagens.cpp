@@ -41,6 +41,8 @@ struct Mensagem {
   std::string modelo_da_etapa;  // what the history keeps once it is handed over
   // Markers of the template that nothing filled: the page warns before handing it over.
   std::vector<std::string> desconhecidos = {};
+  // Which template it was, for the editor: the kind, the step's key, or "boas_vindas".
+  std::string modelo = {};
 };
 
 // With late fee and interest on, the data of a message carry them for `hoje`.
@@ -56,7 +58,7 @@ Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, c
   const std::string vencimento = texto_do_campo(cliente, "vencimento");
   const std::string tipo = tipo_de_aviso(vencimento, hoje);
   std::string modelo = configuracao(cfg, chave_mensagem(tipo));
-  std::string da_etapa;
+  std::string da_etapa, chave_do_modelo = tipo;
   const Regua regua = regua_de(cfg);
   std::optional<std::string> etapa;
   if (regua.ativa)
@@ -66,13 +68,15 @@ Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, c
       // An empty text is no text of its own: the step goes back to its kind's.
       if (!configuracao(cfg, chave).empty()) {
         modelo = configuracao(cfg, chave);
+        chave_do_modelo = chave;
         da_etapa = chave == "msg_etapa_repeticao" ? "repetição" : e->rotulo;
       }
     }
   std::vector<std::string> desconhecidos;
   Mensagem m{montar_mensagem(modelo, com_encargos(dados_mensagem(cliente), cfg, hoje), ler_empresa(ctx.banco), hoje,
                              pix_na_linha(cfg), &desconhecidos),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, da_etapa, desconhecidos};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, da_etapa, desconhecidos,
+             chave_do_modelo};
   m.historico = {cliente.value("id", 0LL), hoje, tipo, etapa, vencimento, m.modo, m.texto};
   return m;
 }
@@ -97,7 +101,8 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
   std::vector<std::string> desconhecidos;
   Mensagem m{montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
                              &desconhecidos),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
+             "agradecimento"};
   // A payment whose client was deleted has no history to join.
   m.historico = {cliente.is_object() ? cliente.value("id", 0LL) : 0LL, hoje, "agradecimento", std::nullopt,
                  d.vencimento, m.modo, m.texto};
@@ -111,7 +116,8 @@ Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& 
   std::vector<std::string> desconhecidos;
   Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
                              &desconhecidos),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos};
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
+             "boas_vindas"};
   m.historico = {cliente.value("id", 0LL), hoje, "boas_vindas", std::nullopt, texto_do_campo(cliente, "vencimento"),
                  m.modo, m.texto};
   return m;
@@ -134,8 +140,8 @@ bool parar_nos_marcadores(const Argumentos& a, const Mensagem& m) {
 }
 
 Json resposta_dos_marcadores(const Mensagem& m) {
-  return Json{{"acao", "marcadores"}, {"marcadores", m.desconhecidos}, {"texto", m.texto}, {"link", nullptr},
-              {"aviso", nullptr}};
+  return Json{{"acao", "marcadores"}, {"marcadores", m.desconhecidos}, {"modelo", m.modelo}, {"texto", m.texto},
+              {"link", nullptr}, {"aviso", nullptr}};
 }
 
 // Hands the text over: opens the link, or copies through the window's clipboard,

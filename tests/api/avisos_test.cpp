@@ -348,6 +348,7 @@ TEST_F(Avisos, MarcadorDesconhecidoSoVaiQuandoOUsuarioConfirma) {
   const Json parada = chamar("enviar_aviso", {{"id", ana}});
   EXPECT_EQ(parada["acao"], "marcadores");
   EXPECT_EQ(parada["marcadores"], fila["marcadores_desconhecidos"]);
+  EXPECT_EQ(parada["modelo"], "antes");  // the editor opens on it
   EXPECT_EQ(plataforma.registro().size(), abertos);
   EXPECT_EQ(historico(ana)["quantidade"], 0);
   EXPECT_TRUE(chamar("buscar_cliente", {{"id", ana}})["ultimo_aviso"].is_null());
@@ -374,6 +375,7 @@ TEST_F(Avisos, MarcadorDesconhecidoSoVaiQuandoOUsuarioConfirma) {
   const Json agradecimento = chamar("enviar_agradecimento", {{"id", pagamento}});
   EXPECT_EQ(agradecimento["acao"], "marcadores");
   EXPECT_EQ(agradecimento["marcadores"], Json::array({"{obrigado_extra}"}));
+  EXPECT_EQ(agradecimento["modelo"], "agradecimento");
   gravar_configuracao(banco, "msg_boas_vindas", "Bem-vinda, {nome}! {}{plano_novo}");
   EXPECT_EQ(chamar("enviar_boas_vindas", {{"id", ana}})["marcadores"], Json::array({"{plano_novo}"}));
   EXPECT_EQ(historico(ana)["quantidade"], 2);  // the two reminders only

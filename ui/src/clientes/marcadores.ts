@@ -8,12 +8,12 @@ const em_lista = (itens: string[]) =>
   itens.length < 2 ? (itens[0] ?? '') : itens.slice(0, -1).join(', ') + ' e ' + itens[itens.length - 1];
 
 // The question asked before a text with markers nothing fills goes to WhatsApp: send it as
-// it is, or go and edit the template (`antesDeEditar` closes what is open first).
+// it is, or go and edit that template (`antesDeEditar` closes what is open first).
 export function usePerguntaMarcadores(antesDeEditar?: () => void): PerguntaMarcadores {
   const { confirmar } = useRetorno();
   const { navegar } = useAplicacao();
   return useCallback(
-    (marcadores: string[]) => {
+    (marcadores: string[], modelo: string) => {
       const um = marcadores.length === 1;
       return confirmar({
         titulo: um ? 'Marcador desconhecido no texto' : 'Marcadores desconhecidos no texto',
@@ -29,7 +29,7 @@ export function usePerguntaMarcadores(antesDeEditar?: () => void): PerguntaMarca
           rotulo: 'Editar o texto',
           fazer: () => {
             antesDeEditar?.();
-            navegar({ pagina: 'mensagens' });
+            navegar({ pagina: 'mensagens', mensagem: modelo });
           },
         },
       });

@@ -88,6 +88,7 @@ export interface Entrega {
   // `marcadores`: nothing was handed over; the template has the markers named in `marcadores`.
   acao: 'aberto' | 'copiado' | 'copiar' | 'marcadores';
   marcadores?: string[];
+  modelo?: string; // which template: a kind, a step's key or "boas_vindas"
   texto: string;
   link: string | null;
   no_whatsapp_web?: boolean; // opened in WhatsApp Web because the application is missing
@@ -101,7 +102,7 @@ export interface ResultadoEntrega {
 }
 
 // Asked when the template has markers nothing fills: true sends the text as it is.
-export type PerguntaMarcadores = (marcadores: string[]) => Promise<boolean>;
+export type PerguntaMarcadores = (marcadores: string[], modelo: string) => Promise<boolean>;
 
 // Runs a delivery operation; when the core asks the page to copy, copies and then
 // runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded). A
@@ -114,7 +115,7 @@ export async function entregar(
 ): Promise<ResultadoEntrega> {
   let r = await invocar(operacao, args);
   if (r.acao === 'marcadores') {
-    if (!perguntar || !(await perguntar(r.marcadores ?? []))) return { enviado: false, copiado: false, aviso: null };
+    if (!perguntar || !(await perguntar(r.marcadores ?? [], r.modelo ?? ''))) return { enviado: false, copiado: false, aviso: null };
     r = await invocar(operacao, { ...args, enviar_assim: true });
   }
   if (r.acao === 'copiar') {
