@@ -74,7 +74,7 @@ void IndiceDeTexto::marcar(std::string_view texto, std::vector<char>& achados, b
   d_->marcar(texto, achados, exata);
 }
 bool IndiceDeTexto::contem(size_t i, std::string_view texto, bool exata) const { return d_->contem(i, texto, exata); }
-const uint64_t* IndiceDeTexto::com_byte(unsigned char b) const { return d_->com_byte(b); }
+const uint64_t* IndiceDeTexto::com_byte(unsigned char b, bool exata) const { return d_->com_byte(b, exata); }
 size_t IndiceDeTexto::tamanho() const { return d_->inicio_.size() - 1; }
 
 size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde) {
