@@ -3,7 +3,7 @@
 // at the smallest window.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { JANELA_MINIMA, dadosDeCliente, empresa, focado, sessaoDeTeste, tabAte, type Instancia } from './servidor';
+import { JANELA_MINIMA, dadosDeCliente, empresa, focado, salvarTela, sessaoDeTeste, tabAte, type Instancia } from './servidor';
 
 describe('marcadores desconhecidos antes de enviar', () => {
   const sessao = sessaoDeTeste();
@@ -40,6 +40,7 @@ describe('marcadores desconhecidos antes de enviar', () => {
       .poll(() => fila.locator('[data-marcadores-desconhecidos]').innerText())
       .toBe('Marcador desconhecido no texto: {nome_do_cliente}. Ele vai como está escrito.');
     await expect.poll(() => focado(p)).toBe('Enviar e ir para o próximo');
+    await salvarTela(p, 'marcadores-fila');
 
     const pergunta = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Marcador desconhecido no texto' }) });
     await p.keyboard.press('Enter');
@@ -51,6 +52,7 @@ describe('marcadores desconhecidos antes de enviar', () => {
       .waitFor();
     // The safe way out has the focus; Escape sends nothing and keeps the client in its turn.
     await expect.poll(() => focado(p)).toBe('Editar o texto');
+    await salvarTela(p, 'marcadores-pergunta');
     await p.keyboard.press('Escape');
     await pergunta.waitFor({ state: 'detached' });
     await fila.getByRole('heading', { name: 'Aviso 1 de 2' }).waitFor();
