@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "api/operacoes.h"
+#include "rules/centavos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/ordenacao.h"
@@ -27,11 +28,13 @@ void registrar_cadastros(Operacoes& ops) {
     for (auto& p : planos) {
       const std::string tipo = p.value("ciclo_tipo", std::string());
       const double qtd = quantidade_de(p["ciclo_qtd"]);
-      const double mensal = equivalente_mensal(ler_valor(p["valor"]), tipo, qtd);
+      // Each figure rounded once from the exact price per 30 days.
+      const Fracao mensal = por_mes(ler_valor(p["valor"]), tipo, qtd);
       p["rotulo_ciclo"] = rotulo_ciclo(tipo, qtd);
-      p["equivalente_mensal"] = mensal;
+      p["equivalente_mensal"] = reais_de(arredondar_fracao(mensal));
       const bool por_tela = p.value("por_tela", 0) != 0;
-      p["receita_mensal"] = mensal * ler_valor(p[por_tela ? "telas_ativas" : "clientes"]);
+      const auto quantos = static_cast<long long>(ler_valor(p[por_tela ? "telas_ativas" : "clientes"]));
+      p["receita_mensal"] = reais_de(arredondar_fracao(mensal * fracao(quantos)));
     }
     return planos;
   });

@@ -1,6 +1,7 @@
 // Client reads with their status, and the changes of a client's situation.
 #include "api/regras_comum.h"
 #include "api/lista_em_partes.h"
+#include "rules/centavos.h"
 #include "rules/formatos.h"
 #include "rules/renovacao.h"
 #include "storage/renovacao.h"
@@ -47,8 +48,8 @@ void registrar_regras_clientes(Operacoes& ops) {
     ctx.banco.percorrer("SELECT valor, custo FROM pagamentos WHERE cliente_id = $1 ORDER BY data DESC, id DESC",
                         Json::array({id}), [&](const Linha& l) {
                           const double valor = ler_valor(l.valor(0));
-                          total += valor;
-                          lucro += valor - ler_valor(l.valor(1));
+                          acumular(total, valor);
+                          acumular(lucro, diferenca(valor, ler_valor(l.valor(1))));
                           ++quantidade;
                         });
     return Json{{"cliente", cliente_com_situacao(std::move(cliente), ler_configuracoes(ctx.banco), hoje_de(ctx))},

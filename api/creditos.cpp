@@ -39,6 +39,10 @@ Json resumo_de_creditos(Banco& b, long long fornecedor_id, const std::string& ho
               {"movimentos", std::move(movimentos)}};
 }
 
+double custo_dos_creditos_usados(Banco& b, long long fornecedor_id, long long usados, const std::string& hoje) {
+  return custo_dos_creditos(resumir_creditos(para_resumo(movimentos_creditos(b, fornecedor_id)), hoje), usados);
+}
+
 void registrar_creditos(Operacoes& ops) {
   // {fornecedor, data, quantidade, valor} → {id}
   ops.registrar("registrar_compra_creditos", [](Contexto& ctx, const Argumentos& a) -> Json {

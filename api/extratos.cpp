@@ -15,6 +15,7 @@
 #include "api/regras_comum.h"
 #include "api/plataforma.h"
 #include "documents/leitor_xlsx.h"
+#include "rules/centavos.h"
 #include "rules/celulas_planilha.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
@@ -261,7 +262,7 @@ void registrar_extratos(Operacoes& ops) {
         r.cliente = cliente;
         r.data = l.data;
         r.valor = reais(l.centavos);
-        r.custo = arredondar(ler_valor(cliente.value("custo", Json(0))) * static_cast<double>(ciclos));
+        r.custo = reais_vezes(ler_valor(cliente.value("custo", Json(0))), ciclos);
         r.forma = l.forma;
         r.vencimento_novo = novo_vencimento(cliente, ciclos, pela_data_de_hoje, hoje);
         r.observacao = "Extrato " + esc.arquivo + (e.banco.empty() ? "" : " (" + e.banco + ")");

@@ -39,7 +39,7 @@ void figuras_de_hoje(Json& r, Banco& b, const std::vector<ClienteDosIndicadores>
                      const std::string& hoje) {
   const std::string mes = hoje.substr(0, 7);
   const std::string fim_do_mes = ultimo_dia(mes);
-  double mrr = 0;
+  SomaExata mrr;  // rounded once, at the end
   long long ativos = 0, a_vencer = 0;
   Centavos previsto = 0;
   struct Faixa {
@@ -56,7 +56,7 @@ void figuras_de_hoje(Json& r, Banco& b, const std::vector<ClienteDosIndicadores>
   for (const auto& c : clientes) {
     if (c.situacao != "ativo") continue;
     ++ativos;
-    mrr += mensal_equivalente(c.valor, c.ciclo_tipo, c.ciclo_qtd);
+    mrr.somar(mensal_equivalente(c.valor, c.ciclo_tipo, c.ciclo_qtd));
     if (c.vencimento < hoje) {
       const long long dias = dias_entre(c.vencimento, hoje);
       if (dias < 1) continue;  // a due date that does not read
@@ -90,7 +90,7 @@ void figuras_de_hoje(Json& r, Banco& b, const std::vector<ClienteDosIndicadores>
   long long novos_hoje = 0;
   for (const auto& [dia, n] : novos_por_dia(b, hoje, hoje)) novos_hoje += n;
 
-  r["mrr"] = arredondar(mrr / 100);
+  r["mrr"] = mrr.em_reais();
   r["ativos"] = ativos;
   r["hoje"] = {{"recebido", reais(recebido_hoje)}, {"renovacoes", renovacoes_hoje}, {"novos", novos_hoje}};
   r["mes"] = {{"recebido", reais(recebido_mes)},

@@ -39,6 +39,10 @@ struct Mensagem {
   AvisoEntregue historico;
   // The schedule's step whose own template was used; empty when it was the kind's.
   std::string modelo_da_etapa;  // what the history keeps once it is handed over
+  // Markers of the template that nothing filled: the page warns before handing it over.
+  std::vector<std::string> desconhecidos = {};
+  // Which template it was, for the editor: the kind, the step's key, or "boas_vindas".
+  std::string modelo = {};
 };
 
 // With late fee and interest on, the data of a message carry them for `hoje`.
@@ -54,7 +58,7 @@ Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, c
   const std::string vencimento = texto_do_campo(cliente, "vencimento");
   const std::string tipo = tipo_de_aviso(vencimento, hoje);
   std::string modelo = configuracao(cfg, chave_mensagem(tipo));
-  std::string da_etapa;
+  std::string da_etapa, chave_do_modelo = tipo;
   const Regua regua = regua_de(cfg);
   std::optional<std::string> etapa;
   if (regua.ativa)
@@ -64,12 +68,15 @@ Mensagem aviso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, c
       // An empty text is no text of its own: the step goes back to its kind's.
       if (!configuracao(cfg, chave).empty()) {
         modelo = configuracao(cfg, chave);
+        chave_do_modelo = chave;
         da_etapa = chave == "msg_etapa_repeticao" ? "repetição" : e->rotulo;
       }
     }
+  std::vector<std::string> desconhecidos;
   Mensagem m{montar_mensagem(modelo, com_encargos(dados_mensagem(cliente), cfg, hoje), ler_empresa(ctx.banco), hoje,
-                             pix_na_linha(cfg)),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, da_etapa};
+                             pix_na_linha(cfg), &desconhecidos),
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, da_etapa, desconhecidos,
+             chave_do_modelo};
   m.historico = {cliente.value("id", 0LL), hoje, tipo, etapa, vencimento, m.modo, m.texto};
   return m;
 }
@@ -91,8 +98,11 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
   d.plano = texto_do_campo(pagamento, "plano_nome");
   const Json cliente =
       pagamento["cliente_id"].is_number() ? buscar_cliente(ctx.banco, pagamento["cliente_id"].get<long long>()) : Json();
-  Mensagem m{montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, ""};
+  std::vector<std::string> desconhecidos;
+  Mensagem m{montar_mensagem(configuracao(cfg, "msg_agradecimento"), d, ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
+                             &desconhecidos),
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
+             "agradecimento"};
   // A payment whose client was deleted has no history to join.
   m.historico = {cliente.is_object() ? cliente.value("id", 0LL) : 0LL, hoje, "agradecimento", std::nullopt,
                  d.vencimento, m.modo, m.texto};
@@ -103,8 +113,11 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
 Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
   const std::string modelo =
       cfg.is_object() && cfg.contains("msg_boas_vindas") ? configuracao(cfg, "msg_boas_vindas") : texto_boas_vindas_padrao;
-  Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, ""};
+  std::vector<std::string> desconhecidos;
+  Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
+                             &desconhecidos),
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
+             "boas_vindas"};
   m.historico = {cliente.value("id", 0LL), hoje, "boas_vindas", std::nullopt, texto_do_campo(cliente, "vencimento"),
                  m.modo, m.texto};
   return m;
@@ -118,6 +131,17 @@ Json exigir_pagamento(Contexto& ctx, long long id) {
   Json p = buscar_pagamento(ctx.banco, id);
   if (p.is_null()) throw ErroOperacao("Pagamento não encontrado. Ele pode ter sido excluído.");
   return p;
+}
+
+// A text whose template has markers nothing filled is not handed over unless the page says
+// `enviar_assim` (the user saw them): the answer names them, with `acao` "marcadores".
+bool parar_nos_marcadores(const Argumentos& a, const Mensagem& m) {
+  return !m.desconhecidos.empty() && !(a.tem("enviar_assim") && a.logico("enviar_assim"));
+}
+
+Json resposta_dos_marcadores(const Mensagem& m) {
+  return Json{{"acao", "marcadores"}, {"marcadores", m.desconhecidos}, {"modelo", m.modelo}, {"texto", m.texto},
+              {"link", nullptr}, {"aviso", nullptr}};
 }
 
 // Hands the text over: opens the link, or copies through the window's clipboard,
@@ -162,7 +186,8 @@ void registrar_regras_mensagens(Operacoes& ops) {
                 {"modo", m.modo},
                 {"pode_avisar", pode_avisar(m.telefone, m.modo)},
                 // Which step's own text went, or null when it was the kind's.
-                {"modelo_etapa", m.modelo_da_etapa.empty() ? Json(nullptr) : Json(m.modelo_da_etapa)}};
+                {"modelo_etapa", m.modelo_da_etapa.empty() ? Json(nullptr) : Json(m.modelo_da_etapa)},
+                {"marcadores_desconhecidos", m.desconhecidos}};
   });
 
   // Any template with any data; without `empresa` the stored business row is used.
@@ -227,6 +252,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
                            " Corrija o cadastro.");
       throw ErroOperacao(texto_do_campo(c, "nome") + " não tem um telefone completo (DDD + número). Edite o cadastro.");
     }
+    if (parar_nos_marcadores(a, m)) return resposta_dos_marcadores(m);
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_entrega_do_aviso(ctx, m);
     r["aviso"] = aviso_da_entrega(r, texto_do_campo(c, "nome") +
@@ -248,6 +274,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Json p = exigir_pagamento(ctx, a.inteiro("id"));
     const Mensagem m = agradecimento_do_pagamento(ctx, p, cfg, hoje_de(ctx));
+    if (parar_nos_marcadores(a, m)) return resposta_dos_marcadores(m);
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_agradecimento(ctx, m);
     r["aviso"] = aviso_da_entrega(r, "Agradecimento copiado! Abra a conversa de " +
@@ -262,6 +289,7 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Json c = exigir_cliente(ctx, a.inteiro("id"));
     const Mensagem m = boas_vindas_do_cliente(ctx, c, cfg, hoje_de(ctx));
+    if (parar_nos_marcadores(a, m)) return resposta_dos_marcadores(m);
     Json r = entregar(ctx, m);
     if (r["acao"] != "copiar") guardar_aviso(ctx.banco, m.historico);
     r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)

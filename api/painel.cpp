@@ -3,6 +3,7 @@
 
 #include "api/lista_em_partes.h"
 #include "api/regras_comum.h"
+#include "rules/centavos.h"
 #include "rules/creditos.h"
 #include "rules/ciclo.h"
 #include "rules/cobrancas.h"
@@ -50,8 +51,8 @@ void cartoes_de_cobranca(Json& painel, VistaClientes& vista, const std::shared_p
   if (encargos.ligados()) {
     double total = 0;
     for (const size_t i : v.vencidos)
-      total += valor_atualizado(clientes[i].numero_valor, clientes[i].vencimento, hoje, encargos).total;
-    painel["valor_vencido_com_encargos"] = arredondar(total);
+      acumular(total, valor_atualizado(clientes[i].numero_valor, clientes[i].vencimento, hoje, encargos).total);
+    painel["valor_vencido_com_encargos"] = total;
   }
 }
 

@@ -31,5 +31,7 @@ std::string exigir_data(const Argumentos& a, const std::string& nome, const std:
 
 // A supplier's credits for `hoje`: {saldo, custo_medio, dias_restantes, movimentos}.
 Json resumo_de_creditos(Banco& b, long long fornecedor_id, const std::string& hoje);
+// What `usados` of its credits cost at their average, rounded once.
+double custo_dos_creditos_usados(Banco& b, long long fornecedor_id, long long usados, const std::string& hoje);
 
 }  // namespace vencora

@@ -47,7 +47,7 @@ Json creditos_da_proposta(Banco& b, const Json& cliente, const std::string& hoje
   return Json{{"fornecedor", uso->fornecedor_id},
               {"usados", uso->quantidade},
               {"saldo", resumo["saldo"]},
-              {"custo", arredondar(resumo["custo_medio"].get<double>() * static_cast<double>(uso->quantidade))}};
+              {"custo", custo_dos_creditos_usados(b, uso->fornecedor_id, uso->quantidade, hoje)}};
 }
 
 }  // namespace

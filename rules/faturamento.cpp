@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/json.h"
+#include "rules/centavos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 
@@ -30,7 +31,7 @@ Json grupos_em_json(const std::vector<Grupo>& grupos, bool com_lucro) {
   Json lista = Json::array();
   for (const auto& g : grupos) {
     Json j{{"nome", g.nome}, {"qtd", g.qtd}, {"receita", g.receita}, {"custo", g.custo}};
-    if (com_lucro) j["lucro"] = g.receita - g.custo;
+    if (com_lucro) j["lucro"] = diferenca(g.receita, g.custo);
     lista.push_back(std::move(j));
   }
   return lista;
@@ -99,8 +100,8 @@ size_t grupo(std::vector<Grupo>& grupos, std::string_view nome) {
 
 void acrescentar(Grupo& g, double valor, double custo) {
   g.qtd += 1;
-  g.receita += valor;
-  g.custo += custo;
+  acumular(g.receita, valor);
+  acumular(g.custo, custo);
 }
 }  // namespace
 
@@ -138,15 +139,17 @@ long long arredondar_inteiro(double x) {
 
 void Totais::somar(double valor, double custo) {
   qtd += 1;
-  receita += valor;
-  custos += custo;
+  acumular(receita, valor);
+  acumular(custos, custo);
 }
 
 void Totais::fechar() {
-  lucro = receita - custos;
+  // Each figure from the exact centavos, rounded once.
+  const Centavos r = centavos_exatos(receita), l = r - centavos_exatos(custos);
+  lucro = reais_de(l);
   margem.reset();
-  if (receita != 0) margem = arredondar_inteiro(lucro / receita * 100);
-  ticket_medio = qtd > 0 ? receita / static_cast<double>(qtd) : 0;
+  if (r != 0) margem = arredondar_fracao(fracao(static_cast<__int128>(l) * 100, r));
+  ticket_medio = qtd > 0 ? reais_de(arredondar_fracao(fracao(r, qtd))) : 0;
 }
 
 Totais totais_do_periodo(const Json& pagamentos) {
@@ -174,7 +177,7 @@ std::array<MesDoGrafico, 12> grafico_dos_meses(const std::array<std::pair<double
   for (const auto& m : meses) escala = std::max(escala, m.receita);
   for (size_t i = 0; i < meses.size(); ++i) {
     auto& m = meses[i];
-    const double lucro = m.receita - m.custo;
+    const double lucro = diferenca(m.receita, m.custo);
     // A month with negative revenue (refunds typed as negatives) draws no bar.
     m.altura = std::max(0.0, m.receita / escala);
     m.parte_lucro = m.receita > 0 ? std::clamp(lucro / m.receita, 0.0, 1.0) : 0;
@@ -190,8 +193,8 @@ std::array<MesDoGrafico, 12> grafico_do_ano(const Json& pagamentos) {
   for (const auto& p : pagamentos) {
     const int mes = mes_da_data(texto_do_campo(p, "data"));
     if (mes == 0) continue;
-    somas[mes - 1].first += numero(p, "valor");
-    somas[mes - 1].second += numero(p, "custo");
+    acumular(somas[mes - 1].first, numero(p, "valor"));
+    acumular(somas[mes - 1].second, numero(p, "custo"));
   }
   return grafico_dos_meses(somas);
 }
@@ -222,8 +225,8 @@ void SomaFaturamento::somar(const Grupos& g, std::string_view data, double valor
   acrescentar(fornecedores_[g.fornecedor], valor, custo);
   acrescentar(formas_[g.forma], valor, custo);
   if (const int mes = mes_da_data(data)) {
-    meses_[mes - 1].first += valor;
-    meses_[mes - 1].second += custo;
+    acumular(meses_[mes - 1].first, valor);
+    acumular(meses_[mes - 1].second, custo);
   }
 }
 
@@ -250,17 +253,18 @@ void somar_pendencia(Pendencias& r, double& custo_previsto, const std::string& s
   if (situacao != "ativo" || !comeca_com(vencimento, chave)) return;
   if (vencimento >= hoje) {
     r.qtd_previsto += 1;
-    r.previsto += valor;
-    custo_previsto += custo;
+    acumular(r.previsto, valor);
+    acumular(custo_previsto, custo);
   } else {
     r.qtd_vencidos += 1;
-    r.vencidos += valor;
+    acumular(r.vencidos, valor);
   }
 }
 
 void fechar_pendencias(Pendencias& r, double custo_previsto, double receita) {
-  r.lucro_previsto = r.previsto - custo_previsto;
-  r.total_se_todos_pagarem = receita + r.previsto;
+  r.lucro_previsto = diferenca(r.previsto, custo_previsto);
+  r.total_se_todos_pagarem = r.previsto;
+  acumular(r.total_se_todos_pagarem, receita);
 }
 
 Pendencias pendencias_do_mes(const Json& clientes, const std::string& chave, const std::string& hoje, double receita) {
@@ -274,7 +278,7 @@ Pendencias pendencias_do_mes(const Json& clientes, const std::string& chave, con
 }
 
 Json linha_do_relatorio(Json pg) {
-  const double lucro = numero(pg, "valor") - numero(pg, "custo");
+  const double lucro = diferenca(numero(pg, "valor"), numero(pg, "custo"));
   pg["forma_rotulo"] = chave_forma(pg);
   pg["lucro"] = lucro;
   return pg;

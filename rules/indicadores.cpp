@@ -9,9 +9,9 @@ namespace vencora {
 
 Centavos centavos(double r) { return std::isfinite(r) ? std::llround(r * 100) : 0; }
 
-double mensal_equivalente(Centavos valor, const std::string& ciclo_tipo, long long ciclo_qtd) {
-  const double n = static_cast<double>(std::max<long long>(ciclo_qtd, 1));
-  return ciclo_tipo == "dias" ? static_cast<double>(valor) * 30 / n : static_cast<double>(valor) / n;
+Fracao mensal_equivalente(Centavos valor, const std::string& ciclo_tipo, long long ciclo_qtd) {
+  const long long n = std::max<long long>(ciclo_qtd, 1);
+  return ciclo_tipo == "dias" ? fracao(static_cast<__int128>(valor) * 30, n) : fracao(valor, n);
 }
 
 const std::vector<std::string> faixas_atraso = {"1-7", "8-15", "16-30", "31-60", "60+"};

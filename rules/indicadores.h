@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-namespace vencora {
+#include "rules/centavos.h"
 
-using Centavos = long long;
+namespace vencora {
 
 Centavos centavos(double reais);
 inline double reais(Centavos c) { return static_cast<double>(c) / 100; }
 
-// A fee's monthly equivalent in centavos, not yet rounded: every N months fee ÷ N,
-// every N days fee × 30 ÷ N.
-double mensal_equivalente(Centavos valor, const std::string& ciclo_tipo, long long ciclo_qtd);
+// A fee's monthly equivalent in centavos, exact and not yet rounded: every N months
+// fee ÷ N, every N days fee × 30 ÷ N.
+Fracao mensal_equivalente(Centavos valor, const std::string& ciclo_tipo, long long ciclo_qtd);
 
 // The aging buckets of days overdue, in order; a day count ≥ 1 falls in exactly one.
 extern const std::vector<std::string> faixas_atraso;  // "1-7", "8-15", "16-30", "31-60", "60+"

@@ -14,8 +14,8 @@ namespace vencora {
 
 struct IndiceDeTexto::Dados {
   explicit Dados(const std::vector<ClienteLista>& clientes);
-  const uint64_t* com_byte(unsigned char b) const;
-  void marcar(std::string_view texto, std::vector<char>& achados) const;
+  const uint64_t* com_byte(unsigned char b, bool exata = false) const;
+  void marcar(std::string_view texto, std::vector<char>& achados, bool exata) const;
   bool contem(size_t i, std::string_view texto, bool exata = false) const;
 
   std::string texto_;          // each client's texts, NUL after each, in the rows' order
@@ -27,16 +27,25 @@ struct IndiceDeTexto::Dados {
   // letters, so walking the texts costs about one search a client.
   mutable std::once_flag com_byte_feito_;
   mutable std::vector<uint64_t> com_byte_;
+  // The same over the texts as written only, for an exact search.
+  mutable std::once_flag com_byte_exato_feito_;
+  mutable std::vector<uint64_t> com_byte_exato_;
   // For a search of two bytes, the same for each pair of bytes side by side in a text: one bit
   // a client when many hold the pair (a 32nd of them or more), else their positions.
-  void ler_pares() const;
-  void marcar_pelos_textos(std::string_view texto, std::vector<char>& achados) const;
-  mutable std::once_flag com_par_feito_;
-  mutable std::array<uint16_t, 256> byte_{};  // each byte's number among those the texts hold, from 1
-  mutable size_t bytes_ = 0;                  // how many the texts hold, plus one
-  mutable std::vector<uint32_t> quantos_par_, desde_par_;  // by the pair's numbers: clients, where they are
-  mutable std::vector<uint64_t> bits_par_;
-  mutable std::vector<uint32_t> clientes_par_;
+  // Two sets: over both forms, and over the texts as written (an exact search), each made
+  // on its first use.
+  struct Pares {
+    std::once_flag feito;
+    std::array<uint16_t, 256> byte{};  // each byte's number among those the texts hold, from 1
+    size_t bytes = 0;                  // how many the texts hold, plus one
+    std::vector<uint32_t> quantos, desde;  // by the pair's numbers: clients, where they are
+    std::vector<uint64_t> bits;
+    std::vector<uint32_t> clientes;
+  };
+  const Pares& pares(bool exata) const;
+  void ler_pares(Pares& r, bool exata) const;
+  void marcar_pelos_textos(std::string_view texto, std::vector<char>& achados, bool exata) const;
+  mutable Pares pares_, pares_exatos_;
 };
 
 IndiceDeTexto::Dados::Dados(const std::vector<ClienteLista>& clientes) {
@@ -62,15 +71,10 @@ IndiceDeTexto::IndiceDeTexto(const std::vector<ClienteLista>& clientes) : d_(std
 IndiceDeTexto::~IndiceDeTexto() = default;
 
 void IndiceDeTexto::marcar(std::string_view texto, std::vector<char>& achados, bool exata) const {
-  if (!exata) return d_->marcar(texto, achados);
-  // Found as usual, then the clients with accents looked at again in their texts as written.
-  std::vector<char> todos(achados.size(), 0);
-  d_->marcar(texto, todos);
-  for (size_t i = 0; i < todos.size(); ++i)
-    if (todos[i] && (d_->exatos_fim_[i] == d_->inicio_[i + 1] || d_->contem(i, texto, true))) achados[i] = 1;
+  d_->marcar(texto, achados, exata);
 }
 bool IndiceDeTexto::contem(size_t i, std::string_view texto, bool exata) const { return d_->contem(i, texto, exata); }
-const uint64_t* IndiceDeTexto::com_byte(unsigned char b) const { return d_->com_byte(b); }
+const uint64_t* IndiceDeTexto::com_byte(unsigned char b, bool exata) const { return d_->com_byte(b, exata); }
 size_t IndiceDeTexto::tamanho() const { return d_->inicio_.size() - 1; }
 
 size_t achar_texto(std::string_view texto, std::string_view procurado, size_t desde) {
@@ -107,22 +111,25 @@ size_t achar_texto(std::string_view texto, std::string_view procurado, size_t de
 }
 
 
-const uint64_t* IndiceDeTexto::Dados::com_byte(unsigned char b) const {
+const uint64_t* IndiceDeTexto::Dados::com_byte(unsigned char b, bool exata) const {
   const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
-  std::call_once(com_byte_feito_, [&] {
-    com_byte_.assign(256 * palavras, 0);
+  auto& tabela = exata ? com_byte_exato_ : com_byte_;
+  std::call_once(exata ? com_byte_exato_feito_ : com_byte_feito_, [&] {
+    tabela.assign(256 * palavras, 0);
     for (size_t i = 0; i < n; ++i)
-      for (size_t p = inicio_[i]; p < inicio_[i + 1]; ++p)
-        com_byte_[static_cast<unsigned char>(texto_[p]) * palavras + i / 64] |= uint64_t{1} << (i % 64);
+      for (size_t p = inicio_[i], fim = exata ? exatos_fim_[i] : inicio_[i + 1]; p < fim; ++p)
+        tabela[static_cast<unsigned char>(texto_[p]) * palavras + i / 64] |= uint64_t{1} << (i % 64);
   });
-  return com_byte_.data() + b * palavras;
+  return tabela.data() + b * palavras;
 }
 
-void IndiceDeTexto::Dados::marcar(std::string_view texto, std::vector<char>& achados) const {
+// With `exata`, a client matches in its texts as written only: the bytes and pairs are then
+// those of the texts as written.
+void IndiceDeTexto::Dados::marcar(std::string_view texto, std::vector<char>& achados, bool exata) const {
   if (texto.empty() || texto.find('\0') != std::string_view::npos) return;
   const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
   if (texto.size() == 1) {
-    const uint64_t* bits = com_byte(static_cast<unsigned char>(texto[0]));
+    const uint64_t* bits = com_byte(static_cast<unsigned char>(texto[0]), exata);
     for (size_t w = 0; w < palavras; ++w)
       for (uint64_t b = bits[w]; b != 0; b &= b - 1) achados[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = 1;
     return;
@@ -130,31 +137,33 @@ void IndiceDeTexto::Dados::marcar(std::string_view texto, std::vector<char>& ach
   {
     // Two bytes: the clients holding that pair. More: those holding its rarest pair, each
     // then searched on its own.
-    std::call_once(com_par_feito_, [this] { ler_pares(); });
+    const Pares& pr = pares(exata);
     const auto par_em = [&](size_t j) {  // 0 (no client's) when a byte is in no text
-      const size_t a = byte_[static_cast<unsigned char>(texto[j])], b = byte_[static_cast<unsigned char>(texto[j + 1])];
-      return a && b ? a * bytes_ + b : 0;
+      const size_t a = pr.byte[static_cast<unsigned char>(texto[j])], b = pr.byte[static_cast<unsigned char>(texto[j + 1])];
+      return a && b ? a * pr.bytes + b : 0;
     };
     size_t par = par_em(0);
     for (size_t j = 1; j + 1 < texto.size(); ++j)
-      if (quantos_par_[par_em(j)] < quantos_par_[par]) par = par_em(j);
-    const size_t quantos = quantos_par_[par], desde = desde_par_[par];
+      if (pr.quantos[par_em(j)] < pr.quantos[par]) par = par_em(j);
+    const size_t quantos = pr.quantos[par], desde = pr.desde[par];
     // When even the rarest pair is in most clients, one pass over all texts costs less.
-    if (texto.size() > 2 && quantos * 4 > n) return marcar_pelos_textos(texto, achados);
+    if (texto.size() > 2 && quantos * 4 > n) return marcar_pelos_textos(texto, achados, exata);
     const auto achou = [&](size_t i) {
-      if (texto.size() == 2 || contem(i, texto)) achados[i] = 1;
+      if (texto.size() == 2 || contem(i, texto, exata)) achados[i] = 1;
     };
     if (quantos * 32 >= n) {
-      const uint64_t* bits = bits_par_.data() + desde;
+      const uint64_t* bits = pr.bits.data() + desde;
       for (size_t w = 0; w < palavras; ++w)
         for (uint64_t b = bits[w]; b != 0; b &= b - 1) achou(w * 64 + static_cast<size_t>(__builtin_ctzll(b)));
     } else {
-      for (size_t j = desde; j < desde + quantos; ++j) achou(clientes_par_[j]);
+      for (size_t j = desde; j < desde + quantos; ++j) achou(pr.clientes[j]);
     }
   }
 }
 
-void IndiceDeTexto::Dados::marcar_pelos_textos(std::string_view texto, std::vector<char>& achados) const {
+// The first match in a client's part is the earliest: when it lies in the accentless form
+// (after the texts as written), the texts as written hold none.
+void IndiceDeTexto::Dados::marcar_pelos_textos(std::string_view texto, std::vector<char>& achados, bool exata) const {
   const std::string_view todos(texto_);
   size_t i = 0;  // the client of the last match: the next ones are further on, mostly a few clients on
   for (size_t pos = achar_texto(todos, texto); pos != std::string_view::npos;) {
@@ -162,62 +171,68 @@ void IndiceDeTexto::Dados::marcar_pelos_textos(std::string_view texto, std::vect
     if (inicio_[i + 1] <= pos)
       i = static_cast<size_t>(std::upper_bound(inicio_.begin() + static_cast<std::ptrdiff_t>(i), inicio_.end(), pos) -
                               inicio_.begin()) - 1;
-    achados[i] = 1;
+    if (!exata || pos < exatos_fim_[i]) achados[i] = 1;
     pos = achar_texto(todos, texto, inicio_[i + 1]);  // on to the next client
   }
 }
 
-void IndiceDeTexto::Dados::ler_pares() const {
+const IndiceDeTexto::Dados::Pares& IndiceDeTexto::Dados::pares(bool exata) const {
+  Pares& r = exata ? pares_exatos_ : pares_;
+  std::call_once(r.feito, [&] { ler_pares(r, exata); });
+  return r;
+}
+
+void IndiceDeTexto::Dados::ler_pares(Pares& r, bool exata) const {
   const size_t n = inicio_.size() - 1, palavras = (n + 63) / 64;
   // Pairs are numbered by the bytes the texts hold (some dozens): the tables stay small.
   const auto* t = reinterpret_cast<const unsigned char*>(texto_.data());
-  byte_.fill(0);
-  for (size_t p = 0; p < texto_.size(); ++p) byte_[t[p]] = 1;
-  byte_[0] = 0;  // a NUL ends each text; no search holds one
-  bytes_ = 1;
-  for (auto& b : byte_)
-    if (b) b = static_cast<uint16_t>(bytes_++);
-  const size_t kPares = bytes_ * bytes_;
-  quantos_par_.assign(kPares, 0);
-  desde_par_.assign(kPares, 0);
+  r.byte.fill(0);
+  for (size_t p = 0; p < texto_.size(); ++p) r.byte[t[p]] = 1;
+  r.byte[0] = 0;  // a NUL ends each text; no search holds one
+  r.bytes = 1;
+  for (auto& b : r.byte)
+    if (b) b = static_cast<uint16_t>(r.bytes++);
+  const size_t kPares = r.bytes * r.bytes;
+  r.quantos.assign(kPares, 0);
+  r.desde.assign(kPares, 0);
   // Each client's pairs once, counted as they are noted, so the texts are read once.
   std::vector<uint32_t> ultimo(kPares, 0);  // the last client seen with each pair, plus one
   std::vector<uint16_t> pares;
   std::vector<size_t> fim(n);  // where each client's pairs end in `pares`
   pares.reserve(texto_.size());
   for (size_t i = 0; i < n; ++i) {
-    for (size_t p = inicio_[i]; p + 1 < inicio_[i + 1]; ++p) {
-      const unsigned a = byte_[t[p]], b = byte_[t[p + 1]];
+    for (size_t p = inicio_[i], fim = exata ? exatos_fim_[i] : inicio_[i + 1]; p + 1 < fim; ++p) {
+      const unsigned a = r.byte[t[p]], b = r.byte[t[p + 1]];
       if (a == 0 || b == 0) continue;
-      const auto par = static_cast<uint16_t>(a * bytes_ + b);
+      const auto par = static_cast<uint16_t>(a * r.bytes + b);
       if (ultimo[par] == i + 1) continue;
       ultimo[par] = static_cast<uint32_t>(i + 1);
-      ++quantos_par_[par];
+      ++r.quantos[par];
       pares.push_back(par);
     }
     fim[i] = pares.size();
   }
   size_t bits = 0, lista = 0;
   for (size_t par = 0; par < kPares; ++par) {
-    if (quantos_par_[par] * 32 >= n) {
-      desde_par_[par] = static_cast<uint32_t>(bits);
-      bits += quantos_par_[par] ? palavras : 0;
+    if (r.quantos[par] * 32 >= n) {
+      r.desde[par] = static_cast<uint32_t>(bits);
+      bits += r.quantos[par] ? palavras : 0;
     } else {
-      desde_par_[par] = static_cast<uint32_t>(lista);
-      lista += quantos_par_[par];
+      r.desde[par] = static_cast<uint32_t>(lista);
+      lista += r.quantos[par];
     }
   }
-  bits_par_.assign(bits, 0);
-  clientes_par_.resize(lista);
-  std::vector<uint32_t> onde(desde_par_);  // the next place of each listed pair
+  r.bits.assign(bits, 0);
+  r.clientes.resize(lista);
+  std::vector<uint32_t> onde(r.desde);  // the next place of each listed pair
   size_t k = 0;
   for (size_t i = 0; i < n; ++i)
     for (; k < fim[i]; ++k) {
       const uint16_t par = pares[k];
-      if (quantos_par_[par] * 32 >= n)
-        bits_par_[desde_par_[par] + i / 64] |= uint64_t{1} << (i % 64);
+      if (r.quantos[par] * 32 >= n)
+        r.bits[r.desde[par] + i / 64] |= uint64_t{1} << (i % 64);
       else
-        clientes_par_[onde[par]++] = static_cast<uint32_t>(i);
+        r.clientes[onde[par]++] = static_cast<uint32_t>(i);
     }
 }
 

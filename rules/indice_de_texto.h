@@ -28,7 +28,8 @@ class IndiceDeTexto {
   // Whether the texts of client i contain `texto` (the same conditions).
   bool contem(size_t i, std::string_view texto, bool exata = false) const;
   // The clients whose texts hold byte `b`, one bit each (bit i%64 of word i/64); made on first use.
-  const uint64_t* com_byte(unsigned char b) const;
+  // With `exata`, in their texts as written only.
+  const uint64_t* com_byte(unsigned char b, bool exata = false) const;
   size_t tamanho() const;
 
  private:

@@ -246,8 +246,9 @@ ListaMontada Montagem::pela_situacao_e_um_byte() const {
   ListaMontada r;
   r.contagens = Json::object();
   const auto b = static_cast<unsigned char>(busca.texto[0]);
-  const DiaDaLista::DoByte& somas = dia->do_byte(b, *indice);
-  const uint64_t* bits = indice->textos().com_byte(b);
+  // One byte holds no accent: an exact search looks at the texts as written only.
+  const DiaDaLista::DoByte& somas = dia->do_byte(b, *indice, busca.exata);
+  const uint64_t* bits = indice->textos().com_byte(b, busca.exata);
   const uint8_t* estados = dia->estados.data();
   r.quantidade = somas.quantos[k];
   r.soma_valor = arredondar(somas.valor[k]);
@@ -392,8 +393,8 @@ ListaMontada montar_lista(const std::vector<ClienteLista>& clientes, const Escol
                           const std::string& hoje, size_t limite, const IndiceDaLista* indice, const DiaDaLista* dia) {
   const Montagem m(clientes, e, limite, indice, dia);
   if (m.so_a_situacao() && m.busca.texto.empty()) return m.so_pela_situacao();
-  // A first letter's kept figures count the accentless forms too: not for an exact search.
-  if (m.so_a_situacao() && !m.busca.exata && m.busca.texto.size() == 1 && m.busca.texto[0] != '\0')
+  // A first letter's kept figures, of both forms or (exact) of the texts as written.
+  if (m.so_a_situacao() && m.busca.texto.size() == 1 && m.busca.texto[0] != '\0')
     return m.pela_situacao_e_um_byte();
   if (m.so_a_situacao() && m.dia->quantos[m.k] * 4 >= m.n) return m.pela_situacao_e_busca();
   return m.por_cada_linha(dias_alerta, hoje);

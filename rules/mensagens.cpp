@@ -1,5 +1,7 @@
 #include "rules/mensagens.h"
 
+#include <algorithm>
+
 #include <map>
 
 #include "common/json.h"
@@ -95,7 +97,7 @@ DadosMensagem dados_mensagem(const Json& cliente) {
 }
 
 std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dados, const Json& empresa,
-                            const std::string& hoje, bool pix_na_linha) {
+                            const std::string& hoje, bool pix_na_linha, std::vector<std::string>* nao_preenchidos) {
   const long long d = dias_entre(hoje, dados.vencimento);
   const std::string nome = aparar(dados.nome);
   size_t fim_primeiro = 0, n = 0;
@@ -151,7 +153,11 @@ std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dado
       while (j < modelo.size() && letra_de_nome(modelo[j])) ++j;
       if (j > i + 1 && j < modelo.size() && modelo[j] == '}') {
         const auto it = valores.find(modelo.substr(i + 1, j - i - 1));
-        r += it != valores.end() ? it->second : modelo.substr(i, j - i + 1);
+        const std::string marcador = modelo.substr(i, j - i + 1);
+        r += it != valores.end() ? it->second : marcador;
+        if (it == valores.end() && nao_preenchidos &&
+            std::find(nao_preenchidos->begin(), nao_preenchidos->end(), marcador) == nao_preenchidos->end())
+          nao_preenchidos->push_back(marcador);
         i = j + 1;
         continue;
       }

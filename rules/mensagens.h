@@ -48,8 +48,10 @@ DadosMensagem dados_mensagem(const Json& cliente);
 
 // Fills a template for one client; `empresa` is the business row or null. With
 // `pix_na_linha` (the preference pix_copia_e_cola) {pix_linha} ends with a second
-// line holding the Pix copia e cola of the fee.
+// line holding the Pix copia e cola of the fee. A marker no value fills ("{nome_errado}")
+// stays as typed; `nao_preenchidos`, when given, gets each such marker once, in order.
 std::string montar_mensagem(const std::string& modelo, const DadosMensagem& dados, const Json& empresa,
-                            const std::string& hoje, bool pix_na_linha = false);
+                            const std::string& hoje, bool pix_na_linha = false,
+                            std::vector<std::string>* nao_preenchidos = nullptr);
 
 }  // namespace vencora

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "rules/centavos.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 
@@ -42,6 +43,8 @@ ResumoVista resumir_vista(const std::vector<ClienteLista>& clientes, long long d
   ResumoVista r;
   const std::string mes = hoje.substr(0, 7);
   const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
+  // Exact sums, each rounded once at the end.
+  SomaExata recorrente, lucro_recorrente, a_receber_mes, valor_vencido;
   for (size_t i = 0; i < clientes.size(); ++i) {
     const ClienteLista& c = clientes[i];
     if (c.pausado) r.pausados += 1;
@@ -50,20 +53,25 @@ ResumoVista resumir_vista(const std::vector<ClienteLista>& clientes, long long d
 
     const double valor = c.numero_valor;
     const double qtd = quantidade_de(c.ciclo_qtd);
-    r.recorrente += equivalente_mensal(valor, c.ciclo_tipo, qtd);
-    r.lucro_recorrente += equivalente_mensal(valor - c.numero_custo, c.ciclo_tipo, qtd);
+    const Fracao mensal = por_mes(valor, c.ciclo_tipo, qtd);
+    recorrente.somar(mensal);
+    lucro_recorrente.somar(mensal - por_mes(c.numero_custo, c.ciclo_tipo, qtd));
 
     const std::string& vencimento = c.vencimento;
-    if (vencimento.size() >= 7 && vencimento.compare(0, 7, mes) == 0 && vencimento >= hoje) r.a_receber_mes += valor;
+    if (vencimento.size() >= 7 && vencimento.compare(0, 7, mes) == 0 && vencimento >= hoje) a_receber_mes.somar_reais(valor);
 
     const Estado estado = estado_na_lista(c, dias_alerta, dia_hoje);
     if (estado == Estado::vencido) {
       r.vencidos.push_back(i);
-      r.valor_vencido += valor;
+      valor_vencido.somar_reais(valor);
     } else if (estado == Estado::hoje || estado == Estado::proximo) {
       r.proximos.push_back(i);
     }
   }
+  r.recorrente = recorrente.em_reais();
+  r.lucro_recorrente = lucro_recorrente.em_reais();
+  r.a_receber_mes = a_receber_mes.em_reais();
+  r.valor_vencido = valor_vencido.em_reais();
   return r;
 }
 

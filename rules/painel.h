@@ -16,7 +16,7 @@ std::string saudacao(long long hora);
 std::string mes_em_minusculas(const std::string& hoje);
 
 // What the kept client rows add up to. Only active clients enter the lists and the
-// sums; paused ones are only counted. Sums are of the stored amounts, not rounded.
+// sums; paused ones are only counted. Each sum is exact, rounded once to centavos.
 struct ResumoVista {
   long long ativos = 0;
   long long pausados = 0;

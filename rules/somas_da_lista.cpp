@@ -41,10 +41,10 @@ DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dia
   return d;
 }
 
-const DiaDaLista::DoByte& DiaDaLista::do_byte(unsigned char b, const IndiceDaLista& indice) const {
-  return bytes_[b].obter([&] {
+const DiaDaLista::DoByte& DiaDaLista::do_byte(unsigned char b, const IndiceDaLista& indice, bool exata) const {
+  return (exata ? bytes_exatos_ : bytes_)[b].obter([&] {
     const FiltrosPorEstado& passa = filtros_por_estado();
-    const uint64_t* bits = indice.textos().com_byte(b);
+    const uint64_t* bits = indice.textos().com_byte(b, exata);
     const double *valores = indice.valores(), *lucros = indice.lucros();
     DoByte r;
     // The byte's rows in the rows' order, as a list of that filter and byte passes over them.

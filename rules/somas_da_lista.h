@@ -38,10 +38,11 @@ struct DiaDaLista : SomasDosFiltros {
   // The same for only the rows whose texts hold one byte (a first letter typed), worked out
   // for that byte on first use; `indice` is that of the same rows.
   using DoByte = SomasDosFiltros;
-  const DoByte& do_byte(unsigned char b, const IndiceDaLista& indice) const;
+  // With `exata`, of the rows whose texts as written hold it (an exact search).
+  const DoByte& do_byte(unsigned char b, const IndiceDaLista& indice, bool exata = false) const;
 
  private:
-  std::array<Guardado<DoByte>, 256> bytes_;
+  std::array<Guardado<DoByte>, 256> bytes_, bytes_exatos_;
 };
 DiaDaLista dia_da_lista(const std::vector<ClienteLista>& clientes, long long dias_alerta,
                         const std::optional<long long>& dia_hoje);

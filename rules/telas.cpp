@@ -1,6 +1,6 @@
 #include "rules/telas.h"
 
-#include "rules/formatos.h"
+#include "rules/centavos.h"
 
 namespace vencora {
 
@@ -12,7 +12,7 @@ std::string erro_das_telas(long long telas) {
 }
 
 double valor_pelas_telas(double valor, long long telas, bool por_tela) {
-  return por_tela ? arredondar(valor * static_cast<double>(telas)) : valor;
+  return por_tela ? reais_vezes(valor, telas) : valor;
 }
 
 }  // namespace vencora

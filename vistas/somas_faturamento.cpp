@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rules/centavos.h"
 #include "rules/formatos.h"
 #include "storage/repositorios.h"
 
@@ -352,8 +353,8 @@ SomasFaturamento::TotaisDoMes SomasFaturamento::totais_do_mes(Banco& b, const st
     const Guardado& g = periodo(b, chave, t);
     for (const Pagamento& pg : g.pagamentos) {
       const Tipo& tipo = dic_.tipos[pg.tipo];
-      r.recebido += tipo.valor;
-      r.custo += tipo.custo;
+      acumular(r.recebido, tipo.valor);
+      acumular(r.custo, tipo.custo);
     }
     r.qtd = static_cast<long long>(g.pagamentos.size());
     contar();

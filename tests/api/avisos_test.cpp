@@ -334,3 +334,50 @@ TEST_F(Avisos, FilaGuardadaAteAsLinhasOuOsAjustesMudarem) {
     if (nome != "modo copiar" && nome != "etapas da régua") EXPECT_NE(r, velha) << nome;
   }
 }
+
+// A template with a marker nothing fills is not handed over until the page says the user
+// saw it: the answer names the markers, nothing opens and nothing is recorded.
+TEST_F(Avisos, MarcadorDesconhecidoSoVaiQuandoOUsuarioConfirma) {
+  const long long ana = cliente("Ana Lima", "2025-03-12");
+  gravar_configuracao(banco, "msg_antes", "Oi {nome_do_cliente}, vence {quando}. {valor_atualizado} {nome_do_cliente}");
+  const size_t abertos = plataforma.registro().size();
+
+  const Json fila = chamar("mensagem_aviso", {{"id", ana}});
+  // With fees off {valor_atualizado} fills nothing either.
+  EXPECT_EQ(fila["marcadores_desconhecidos"], Json::array({"{nome_do_cliente}", "{valor_atualizado}"}));
+  const Json parada = chamar("enviar_aviso", {{"id", ana}});
+  EXPECT_EQ(parada["acao"], "marcadores");
+  EXPECT_EQ(parada["marcadores"], fila["marcadores_desconhecidos"]);
+  EXPECT_EQ(parada["modelo"], "antes");  // the editor opens on it
+  EXPECT_EQ(plataforma.registro().size(), abertos);
+  EXPECT_EQ(historico(ana)["quantidade"], 0);
+  EXPECT_TRUE(chamar("buscar_cliente", {{"id", ana}})["ultimo_aviso"].is_null());
+
+  const Json enviado = chamar("enviar_aviso", {{"id", ana}, {"enviar_assim", true}});
+  EXPECT_EQ(enviado["acao"], "aberto");
+  EXPECT_NE(enviado["texto"].get<std::string>().find("Oi {nome_do_cliente}, vence em 2 dias."), std::string::npos);
+  EXPECT_EQ(historico(ana)["quantidade"], 1);
+
+  // Fees on fill {valor_atualizado}; the unknown one still stops the thank-you and the welcome.
+  gravar_configuracao(banco, "multa_percentual", "2");
+  EXPECT_EQ(chamar("mensagem_aviso", {{"id", ana}})["marcadores_desconhecidos"], Json::array({"{nome_do_cliente}"}));
+  gravar_configuracao(banco, "msg_antes", "Oi {nome}, vence {quando}.");
+  EXPECT_EQ(chamar("mensagem_aviso", {{"id", ana}})["marcadores_desconhecidos"], Json::array());
+  EXPECT_EQ(chamar("enviar_aviso", {{"id", ana}})["acao"], "aberto");
+
+  gravar_configuracao(banco, "msg_agradecimento", "Obrigado, {primeiro_nome}! {obrigado_extra}");
+  const Json pagamento = chamar("registrar_renovacao", {{"cliente", ana},
+                                                        {"valor", 35},
+                                                        {"custo", 10},
+                                                        {"forma", "pix"},
+                                                        {"vencimentoNovo", "2025-04-12"},
+                                                        {"data", "2025-03-10"}});
+  const Json agradecimento = chamar("enviar_agradecimento", {{"id", pagamento}});
+  EXPECT_EQ(agradecimento["acao"], "marcadores");
+  EXPECT_EQ(agradecimento["marcadores"], Json::array({"{obrigado_extra}"}));
+  EXPECT_EQ(agradecimento["modelo"], "agradecimento");
+  gravar_configuracao(banco, "msg_boas_vindas", "Bem-vinda, {nome}! {}{plano_novo}");
+  EXPECT_EQ(chamar("enviar_boas_vindas", {{"id", ana}})["marcadores"], Json::array({"{plano_novo}"}));
+  EXPECT_EQ(historico(ana)["quantidade"], 2);  // the two reminders only
+  EXPECT_EQ(chamar("enviar_boas_vindas", {{"id", ana}, {"enviar_assim", true}})["acao"], "aberto");
+}

@@ -68,7 +68,7 @@ TEST_F(PainelCobrancas, RecebidoDoMesPelaDataDoPagamento) {
 }
 
 // The month's totals come from the report's kept rows: the month is read once, our writes
-// reach it row by row, and the sums are those of the engine's SUM to the last bit, whatever
+// reach it row by row, and the sums are the engine's sum of whole centavos, exact, whatever
 // order the payments were written in.
 TEST_F(PainelCobrancas, TotaisDoMesDasLinhasGuardadasIguaisAosDoBanco) {
   const long long ana = cliente("Ana", "2025-03-05");
@@ -84,7 +84,8 @@ TEST_F(PainelCobrancas, TotaisDoMesDasLinhasGuardadasIguaisAosDoBanco) {
   }
   const auto do_banco = [&] {
     return banco.consultar_um(
-        "SELECT SUM(valor) AS recebido, SUM(custo) AS custo, COUNT(*) AS qtd FROM pagamentos "
+        "SELECT SUM(CAST(ROUND(valor * 100) AS INTEGER)) / 100.0 AS recebido, "
+        "SUM(CAST(ROUND(custo * 100) AS INTEGER)) / 100.0 AS custo, COUNT(*) AS qtd FROM pagamentos "
         "WHERE data >= '2025-03' AND data < '2025-04'");
   };
   const auto confere = [&](const char* quando) {

@@ -18,8 +18,10 @@ TEST(Indicadores, EquivalenteMensalDeCadaCiclo) {
       {100, "dias", 30, 10000}, {59.9, "mensal", 12, 5990.0 / 12},
       {35, "mensal", 0, 3500},  // a cycle that does not read counts as 1
   };
-  for (const auto& c : casos)
-    EXPECT_DOUBLE_EQ(mensal_equivalente(centavos(c.valor), c.tipo, c.qtd), c.mensal) << c.valor << " " << c.tipo;
+  for (const auto& c : casos) {
+    const Fracao f = mensal_equivalente(centavos(c.valor), c.tipo, c.qtd);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.num) / static_cast<double>(f.den), c.mensal) << c.valor << " " << c.tipo;
+  }
   EXPECT_EQ(centavos(0.1 + 0.2), 30);
 }
 

@@ -61,9 +61,10 @@ TEST(Painel, ReceitaRecorrenteEmTrintaDias) {
       cliente(4, "Sem ciclo", "2025-04-01", {{"valor", 5.0}, {"custo", 0.0}, {"ciclo_qtd", nullptr}}),
   });
   const ResumoClientes r = resumir_clientes(clientes, 5, HOJE);
-  EXPECT_NEAR(r.recorrente, 30 + 30 + 300.0 / 7 + 5, 1e-9);
+  // 30 + 30 + 300/7 + 5 and 18 + 20 + 210/7 + 5, each sum rounded once to centavos.
+  EXPECT_DOUBLE_EQ(r.recorrente, 107.86);
   EXPECT_EQ(formatar_moeda(r.recorrente - 5), "R$\u00a0102,86");
-  EXPECT_NEAR(r.lucro_recorrente, 18 + 20 + 210.0 / 7 + 5, 1e-9);
+  EXPECT_DOUBLE_EQ(r.lucro_recorrente, 73);
   EXPECT_EQ(r.ativos, 4);
 }
 

@@ -11,6 +11,7 @@ import { falhaQueFecha, useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
 import type { Cliente, Pagamento } from './tipos';
 import { useGravacao } from './gravacao';
+import { usePerguntaMarcadores } from './marcadores';
 
 type Base = 'vencimento' | 'hoje';
 
@@ -40,6 +41,7 @@ export interface PropsDialogoRenovacao {
 export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const { recarregar } = useAplicacao();
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const perguntarMarcadores = usePerguntaMarcadores();
   const [proposta, setProposta] = useState<PropostaRenovacao | null>(null);
   const [valor, setValor] = useState(0);
   const [custo, setCusto] = useState(0);
@@ -82,7 +84,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const agradecerAgora = async (idPagamento: number) => {
     let aviso: string | null = null;
     const ok = await executar_e_avisar(async () => {
-      aviso = (await enviar_agradecimento(idPagamento)).aviso;
+      aviso = (await enviar_agradecimento(idPagamento, perguntarMarcadores)).aviso;
     });
     if (ok && aviso) avisar(aviso);
   };

@@ -14,6 +14,7 @@ import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
 import { CamposOrigem, type Indicador } from './CamposOrigem';
 import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
+import { usePerguntaMarcadores } from './marcadores';
 
 // What the core gives the form when it opens.
 export interface DadosFormulario {
@@ -92,6 +93,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   const { gravando: salvando, gravar } = useGravacao();
   const { cfg, recarregar } = useAplicacao();
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
+  const perguntarMarcadores = usePerguntaMarcadores();
   const problemaTelefone = useProblemaTelefone(v?.telefone ?? '');
   const problemaDocumento = useProblemaDocumento(v?.cpf_cnpj ?? '');
   // Outlives the form: the notice that offers it stays after the window closes.
@@ -101,7 +103,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
       fazer: () => {
         let aviso: string | null = null;
         void executar_e_avisar(async () => {
-          aviso = (await enviar_boas_vindas(idCliente)).aviso;
+          aviso = (await enviar_boas_vindas(idCliente, perguntarMarcadores)).aviso;
         }).then((ok) => ok && aviso && avisar(aviso));
       },
     });

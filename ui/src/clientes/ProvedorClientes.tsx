@@ -9,6 +9,7 @@ import { FormularioCliente } from './FormularioCliente';
 import { PainelCliente } from './PainelCliente';
 import { DialogoRenovacao } from './DialogoRenovacao';
 import { DialogoReativacao } from './DialogoReativacao';
+import { usePerguntaMarcadores } from './marcadores';
 
 // Hosts the client actions and the one client dialog open at a time, above the page.
 export function ProvedorClientes({ children }: { children: ReactNode }) {
@@ -17,6 +18,7 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
   const [dialogo, setDialogo] = useState<DialogoCliente | null>(null);
 
   const fechar = useCallback(() => setDialogo(null), []);
+  const perguntarMarcadores = usePerguntaMarcadores(fechar);
 
   // Asks, writes, and reloads every page when the write went through.
   const mudarSituacao = useCallback(
@@ -84,15 +86,20 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
         // The core refuses an incomplete phone with the client's name in the text,
         // builds the reminder, opens the link or has it copied, and records the day.
         let aviso: string | null = null;
+        let enviado = true;
         const ok = await executar_e_avisar(async () => {
-          aviso = (await enviar_aviso(c.id)).aviso;
+          const r = await enviar_aviso(c.id, perguntarMarcadores);
+          aviso = r.aviso;
+          enviado = r.enviado;
         });
-        if (ok && aviso) avisar(aviso);
-        if (ok) recarregar();
-        return ok;
+        if (!ok) return false;
+        if (!enviado) return null;
+        if (aviso) avisar(aviso);
+        recarregar();
+        return true;
       },
     }),
-    [mudarSituacao, executar_e_avisar, avisar, recarregar],
+    [mudarSituacao, executar_e_avisar, avisar, recarregar, perguntarMarcadores],
   );
 
   return (

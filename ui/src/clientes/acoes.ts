@@ -13,8 +13,9 @@ export interface AcoesClientes {
   pausar: (cliente: ClienteRef) => Promise<boolean>;
   cancelar: (cliente: ClienteRef) => Promise<boolean>;
   excluir: (cliente: ClienteRef) => Promise<boolean>;
-  // Hands the client's reminder to WhatsApp and records the day; true when handed over.
-  whatsapp: (cliente: ClienteRef) => Promise<boolean>;
+  // Hands the client's reminder to WhatsApp and records the day; true when handed over,
+  // null when the user chose not to send it (its template has unknown markers).
+  whatsapp: (cliente: ClienteRef) => Promise<boolean | null>;
 }
 
 export type TipoDialogoCliente = 'form' | 'renovar' | 'historico' | 'reativar';

@@ -99,7 +99,12 @@ interface Mensagem {
   pode_avisar: boolean;
   // The schedule's step whose own text this is ("D+1", "repetição"); null for the kind's.
   modelo_etapa?: string | null;
+  // Markers of its template that nothing fills: they go out as typed.
+  marcadores_desconhecidos?: string[];
 }
+
+// A delivery: with `enviar_assim` the text goes even with markers nothing fills.
+type Envio = PorId & { enviar_assim?: boolean };
 
 export const operacoes = {
   // Start and access
@@ -229,11 +234,11 @@ export const operacoes = {
   montar_mensagem: op<{ modelo: string; dados: Record<string, unknown>; empresa?: Record<string, unknown> | null }, string>(),
   previa_mensagem: op<{ modelo: string; dias: number }, string>(),
   etapas_das_mensagens: op<Nada, { ativa: boolean; etapas: EtapaMensagem[] }>(),
-  enviar_aviso: op<PorId, Entrega>(),
+  enviar_aviso: op<Envio, Entrega>(),
   registrar_aviso: op<PorId, null>(),
-  enviar_agradecimento: op<PorId, Entrega>(),
+  enviar_agradecimento: op<Envio, Entrega>(),
   registrar_agradecimento: op<PorId, null>(),
-  enviar_boas_vindas: op<PorId, Entrega>(),
+  enviar_boas_vindas: op<Envio, Entrega>(),
   registrar_boas_vindas: op<PorId, null>(),
   modelo_boas_vindas: op<Nada, { padrao: string }>(),
   historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),

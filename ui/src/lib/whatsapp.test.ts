@@ -88,26 +88,26 @@ describe('entrega pelo núcleo', () => {
 
   it('link aberto: nada a copiar nem a registrar pela página', async () => {
     invocar.mockResolvedValueOnce({ acao: 'aberto', texto: 't', link: 'https://x', aviso: null });
-    expect(await enviar_aviso(7)).toEqual({ copiado: false, aviso: null });
+    expect(await enviar_aviso(7)).toEqual({ enviado: true, copiado: false, aviso: null });
     expect(invocar.mock.calls).toEqual([['enviar_aviso', { id: 7 }]]);
   });
 
   it('aberto no WhatsApp Web por falta do aplicativo: o aviso do núcleo chega à página', async () => {
     const web = 'O aplicativo WhatsApp não foi encontrado neste computador: a conversa foi aberta no WhatsApp Web, no navegador.';
     invocar.mockResolvedValueOnce({ acao: 'aberto', texto: 't', link: 'https://web.whatsapp.com/send', aviso: web });
-    expect(await enviar_aviso(7)).toEqual({ copiado: false, aviso: web });
+    expect(await enviar_aviso(7)).toEqual({ enviado: true, copiado: false, aviso: web });
   });
 
   it('copiado pela janela: o núcleo já registrou', async () => {
     invocar.mockResolvedValueOnce({ acao: 'copiado', texto: 't', link: null, aviso });
-    expect(await enviar_aviso(7)).toEqual({ copiado: true, aviso });
+    expect(await enviar_aviso(7)).toEqual({ enviado: true, copiado: true, aviso });
     expect(invocar).toHaveBeenCalledTimes(1);
   });
 
   it('a página copia e só então registra o aviso', async () => {
     const p = pagina({ clipboard: 'aceita', comando: false });
     invocar.mockResolvedValueOnce({ acao: 'copiar', texto: 'Oi Ana', link: null, aviso }).mockResolvedValueOnce(null);
-    expect(await enviar_aviso(7)).toEqual({ copiado: true, aviso });
+    expect(await enviar_aviso(7)).toEqual({ enviado: true, copiado: true, aviso });
     expect(p.copiados).toEqual(['Oi Ana']);
     expect(invocar.mock.calls[1]).toEqual(['registrar_aviso', { id: 7 }]);
   });
@@ -122,10 +122,40 @@ describe('entrega pelo núcleo', () => {
   it('o agradecimento copiado vai para o histórico só depois da cópia', async () => {
     const p = pagina({ clipboard: 'aceita', comando: false });
     invocar.mockResolvedValueOnce({ acao: 'copiar', texto: 'Obrigado', link: null, aviso: 'x' }).mockResolvedValueOnce(null);
-    expect(await enviar_agradecimento(3)).toEqual({ copiado: true, aviso: 'x' });
+    expect(await enviar_agradecimento(3)).toEqual({ enviado: true, copiado: true, aviso: 'x' });
     expect(p.copiados).toEqual(['Obrigado']);
     expect(invocar.mock.calls).toEqual([
       ['enviar_agradecimento', { id: 3 }],
+      ['registrar_agradecimento', { id: 3 }],
+    ]);
+  });
+});
+
+describe('marcadores desconhecidos antes de entregar', () => {
+  const parada = { acao: 'marcadores', marcadores: ['{nome_do_cliente}'], modelo: 'vencido', texto: 't', link: null, aviso: null };
+
+  it('sem a escolha do usuário nada é entregue nem pedido de novo', async () => {
+    const perguntar = vi.fn().mockResolvedValue(false);
+    invocar.mockResolvedValueOnce(parada);
+    expect(await enviar_aviso(7, perguntar)).toEqual({ enviado: false, copiado: false, aviso: null });
+    expect(perguntar).toHaveBeenCalledWith(['{nome_do_cliente}'], 'vencido');
+    expect(invocar.mock.calls).toEqual([['enviar_aviso', { id: 7 }]]);
+    // Nobody to ask: the same.
+    invocar.mockResolvedValueOnce(parada);
+    expect((await enviar_aviso(7)).enviado).toBe(false);
+  });
+
+  it('"Enviar assim" pede de novo com enviar_assim e segue a entrega', async () => {
+    const p = pagina({ clipboard: 'aceita', comando: false });
+    invocar
+      .mockResolvedValueOnce(parada)
+      .mockResolvedValueOnce({ acao: 'copiar', texto: 'Oi {nome_do_cliente}', link: null, aviso: 'x' })
+      .mockResolvedValueOnce(null);
+    expect(await enviar_agradecimento(3, async () => true)).toEqual({ enviado: true, copiado: true, aviso: 'x' });
+    expect(p.copiados).toEqual(['Oi {nome_do_cliente}']);
+    expect(invocar.mock.calls).toEqual([
+      ['enviar_agradecimento', { id: 3 }],
+      ['enviar_agradecimento', { id: 3, enviar_assim: true }],
       ['registrar_agradecimento', { id: 3 }],
     ]);
   });

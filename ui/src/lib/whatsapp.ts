@@ -85,7 +85,10 @@ export async function copiar_texto(texto: string): Promise<void> {
 
 // What `enviar_aviso` and `enviar_agradecimento` answer.
 export interface Entrega {
-  acao: 'aberto' | 'copiado' | 'copiar';
+  // `marcadores`: nothing was handed over; the template has the markers named in `marcadores`.
+  acao: 'aberto' | 'copiado' | 'copiar' | 'marcadores';
+  marcadores?: string[];
+  modelo?: string; // which template: a kind, a step's key or "boas_vindas"
   texto: string;
   link: string | null;
   no_whatsapp_web?: boolean; // opened in WhatsApp Web because the application is missing
@@ -93,39 +96,52 @@ export interface Entrega {
 }
 
 export interface ResultadoEntrega {
+  enviado: boolean; // false: the user chose not to send (a template with unknown markers)
   copiado: boolean; // true: tell the user to paste; false: a WhatsApp window is opening
   aviso: string | null; // to show: how to paste, or that WhatsApp Web opened in place of the application
 }
 
+// Asked when the template has markers nothing fills: true sends the text as it is.
+export type PerguntaMarcadores = (marcadores: string[], modelo: string) => Promise<boolean>;
+
 // Runs a delivery operation; when the core asks the page to copy, copies and then
-// runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded).
+// runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded). A
+// template with unknown markers is sent only when `perguntar` says so.
 export async function entregar(
   operacao: 'enviar_aviso' | 'enviar_agradecimento' | 'enviar_boas_vindas',
   args: { id: number },
   depoisDeCopiar?: () => Promise<unknown>,
+  perguntar?: PerguntaMarcadores,
 ): Promise<ResultadoEntrega> {
-  const r = await invocar(operacao, args);
+  let r = await invocar(operacao, args);
+  if (r.acao === 'marcadores') {
+    if (!perguntar || !(await perguntar(r.marcadores ?? [], r.modelo ?? ''))) return { enviado: false, copiado: false, aviso: null };
+    r = await invocar(operacao, { ...args, enviar_assim: true });
+  }
   if (r.acao === 'copiar') {
     await copiar_texto(r.texto);
     if (depoisDeCopiar) await depoisDeCopiar();
   }
-  return { copiado: r.acao !== 'aberto', aviso: r.aviso };
+  return { enviado: true, copiado: r.acao !== 'aberto', aviso: r.aviso };
 }
 
 // The client action `whatsapp`: the reminder, then the day recorded.
-export function enviar_aviso(id: number): Promise<ResultadoEntrega> {
-  return entregar('enviar_aviso', { id }, () => invocar('registrar_aviso', { id }));
+export function enviar_aviso(id: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
+  return entregar('enviar_aviso', { id }, () => invocar('registrar_aviso', { id }), perguntar);
 }
 
 // The thank-you of a payment; once copied by the page it goes to the client's history
 // (it never touches the day of the last reminder).
-export function enviar_agradecimento(idPagamento: number): Promise<ResultadoEntrega> {
-  return entregar('enviar_agradecimento', { id: idPagamento }, () =>
-    invocar('registrar_agradecimento', { id: idPagamento }),
+export function enviar_agradecimento(idPagamento: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
+  return entregar(
+    'enviar_agradecimento',
+    { id: idPagamento },
+    () => invocar('registrar_agradecimento', { id: idPagamento }),
+    perguntar,
   );
 }
 
 // The welcome of a client just registered; once copied by the page it goes to the history.
-export function enviar_boas_vindas(id: number): Promise<ResultadoEntrega> {
-  return entregar('enviar_boas_vindas', { id }, () => invocar('registrar_boas_vindas', { id }));
+export function enviar_boas_vindas(id: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
+  return entregar('enviar_boas_vindas', { id }, () => invocar('registrar_boas_vindas', { id }), perguntar);
 }

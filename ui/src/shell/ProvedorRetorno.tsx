@@ -131,9 +131,23 @@ export function ProvedorRetorno({ children }: { children: ReactNode }) {
             <button type="button" className="btn-secundario" onClick={() => responder(false)}>
               Cancelar
             </button>
+            {confirmacao.alternativa && (
+              <button
+                type="button"
+                autoFocus
+                className="btn-secundario"
+                onClick={() => {
+                  const fazer = confirmacao.alternativa?.fazer;
+                  responder(false);
+                  fazer?.();
+                }}
+              >
+                {confirmacao.alternativa.rotulo}
+              </button>
+            )}
             <button
               type="button"
-              autoFocus
+              autoFocus={!confirmacao.alternativa}
               className={confirmacao.perigo ? 'btn-perigo-cheio' : 'btn-primario'}
               onClick={() => responder(true)}
             >

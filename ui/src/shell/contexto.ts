@@ -21,6 +21,8 @@ export interface Rota {
   indicadoPor?: { id: number; nome: string };
   // A month (AAAA-MM) the revenue page opens on.
   mes?: string;
+  // The template the message editor opens on: a kind, a step's key or "boas_vindas".
+  mensagem?: string;
 }
 
 // The single business row, as the core returns it.

@@ -7,6 +7,8 @@ export interface PedidoConfirmacao {
   texto: string;
   acao: string;
   perigo?: boolean;
+  // A second way out beside Cancelar (answers no, then runs `fazer`); it takes the focus.
+  alternativa?: { rotulo: string; fazer: () => void };
 }
 
 // A button in a notice; Ctrl+Z outside a text box presses the newest one that undoes.

@@ -37,7 +37,12 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
   const [enviando, setEnviando] = useState(false);
-  const [mensagem, setMensagem] = useState<{ id: number; texto: string; etapa: string | null } | null>(null);
+  const [mensagem, setMensagem] = useState<{
+    id: number;
+    texto: string;
+    etapa: string | null;
+    desconhecidos: string[];
+  } | null>(null);
   const [lido, setLido] = useState<{ id: number; cliente: Cliente | null } | null>(null);
   const botao = useRef<HTMLButtonElement>(null);
   const [promessa, setPromessa] = useState(false);
@@ -67,7 +72,13 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
     let vale = true;
     invocar('mensagem_aviso', { id: idAtual })
       .then((m) => {
-        if (vale) setMensagem({ id: idAtual, texto: m.texto, etapa: m.modelo_etapa ?? null });
+        if (vale)
+          setMensagem({
+            id: idAtual,
+            texto: m.texto,
+            etapa: m.modelo_etapa ?? null,
+            desconhecidos: m.marcadores_desconhecidos ?? [],
+          });
       })
       .catch(erro_nao_tratado);
     return () => {
@@ -84,9 +95,11 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
     if (!atual || lendo || enviando) return;
     setEnviando(true);
     const ok = await acoes.whatsapp(atual);
+    setEnviando(false);
+    // Not sent by choice (unknown markers): the same client stays in its turn.
+    if (ok === null) return;
     if (ok) setEntregues((n) => n + 1);
     setPosicao((p) => p + 1);
-    setEnviando(false);
   };
 
   if (lendo && !atual) return null;
@@ -144,6 +157,13 @@ export function FilaAvisos({ ids, fora = [], copiar, aoFechar }: PropsFilaAvisos
         {mensagem?.id === atual.id && mensagem.etapa && (
           <p className="text-xs font-medium text-slate-600" data-modelo-etapa>
             Texto próprio da {mensagem.etapa === 'repetição' ? 'repetição da régua' : 'etapa ' + mensagem.etapa}.
+          </p>
+        )}
+        {mensagem?.id === atual.id && mensagem.desconhecidos.length > 0 && (
+          <p className="text-xs font-medium text-amber-700" role="status" data-marcadores-desconhecidos>
+            {(mensagem.desconhecidos.length === 1 ? 'Marcador desconhecido no texto: ' : 'Marcadores desconhecidos no texto: ') +
+              mensagem.desconhecidos.join(', ') +
+              (mensagem.desconhecidos.length === 1 ? '. Ele vai como está escrito.' : '. Eles vão como estão escritos.')}
           </p>
         )}
         <p className="text-xs text-slate-500">Para mudar o texto, edite em Mensagens.</p>

@@ -5,6 +5,7 @@ import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { enviar_agradecimento } from '../../lib/whatsapp';
 import { useRetorno } from '../../shell/retorno';
 import type { PagamentoConciliado } from './tipos';
+import { usePerguntaMarcadores } from '../../clientes/marcadores';
 
 // The thank-you of each renewal, one after the other, handed to WhatsApp only when the
 // user clicks; nothing is sent by itself.
@@ -18,6 +19,7 @@ export function FilaAgradecimentos({
   aoFechar: () => void;
 }) {
   const { executar_e_avisar, avisar } = useRetorno();
+  const perguntarMarcadores = usePerguntaMarcadores();
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
   const [enviando, setEnviando] = useState(false);
@@ -33,10 +35,17 @@ export function FilaAgradecimentos({
     if (!atual || enviando) return;
     setEnviando(true);
     let aviso: string | null = null;
+    let enviado = true;
     const ok = await executar_e_avisar(async () => {
-      const r = await enviar_agradecimento(atual.id);
+      const r = await enviar_agradecimento(atual.id, perguntarMarcadores);
+      enviado = r.enviado;
       if (r.copiado) aviso = r.aviso;
     });
+    // Not sent by choice: the same payment stays in its turn.
+    if (ok && !enviado) {
+      setEnviando(false);
+      return;
+    }
     if (ok) {
       setEntregues((n) => n + 1);
       if (aviso) avisar(aviso);

@@ -63,12 +63,16 @@ function horaAtual(): string {
 }
 
 export function Mensagens() {
-  const { cfg, empresa, versao, recarregar } = useAplicacao();
+  const { cfg, empresa, versao, recarregar, rota } = useAplicacao();
+  // Opened to mend one template (from a send that found unknown markers): that one first.
+  const pedido = rota.mensagem ?? '';
   const comEncargos = encargos_ligados(cfg);
   const marcadores = comEncargos ? [...marcadores_mensagem, ...marcadores_encargos] : marcadores_mensagem;
   const { confirmar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const [textos, setTextos] = useState<Textos>(() => copias_iniciais(cfg));
-  const [tipo, setTipo] = useState<TipoMensagem>('antes');
+  const [tipo, setTipo] = useState<TipoMensagem>(() =>
+    Object.hasOwn(chaves_mensagem, pedido) ? (pedido as TipoMensagem) : 'antes',
+  );
   const [previa, setPrevia] = useState('');
   const [salvando, setSalvando] = useState(false);
   const area = useRef<HTMLTextAreaElement>(null);
@@ -82,7 +86,11 @@ export function Mensagens() {
   const [etapa, setEtapa] = useState<EtapaMensagem | null>(null);
   useLeitura(
     () => invocar('etapas_das_mensagens'),
-    (r) => setEtapas(r.ativa ? r.etapas : []),
+    (r) => {
+      setEtapas(r.ativa ? r.etapas : []);
+      const pedida = r.ativa ? r.etapas.find((e) => e.chave === pedido) : undefined;
+      if (pedida) setEtapa((atual) => atual ?? pedida);
+    },
     erro_nao_tratado,
     [versao, erro_nao_tratado],
   );
@@ -90,7 +98,7 @@ export function Mensagens() {
   // The welcome, offered after registering a client while its option is on; its own
   // default comes from the core (null: nothing stored, the default shows).
   const comBoasVindas = cfg.boas_vindas_ativa === '1';
-  const [emBoasVindas, setEmBoasVindas] = useState(false);
+  const [emBoasVindas, setEmBoasVindas] = useState(pedido === 'boas_vindas');
   const [padraoBoasVindas, setPadraoBoasVindas] = useState('');
   const [boasVindas, setBoasVindas] = useState<string | null>(cfg.msg_boas_vindas ?? null);
   useLeitura(

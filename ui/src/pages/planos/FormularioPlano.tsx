@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { CampoCiclo, CampoDinheiro, CampoRotulado, type TipoCiclo } from '../../componentes';
-import { equivalente_mensal, rotulo_ciclo } from '../../lib/ciclo';
+import { rotulo_ciclo } from '../../lib/ciclo';
+import { mensal_em_reais } from '../../lib/centavos';
 import { arredondar, formatar_moeda } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { CaixaAplicar, JanelaCadastro, useEnvioCadastro } from '../cadastros/JanelaCadastro';
@@ -157,7 +158,7 @@ export function FormularioPlano({ plano, fornecedores, aoFechar, aoSalvar }: Pro
       </label>
       <p className="text-sm text-slate-500" data-resumo>
         {rotulo_ciclo(ciclo.tipo, ciclo.qtd)} · equivale a{' '}
-        <b className="font-semibold text-slate-700">{formatar_moeda(equivalente_mensal(valor, ciclo.tipo, ciclo.qtd))}</b>{' '}
+        <b className="font-semibold text-slate-700">{formatar_moeda(mensal_em_reais(valor, ciclo.tipo, ciclo.qtd))}</b>{' '}
         a cada 30 dias.
       </p>
       {oferecerAplicar && (
