@@ -1,6 +1,6 @@
 #pragma once
 // What the operating system's user interface offers the core: dialogs, the
-// opener, the clipboard, restarting, and today's date. The GTK implementation
+// opener, the clipboard (text and files), restarting, and today's date. The GTK implementation
 // serves the real application; the test one answers from scripts.
 #include <chrono>
 #include <cstdint>
@@ -65,6 +65,14 @@ class Plataforma {
   // (the page then uses its own).
   virtual bool copiar_texto(const std::string& texto) = 0;
 
+  // Puts a file of `raiz` (the Documents tree) on the clipboard as a file, so that
+  // pasting in a chat attaches it; false when this platform cannot (the caller then
+  // shows it in its folder).
+  bool copiar_arquivo_em(const std::filesystem::path& raiz, const std::filesystem::path& arquivo) {
+    if (!dentro_da_pasta(raiz, arquivo)) throw ErroPlataforma("Só é possível copiar arquivos da pasta Vencora Pro.");
+    return copiar_arquivo(arquivo);
+  }
+
   // Whether a "whatsapp://" link opens the WhatsApp application here; where it does
   // not (on Windows, none registered for it), the conversation opens in WhatsApp Web.
   virtual bool abre_aplicativo_whatsapp() { return true; }
@@ -84,6 +92,7 @@ class Plataforma {
   // Raw openers behind the checks above.
   virtual void abrir_endereco(const std::string& endereco) = 0;
   virtual void abrir_arquivo(const std::filesystem::path& arquivo) = 0;
+  virtual bool copiar_arquivo(const std::filesystem::path& arquivo) = 0;
 };
 
 }  // namespace vencora

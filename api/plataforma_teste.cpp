@@ -58,6 +58,12 @@ bool PlataformaTeste::copiar_texto(const std::string& texto) {
   return area_de_transferencia_;
 }
 
+bool PlataformaTeste::copiar_arquivo(const std::filesystem::path& arquivo) {
+  anotar("copiar_arquivo", texto_do_caminho(arquivo));
+  std::lock_guard t(m_);
+  return area_de_arquivos_;
+}
+
 void PlataformaTeste::reiniciar() {
   anotar("reiniciar", nullptr);
   if (ao_reiniciar_) ao_reiniciar_();
@@ -81,6 +87,11 @@ void PlataformaTeste::fixar_agora(std::optional<int64_t> segundos) {
 void PlataformaTeste::fixar_area_de_transferencia(bool ligada) {
   std::lock_guard t(m_);
   area_de_transferencia_ = ligada;
+}
+
+void PlataformaTeste::fixar_area_de_arquivos(bool ligada) {
+  std::lock_guard t(m_);
+  area_de_arquivos_ = ligada;
 }
 
 void PlataformaTeste::fixar_falha_do_abridor(bool falha) {
@@ -128,6 +139,13 @@ void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& p) {
   // The application's own table, for the page's operation map to be checked against.
   ops.registrar(
       "teste_operacoes", [](Contexto&, const Argumentos&) -> Json { return todas_as_operacoes().nomes(); }, true);
+  ops.registrar(
+      "teste_fixar_area_de_arquivos",
+      [&p](Contexto&, const Argumentos& a) -> Json {
+        p.fixar_area_de_arquivos(a.logico("ligada"));
+        return nullptr;
+      },
+      true);
   ops.registrar(
       "teste_fixar_hoje",
       [&p](Contexto&, const Argumentos& a) -> Json {

@@ -33,6 +33,8 @@ class PlataformaTeste : public Plataforma {
   void fixar_agora(std::optional<int64_t> segundos);
   // A system clipboard that takes the text (off: a browser's, the page copies).
   void fixar_area_de_transferencia(bool ligada);
+  // A system clipboard that takes files (off: the receipt is shown in its folder).
+  void fixar_area_de_arquivos(bool ligada);
   // The opener refuses every address, as a system without a handler does.
   void fixar_falha_do_abridor(bool falha);
   // Whether the WhatsApp application "is installed" (by default it is).
@@ -43,6 +45,7 @@ class PlataformaTeste : public Plataforma {
  protected:
   void abrir_endereco(const std::string& endereco) override;
   void abrir_arquivo(const std::filesystem::path& arquivo) override;
+  bool copiar_arquivo(const std::filesystem::path& arquivo) override;
 
  private:
   std::optional<std::filesystem::path> proxima(const std::string& tipo, const Json& detalhe);
@@ -54,13 +57,14 @@ class PlataformaTeste : public Plataforma {
   std::optional<std::string> hoje_fixo_;
   std::optional<int64_t> agora_fixo_;
   bool area_de_transferencia_ = false;
+  bool area_de_arquivos_ = false;
   bool abridor_falha_ = false;
   bool aplicativo_whatsapp_ = true;
   std::function<void()> ao_reiniciar_;
 };
 
 // Operations for the tests to script the platform: teste_responder_dialogo,
-// teste_registro, teste_fixar_hoje, teste_operacoes.
+// teste_registro, teste_fixar_hoje, teste_operacoes, teste_fixar_area_de_arquivos.
 void registrar_operacoes_de_teste(Operacoes& ops, PlataformaTeste& plataforma);
 
 }  // namespace vencora

@@ -11,7 +11,7 @@ PACOTES=(
   libminizip-dev libexpat1-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-phonenumbers fonts-liberation2 nodejs npm chromium xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-noto-color-emoji sqlite3 zbar-tools
-  ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils debootstrap
+  ccache librsvg2-bin dpkg-dev desktop-file-utils appstream lintian curl x11-utils xclip debootstrap
 )
 # The cross compiler (posix threads), Wine, NSIS, and what builds the libraries from
 # Debian's sources (scripts/windows/dependencias.sh).

@@ -73,6 +73,7 @@ if linux; then
   etapa "Página (Vitest)" bash -c "cd ui && npx tsc --noEmit && npx vitest run"
   etapa "Navegador (Chromium)" bash -c "cd ui && npx vitest run --config vitest.e2e.config.ts"
   etapa "Janela real (Xvfb)" tests/janela/fumaca.sh build/vencora
+  etapa "Recibo na área de transferência (Xvfb)" tests/janela/recibo_na_area.sh build/vencora
   etapa "Pacote Debian" tests/pacote/testar_pacote.sh
 fi
 [ "$modo" = windows ] || etapa "C++ com sanitizadores (ASan + UBSan)" sanitizadores

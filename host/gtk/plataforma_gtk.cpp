@@ -161,6 +161,52 @@ bool PlataformaGtk::copiar_texto(const std::string& texto) {
   });
 }
 
+namespace {
+
+// The two ways a file is offered: the URI list every desktop program reads, and the
+// copied-files list file managers and desktop chat programs prefer.
+enum AlvoDoArquivo : guint { kListaDeUris, kArquivosCopiados };
+
+struct ArquivoNaArea {
+  std::string uri;
+};
+
+void entregar_arquivo(GtkClipboard*, GtkSelectionData* selecao, guint alvo, gpointer dados) {
+  const std::string& uri = static_cast<ArquivoNaArea*>(dados)->uri;
+  const std::string texto = alvo == kArquivosCopiados ? "copy\n" + uri : uri + "\r\n";
+  gtk_selection_data_set(selecao, gtk_selection_data_get_target(selecao), 8,
+                         reinterpret_cast<const guchar*>(texto.data()), static_cast<gint>(texto.size()));
+}
+
+}  // namespace
+
+bool PlataformaGtk::copiar_arquivo(const std::filesystem::path& arquivo) {
+  if (!com_interface_) return false;
+  std::string uri;
+  try {
+    uri = uri_de(arquivo);
+  } catch (const ErroPlataforma&) {
+    return false;
+  }
+  return no_loop_principal<bool>([&] {
+    static const GtkTargetEntry alvos[] = {
+        {const_cast<gchar*>("x-special/gnome-copied-files"), 0, kArquivosCopiados},
+        {const_cast<gchar*>("text/uri-list"), 0, kListaDeUris},
+    };
+    GtkClipboard* c = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    // GTK frees the data when another owner takes the clipboard.
+    auto* dados = new ArquivoNaArea{uri};
+    if (!gtk_clipboard_set_with_data(c, alvos, G_N_ELEMENTS(alvos), entregar_arquivo,
+                                     [](GtkClipboard*, gpointer d) { delete static_cast<ArquivoNaArea*>(d); }, dados)) {
+      delete dados;
+      return false;
+    }
+    // A clipboard manager keeps it after the program closes.
+    gtk_clipboard_set_can_store(c, alvos, G_N_ELEMENTS(alvos));
+    return true;
+  });
+}
+
 void PlataformaGtk::reiniciar() { pedir_reinicio(); }
 
 }  // namespace vencora

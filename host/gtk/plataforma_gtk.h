@@ -26,6 +26,7 @@ class PlataformaGtk : public Plataforma {
  protected:
   void abrir_endereco(const std::string& endereco) override;
   void abrir_arquivo(const std::filesystem::path& arquivo) override;
+  bool copiar_arquivo(const std::filesystem::path& arquivo) override;
 
  private:
   std::optional<std::filesystem::path> dialogo(GtkFileChooserAction acao, const std::string& nome_sugerido,

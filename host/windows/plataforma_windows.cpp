@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "host/encerramento.h"
 #include "host/windows/texto.h"
@@ -122,9 +124,16 @@ void PlataformaWindows::mostrar_na_pasta(const std::filesystem::path& arquivo) {
   executar_shell(static_cast<HWND>(dono()), arquivo.parent_path().wstring());
 }
 
-bool PlataformaWindows::copiar_texto(const std::string& texto) {
-  const std::wstring w = utf16(texto);
-  const std::size_t bytes = (w.size() + 1) * sizeof(wchar_t);
+namespace {
+
+// One format of what goes on the clipboard, and its bytes.
+struct Formato {
+  UINT codigo;
+  std::string bytes;
+};
+
+// Empties the clipboard and puts every format on it, or nothing.
+bool por_na_area(const std::vector<Formato>& formatos) {
   // The clipboard's owner is a window of ours (message-only, never shown): opened by no
   // window, EmptyClipboard leaves the clipboard owned by no one.
   HWND janela = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -137,17 +146,56 @@ bool PlataformaWindows::copiar_texto(const std::string& texto) {
   bool aberto = false;
   for (int tentativa = 0; tentativa < 10 && !(aberto = OpenClipboard(janela)); ++tentativa) Sleep(20);
   if (!aberto) return false;
-  bool ok = false;
-  if (EmptyClipboard()) {
-    if (HGLOBAL memoria = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-      std::memcpy(GlobalLock(memoria), w.c_str(), bytes);
-      GlobalUnlock(memoria);
-      ok = SetClipboardData(CF_UNICODETEXT, memoria) != nullptr;
-      if (!ok) GlobalFree(memoria);
-    }
+  bool ok = EmptyClipboard();
+  for (const Formato& f : formatos) {
+    if (!ok) break;
+    HGLOBAL memoria = GlobalAlloc(GMEM_MOVEABLE, f.bytes.size());
+    ok = memoria != nullptr;
+    if (!ok) break;
+    std::memcpy(GlobalLock(memoria), f.bytes.data(), f.bytes.size());
+    GlobalUnlock(memoria);
+    // Once set, the memory is the system's.
+    ok = SetClipboardData(f.codigo, memoria) != nullptr;
+    if (!ok) GlobalFree(memoria);
   }
+  if (!ok) EmptyClipboard();
   CloseClipboard();
   return ok;
+}
+
+std::string bytes_de(const std::wstring& w) {
+  return std::string(reinterpret_cast<const char*>(w.c_str()), (w.size() + 1) * sizeof(wchar_t));
+}
+
+// The head of a file drop list (CF_HDROP), as Microsoft documents it: the offset of the
+// list of names from the start, the drop point, whether the point is in the non-client
+// area, and whether the names are UTF-16.
+struct CabecaDaListaDeArquivos {
+  DWORD deslocamento_dos_nomes;
+  LONG x, y;
+  BOOL fora_da_area_cliente;
+  BOOL nomes_utf16;
+};
+static_assert(sizeof(CabecaDaListaDeArquivos) == 20);
+
+}  // namespace
+
+bool PlataformaWindows::copiar_texto(const std::string& texto) {
+  return por_na_area({{CF_UNICODETEXT, bytes_de(utf16(texto))}});
+}
+
+bool PlataformaWindows::copiar_arquivo(const std::filesystem::path& arquivo) {
+  // The head, then each name ending in a zero and one more zero after the last.
+  const CabecaDaListaDeArquivos cabeca{sizeof(CabecaDaListaDeArquivos), 0, 0, FALSE, TRUE};
+  std::string lista(reinterpret_cast<const char*>(&cabeca), sizeof cabeca);
+  lista += bytes_de(std::filesystem::absolute(arquivo).wstring());
+  lista.append(sizeof(wchar_t), '\0');
+  // Pasted as a copy, never as a move of our file (DROPEFFECT_COPY is 1).
+  const DWORD copiar = 1;
+  const UINT efeito = RegisterClipboardFormatW(L"Preferred DropEffect");
+  std::vector<Formato> formatos{{CF_HDROP, lista}};
+  if (efeito) formatos.push_back({efeito, std::string(reinterpret_cast<const char*>(&copiar), sizeof copiar)});
+  return por_na_area(formatos);
 }
 
 bool PlataformaWindows::abre_aplicativo_whatsapp() {

@@ -1,6 +1,6 @@
 #pragma once
 // The real platform on Windows: the system's file dialogs (IFileDialog), its default
-// handlers (ShellExecuteW), Explorer and the clipboard.
+// handlers (ShellExecuteW), Explorer and the clipboard (text and file drop lists).
 #include <functional>
 
 #include "api/plataforma.h"
@@ -29,6 +29,7 @@ class PlataformaWindows : public Plataforma {
  protected:
   void abrir_endereco(const std::string& endereco) override;
   void abrir_arquivo(const std::filesystem::path& arquivo) override;
+  bool copiar_arquivo(const std::filesystem::path& arquivo) override;
 
  private:
   void* dono() const { return dono_ ? dono_() : nullptr; }

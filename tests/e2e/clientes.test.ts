@@ -471,7 +471,7 @@ describe('clientes: formulário, painel, renovação, reativação e ações', (
     await expect.poll(() => r.locator('p').first().textContent()).toBe('R$\u00a040,00 recebido · próximo vencimento 10/04/2025');
     await expect
       .poll(async () => (await r.locator('button:visible').allTextContents()).filter((b) => b.trim() !== ''))
-      .toEqual(['Abrir agradecimento de novo', 'Gerar recibo em PDF', 'Desfazer', 'Concluir']);
+      .toEqual(['Abrir agradecimento de novo', 'Enviar recibo', 'Gerar recibo em PDF', 'Desfazer', 'Concluir']);
     await expect.poll(() => r.getByRole('button', { name: 'Concluir' }).evaluate((el) => el === document.activeElement)).toBe(true);
 
     // The thank-you was handed over at once, speaking of the new due date.

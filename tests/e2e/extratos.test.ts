@@ -96,6 +96,17 @@ describe('extratos', () => {
       (x) => x.tipo === 'abrir_endereco',
     );
     expect(decodeURIComponent(String(links[0].detalhe))).toContain('Recebemos seu pagamento');
+    // The receipt of the one on screen, before moving on; this clipboard takes no file: its folder.
+    const nome = await dialogo.locator('[data-cliente]').innerText();
+    await tabAte(p, 'Enviar recibo');
+    await p.keyboard.press('Enter');
+    await p.locator('[data-tipo=ok]', { hasText: `Arraste-o para a conversa de ${nome} no WhatsApp.` }).waitFor();
+    const mostrados = (await v.chamar<{ tipo: string; detalhe: unknown }[]>('teste_registro')).filter(
+      (x) => x.tipo === 'mostrar_na_pasta',
+    );
+    expect(String(mostrados.at(-1)?.detalhe)).toMatch(new RegExp(`recibo_\\d{6}_${nome.replace(' ', '_')}\\.pdf$`));
+    await salvarTela(p, 'extrato-agradecimento-recibo');
+    await dialogo.getByRole('heading', { name: 'Agradecimento 2 de 2' }).waitFor();
     await tabAte(p, 'Pular');
     await p.keyboard.press('Enter');
     await dialogo.locator('[data-fila-concluida]').waitFor();

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { desfazer_renovacao } from './desfazer';
-import { CircleCheck, FileText, MessageCircle } from 'lucide-react';
+import { CircleCheck, FileText, MessageCircle, Paperclip } from 'lucide-react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal, SeloSituacao } from '../componentes';
 import { formas_pagamento, rotulo_ciclo } from '../lib/ciclo';
 import { arredondar, formatar_data, formatar_moeda, plural } from '../lib/formatos';
@@ -12,6 +12,7 @@ import { useRetorno } from '../shell/retorno';
 import type { Cliente, Pagamento } from './tipos';
 import { useGravacao } from './gravacao';
 import { usePerguntaMarcadores } from './marcadores';
+import { useEnviarRecibo } from './recibo';
 
 type Base = 'vencimento' | 'hoje';
 
@@ -53,6 +54,7 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
   const [agradecer, setAgradecer] = useState(true);
   const { gravando, gravar } = useGravacao();
   const [pagamento, setPagamento] = useState<Pagamento | null>(null);
+  const recibo = useEnviarRecibo();
 
   useLeitura(
     () => invocar('proposta_renovacao', { id }),
@@ -86,7 +88,8 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
     const ok = await executar_e_avisar(async () => {
       aviso = (await enviar_agradecimento(idPagamento, perguntarMarcadores)).aviso;
     });
-    if (ok && aviso) avisar(aviso);
+    // With receipts on, the thank-you's notice offers the receipt for the same chat.
+    if (ok && aviso) avisar(aviso, 'ok', proposta?.usar_recibo ? recibo.acao(idPagamento) : undefined);
   };
 
   const confirmar = (e: FormEvent) => {
@@ -160,6 +163,12 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
             <button type="button" className="btn-whats" onClick={() => agradecerAgora(pagamento.id)}>
               <MessageCircle size={16} />
               {textoWhats}
+            </button>
+          )}
+          {proposta.usar_recibo && (
+            <button type="button" className="btn-secundario" onClick={() => recibo.enviar(pagamento.id)}>
+              <Paperclip size={16} />
+              Enviar recibo
             </button>
           )}
           {proposta.usar_recibo && (

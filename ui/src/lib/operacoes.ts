@@ -9,6 +9,7 @@ import type { DadosPainel } from '../clientes/PainelCliente';
 import type { PixCliente } from '../clientes/Pix';
 import type { PropostaReativacao } from '../clientes/DialogoReativacao';
 import type { PropostaRenovacao } from '../clientes/DialogoRenovacao';
+import type { EnvioRecibo } from '../clientes/recibo';
 import type { Cliente, Pagamento, SituacaoCliente } from '../clientes/tipos';
 import type { DadosEmpresa, LeituraPix } from '../componentes/FormularioEmpresa';
 import type { CreditosFornecedor, Fornecedor, Plano, PlanoDaLista } from '../pages/cadastros/tipos';
@@ -228,6 +229,7 @@ export const operacoes = {
   >(),
   desfazer_renovacao: op<PorId, { recibo_cancelado?: string } | null>(),
   gerar_recibo: op<PorId, { caminho: string }>(),
+  enviar_recibo: op<PorId, EnvioRecibo>(),
 
   // Messages
   mensagem_aviso: op<PorId, Mensagem>(),

@@ -182,17 +182,21 @@ export function ProvedorRetorno({ children }: { children: ReactNode }) {
               ) : (
                 <CircleCheck size={18} className="mt-px shrink-0 text-emerald-600" />
               )}
-              <span className="min-w-0 break-words">{a.texto}</span>
-              {a.acao && (
-                <button
-                  type="button"
-                  className="pointer-events-auto -my-0.5 shrink-0 rounded px-1.5 py-0.5 font-semibold text-marca-600 underline hover:bg-slate-100"
-                  title={a.acao.desfaz ? a.acao.rotulo + ' (Ctrl+Z)' : undefined}
-                  onClick={() => acionar(a)}
-                >
-                  {a.acao.rotulo}
-                </button>
-              )}
+              {/* The button under the text: beside it, a long text in this narrow box
+                  would go one syllable a line. */}
+              <div className="min-w-0 flex-1">
+                <span className="break-words">{a.texto}</span>
+                {a.acao && (
+                  <button
+                    type="button"
+                    className="pointer-events-auto -mx-1.5 mt-1 block rounded px-1.5 py-0.5 font-semibold text-marca-600 underline hover:bg-slate-100"
+                    title={a.acao.desfaz ? a.acao.rotulo + ' (Ctrl+Z)' : undefined}
+                    onClick={() => acionar(a)}
+                  >
+                    {a.acao.rotulo}
+                  </button>
+                )}
+              </div>
             </div>
           ))}
         </div>,

@@ -1,9 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
-import { Copy, Send, SkipForward } from 'lucide-react';
+import { Copy, Paperclip, Send, SkipForward } from 'lucide-react';
 import { FilaConcluida, Modal } from '../../componentes';
 import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import { enviar_agradecimento } from '../../lib/whatsapp';
 import { useRetorno } from '../../shell/retorno';
+import { useAplicacao } from '../../shell/contexto';
+import { useEnviarRecibo } from '../../clientes/recibo';
 import type { PagamentoConciliado } from './tipos';
 import { usePerguntaMarcadores } from '../../clientes/marcadores';
 
@@ -20,6 +22,10 @@ export function FilaAgradecimentos({
 }) {
   const { executar_e_avisar, avisar } = useRetorno();
   const perguntarMarcadores = usePerguntaMarcadores();
+  const { cfg } = useAplicacao();
+  // Off only when stored as "0", as the core reads it.
+  const comRecibo = cfg.usar_recibo !== '0';
+  const recibo = useEnviarRecibo();
   const [posicao, setPosicao] = useState(0);
   const [entregues, setEntregues] = useState(0);
   const [enviando, setEnviando] = useState(false);
@@ -48,7 +54,7 @@ export function FilaAgradecimentos({
     }
     if (ok) {
       setEntregues((n) => n + 1);
-      if (aviso) avisar(aviso);
+      if (aviso) avisar(aviso, 'ok', comRecibo ? recibo.acao(atual.id) : undefined);
     }
     setPosicao((p) => p + 1);
     setEnviando(false);
@@ -84,10 +90,18 @@ export function FilaAgradecimentos({
           A mensagem de agradecimento é a de Mensagens, com o valor e o novo vencimento deste cliente.
         </p>
         <div className="flex justify-between gap-2">
-          <button type="button" className="btn-secundario" onClick={() => setPosicao((p) => p + 1)}>
-            <SkipForward size={16} />
-            Pular
-          </button>
+          <div className="flex gap-2">
+            <button type="button" className="btn-secundario" onClick={() => setPosicao((p) => p + 1)}>
+              <SkipForward size={16} />
+              Pular
+            </button>
+            {comRecibo && (
+              <button type="button" className="btn-secundario" onClick={() => recibo.enviar(atual.id)}>
+                <Paperclip size={16} />
+                Enviar recibo
+              </button>
+            )}
+          </div>
           <button type="button" ref={botao} className="btn-whats" disabled={enviando} onClick={enviar}>
             {copiar ? <Copy size={16} /> : <Send size={16} />}
             {copiar ? 'Copiar e ir para o próximo' : 'Enviar e ir para o próximo'}
