@@ -35,7 +35,7 @@ const std::set<std::string>& chaves_conhecidas() {
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
       "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
       "juros_mensal_percentual", "tolerancia_dias", "origens", "busca_exata", "msg_boas_vindas",
-      "boas_vindas_ativa", "msg_dados_acesso"};
+      "boas_vindas_ativa", "msg_dados_acesso", "dados_acesso_ativo"};
   return c;
 }
 
@@ -70,7 +70,8 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     r["dias_alerta"] = dias_de_alerta_guardados;
     r["renovar_base"] = entre("renovar_base", {"vencimento", "hoje"});
     r["whatsapp_modo"] = entre("whatsapp_modo", {"web", "app", "copiar"});
-    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola", "boas_vindas_ativa"})
+    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola", "boas_vindas_ativa",
+                             "dados_acesso_ativo"})
       r[opcao] = entre(opcao, {"1", "0"});
     std::vector<std::string> formas;
     for (const auto& f : formas_pagamento) formas.push_back(f.first);
