@@ -64,6 +64,19 @@ describe('dados de acesso', () => {
     await secao.getByRole('checkbox', { name: 'Guardar dados de acesso dos clientes' }).check();
     await secao.getByText('Sem senha de acesso, os dados de acesso ficam no arquivo como os outros campos.').waitFor();
     expect((await v.chamar<Record<string, string>>('ler_configuracoes')).dados_acesso_ativo).toBe('1');
+    await expect.poll(() => secao.getByRole('textbox', { name: 'Nome do campo 2' }).inputValue()).toBe('Senha');
+    // A field added by keyboard, secret, is kept.
+    await secao.getByRole('button', { name: 'Adicionar campo' }).click();
+    await secao.getByRole('textbox', { name: 'Nome do campo 6' }).focus();
+    await p.keyboard.type(CAMPO_LONGO);
+    await p.keyboard.press('Tab');
+    await p.keyboard.press('Space');
+    await secao.evaluate((el) => el.scrollIntoView());
+    await salvarTela(p, 'configuracoes-dados-acesso-1100');
+    await secao.getByRole('button', { name: 'Salvar campos' }).click();
+    await p.locator('[data-tipo]', { hasText: 'Campos de acesso salvos.' }).waitFor();
+    const { campos } = await v.chamar<{ campos: { nome: string; secreto: boolean }[] }>('campos_de_acesso');
+    expect(campos.at(-1)).toEqual({ nome: CAMPO_LONGO, secreto: true });
   });
 
   it('formulário pelo teclado: a senha fica oculta até pedir e tudo é gravado', async () => {
