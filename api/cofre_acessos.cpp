@@ -159,20 +159,34 @@ void acertar_selos(Contexto& ctx) {
 
 void esquecer_chave(Sessao& s) { apagar_chave(s.chave_acessos); }
 
+namespace {
+
+std::string aberto(Contexto& ctx, const Json& linha, long long cliente_id) {
+  const std::string campo = linha["campo"].get<std::string>();
+  std::string valor = linha["valor"].get<std::string>();
+  if (linha["cifrado"].get<long long>() != 1) return valor;
+  if (ctx.sessao.chave_acessos.empty()) recusar_sem_chave(ctx);
+  try {
+    return decifrar_valor(ctx.sessao.chave_acessos, valor, lugar(cliente_id, campo));
+  } catch (const std::runtime_error& e) {
+    throw ErroOperacao(e.what(), 500);
+  }
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> valores_de_acesso(Contexto& ctx, long long cliente_id) {
   std::vector<std::pair<std::string, std::string>> r;
-  for (const auto& l : acessos_do_cliente(ctx.banco, cliente_id)) {
-    const std::string campo = l["campo"].get<std::string>();
-    std::string valor = l["valor"].get<std::string>();
-    if (l["cifrado"].get<long long>() == 1) {
-      if (ctx.sessao.chave_acessos.empty()) recusar_sem_chave(ctx);
-      try {
-        valor = decifrar_valor(ctx.sessao.chave_acessos, valor, lugar(cliente_id, campo));
-      } catch (const std::runtime_error& e) {
-        throw ErroOperacao(e.what(), 500);
-      }
-    }
-    r.emplace_back(campo, std::move(valor));
+  for (const auto& l : acessos_do_cliente(ctx.banco, cliente_id))
+    r.emplace_back(l["campo"].get<std::string>(), aberto(ctx, l, cliente_id));
+  return r;
+}
+
+std::map<long long, std::vector<std::pair<std::string, std::string>>> todos_os_valores_de_acesso(Contexto& ctx) {
+  std::map<long long, std::vector<std::pair<std::string, std::string>>> r;
+  for (const auto& l : todos_os_acessos(ctx.banco)) {
+    const long long cliente = l["cliente_id"].get<long long>();
+    r[cliente].emplace_back(l["campo"].get<std::string>(), aberto(ctx, l, cliente));
   }
   return r;
 }

@@ -5,6 +5,7 @@
 // password typed. Every change of the password goes through here, in the same
 // transaction as its hashes.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ void esquecer_chave(Sessao& s);
 
 // A client's values by field, opened (throws the lock's refusal while the key is missing).
 std::vector<std::pair<std::string, std::string>> valores_de_acesso(Contexto& ctx, long long cliente_id);
+// Every client's values, opened, by client id.
+std::map<long long, std::vector<std::pair<std::string, std::string>>> todos_os_valores_de_acesso(Contexto& ctx);
 // Writes a client's values (field → text); sealed when they must be.
 void gravar_valores_de_acesso(Contexto& ctx, long long cliente_id,
                               const std::vector<std::pair<std::string, std::string>>& valores);
