@@ -1,6 +1,8 @@
 // Each client's access data: off by default; turned on and its fields set in Settings,
 // filled in the client form by keyboard, shown in the panel masked until asked and copied
 // field by field, and handed over by its own message.
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { EMPRESA, JANELA_MINIMA, dadosDeCliente, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
@@ -191,5 +193,32 @@ describe('dados de acesso', () => {
     expect((await v.chamar<Record<string, string>>('ler_configuracoes')).msg_dados_acesso).toBe(
       `Acesso: {campo:${CAMPO_LONGO}}`,
     );
+  });
+
+  it('exportar: os dados de acesso só entram quando marcados', async () => {
+    const { v, p } = await abrir(async (v) => {
+      await ligar(v);
+      const { id } = await v.chamar<{ id: number }>('cadastrar_cliente', dadosDeCliente(NOME_LONGO, '2025-04-10'));
+      await v.chamar('gravar_acesso', { id, valores: { Senha: SEGREDO } });
+    });
+    await irPara(p, 'Clientes');
+    const pasta = sessao.pasta();
+    for (const [nome, marcar] of [['sem.csv', false], ['com.csv', true]] as const) {
+      await v.chamar('teste_responder_dialogo', { caminho: path.join(pasta, nome) });
+      await p.getByRole('button', { name: 'Exportar clientes' }).click();
+      const d = dialogo(p, 'Exportar clientes');
+      const caixa = d.getByRole('checkbox', { name: 'Incluir dados de acesso' });
+      await expect.poll(() => focado(caixa)).toBe(true);
+      expect(await caixa.isChecked()).toBe(false);
+      if (marcar) await p.keyboard.press('Space');
+      await p.keyboard.press('Tab');
+      await p.keyboard.press('Tab');
+      await p.keyboard.press('Enter');
+      await aviso(p, 'Planilha exportada.').waitFor();
+      await d.waitFor({ state: 'detached' });
+      const texto = readFileSync(path.join(pasta, nome), 'utf8');
+      expect(texto.includes(SEGREDO)).toBe(marcar);
+      expect(texto.includes('Acesso: Senha')).toBe(marcar);
+    }
   });
 });

@@ -277,7 +277,7 @@ export const operacoes = {
   previa_importacao: op<Importacao & { mapeamento: string[] | null; limite?: number }, Previa>(),
   importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),
   salvar_linhas_recusadas: op<{ escolha: string }, Salvo>(),
-  exportar_clientes: op<Nada, { caminho: string; quantidade: number } | null>(),
+  exportar_clientes: op<{ incluir_acesso?: boolean }, { caminho: string; quantidade: number } | null>(),
 
   // Bank statements
   escolher_extrato: op<Nada, RevisaoExtrato | null>(),
