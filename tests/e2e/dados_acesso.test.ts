@@ -63,7 +63,11 @@ describe('dados de acesso', () => {
     await d.waitFor({ state: 'detached' });
     await irPara(p, 'Configurações');
     const secao = p.getByRole('region', { name: 'Dados de acesso' });
-    await secao.getByRole('checkbox', { name: 'Guardar dados de acesso dos clientes' }).check();
+    expect(await secao.count()).toBe(0);
+    await p
+      .getByRole('region', { name: 'Preferências' })
+      .getByRole('checkbox', { name: /Guardar dados de acesso dos clientes/ })
+      .check();
     await secao.getByText('Sem senha de acesso, os dados de acesso ficam no arquivo como os outros campos.').waitFor();
     expect((await v.chamar<Record<string, string>>('ler_configuracoes')).dados_acesso_ativo).toBe('1');
     await expect.poll(() => secao.getByRole('textbox', { name: 'Nome do campo 2' }).inputValue()).toBe('Senha');

@@ -71,7 +71,7 @@ export function Configuracoes() {
           salvar_preferencia={salvar_preferencia}
           recarregar_configuracoes={recarregar_configuracoes}
         />
-        <SecaoAcessos cfg={cfg} temSenha={temSenha} salvar_preferencia={salvar_preferencia} />
+        <SecaoAcessos cfg={cfg} temSenha={temSenha} />
         <SecaoBackup cfg={cfg} recarregar_configuracoes={recarregar_configuracoes} />
         <SecaoDiagnostico arquivoLog={arquivoLog} />
         <p className="text-center text-xs text-slate-500">Vencora Pro versão {versao}</p>

@@ -59,6 +59,37 @@ export const cartoes_mensagem: readonly CartaoMensagem[] = [
   },
 ];
 
+// A template sent on its own occasion (the welcome, the access data), after the four.
+function BotaoModeloAvulso({
+  marca,
+  escolhido,
+  icone: Icone,
+  titulo,
+  aoEscolher,
+}: {
+  marca: Record<string, string>;
+  escolhido: boolean;
+  icone: ComponentType<{ size?: number; className?: string }>;
+  titulo: string;
+  aoEscolher: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      {...marca}
+      aria-pressed={escolhido}
+      onClick={aoEscolher}
+      className={
+        'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
+        (escolhido ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200' : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+      }
+    >
+      <Icone size={16} className={'shrink-0 ' + (escolhido ? 'text-destaque' : 'text-slate-400')} />
+      <span>{titulo}</span>
+    </button>
+  );
+}
+
 function horaAtual(): string {
   return new Date().toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit' });
 }
@@ -303,48 +334,32 @@ export function Mensagens() {
             );
           })}
           {comBoasVindas && (
-            <button
-              type="button"
-              data-boas-vindas
-              aria-pressed={naBoasVindas}
-              onClick={() => {
+            <BotaoModeloAvulso
+              marca={{ 'data-boas-vindas': '' }}
+              escolhido={naBoasVindas}
+              icone={Handshake}
+              titulo="Boas-vindas"
+              aoEscolher={() => {
                 focar.current = true;
                 setEtapa(null);
                 setEmAcesso(false);
                 setEmBoasVindas(true);
               }}
-              className={
-                'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
-                (naBoasVindas
-                  ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
-                  : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
-              }
-            >
-              <Handshake size={16} className={'shrink-0 ' + (naBoasVindas ? 'text-destaque' : 'text-slate-400')} />
-              <span>Boas-vindas</span>
-            </button>
+            />
           )}
           {comAcesso && (
-            <button
-              type="button"
-              data-dados-acesso
-              aria-pressed={naAcesso}
-              onClick={() => {
+            <BotaoModeloAvulso
+              marca={{ 'data-dados-acesso': '' }}
+              escolhido={naAcesso}
+              icone={KeyRound}
+              titulo="Dados de acesso"
+              aoEscolher={() => {
                 focar.current = true;
                 setEtapa(null);
                 setEmBoasVindas(false);
                 setEmAcesso(true);
               }}
-              className={
-                'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
-                (naAcesso
-                  ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
-                  : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
-              }
-            >
-              <KeyRound size={16} className={'shrink-0 ' + (naAcesso ? 'text-destaque' : 'text-slate-400')} />
-              <span>Dados de acesso</span>
-            </button>
+            />
           )}
           {etapas.length > 0 && (
             <>
