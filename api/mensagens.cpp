@@ -130,10 +130,19 @@ Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& 
 Mensagem dados_acesso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
   const std::string guardado = configuracao(cfg, "msg_dados_acesso");
   const std::string modelo = guardado.empty() ? texto_dados_acesso_padrao : guardado;
-  const std::string texto = montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg));
-  return Mensagem{preencher_campos(texto, campos_configurados(ctx.banco),
-                                   valores_de_acesso(ctx, cliente.value("id", 0LL))),
-                  texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, ""};
+  std::vector<std::string> desconhecidos;
+  const std::string texto = montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje,
+                                            pix_na_linha(cfg), &desconhecidos);
+  // A marker of a field no longer listed is unknown too.
+  const std::string preenchido = preencher_campos(texto, campos_configurados(ctx.banco),
+                                                  valores_de_acesso(ctx, cliente.value("id", 0LL)), &desconhecidos);
+  return Mensagem{preenchido,
+                  texto_do_campo(cliente, "telefone"),
+                  configuracao(cfg, "whatsapp_modo", "web"),
+                  {},
+                  "",
+                  desconhecidos,
+                  "dados_acesso"};
 }
 
 void guardar_agradecimento(Contexto& ctx, const Mensagem& m) {
@@ -338,12 +347,17 @@ void registrar_regras_mensagens(Operacoes& ops) {
   ops.registrar("mensagem_dados_acesso", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Mensagem m = dados_acesso_do_cliente(ctx, exigir_cliente(ctx, a.inteiro("id")), cfg, hoje_de(ctx));
-    return Json{{"texto", m.texto}, {"modo", m.modo}, {"pode_avisar", pode_avisar(m.telefone, m.modo)}};
+    return Json{{"texto", m.texto},
+                {"modo", m.modo},
+                {"pode_avisar", pode_avisar(m.telefone, m.modo)},
+                {"marcadores_desconhecidos", m.desconhecidos}};
   });
   ops.registrar("enviar_dados_acesso", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Json cfg = ler_configuracoes(ctx.banco);
     const Json c = exigir_cliente(ctx, a.inteiro("id"));
-    Json r = entregar(ctx, dados_acesso_do_cliente(ctx, c, cfg, hoje_de(ctx)));
+    const Mensagem m = dados_acesso_do_cliente(ctx, c, cfg, hoje_de(ctx));
+    if (parar_nos_marcadores(a, m)) return resposta_dos_marcadores(m);
+    Json r = entregar(ctx, m);
     r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
                                        : Json("Dados de acesso copiados! Abra a conversa de " + texto_do_campo(c, "nome") +
                                               " no WhatsApp e cole com Ctrl+V.");

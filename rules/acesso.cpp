@@ -1,5 +1,6 @@
 #include "rules/acesso.h"
 
+#include <algorithm>
 #include <set>
 
 #include "common/json.h"
@@ -70,7 +71,8 @@ std::string campos_acesso_em_texto(const std::vector<CampoAcesso>& campos) {
 }
 
 std::string preencher_campos(const std::string& texto, const std::vector<CampoAcesso>& campos,
-                             const std::vector<std::pair<std::string, std::string>>& valores) {
+                             const std::vector<std::pair<std::string, std::string>>& valores,
+                             std::vector<std::string>* nao_listados) {
   static const std::string abre = "{campo:";
   std::string r;
   size_t i = 0;
@@ -86,7 +88,10 @@ std::string preencher_campos(const std::string& texto, const std::vector<CampoAc
     bool listado = false;
     for (const auto& c : campos) listado = listado || c.nome == nome;
     if (!listado) {
-      r.append(texto, a, f + 1 - a);
+      const std::string marcador = texto.substr(a, f + 1 - a);
+      if (nao_listados && std::find(nao_listados->begin(), nao_listados->end(), marcador) == nao_listados->end())
+        nao_listados->push_back(marcador);
+      r += marcador;
     } else {
       for (const auto& [n, v] : valores)
         if (n == nome) r += v;

@@ -27,8 +27,10 @@ std::string problema_dos_campos(const std::string& texto);
 std::string campos_acesso_em_texto(const std::vector<CampoAcesso>& campos);
 
 // Fills each {campo:Nome} of `texto` with that field's value (empty when the client has
-// none); a marker of a field not listed stays as written.
+// none); a marker of a field not listed stays as written, and goes (once, in order) to
+// `nao_listados` when given.
 std::string preencher_campos(const std::string& texto, const std::vector<CampoAcesso>& campos,
-                             const std::vector<std::pair<std::string, std::string>>& valores);
+                             const std::vector<std::pair<std::string, std::string>>& valores,
+                             std::vector<std::string>* nao_listados = nullptr);
 
 }  // namespace vencora

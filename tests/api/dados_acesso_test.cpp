@@ -241,8 +241,15 @@ TEST_F(DadosAcesso, MensagemComOsCampos) {
          {{"chave", "msg_dados_acesso"},
           {"valor", "Oi {primeiro_nome}: {campo:Usuário} / {campo:Senha} / [{campo:Servidor}] {campo:PIN}"}});
   const std::string esperado = std::string("Oi Ana: ") + kUsuario + " / " + kSegredo + " / [] {campo:PIN}";
-  EXPECT_EQ(chamar("mensagem_dados_acesso", {{"id", ana}})["texto"], esperado);
-  const Json r = chamar("enviar_dados_acesso", {{"id", ana}});
+  const Json m = chamar("mensagem_dados_acesso", {{"id", ana}});
+  EXPECT_EQ(m["texto"], esperado);
+  // The fields' markers are known; one of a field not listed is asked about first.
+  EXPECT_EQ(m["marcadores_desconhecidos"], Json::array({"{campo:PIN}"}));
+  const Json parado = chamar("enviar_dados_acesso", {{"id", ana}});
+  EXPECT_EQ(parado["acao"], "marcadores");
+  EXPECT_EQ(parado["marcadores"], Json::array({"{campo:PIN}"}));
+  EXPECT_EQ(plataforma.registro().size(), 0u);
+  const Json r = chamar("enviar_dados_acesso", {{"id", ana}, {"enviar_assim", true}});
   EXPECT_EQ(r["acao"], "aberto");
   EXPECT_EQ(r["texto"], esperado);
   // Nothing of it goes to the client's history of messages.

@@ -4,6 +4,7 @@ import { invocar } from '../lib/ponte';
 import { copiar_texto, enviar_dados_acesso } from '../lib/whatsapp';
 import { useLeitura } from '../shell/leitura';
 import { useRetorno } from '../shell/retorno';
+import { usePerguntaMarcadores } from './marcadores';
 
 // A field of the access data (Settings › Dados de acesso); a secret one is masked.
 export interface CampoAcesso {
@@ -111,6 +112,7 @@ export function DadosAcessoDoCliente({ id, versao }: { id: number; versao: numbe
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const [campos, setCampos] = useState<CampoComValor[] | null>(null);
   const [visiveis, setVisiveis] = useState<Record<string, boolean>>({});
+  const perguntarMarcadores = usePerguntaMarcadores();
   useLeitura(() => invocar('ler_acesso', { id }), (r) => setCampos(r.campos), erro_nao_tratado, [id, versao]);
   if (!campos) return null;
   const algum = campos.some((c) => c.valor !== '');
@@ -120,7 +122,7 @@ export function DadosAcessoDoCliente({ id, versao }: { id: number; versao: numbe
   };
   const enviar = async () => {
     let aviso: string | null = null;
-    if (await executar_e_avisar(async () => void (aviso = (await enviar_dados_acesso(id)).aviso)) && aviso) avisar(aviso);
+    if (await executar_e_avisar(async () => void (aviso = (await enviar_dados_acesso(id, perguntarMarcadores)).aviso)) && aviso) avisar(aviso);
   };
 
   return (

@@ -246,9 +246,9 @@ export const operacoes = {
   modelo_boas_vindas: op<Nada, { padrao: string }>(),
   modelo_dados_acesso: op<Nada, { padrao: string }>(),
   previa_dados_acesso: op<{ modelo: string }, string>(),
-  mensagem_dados_acesso: op<PorId, { texto: string; modo: string; pode_avisar: boolean }>(),
+  mensagem_dados_acesso: op<PorId, { texto: string; modo: string; pode_avisar: boolean; marcadores_desconhecidos: string[] }>(),
   // Never recorded in the history: the text holds the values.
-  enviar_dados_acesso: op<PorId, Entrega>(),
+  enviar_dados_acesso: op<Envio, Entrega>(),
 
   // Access data (values leave the core only through these and the message above)
   campos_de_acesso: op<Nada, { campos: CampoAcesso[]; protegidos: boolean }>(),

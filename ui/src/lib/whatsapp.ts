@@ -147,6 +147,6 @@ export function enviar_boas_vindas(id: number, perguntar?: PerguntaMarcadores): 
 }
 
 // A client's access data; kept in no history.
-export function enviar_dados_acesso(id: number): Promise<ResultadoEntrega> {
-  return entregar('enviar_dados_acesso', { id });
+export function enviar_dados_acesso(id: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
+  return entregar('enviar_dados_acesso', { id }, undefined, perguntar);
 }
