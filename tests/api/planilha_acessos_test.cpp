@@ -14,11 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSegredo = "Xq7-linha-secreta-ZZ";
-constexpr const char* kCabecalho =
+constexpr const char* kSenhaNaPlanilha = "Xq7-linha-secreta-ZZ";
+constexpr const char* kCabecalhoClientes =
     "\xEF\xBB\xBFNome;Telefone;E-mail;CPF/CNPJ;Plano;Fornecedor;Valor;Custo;Ciclo;Vencimento;Situação;Observações";
 
-std::string ler(const fs::path& p) {
+std::string conteudo_de(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
 }
@@ -31,12 +31,12 @@ struct PlanilhaAcessos : ::testing::Test, AmbienteOperacoes {
     chamar("gravar_configuracao", {{"chave", "dados_acesso_ativo"}, {"valor", "1"}});
     ana = novo_cliente("Ana Lima", "2025-03-15");
     novo_cliente("Bruno Costa", "2025-03-20", {{"telefone", "(44) 98888-1111"}});
-    chamar("gravar_acesso", {{"id", ana}, {"valores", {{"Usuário", "ana.lima"}, {"Senha", kSegredo}}}});
+    chamar("gravar_acesso", {{"id", ana}, {"valores", {{"Usuário", "ana.lima"}, {"Senha", kSenhaNaPlanilha}}}});
   }
   std::string exportar(const std::string& nome, const Json& args = Json::object()) {
     plataforma.responder(pasta / nome);
     chamar("exportar_clientes", args);
-    return ler(pasta / nome);
+    return conteudo_de(pasta / nome);
   }
 };
 
@@ -44,13 +44,13 @@ struct PlanilhaAcessos : ::testing::Test, AmbienteOperacoes {
 
 TEST_F(PlanilhaAcessos, SemPedirAsColunasSaoAsDeSempre) {
   const std::string csv = exportar("clientes.csv");
-  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), kCabecalho);
-  EXPECT_EQ(csv.find(kSegredo), std::string::npos);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), kCabecalhoClientes);
+  EXPECT_EQ(csv.find(kSenhaNaPlanilha), std::string::npos);
   EXPECT_EQ(csv.find("ana.lima"), std::string::npos);
   // A client with more than one screen brings the "Telas" column, after the others.
   banco.executar("UPDATE clientes SET telas = 3 WHERE id = $1", Json::array({ana}));
   const std::string com_telas = exportar("telas.csv");
-  EXPECT_EQ(com_telas.substr(0, com_telas.find("\r\n")), std::string(kCabecalho) + ";Telas");
+  EXPECT_EQ(com_telas.substr(0, com_telas.find("\r\n")), std::string(kCabecalhoClientes) + ";Telas");
   EXPECT_NE(com_telas.find("\"Ativo\";\"\";\"3\"\r\n"), std::string::npos) << com_telas;
   EXPECT_NE(com_telas.find("\"Ativo\";\"\";\"1\"\r\n"), std::string::npos) << com_telas;
 }
@@ -59,9 +59,9 @@ TEST_F(PlanilhaAcessos, PedidosVaiUmaColunaPorCampoMesmoCifrados) {
   chamar("definir_senha", {{"senha", "abcd"}, {"confirmacao", "abcd"}});
   const std::string csv = exportar("clientes.csv", {{"incluir_acesso", true}});
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-            std::string(kCabecalho) +
+            std::string(kCabecalhoClientes) +
                 ";Acesso: Usuário;Acesso: Senha;Acesso: Aplicativo;Acesso: Dispositivo / MAC;Acesso: Servidor");
-  EXPECT_NE(csv.find(std::string("\"ana.lima\";\"") + kSegredo + "\";\"\";\"\";\"\"\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(std::string("\"ana.lima\";\"") + kSenhaNaPlanilha + "\";\"\";\"\";\"\"\r\n"), std::string::npos) << csv;
   // Locked, nothing is asked nor written.
   chamar("bloquear");
   plataforma.responder(pasta / "travado.csv");
@@ -98,7 +98,7 @@ TEST_F(PlanilhaAcessos, OQueSaiVoltaPelaImportacao) {
     EXPECT_EQ(clientes[1]["telas"], 1);
     const Json lido = outro.chamar("ler_acesso", {{"id", clientes[0]["id"]}});
     EXPECT_EQ(lido["campos"][0]["valor"], "ana.lima");
-    EXPECT_EQ(lido["campos"][1]["valor"], kSegredo);
+    EXPECT_EQ(lido["campos"][1]["valor"], kSenhaNaPlanilha);
     EXPECT_EQ(outro.chamar("ler_acesso", {{"id", clientes[1]["id"]}})["campos"][1]["valor"], "");
     // Sealed on the way in: the password is on there.
     EXPECT_EQ(outro.banco.consultar_um("SELECT cifrado FROM acessos_clientes WHERE campo = 'Senha'")["cifrado"], 1);
