@@ -38,6 +38,13 @@ Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje
   return cliente;
 }
 
+double valor_proposto(const Json& c) {
+  const double valor = ler_valor(c.value("valor", Json(0)));
+  double total = ler_valor(c.value("valor_atualizado", Json(valor)));
+  if (const Json nova = valor_do_campo(c, "nova_mensalidade"); nova.is_number()) total += nova.get<double>() - valor;
+  return arredondar(total);
+}
+
 Json exigir_cliente(Contexto& ctx, long long id) {
   Json c = buscar_cliente(ctx.banco, id);
   if (c.is_null()) throw ErroOperacao("Cliente não encontrado. Ele pode ter sido excluído.");

@@ -61,7 +61,8 @@ const Json kLedgerAtual = Json::parse(
         {"version":4,"description":"origem e histórico da situação","success":1},
         {"version":5,"description":"telas e créditos","success":1},
         {"version":6,"description":"boas-vindas no histórico de avisos","success":1},
-        {"version":7,"description":"dados de acesso","success":1}])");
+        {"version":7,"description":"dados de acesso","success":1},
+        {"version":8,"description":"mensalidade a partir da próxima renovação","success":1}])");
 
 // One past the last migration this program knows.
 const std::string kFutura = std::to_string(migracoes().size() + 1);
@@ -332,7 +333,7 @@ TEST(SituacoesCliente, CadaMudancaFicaRegistradaComOSeuDia) {
 
 TEST(MigracaoBoasVindas, OHistoricoDaVersaoAnteriorFicaEAceitaBoasVindas) {
   PastaTemporaria d;
-  arquivo_na_versao(d / "vencora.db", kUltima - 1);
+  arquivo_na_versao(d / "vencora.db", 5);
   sql(d / "vencora.db",
       "INSERT INTO avisos (id, cliente_id, data, hora, tipo, etapa, vencimento, modo, texto) "
       "VALUES (7, 1, '2025-03-07', '09:15:00', 'vencido', 'D+1', '2025-03-06', 'web', 'Oi Ana')");
