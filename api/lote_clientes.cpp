@@ -205,7 +205,8 @@ void registrar_lote_clientes(Operacoes& ops) {
   // supplier with its cost), a supplier its cost, times each client's screens on a plan
   // priced per screen, as the client form proposes them.
   ops.registrar("mover_lote", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const bool para_plano = a.tem("plano_id"), para_fornecedor = a.tem("fornecedor_id");
+    // Null is a choice too: no plan, no supplier.
+    const bool para_plano = a.json().contains("plano_id"), para_fornecedor = a.json().contains("fornecedor_id");
     if (para_plano == para_fornecedor) throw ErroOperacao("Escolha um plano ou um fornecedor.");
     const std::optional<long long> destino = a.inteiro_opcional(para_plano ? "plano_id" : "fornecedor_id");
     const bool aplicar = destino && a.tem("aplicar_valores") && a.logico("aplicar_valores");

@@ -349,3 +349,20 @@ TEST(MigracaoBoasVindas, OHistoricoDaVersaoAnteriorFicaEAceitaBoasVindas) {
   b.executar("DELETE FROM clientes WHERE id = 1");
   EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM avisos")["n"], 0);
 }
+
+TEST(MigracaoNovaMensalidade, ClientesEPagamentosDaVersaoAnteriorFicamSemMensalidadeMarcada) {
+  PastaTemporaria d;
+  arquivo_na_versao(d / "vencora.db", 6);
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  b.abrir();
+  EXPECT_EQ(b.consultar("SELECT nome, nova_mensalidade FROM clientes"),
+            Json::parse(R"([{"nome":"Ana Lima","nova_mensalidade":null}])"));
+  EXPECT_EQ(b.consultar("SELECT cliente_nome, mensalidade_anterior, mensalidade_aplicada FROM pagamentos"),
+            Json::parse(R"([{"cliente_nome":"Ana Lima","mensalidade_anterior":null,"mensalidade_aplicada":null}])"));
+  // Only an amount the forms would take can wait for the renewal.
+  b.executar("UPDATE clientes SET nova_mensalidade = 39.9");
+  for (const char* ruim : {"'abc'", "-1", "1000000.01"})
+    EXPECT_THROW(b.executar(std::string("UPDATE clientes SET nova_mensalidade = ") + ruim), ErroBanco) << ruim;
+  EXPECT_THROW(b.executar("UPDATE pagamentos SET mensalidade_aplicada = 'x'"), ErroBanco);
+  EXPECT_EQ(b.consultar_um("SELECT nova_mensalidade FROM clientes")["nova_mensalidade"], 39.9);
+}
