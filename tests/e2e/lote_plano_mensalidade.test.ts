@@ -95,7 +95,7 @@ describe('plano e mensalidade de vários clientes', () => {
     await pergunta.getByText('Mensalidade, ciclo e fornecedor passam a ser os do plano', { exact: false }).waitFor();
     await tabAte(p, 'Mudar');
     await p.keyboard.press('Enter');
-    await aviso(p, `${LONGOS.length} cliente(s) mudado(s) para o plano`).waitFor();
+    await aviso(p, `${LONGOS.length} cliente(s) mudado(s) de plano.`).waitFor();
     let agora = await clientes();
     for (const nome of LONGOS) {
       expect(agora.get(nome)!.plano_id, nome).toBe(plano);
@@ -136,7 +136,7 @@ describe('plano e mensalidade de vários clientes', () => {
       .waitFor();
     await tabAte(p, 'Mudar mensalidade');
     await p.keyboard.press('Enter');
-    await aviso(p, `Nova mensalidade marcada para a próxima renovação de ${LONGOS.length} cliente(s).`).waitFor();
+    await aviso(p, `Nova mensalidade marcada em ${LONGOS.length} cliente(s).`).waitFor();
     let agora = await clientes();
     for (const nome of LONGOS) {
       expect(agora.get(nome)!.valor, nome).toBe(35);

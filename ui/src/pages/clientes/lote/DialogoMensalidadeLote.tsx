@@ -70,7 +70,7 @@ export function DialogoMensalidadeLote({ ids, aoFechar, aoMudar }: PropsDialogoM
       aoFechar();
       aoMudar(
         naRenovacao
-          ? `Nova mensalidade marcada para a próxima renovação de ${r.alterados} cliente(s).`
+          ? `Nova mensalidade marcada em ${r.alterados} cliente(s).`
           : `Mensalidade mudada em ${r.alterados} cliente(s).`,
         r.lote,
       );

@@ -74,7 +74,8 @@ export function DialogoMoverLote({ ids, aoFechar, aoMudar }: PropsDialogoMoverLo
       if (!(await executar_e_avisar(async () => void (r = await invocar('mover_lote', args))))) return;
       recarregar();
       aoFechar();
-      aoMudar(`${r.alterados} cliente(s) mudado(s) para ${onde}.`, r.lote);
+      // Short: the notice sits in the sidebar's width, and the question already named it.
+      aoMudar(`${r.alterados} cliente(s) mudado(s) de ${destino}.`, r.lote);
     });
   };
 
