@@ -156,6 +156,14 @@ TEST_F(LoteMudancas, MoverRecusaSemDestinoOuComDestinoQueSumiu) {
 TEST_F(LoteMudancas, NovaMensalidadeEsperaAProximaRenovacaoESubstituiAAnterior) {
   const long long ana = cliente("Ana", 35.05);
   const long long bia = cliente("Bia", 50);
+  // The list (its kept rows read before the change) shows the waiting fee of those with one.
+  const auto na_lista = [&](long long id) {
+    const Json lista = chamar("lista_clientes", {{"filtro", "todos"}});
+    for (const Json& l : lista["linhas"])
+      if (l["id"] == id) return l.value("nova_mensalidade", Json(nullptr));
+    return Json("fora da lista");
+  };
+  EXPECT_TRUE(na_lista(ana).is_null());
   EXPECT_EQ(marcar({ana, bia}, "percentual", 10, true)["alterados"], 2);
   EXPECT_TRUE(nova(ana).is_null());
   const Json primeira = marcar({ana, bia}, "percentual", 10);
@@ -163,6 +171,7 @@ TEST_F(LoteMudancas, NovaMensalidadeEsperaAProximaRenovacaoESubstituiAAnterior) 
   EXPECT_EQ(linha(ana)["valor"], 35.05);  // the fee itself waits
   EXPECT_EQ(nova(ana), 38.56);
   EXPECT_EQ(nova(bia), 55);
+  EXPECT_EQ(na_lista(ana), 38.56);
   // The renewal dialogs propose it.
   EXPECT_EQ(chamar("proposta_renovacao", {{"id", bia}})["valor"], 55);
   EXPECT_EQ(chamar("propostas_renovacao_lote", {{"ids", {ana, bia}}})["itens"][0]["valor"], 38.56);
@@ -182,6 +191,7 @@ TEST_F(LoteMudancas, NovaMensalidadeEsperaAProximaRenovacaoESubstituiAAnterior) 
   EXPECT_TRUE(chamar("cancelar_nova_mensalidade", {{"id", bia}}).is_null());
   EXPECT_TRUE(nova(bia).is_null());
   EXPECT_EQ(nova(ana), 38.56);
+  EXPECT_TRUE(na_lista(bia).is_null());
   EXPECT_EQ(erro("cancelar_nova_mensalidade", {{"id", bia + 10}}), "Cliente não encontrado. Ele pode ter sido excluído.");
   EXPECT_EQ(erro("alterar_mensalidade_lote", {{"ids", {ana}}, {"modo", "valor"}, {"quantia", 1}, {"a_partir", "ontem"}}),
             "Escolha se a mensalidade muda agora ou a partir da próxima renovação.");

@@ -143,6 +143,13 @@ describe('plano e mensalidade de vários clientes', () => {
       expect(agora.get(nome)!.nova_mensalidade, nome).toBe(45);
     }
 
+    // Each row says it beside the fee, and keeps its height.
+    const marca = p.locator('#conteudo tbody').getByRole('img', {
+      name: 'Nova mensalidade a partir da próxima renovação: R$\u00a045,00',
+    });
+    await expect.poll(() => marca.count()).toBe(LONGOS.length);
+    await salvarTela(p, 'lote-nova-mensalidade-lista');
+
     // The panel says it; the renewal proposes it and makes it the fee.
     const nome = LONGOS[0];
     await p.keyboard.press('Escape');
@@ -164,5 +171,7 @@ describe('plano e mensalidade de vários clientes', () => {
     expect(agora.get(nome)!.valor).toBe(45);
     expect(agora.get(nome)!.nova_mensalidade).toBeNull();
     expect(agora.get(LONGOS[1])!.nova_mensalidade).toBe(45);
+    await p.keyboard.press('Escape');
+    await expect.poll(() => marca.count()).toBe(LONGOS.length - 1);
   });
 });
