@@ -11,6 +11,7 @@
 #include "rules/formatos.h"
 #include "rules/origens.h"
 #include "rules/telas.h"
+#include "storage/lote_clientes.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
@@ -247,6 +248,13 @@ void registrar_cliente_form(Operacoes& ops) {
           "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, origem=$14, "
           "indicado_por=$15, telas=$16, situacao=$17, pausado_em=$18 WHERE id=$19",
           valores);
+      // nova_mensalidade (optional): the fee from the next renewal on; null, or the fee
+      // itself, drops one waiting. Absent, a waiting one stays.
+      if (a.json().contains("nova_mensalidade")) {
+        const std::optional<double> nova =
+            a.tem("nova_mensalidade") ? std::optional(a.dinheiro("nova_mensalidade", "O valor da nova mensalidade")) : std::nullopt;
+        marcar_nova_mensalidade(ctx.banco, id, nova && *nova != d.valor ? Json(*nova) : Json(nullptr));
+      }
     });
     return nullptr;
   });

@@ -269,3 +269,32 @@ TEST_F(LoteMudancas, DesfazerARenovacaoNaoPassaPorCimaDaMensalidadeMudadaDepois)
   chamar("desfazer_renovacao", {{"id", pc}});
   EXPECT_EQ(linha(ana)["valor"], 45);
 }
+
+TEST_F(LoteMudancas, OFormularioMarcaOuTiraANovaMensalidadeDeUmCliente) {
+  const long long ana = cliente("Ana", 35);
+  const auto editar = [&](const Json& extra) {
+    Json d = banco.consultar_um(
+        "SELECT id, nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, custo, ciclo_tipo, ciclo_qtd, "
+        "vencimento, observacao, situacao FROM clientes WHERE id = $1",
+        Json::array({ana}));
+    d.update(extra);
+    return d;
+  };
+  const struct {
+    Json extra;
+    Json nova;  // waiting afterwards
+  } casos[] = {
+      {{{"nova_mensalidade", 45}}, 45},
+      {{{"observacao", "sem mudar a mensalidade"}}, 45},  // absent: it stays
+      {{{"nova_mensalidade", 35}}, nullptr},               // the fee itself: nothing waits
+      {{{"nova_mensalidade", 41.999}}, 42},
+      {{{"nova_mensalidade", nullptr}}, nullptr},
+  };
+  for (const auto& c : casos) {
+    chamar("atualizar_cliente", editar(c.extra));
+    EXPECT_EQ(nova(ana), c.nova) << c.extra.dump();
+    EXPECT_EQ(linha(ana)["valor"], 35) << c.extra.dump();
+  }
+  EXPECT_EQ(erro("atualizar_cliente", editar({{"nova_mensalidade", -1}})),
+            "O valor da nova mensalidade não pode ser negativo.");
+}

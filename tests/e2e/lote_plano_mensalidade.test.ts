@@ -174,4 +174,24 @@ describe('plano e mensalidade de vários clientes', () => {
     await p.keyboard.press('Escape');
     await expect.poll(() => marca.count()).toBe(LONGOS.length - 1);
   });
+
+  it('o formulário de um cliente também deixa a nova mensalidade para a próxima renovação', async () => {
+    const p = await abrir();
+    const nome = LONGOS[1];
+    await p.locator('#conteudo tbody tr', { hasText: nome }).getByRole('button', { name: nome }).click();
+    await dialogo(p, nome).getByRole('button', { name: 'Editar cadastro' }).click();
+    const form = dialogo(p, 'Editar cliente');
+    const valor = form.locator('input[name=valor]');
+    await valor.fill('50');
+    await form.getByLabel('Só a partir da próxima renovação (até lá, R$\u00a035,00)').check();
+    await form.getByRole('button', { name: 'Salvar alterações' }).click();
+    await aviso(p, 'Cliente atualizado.').waitFor();
+    const agora = (await clientes()).get(nome)!;
+    expect(agora.valor).toBe(35);
+    expect(agora.nova_mensalidade).toBe(50);
+    await p
+      .locator('#conteudo tbody tr', { hasText: nome })
+      .getByRole('img', { name: 'Nova mensalidade a partir da próxima renovação: R$\u00a050,00' })
+      .waitFor();
+  });
 });

@@ -172,7 +172,11 @@ export const operacoes = {
   formulario_cliente: op<Partial<PorId>, DadosFormulario>(),
   // `pagamento`: the first payment's id, null without one.
   cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
-  atualizar_cliente: op<CamposCliente & PorId & { situacao: SituacaoCliente }, null>(),
+  // nova_mensalidade: the fee from the next renewal on (null drops one waiting; absent keeps it).
+  atualizar_cliente: op<
+    CamposCliente & PorId & { situacao: SituacaoCliente; nova_mensalidade?: number | null },
+    null
+  >(),
   painel_cliente: op<PorId & { limite: number }, DadosPainel | null>(),
   listar_pagamentos_do_cliente: op<PorId, Pagamento[]>(),
   buscar_pagamento: op<PorId, Pagamento | null>(),
