@@ -251,8 +251,8 @@ void registrar_cliente_form(Operacoes& ops) {
       // nova_mensalidade (optional): the fee from the next renewal on; null, or the fee
       // itself, drops one waiting. Absent, a waiting one stays.
       if (a.json().contains("nova_mensalidade")) {
-        const std::optional<double> nova =
-            a.tem("nova_mensalidade") ? std::optional(a.dinheiro("nova_mensalidade", "O valor da nova mensalidade")) : std::nullopt;
+        std::optional<double> nova;
+        if (a.tem("nova_mensalidade")) nova = a.dinheiro("nova_mensalidade", "O valor da nova mensalidade");
         marcar_nova_mensalidade(ctx.banco, id, nova && *nova != d.valor ? Json(*nova) : Json(nullptr));
       }
     });

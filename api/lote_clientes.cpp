@@ -215,7 +215,8 @@ void registrar_lote_clientes(Operacoes& ops) {
       plano = ctx.banco.consultar_um("SELECT * FROM planos WHERE id = $1", Json::array({*destino}));
       if (plano.is_null()) throw ErroOperacao("Plano não encontrado. Ele pode ter sido excluído.");
       if (aplicar && !plano["fornecedor_id"].is_null())
-        fornecedor = ctx.banco.consultar_um("SELECT * FROM fornecedores WHERE id = $1", Json::array({plano["fornecedor_id"]}));
+        fornecedor =
+            ctx.banco.consultar_um("SELECT * FROM fornecedores WHERE id = $1", Json::array({plano["fornecedor_id"]}));
     } else if (destino) {
       fornecedor = ctx.banco.consultar_um("SELECT * FROM fornecedores WHERE id = $1", Json::array({*destino}));
       if (fornecedor.is_null()) throw ErroOperacao("Fornecedor não encontrado. Ele pode ter sido excluído.");

@@ -46,12 +46,10 @@ export function DialogoMoverLote({ ids, aoFechar, aoMudar }: PropsDialogoMoverLo
       let quantos = 0;
       if (!(await executar_e_avisar(async () => void (quantos = (await invocar('mover_lote', { ...args, simular: true })).alterados))))
         return;
-      const onde =
-        destino === 'plano'
-          ? nome ? `o plano ${nome}` : 'nenhum plano'
-          : nome ? `o fornecedor ${nome}` : 'nenhum fornecedor';
+      const qual = destino === 'plano' ? `o plano ${nome}` : `o fornecedor ${nome}`;
+      const sem = destino === 'plano' ? 'sem plano' : 'sem fornecedor';
       if (quantos === 0) {
-        avisar(`Os selecionados já estão com ${onde}.`, 'erro');
+        avisar(nome ? `Os selecionados já estão com ${qual}.` : `Os selecionados já estão ${sem}.`, 'erro');
         return;
       }
       const valores = !args.aplicar_valores
@@ -63,9 +61,10 @@ export function DialogoMoverLote({ ids, aoFechar, aoMudar }: PropsDialogoMoverLo
           : ' O custo passa a ser o do fornecedor (num plano por tela, vezes as telas de cada um).';
       const outros = ids.length - quantos;
       const sim = await confirmar({
-        titulo: `Mudar ${quantos} cliente(s) para ${onde}?`,
+        titulo: nome ? `Mudar ${quantos} cliente(s) para ${qual}?` : `Deixar ${quantos} cliente(s) ${sem}?`,
         texto:
-          `${quantos} cliente(s) passam para ${onde}.${valores}` +
+          (nome ? `${quantos} cliente(s) passam para ${qual}.` : `${quantos} cliente(s) ficam ${sem}.`) +
+          valores +
           (outros > 0 ? `\n${outros} dos selecionados já estão assim.` : ''),
         acao: 'Mudar',
       });
