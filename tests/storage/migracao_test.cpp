@@ -352,7 +352,7 @@ TEST(MigracaoBoasVindas, OHistoricoDaVersaoAnteriorFicaEAceitaBoasVindas) {
 
 TEST(MigracaoNovaMensalidade, ClientesEPagamentosDaVersaoAnteriorFicamSemMensalidadeMarcada) {
   PastaTemporaria d;
-  arquivo_na_versao(d / "vencora.db", 6);
+  arquivo_na_versao(d / "vencora.db", 7);
   Banco b(d / "vencora.db", [](const std::string&) {});
   b.abrir();
   EXPECT_EQ(b.consultar("SELECT nome, nova_mensalidade FROM clientes"),
