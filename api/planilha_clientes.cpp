@@ -52,7 +52,7 @@ std::string ler_arquivo(const fs::path& caminho) {
   return s.str();
 }
 
-TabelaPlanilha tabela_escolhida(Contexto& ctx, const std::string& id) {
+std::shared_ptr<const TabelaPlanilha> tabela_escolhida(Contexto& ctx, const std::string& id) {
   Escolhas& e = *ctx.escolhas;
   std::lock_guard t(e.trava_planilha);
   if (!e.planilha || e.planilha->id != id)
@@ -86,7 +86,7 @@ Escolhas::Planilha abrir_pasta(std::string bytes) {
   std::optional<ErroPlanilha> primeiro;
   for (size_t i = 0; i < pasta->abas().size() && i < 5; ++i) {
     try {
-      return Escolhas::Planilha{"", "", tabela_da_aba(*pasta, i), pasta, i};
+      return Escolhas::Planilha{"", "", std::make_shared<const TabelaPlanilha>(tabela_da_aba(*pasta, i)), pasta, i};
     } catch (const ErroPlanilha& e) {
       if (!primeiro) primeiro = e;
     }
@@ -153,7 +153,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     Escolhas::Planilha escolha;
     try {
       std::string bytes = ler_arquivo(*origem);
-      if (tipo_de_arquivo(bytes) == TipoDeArquivo::outro) escolha.tabela = ler_planilha(bytes);
+      if (tipo_de_arquivo(bytes) == TipoDeArquivo::outro) escolha.tabela = std::make_shared<const TabelaPlanilha>(ler_planilha(bytes));
       else escolha = abrir_pasta(std::move(bytes));
     } catch (const ErroPlanilha& e) {
       throw ErroOperacao(e.what());
@@ -189,7 +189,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     std::lock_guard t(e.trava_planilha);
     if (!e.planilha || e.planilha->id != id)
       throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
-    e.planilha->tabela = std::move(tabela);
+    e.planilha->tabela = std::make_shared<const TabelaPlanilha>(std::move(tabela));
     e.planilha->aba = static_cast<size_t>(aba);
     return descricao(*e.planilha);
   });
@@ -198,7 +198,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // from the titles without one), the counts, and every row with what would be stored and
   // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const TabelaPlanilha tabela = tabela_escolhida(ctx, a.texto("escolha"));
+    const auto escolhida = tabela_escolhida(ctx, a.texto("escolha"));
+    const TabelaPlanilha& tabela = *escolhida;
     const auto mapeamento = mapeamento_de(a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
     const Importacao lidas = interpretar(ctx, tabela, mapeamento, criar, a);
@@ -247,7 +248,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // transaction with the plans and suppliers they create. No payment is recorded.
   ops.registrar("importar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string id = a.texto("escolha");
-    const TabelaPlanilha tabela = tabela_escolhida(ctx, id);
+    const auto escolhida = tabela_escolhida(ctx, id);
+    const TabelaPlanilha& tabela = *escolhida;
     const auto mapeamento = mapeamento_de(a, tabela);
     if (!tem_nome(mapeamento)) throw ErroOperacao("Escolha a coluna que tem o nome do cliente.");
     const bool criar = a.logico("criar_planos");

@@ -68,8 +68,9 @@ const std::map<std::string, std::vector<std::string>>& titulos() {
 }
 
 // Our own export puts an apostrophe before text a spreadsheet would run as a formula.
-std::string sem_protecao(const std::string& t) {
-  return t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1)) ? t.substr(1) : t;
+std::string sem_protecao(std::string t) {
+  if (t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1))) t.erase(0, 1);
+  return t;
 }
 
 std::string minusculas(std::string t) {
@@ -151,27 +152,33 @@ std::map<std::string, Json> por_nome(const Json& linhas) {
   return r;
 }
 
-// Where a client was seen before: name of the client or "linha N".
+// Where a client was seen before: name of the client or "linha N" (kept once, the four
+// lookups point to it).
 struct Vistos {
-  std::unordered_map<std::string, std::string> telefone, documento, email, nome;
+  std::vector<std::string> quem;
+  std::unordered_map<std::string, size_t> telefone, documento, email, nome;
 
   void anotar(const std::string& tel, const std::string& doc, const std::string& mail, const std::string& nm,
-              const std::string& quem) {
-    if (tel.size() >= 8) telefone.emplace(tel, quem);
-    if (doc.size() >= 11) documento.emplace(doc, quem);
-    if (!mail.empty()) email.emplace(mail, quem);
-    if (!nm.empty()) nome.emplace(nm, quem);
+              std::string quem_e) {
+    const size_t q = quem.size();
+    quem.push_back(std::move(quem_e));
+    if (tel.size() >= 8) telefone.emplace(tel, q);
+    if (doc.size() >= 11) documento.emplace(doc, q);
+    if (!mail.empty()) email.emplace(mail, q);
+    if (!nm.empty()) nome.emplace(nm, q);
   }
   // "mesmo telefone de Ana Souza"; "" when nothing matches. The name counts only for
   // rows with no phone, document or e-mail to tell them apart.
   std::string procurar(const std::string& tel, const std::string& doc, const std::string& mail,
                        const std::string& nm, const std::string& de) const {
-    if (auto it = telefone.find(tel); tel.size() >= 8 && it != telefone.end()) return "mesmo telefone " + de + it->second;
-    if (auto it = documento.find(doc); doc.size() >= 11 && it != documento.end())
-      return "mesmo CPF/CNPJ " + de + it->second;
-    if (auto it = email.find(mail); !mail.empty() && it != email.end()) return "mesmo e-mail " + de + it->second;
-    if (tel.size() < 8 && doc.size() < 11 && mail.empty())
-      if (auto it = nome.find(nm); !nm.empty() && it != nome.end()) return "mesmo nome " + de + it->second;
+    if (tel.size() >= 8)
+      if (auto it = telefone.find(tel); it != telefone.end()) return "mesmo telefone " + de + quem[it->second];
+    if (doc.size() >= 11)
+      if (auto it = documento.find(doc); it != documento.end()) return "mesmo CPF/CNPJ " + de + quem[it->second];
+    if (!mail.empty())
+      if (auto it = email.find(mail); it != email.end()) return "mesmo e-mail " + de + quem[it->second];
+    if (tel.size() < 8 && doc.size() < 11 && mail.empty() && !nm.empty())
+      if (auto it = nome.find(nm); it != nome.end()) return "mesmo nome " + de + quem[it->second];
     return "";
   }
 };
@@ -340,7 +347,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     const std::string tel_texto = cel(TELEFONE);
     const TelefoneLido lido_tel = ler_telefone(tel_texto);
     const TipoTelefone tipo_tel = lido_tel.tipo;
-    const std::string tel = digitos_do_telefone(tel_texto);
+    const std::string tel = digitos_do_telefone(tel_texto, lido_tel);
     if (tipo_tel == TipoTelefone::invalido)
       p.problemas.push_back("Telefone inválido: " + tel_texto);
     else if (tipo_tel == TipoTelefone::sem_ddd)
@@ -434,12 +441,12 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     // Plan: the client takes its value, cycle and supplier where the sheet is silent.
     Json plano_id = nullptr;
     std::string plano_nome;
-    Json plano = nullptr;
+    const Json* plano = nullptr;  // the stored or new plan, read in place
     if (const std::string t = cel(PLANO); !t.empty()) {
       const std::string& chave = chave_de(t);
       if (const auto it = planos.find(chave); it != planos.end()) {
-        plano = it->second;
-        plano_id = plano["id"];
+        plano = &it->second;
+        plano_id = (*plano)["id"];
       } else if (e.criar_planos) {
         size_t i;
         if (const auto n = planos_novos_idx.find(chave); n != planos_novos_idx.end()) {
@@ -468,17 +475,17 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
             }
           }
         }
-        plano = planos_novos[i];
+        plano = &planos_novos[i];
         plano_id = Json{{"novo", i}};
-        p.avisos.push_back("Plano novo: " + texto_do_campo(plano, "nome"));
+        p.avisos.push_back("Plano novo: " + texto_do_campo(*plano, "nome"));
       } else {
         p.avisos.push_back("Plano não encontrado: " + t + " (fica sem plano)");
       }
     }
-    if (!plano.is_null()) {
-      plano_nome = texto_do_campo(plano, "nome");
-      if (fornecedor_id.is_null() && !plano.value("fornecedor_id", Json()).is_null()) {
-        fornecedor_id = plano["fornecedor_id"];
+    if (plano) {
+      plano_nome = texto_do_campo(*plano, "nome");
+      if (fornecedor_id.is_null() && !plano->value("fornecedor_id", Json()).is_null()) {
+        fornecedor_id = (*plano)["fornecedor_id"];
         if (fornecedor_id.is_object())
           fornecedor_nome = texto_do_campo(fornecedores_novos[fornecedor_id["novo"].get<size_t>()], "nome");
         else
@@ -487,10 +494,10 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       }
     }
 
-    const std::string ciclo_tipo = ciclo ? ciclo->first : plano.is_null() ? "mensal" : texto_do_campo(plano, "ciclo_tipo");
+    const std::string ciclo_tipo = ciclo ? ciclo->first : !plano ? "mensal" : texto_do_campo(*plano, "ciclo_tipo");
     const long long ciclo_qtd =
-        ciclo ? ciclo->second : plano.is_null() ? 1 : quantidade_do_ciclo(quantidade_de(plano.value("ciclo_qtd", Json(1))));
-    const double valor_final = valor ? *valor : plano.is_null() ? 0 : arredondar(ler_valor(plano.value("valor", Json(0))));
+        ciclo ? ciclo->second : !plano ? 1 : quantidade_do_ciclo(quantidade_de(plano->value("ciclo_qtd", Json(1))));
+    const double valor_final = valor ? *valor : !plano ? 0 : arredondar(ler_valor(plano->value("valor", Json(0))));
     const double custo_final = custo ? *custo : fornecedor_id.is_null() ? 0 : arredondar(custo_do_fornecedor(fornecedor_id));
     const std::string venc = vencimento.value_or(proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
                                                                     static_cast<double>(ciclo_qtd)));
@@ -513,7 +520,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     saida.linha = e.tabela.numeros[r];
     ClienteImportado& c = saida.cliente;
     c.nome = nome;
-    c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto);
+    c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto, lido_tel);
     c.email = email;
     c.cpf_cnpj = doc.empty() ? "" : mascara_documento(doc);
     c.plano_id = std::move(plano_id);
