@@ -125,6 +125,24 @@ bool tem_nome(const std::vector<std::string>& mapeamento) {
   return std::find(mapeamento.begin(), mapeamento.end(), "nome") != mapeamento.end();
 }
 
+// Rows per INSERT of an import: 16 values each, well under the engine's limit of values
+// to one statement.
+constexpr size_t kClientesPorComando = 64;
+
+// "INSERT INTO clientes (…) VALUES ($1, …, $16), ($17, …)" for `linhas` rows.
+std::string insercao_de_clientes(size_t linhas) {
+  std::string sql =
+      "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, ciclo_qtd, "
+      "vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) VALUES ";
+  size_t n = 0;
+  for (size_t l = 0; l < linhas; ++l) {
+    sql += l ? ", (" : "(";
+    for (size_t c = 0; c < 16; ++c) sql += (c ? ", $" : "$") + std::to_string(++n);
+    sql += ')';
+  }
+  return sql;
+}
+
 bool entra(const LinhaImportada& linha, bool incluir_duplicados) {
   return linha.problemas.empty() && (incluir_duplicados || linha.duplicado.empty());
 }
@@ -290,10 +308,16 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         return plano_criado[i];
       };
-      // The clients go in by one statement over the list of their rows, in the sheet's
-      // order: a statement (and a log line) a row made a large sheet's import mostly
-      // overhead, and many values to one statement are bound one lookup each.
+      // The clients go in by a few statements of many rows each, in the sheet's order: a
+      // statement (and a log line) a row made a large sheet's import mostly overhead.
       Json valores = Json::array();
+      size_t na_vez = 0;
+      const auto gravar = [&] {
+        if (na_vez == 0) return;
+        ctx.banco.executar(insercao_de_clientes(na_vez), valores);
+        valores = Json::array();
+        na_vez = 0;
+      };
       for (size_t i = 0; i < r.linhas.size(); ++i) {
         const LinhaImportada& l = r.linhas[i];
         if (!entra(l, incluir)) {
@@ -309,23 +333,15 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         const ClienteImportado& c = l.cliente;
         const auto data = ler_data(c.vencimento);
-        valores.push_back(Json::array({c.nome, c.telefone, c.email, c.cpf_cnpj, plano(c.plano_id),
-                                       fornecedor(c.fornecedor_id), c.valor, c.ciclo_tipo, c.ciclo_qtd, c.vencimento,
-                                       data ? data->dia : 1, c.observacao, c.custo, c.situacao,
-                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem}));
+        for (Json v : {Json(c.nome), Json(c.telefone), Json(c.email), Json(c.cpf_cnpj), plano(c.plano_id),
+                       fornecedor(c.fornecedor_id), Json(c.valor), Json(c.ciclo_tipo), Json(c.ciclo_qtd),
+                       Json(c.vencimento), Json(data ? data->dia : 1), Json(c.observacao), Json(c.custo),
+                       Json(c.situacao), c.situacao == "pausado" ? Json(hoje) : Json(nullptr), Json(c.origem)})
+          valores.push_back(std::move(v));
         ++importados;
+        if (++na_vez == kClientesPorComando) gravar();
       }
-      if (!valores.empty())
-        ctx.banco.executar(
-            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) SELECT "
-            "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
-            "json_extract(value, '$[3]'), "
-            "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
-            "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
-            "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
-            "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]') FROM json_each($1)",
-            Json::array({valores.dump()}));
+      gravar();
     });
     {
       Escolhas& e = *ctx.escolhas;

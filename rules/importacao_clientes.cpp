@@ -158,6 +158,10 @@ struct Vistos {
   std::vector<std::string> quem;
   std::unordered_map<std::string, size_t> telefone, documento, email, nome;
 
+  void reservar(size_t n) {
+    quem.reserve(n);
+    for (auto* m : {&telefone, &documento, &email, &nome}) m->reserve(n);
+  }
   void anotar(const std::string& tel, const std::string& doc, const std::string& mail, const std::string& nm,
               std::string quem_e) {
     const size_t q = quem.size();
@@ -309,6 +313,8 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
   Json& fornecedores_novos = resultado.fornecedores_novos;
 
   Vistos cadastrados, na_planilha;
+  cadastrados.reservar(e.clientes.size());
+  na_planilha.reservar(e.tabela.linhas.size());
   for (const auto& c : e.clientes)
     cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), ler_documento(texto_do_campo(c, "cpf_cnpj")).caracteres,
                        minusculas(aparar(texto_do_campo(c, "email"))), chave_de_colacao(aparar(texto_do_campo(c, "nome"))),
