@@ -564,7 +564,13 @@ TEST_F(Planilha, PlanilhaLongaGuardadaLinhaALinha) {
   }
   salvar_binario(pasta / "longa.csv", csv);
   const std::string escolha = escolher(pasta / "longa.csv");
+  log.clear();
   EXPECT_EQ(importar(escolha, true), (Json{{"importados", 146}, {"ignorados", 4}, {"duplicados", 0}, {"recusados", 4}}));
+  // A few statements of many rows, not one a row: 64 + 64 + 18.
+  std::vector<std::string> insercoes;
+  for (const auto& l : log)
+    if (l.rfind("gravou (INSERT INTO clientes", 0) == 0) insercoes.push_back(l.substr(l.find("): ") + 3, l.find(" linha")- l.find("): ") - 3));
+  EXPECT_EQ(insercoes, (std::vector<std::string>{"64", "64", "18"}));
   std::vector<std::string> guardados;
   for (const auto& c : banco.consultar(
            "SELECT c.nome, c.telefone, p.nome AS plano, c.valor, c.vencimento, c.situacao, c.pausado_em "
