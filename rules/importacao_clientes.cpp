@@ -347,7 +347,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     LinhaImportada& saida = resultado.linhas.emplace_back();
     Problemas p{saida.problemas, saida.avisos};
 
-    const std::string nome = cel(NOME);
+    std::string nome = cel(NOME);
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
@@ -362,7 +362,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       p.avisos.push_back("Telefone que não existe no Brasil: " + tel_texto + " (" + lido_tel.problema +
                          " Fica como está, sem WhatsApp)");
 
-    const std::string email = cel(EMAIL);
+    std::string email = cel(EMAIL);
     if (!email.empty() && !email_valido(email)) p.problemas.push_back("E-mail inválido: " + email);
 
     const std::string doc_texto = cel(CPF);
@@ -408,7 +408,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       else if (d == "cancelado" || d == "cancelada") situacao = "cancelado";
       else p.problemas.push_back("Situação não reconhecida: " + t);
     }
-    const OrigemLida origem = ler_origem(cel(ORIGEM));
+    OrigemLida origem = ler_origem(cel(ORIGEM));
     if (!origem.erro.empty()) {
       p.problemas.push_back("Origem com mais de " + std::to_string(kTamanhoOrigem) + " caracteres");
     }
@@ -505,8 +505,10 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
         ciclo ? ciclo->second : !plano ? 1 : quantidade_do_ciclo(quantidade_de(plano->value("ciclo_qtd", Json(1))));
     const double valor_final = valor ? *valor : !plano ? 0 : arredondar(ler_valor(plano->value("valor", Json(0))));
     const double custo_final = custo ? *custo : fornecedor_id.is_null() ? 0 : arredondar(custo_do_fornecedor(fornecedor_id));
-    const std::string venc = vencimento.value_or(proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
-                                                                    static_cast<double>(ciclo_qtd)));
+    // The next due date is worked out only for a row that has none.
+    std::string venc = vencimento ? std::move(*vencimento)
+                                  : proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
+                                                       static_cast<double>(ciclo_qtd));
 
     // What comes in quietly wrong is said on the row: no value at all, a due date long past.
     if (p.problemas.empty() && !(valor_final > 0)) p.avisos.push_back("Sem valor: entra com R$\u00a00,00");
@@ -525,9 +527,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
 
     saida.linha = e.tabela.numeros[r];
     ClienteImportado& c = saida.cliente;
-    c.nome = nome;
+    c.nome = std::move(nome);
     c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto, lido_tel);
-    c.email = email;
+    c.email = std::move(email);
     c.cpf_cnpj = doc.empty() ? "" : mascara_documento(doc);
     c.plano_id = std::move(plano_id);
     c.fornecedor_id = std::move(fornecedor_id);
@@ -535,10 +537,10 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     c.custo = custo_final;
     c.ciclo_tipo = ciclo_tipo.empty() ? "mensal" : ciclo_tipo;
     c.ciclo_qtd = ciclo_qtd;
-    c.vencimento = venc;
-    c.situacao = situacao;
+    c.vencimento = std::move(venc);
+    c.situacao = std::move(situacao);
     c.observacao = cel(OBS);
-    c.origem = origem.origem;
+    c.origem = std::move(origem.origem);
     saida.plano_nome = std::move(plano_nome);
     saida.fornecedor_nome = std::move(fornecedor_nome);
     saida.duplicado = std::move(duplicado);
