@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "api/clientes_dos_graficos.h"
 #include "api/operacoes.h"
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
@@ -67,13 +68,23 @@ EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& cfg) {
   return e;
 }
 
+EscolhasLista ler_escolhas_da_lista(Contexto& ctx, const Argumentos& a, const Json& cfg) {
+  EscolhasLista e = ler_escolhas_da_lista(a, cfg);
+  if (const auto grupo = a.texto_opcional("grupo")) {
+    const auto mes = a.texto_opcional("mes");
+    if (!mes) throw ErroOperacao("Informe o mês do grupo de clientes.");
+    e.so_estes = clientes_do_grafico(ctx, *grupo, *mes);
+  }
+  return e;
+}
+
 std::vector<long long> ids_da_lista(Contexto& ctx, const Argumentos& a) {
   std::shared_ptr<const IndiceDaLista> indice;
   std::shared_ptr<const Json> configuracoes;
   VistaClientes& vista = ctx.vistas->clientes;
   const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes);
   const Json& cfg = *configuracoes;
-  const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+  const EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
   const std::string hoje = hoje_de(ctx);
   const long long alerta = dias_de_alerta(cfg);
   const auto dia = vista.dia(clientes, numero_do_dia_de(hoje), alerta);

@@ -85,7 +85,7 @@ void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoD
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
-  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, busca, ordem and limite, all
+  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, grupo with mes, busca, ordem and limite, all
   // optional. Gives {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem,
   // com_origem}: `linhas` are the first `limite` of the `quantidade` rows that pass (the page
   // draws long lists in parts), the sums are over all of them, and `ordem` is the order
@@ -98,7 +98,7 @@ void registrar_lista_clientes(Operacoes& ops) {
     VistaClientes& vista = ctx.vistas->clientes;
     const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes, &textos);
     const Json& cfg = *configuracoes;
-    const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+    const EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     const long long alerta = dias_de_alerta(cfg);
