@@ -34,11 +34,14 @@ void salvar_clientes_xlsx(const Json& clientes, const std::filesystem::path& pas
   for (const auto& titulo : colunas_planilha_clientes) colunas.push_back({titulo, T::texto});
   colunas[6].tipo = colunas[7].tipo = T::moeda;  // Valor, Custo
   colunas[9].tipo = T::data;                     // Vencimento
+  const OrigemNaPlanilha origens(clientes);
+  for (const auto& titulo : origens.com_origem() ? colunas_de_origem : std::vector<std::string>{})
+    colunas.push_back({titulo, T::texto});
   PlanilhaXlsx planilha(pasta_temporaria, "Clientes", colunas);
   for (const auto& c : clientes) {
     if (!c.is_object()) continue;
     const std::string situacao = texto(c, "situacao");
-    planilha.linha({
+    std::vector<ValorXlsx> celulas({
         texto(c, "nome"),
         texto(c, "telefone"),
         texto(c, "email"),
@@ -52,6 +55,11 @@ void salvar_clientes_xlsx(const Json& clientes, const std::filesystem::path& pas
         situacao.empty() ? "" : situacao == "ativo" ? "Ativo" : situacao == "pausado" ? "Pausado" : "Cancelado",
         texto(c, "observacao"),
     });
+    if (origens.com_origem()) {
+      celulas.emplace_back(texto(c, "origem"));
+      celulas.emplace_back(origens.indicado_por(c));
+    }
+    planilha.linha(celulas);
   }
   planilha.salvar(destino);
 }

@@ -107,7 +107,7 @@ Importacao interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::v
                        bool criar_planos, const Argumentos& a) {
   EntradaImportacao e{tabela,
                       mapeamento,
-                      ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
+                      ctx.banco.consultar("SELECT id, nome, telefone, email, cpf_cnpj FROM clientes"),
                       listar_planos(ctx.banco),
                       listar_fornecedores(ctx.banco),
                       hoje_de(ctx),
@@ -292,6 +292,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
       // order: a statement (and a log line) a row made a large sheet's import mostly
       // overhead, and many values to one statement are bound one lookup each.
       Json valores = Json::array();
+      std::vector<size_t> entraram;  // the rows that come in, in order
       for (size_t i = 0; i < r.linhas.size(); ++i) {
         const LinhaImportada& l = r.linhas[i];
         if (!entra(l, incluir)) {
@@ -310,20 +311,37 @@ void registrar_planilha_clientes(Operacoes& ops) {
         valores.push_back(Json::array({c.nome, c.telefone, c.email, c.cpf_cnpj, plano(c.plano_id),
                                        fornecedor(c.fornecedor_id), c.valor, c.ciclo_tipo, c.ciclo_qtd, c.vencimento,
                                        data ? data->dia : 1, c.observacao, c.custo, c.situacao,
-                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem}));
+                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem,
+                                       c.indicado_por.cliente ? Json(*c.indicado_por.cliente) : Json(nullptr)}));
+        entraram.push_back(i);
         ++importados;
       }
-      if (!valores.empty())
-        ctx.banco.executar(
+      if (valores.empty()) return;
+      const long long ultimo_antes = ctx.banco.consultar_um("SELECT COALESCE(MAX(id), 0) AS n FROM clientes")["n"];
+      ctx.banco.executar(
             "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) SELECT "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, indicado_por) SELECT "
             "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
             "json_extract(value, '$[3]'), "
             "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
             "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
             "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
-            "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]') FROM json_each($1)",
+            "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]'), "
+            "json_extract(value, '$[16]') FROM json_each($1)",
             Json::array({valores.dump()}));
+      // A referrer who is another row of the sheet gets its new id: one statement takes the
+      // rows in order, so the new ids are those after the largest before, in that order.
+      std::map<size_t, long long> novo_id;
+      const Json novos = ctx.banco.consultar("SELECT id FROM clientes WHERE id > $1 ORDER BY id", Json::array({ultimo_antes}));
+      for (size_t k = 0; k < entraram.size() && k < novos.size(); ++k) novo_id[entraram[k]] = novos[k]["id"];
+      Json pares = Json::array();
+      for (const size_t i : entraram)
+        if (const auto& linha = r.linhas[i].cliente.indicado_por.linha; linha && novo_id.count(*linha))
+          pares.push_back(Json::array({novo_id[i], novo_id[*linha]}));
+      if (!pares.empty())
+        ctx.banco.executar("UPDATE clientes SET indicado_por = json_extract(p.value, '$[1]') FROM json_each($1) p "
+                           "WHERE clientes.id = json_extract(p.value, '$[0]')",
+                           Json::array({pares.dump()}));
     });
     {
       Escolhas& e = *ctx.escolhas;

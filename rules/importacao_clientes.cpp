@@ -63,6 +63,7 @@ const std::map<std::string, std::vector<std::string>>& titulos() {
       {"situacao", {"situacao", "status"}},
       {"observacao", {"observacoes", "observacao", "obs"}},
       {"origem", {"origem", "canal", "comochegou"}},
+      {"indicado_por", {"indicadopor", "indicadapor", "quemindicou", "indicacaode"}},
   };
   return t;
 }
@@ -192,6 +193,7 @@ const std::vector<std::pair<std::string, std::string>> campos_importacao = {
     {"situacao", "Situação"},
     {"observacao", "Observações"},
     {"origem", "Origem"},
+    {"indicado_por", "Indicado por"},
 };
 
 std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho) {
@@ -290,9 +292,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
     return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
   };
-  long col[13];
+  long col[14];
   for (size_t i = 0; i < campos_importacao.size(); ++i) col[i] = coluna(campos_importacao[i].first);
-  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM };
+  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM, INDICADO };
 
   const auto planos = por_nome(e.planos);
   const auto fornecedores = por_nome(e.fornecedores);
@@ -324,6 +326,8 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     return it->second;
   };
   resultado.linhas.reserve(e.tabela.linhas.size());
+  std::vector<LinhaParaIndicacao> indicacoes;
+  std::vector<std::vector<std::string>*> avisos;
   for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
     const auto& celulas = e.tabela.linhas[r];
     const auto cel = [&](int campo) -> std::string {
@@ -530,9 +534,22 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     saida.fornecedor_nome = std::move(fornecedor_nome);
     saida.duplicado = std::move(duplicado);
     saida.cpf_com_zeros = doc_lido.com_zeros;
+    indicacoes.push_back({nome, tel, doc, p.problemas.empty() && duplicado.empty(), cel(INDICADO)});
+    avisos.push_back(&saida.avisos);
   }
+  const auto quem = resolver_indicacoes(indicacoes, e.clientes, avisos);
+  for (size_t i = 0; i < quem.size(); ++i) resultado.linhas[i].cliente.indicado_por = quem[i];
   return resultado;
 }
+
+namespace {
+// A registered client's id, {"linha": index among the rows} for one of the sheet, or null.
+Json indicacao_em_json(const Indicacao& i) {
+  if (i.cliente) return *i.cliente;
+  if (i.linha) return Json{{"linha", *i.linha}};
+  return nullptr;
+}
+}  // namespace
 
 Json linha_importada_em_json(const LinhaImportada& l) {
   const ClienteImportado& c = l.cliente;
@@ -552,7 +569,8 @@ Json linha_importada_em_json(const LinhaImportada& l) {
         {"vencimento", c.vencimento},
         {"situacao", c.situacao},
         {"observacao", c.observacao},
-        {"origem", c.origem}}},
+        {"origem", c.origem},
+        {"indicado_por", indicacao_em_json(c.indicado_por)}}},
       {"plano_nome", l.plano_nome},
       {"fornecedor_nome", l.fornecedor_nome},
       {"problemas", l.problemas},
