@@ -29,6 +29,11 @@ std::string texto(const Json& linha, const char* campo) {
 
 void salvar_clientes_xlsx(const Json& clientes, const std::filesystem::path& pasta_temporaria,
                           const std::filesystem::path& destino) {
+  salvar_clientes_xlsx(clientes, {}, pasta_temporaria, destino);
+}
+
+void salvar_clientes_xlsx(const Json& clientes, const std::vector<std::string>& colunas_extras,
+                          const std::filesystem::path& pasta_temporaria, const std::filesystem::path& destino) {
   using T = TipoColunaXlsx;
   std::vector<ColunaXlsx> colunas;
   for (const auto& titulo : colunas_planilha_clientes) colunas.push_back({titulo, T::texto});
@@ -37,6 +42,7 @@ void salvar_clientes_xlsx(const Json& clientes, const std::filesystem::path& pas
   const OrigemNaPlanilha origens(clientes);
   for (const auto& titulo : origens.com_origem() ? colunas_de_origem : std::vector<std::string>{})
     colunas.push_back({titulo, T::texto});
+  for (const auto& titulo : colunas_extras) colunas.push_back({titulo, T::texto});
   PlanilhaXlsx planilha(pasta_temporaria, "Clientes", colunas);
   for (const auto& c : clientes) {
     if (!c.is_object()) continue;
@@ -59,6 +65,9 @@ void salvar_clientes_xlsx(const Json& clientes, const std::filesystem::path& pas
       celulas.emplace_back(texto(c, "origem"));
       celulas.emplace_back(origens.indicado_por(c));
     }
+    const Json extras = c.value("extras", Json::array());
+    for (size_t i = 0; i < colunas_extras.size(); ++i)
+      celulas.push_back(i < extras.size() && extras[i].is_string() ? extras[i].get<std::string>() : std::string());
     planilha.linha(celulas);
   }
   planilha.salvar(destino);

@@ -64,8 +64,15 @@ class OrigemNaPlanilha {
   std::map<long long, std::string> nomes_;
   bool com_origem_ = false;
 };
+// After all of them: the screens, once some client has more than one, and (asked for)
+// a column per access field, its name after the prefix ("Acesso: Usuário").
+extern const char* const kColunaTelas;
+extern const char* const kPrefixoColunaAcesso;
 // Every client row (with `plano` and `fornecedor` names), one line each, CR LF after each.
 std::string planilha_clientes(const nlohmann::json& clientes);
+// The same with `colunas_extras` after all the others, each row's texts for them in its
+// `extras` (a list of as many texts).
+std::string planilha_clientes(const nlohmann::json& clientes, const std::vector<std::string>& colunas_extras);
 
 // A row an import refused: its cells as they came and why it was refused.
 struct LinhaRecusada {

@@ -87,6 +87,7 @@ const std::vector<Tabela>& tabelas() {
        {{"valor fora de 0 a 1.000.000", valor_ruim, {"valor"}},
         {"data que não existe", data_ruim, {"data"}},
         {"número de registro grande demais", id_grande, {"id"}}}},
+      {"acessos_clientes", {{"número de registro grande demais", id_grande, {"id"}}}},
       {"pagadores_lembrados", {}},
       {"empresa", {}},
       {"configuracoes", {}},

@@ -11,6 +11,7 @@ import { opcao_ligada } from '../shell/opcoes';
 import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
 import { AvisosEnviados } from './AvisosEnviados';
+import { acesso_ligado, DadosAcessoDoCliente } from './DadosAcesso';
 import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
@@ -172,6 +173,8 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
           <div className="selecionavel col-span-3 mt-1 whitespace-pre-wrap text-slate-700">{c.observacao}</div>
         )}
       </div>
+
+      {acesso_ligado(cfg) && <DadosAcessoDoCliente id={c.id} versao={versao} />}
 
       <div className="mt-4 flex flex-wrap gap-2">
         {c.situacao === 'ativo' ? (
