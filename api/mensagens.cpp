@@ -123,6 +123,18 @@ Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& 
   return m;
 }
 
+// The end of a trial: handed over and kept in the history like the welcome.
+Mensagem fim_do_teste_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
+  if (texto_do_campo(cliente, "teste_ate").empty()) throw ErroOperacao("Este cliente não é um teste.");
+  const std::string modelo =
+      cfg.is_object() && cfg.contains("msg_fim_teste") ? configuracao(cfg, "msg_fim_teste") : texto_fim_teste_padrao;
+  Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg)),
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, ""};
+  m.historico = {cliente.value("id", 0LL), hoje, "fim_teste", std::nullopt, texto_do_campo(cliente, "vencimento"),
+                 m.modo, m.texto};
+  return m;
+}
+
 void guardar_agradecimento(Contexto& ctx, const Mensagem& m) {
   if (m.historico.cliente_id != 0) guardar_aviso(ctx.banco, m.historico);
 }
@@ -304,6 +316,26 @@ void registrar_regras_mensagens(Operacoes& ops) {
   });
   ops.registrar("modelo_boas_vindas", [](Contexto&, const Argumentos&) -> Json {
     return Json{{"padrao", texto_boas_vindas_padrao}};
+  });
+
+  ops.registrar("enviar_fim_do_teste", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const Json c = exigir_cliente(ctx, a.inteiro("id"));
+    const Mensagem m = fim_do_teste_do_cliente(ctx, c, cfg, hoje_de(ctx));
+    Json r = entregar(ctx, m);
+    if (r["acao"] != "copiar") guardar_aviso(ctx.banco, m.historico);
+    r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
+                                       : Json("Mensagem copiada! Abra a conversa de " + texto_do_campo(c, "nome") +
+                                              " no WhatsApp e cole com Ctrl+V.");
+    return r;
+  });
+  ops.registrar("registrar_fim_do_teste", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    guardar_aviso(ctx.banco, fim_do_teste_do_cliente(ctx, exigir_cliente(ctx, a.inteiro("id")), cfg, hoje_de(ctx)).historico);
+    return nullptr;
+  });
+  ops.registrar("modelo_fim_do_teste", [](Contexto&, const Argumentos&) -> Json {
+    return Json{{"padrao", texto_fim_teste_padrao}};
   });
 
   ops.registrar("registrar_agradecimento", [](Contexto& ctx, const Argumentos& a) -> Json {

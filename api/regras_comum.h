@@ -13,6 +13,8 @@ void registrar_regras_renovacao(Operacoes& ops);
 void registrar_regras_mensagens(Operacoes& ops);
 
 std::string hoje_de(Contexto& ctx);
+// Today's date and the local time of the platform's clock, "AAAA-MM-DD HH:MM".
+std::string agora_de(Contexto& ctx);
 
 // A client row with what the screens show beside it, for `hoje` and the settings:
 // `situacao_vencimento` {estado, dias, rotulo}, `pode_avisar` and `tipo_aviso`.

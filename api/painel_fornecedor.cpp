@@ -1,0 +1,97 @@
+// The supplier panel's to-do list: what to do today in each supplier's panel, grouped by
+// supplier, each task checked off into the client's history.
+#include <map>
+
+#include "api/lista_em_partes.h"
+#include "api/regras_comum.h"
+#include "rules/ciclo.h"
+#include "rules/formatos.h"
+#include "rules/tarefas_painel.h"
+#include "storage/painel_fornecedor.h"
+#include "storage/repositorios.h"
+
+namespace vencora {
+
+namespace {
+
+LinhaNoPainel linha_de(const ClienteNoPainel& c) {
+  return {c.situacao, c.vencimento, c.teste_ate, c.linha, c.ultimo_pagamento, c.pagamento_no_painel,
+          c.criado_em, c.primeiro_nao_renovado, c.ultimo_pagamento_data, c.situacao_desde};
+}
+
+long long bloquear_apos(Banco& b) { return bloquear_apos_dias_de(configuracao(ler_configuracoes(b), "bloquear_apos_dias")); }
+
+const char* rotulo_da_tarefa(const std::string& tipo) {
+  if (tipo == "criar") return "Criar";
+  if (tipo == "renovar") return "Renovar";
+  if (tipo == "bloquear") return "Bloquear";
+  if (tipo == "desbloquear") return "Desbloquear";
+  return "Encerrar";
+}
+
+// What the reseller pastes into the panel's support chat: a line a task, by kind.
+std::string texto_das_tarefas(const std::string& fornecedor, const Json& tarefas) {
+  std::string s = fornecedor + "\n";
+  for (const std::string& tipo : tipos_de_tarefa)
+    for (const Json& t : tarefas) {
+      if (t["tipo"] != tipo) continue;
+      const long long telas = t["telas"].get<long long>();
+      s += std::string("- ") + rotulo_da_tarefa(tipo) + ": " + t["nome"].get<std::string>() +
+           (telas > 1 ? " (" + std::to_string(telas) + " telas)" : std::string(" (1 tela)")) + "\n";
+    }
+  return s;
+}
+
+}  // namespace
+
+void registrar_painel_fornecedor(Operacoes& ops) {
+  // → {fornecedores: [{fornecedor, nome, tarefas: [{cliente, nome, tipo, desde, telas}], texto}],
+  //    bloquear_apos_dias}: only suppliers with something to do, by name.
+  ops.registrar("tarefas_painel", [](Contexto& ctx, const Argumentos&) -> Json {
+    const std::string agora = agora_de(ctx);
+    const long long apos = bloquear_apos(ctx.banco);
+    Json fornecedores = Json::array();
+    for (const ClienteNoPainel& c : clientes_no_painel(ctx.banco)) {
+      const auto tarefas = tarefas_da_linha(linha_de(c), agora, apos);
+      if (tarefas.empty()) continue;
+      if (fornecedores.empty() || fornecedores.back()["fornecedor"] != c.fornecedor_id)
+        fornecedores.push_back({{"fornecedor", c.fornecedor_id}, {"nome", c.fornecedor}, {"tarefas", Json::array()}});
+      for (const TarefaDoPainel& t : tarefas)
+        fornecedores.back()["tarefas"].push_back(
+            {{"cliente", c.id}, {"nome", c.nome}, {"tipo", t.tipo}, {"desde", t.desde}, {"telas", c.telas}});
+    }
+    for (Json& f : fornecedores) f["texto"] = texto_das_tarefas(f["nome"].get<std::string>(), f["tarefas"]);
+    return Json{{"fornecedores", fornecedores}, {"bloquear_apos_dias", apos}};
+  });
+
+  // {cliente, tipo}: the task is done in the supplier's panel. Refused when it is no longer
+  // on the list (done meanwhile, or the client changed).
+  ops.registrar("concluir_tarefa", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("cliente");
+    const std::string tipo = a.texto("tipo");
+    if (!tipo_de_tarefa_conhecido(tipo))
+      throw ErroOperacao("Tarefa desconhecida: \"" + tipo + "\". Use criar, renovar, bloquear, desbloquear ou encerrar.");
+    exigir_cliente(ctx, id);
+    const std::string agora = agora_de(ctx);
+    ctx.banco.transacao([&] {
+      const ClienteNoPainel c = cliente_no_painel(ctx.banco, id);
+      bool pendente = false;
+      if (c.id != 0)
+        for (const TarefaDoPainel& t : tarefas_da_linha(linha_de(c), agora, bloquear_apos(ctx.banco)))
+          pendente = pendente || t.tipo == tipo;
+      if (!pendente) throw ErroOperacao("Esta tarefa não está mais na lista do painel.");
+      concluir_tarefa_no_painel(ctx.banco, id, tipo, linha_depois(tipo, c.linha), agora.substr(0, 10));
+    });
+    return nullptr;
+  });
+
+  // {id, limite?} → the client's tasks done in its supplier's panel, newest first.
+  ops.registrar("tarefas_feitas", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    exigir_cliente(ctx, id);
+    const auto limite = static_cast<long long>(limite_da_lista(a, kParteDaLista));
+    return Json{{"tarefas", tarefas_feitas_do_cliente(ctx.banco, id, limite)}};
+  });
+}
+
+}  // namespace vencora
