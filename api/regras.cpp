@@ -49,6 +49,11 @@ Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje
   return cliente;
 }
 
+void exigir_que_nao_seja_teste(const Json& cliente) {
+  if (!texto_do_campo(cliente, "teste_ate").empty())
+    throw ErroOperacao(texto_do_campo(cliente, "nome") + " está em teste: use “Virou cliente” para o primeiro pagamento.");
+}
+
 Json exigir_cliente(Contexto& ctx, long long id) {
   Json c = buscar_cliente(ctx.banco, id);
   if (c.is_null()) throw ErroOperacao("Cliente não encontrado. Ele pode ter sido excluído.");

@@ -22,6 +22,8 @@ Json cliente_com_situacao(Json cliente, const Json& configuracoes, const std::st
 
 // The client row, or a refusal when it no longer exists.
 Json exigir_cliente(Contexto& ctx, long long id);
+// A trial is no revenue: it is renewed only once it has turned into a client.
+void exigir_que_nao_seja_teste(const Json& cliente);
 
 // A date argument "AAAA-MM-DD": empty → `vazio`, malformed → a refusal naming `rotulo`.
 // Renames the receipt saved for an undone payment (`pagamento`: its row as it was);

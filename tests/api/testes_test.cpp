@@ -95,6 +95,9 @@ TEST_F(Testes, VirouClienteComPrimeiroPagamento) {
   EXPECT_EQ(erro("converter_teste", {{"id", id + 1}, {"nome", "X"}, {"valor", 40}, {"custo", 15}, {"ciclo_tipo", "mensal"},
                                      {"ciclo_qtd", 1}, {"vencimento", "2025-04-10"}}),
             "Cliente não encontrado. Ele pode ter sido excluído.");
+  EXPECT_EQ(erro("registrar_renovacao", {{"cliente", id}, {"valor", 40}, {"custo", 15}, {"forma", "pix"},
+                                         {"vencimentoNovo", "2025-04-10"}, {"data", "2025-03-10"}}),
+            "Davi Teste está em teste: use “Virou cliente” para o primeiro pagamento.");
   const Json r = chamar("converter_teste", {{"id", id}, {"nome", "Davi Souza"}, {"valor", 40}, {"custo", 15},
                                             {"ciclo_tipo", "mensal"}, {"ciclo_qtd", 1}, {"vencimento", "2025-04-10"},
                                             {"primeiro_pagamento", true}, {"forma", "pix"}});

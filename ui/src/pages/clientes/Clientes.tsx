@@ -284,7 +284,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
           {/* The order goes beside the chips, where a narrow window leaves room, so the
               filters take no line of their own and more rows stay in sight. */}
           <div className="flex flex-wrap items-center gap-1.5">
-            {FILTROS.map((f) => {
+            {FILTROS.filter((f) => f.id !== 'testes' || lista.contagens.testes != null).map((f) => {
               const escolhido = f.id === filtro;
               return (
                 <button
