@@ -334,8 +334,9 @@ void registrar_regras_mensagens(Operacoes& ops) {
     guardar_aviso(ctx.banco, fim_do_teste_do_cliente(ctx, exigir_cliente(ctx, a.inteiro("id")), cfg, hoje_de(ctx)).historico);
     return nullptr;
   });
-  ops.registrar("modelo_fim_do_teste", [](Contexto&, const Argumentos&) -> Json {
-    return Json{{"padrao", texto_fim_teste_padrao}};
+  // `com_testes`: some trial was ever given, so the template editor offers this one.
+  ops.registrar("modelo_fim_do_teste", [](Contexto& ctx, const Argumentos&) -> Json {
+    return Json{{"padrao", texto_fim_teste_padrao}, {"com_testes", algum_teste_dado(ctx.banco)}};
   });
 
   ops.registrar("registrar_agradecimento", [](Contexto& ctx, const Argumentos& a) -> Json {

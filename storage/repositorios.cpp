@@ -76,6 +76,10 @@ TestesDoPeriodo testes_do_periodo(Banco& b, const std::string& de, const std::st
   return {r["dados"].get<long long>(), r["convertidos"].get<long long>()};
 }
 
+bool algum_teste_dado(Banco& b) {
+  return !b.consultar_um("SELECT id FROM clientes WHERE teste_inicio IS NOT NULL LIMIT 1").is_null();
+}
+
 long long contar_testes(Banco& b) {
   return b.consultar_um("SELECT COUNT(*) AS n FROM clientes WHERE teste_ate IS NOT NULL")["n"];
 }

@@ -18,6 +18,7 @@ Json listar_fornecedores(Banco& b);
 Json listar_clientes(Banco& b);                // client rows with `plano` and `fornecedor`
 Json listar_testes(Banco& b);                  // the same of the trials only, by their end
 long long contar_testes(Banco& b);
+bool algum_teste_dado(Banco& b);  // a trial was ever registered (converted ones too)
 // Trials given (by their start) and turned into clients, from `de` to `ate` (AAAA-MM-DD).
 struct TestesDoPeriodo {
   long long dados = 0, convertidos = 0;

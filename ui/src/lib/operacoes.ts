@@ -251,7 +251,7 @@ export const operacoes = {
   modelo_boas_vindas: op<Nada, { padrao: string }>(),
   enviar_fim_do_teste: op<PorId, Entrega>(),
   registrar_fim_do_teste: op<PorId, null>(),
-  modelo_fim_do_teste: op<Nada, { padrao: string }>(),
+  modelo_fim_do_teste: op<Nada, { padrao: string; com_testes: boolean }>(), // com_testes: some trial was ever given
   historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),
 
   // Pages

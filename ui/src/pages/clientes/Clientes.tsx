@@ -448,7 +448,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               ordem={ordem}
               escolherOrdem={escolherOrdem}
               acoes={acoes}
-              selecionar={() => setSelecionando(true)}
+              selecionar={filtro === 'testes' ? undefined : () => setSelecionando(true)}
               {...(selecionando && {
                 selecionados: selecao.selecionados,
                 marcar: selecao.marcar,

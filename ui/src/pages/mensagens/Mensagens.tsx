@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ComponentType } from 'react';
-import { CalendarClock, CalendarX, Handshake, Heart, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
+import { CalendarClock, CalendarX, Handshake, Heart, Hourglass, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
 import { CabecalhoPagina } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import {
@@ -108,11 +108,27 @@ export function Mensagens() {
     [erro_nao_tratado],
   );
   const boasVindasAlterada = boasVindas !== null && boasVindas !== (cfg.msg_boas_vindas ?? padraoBoasVindas);
-  const naBoasVindas = emBoasVindas && comBoasVindas;
+  // The end of a trial, once the business has given trials; its default comes from the core too.
+  const [emFimTeste, setEmFimTeste] = useState(false);
+  const [modeloFimTeste, setModeloFimTeste] = useState({ padrao: '', com_testes: false });
+  const [fimTeste, setFimTeste] = useState<string | null>(cfg.msg_fim_teste ?? null);
+  useLeitura(() => invocar('modelo_fim_do_teste'), setModeloFimTeste, erro_nao_tratado, [versao, erro_nao_tratado]);
+  const padraoFimTeste = modeloFimTeste.padrao;
+  const fimTesteAlterado = fimTeste !== null && fimTeste !== (cfg.msg_fim_teste ?? padraoFimTeste);
+  const naFimTeste = emFimTeste && modeloFimTeste.com_testes;
+  const naBoasVindas = emBoasVindas && comBoasVindas && !naFimTeste;
 
   const cartaoDoTipo = cartoes_mensagem.find((c) => c.tipo === (etapa ? etapa.tipo : tipo))!;
   const proprio = etapa ? (textosEtapas[etapa.chave] ?? '') !== '' : true;
-  const cartao: CartaoMensagem = naBoasVindas
+  const cartao: CartaoMensagem = naFimTeste
+    ? {
+        tipo: 'agradecimento',
+        titulo: 'Fim do teste',
+        quando: 'Oferecida quando uma linha de teste termina, na lista de testes dos clientes.',
+        icone: Hourglass,
+        diasExemplo: 0,
+      }
+    : naBoasVindas
     ? {
         tipo: 'agradecimento',
         titulo: 'Boas-vindas',
@@ -129,14 +145,16 @@ export function Mensagens() {
         diasExemplo: -etapa.dias,
       }
     : cartaoDoTipo;
-  const texto = naBoasVindas
+  const texto = naFimTeste
+    ? (fimTeste ?? padraoFimTeste)
+    : naBoasVindas
     ? (boasVindas ?? padraoBoasVindas)
     : etapa
       ? proprio
         ? textosEtapas[etapa.chave]
         : textos[etapa.tipo]
       : textos[tipo];
-  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada;
+  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada || fimTesteAlterado;
   const desconhecidos = marcadores_desconhecidos(
     texto,
     marcadores.map((m) => m.marcador),
@@ -178,7 +196,9 @@ export function Mensagens() {
   });
 
   const mudar = (novo: string) =>
-    naBoasVindas
+    naFimTeste
+      ? setFimTeste(novo)
+      : naBoasVindas
       ? setBoasVindas(novo)
       : etapa
       ? setTextosEtapas((atuais) => ({ ...atuais, [etapa.chave]: novo }))
@@ -188,11 +208,13 @@ export function Mensagens() {
     focar.current = true;
     setEtapa(null);
     setEmBoasVindas(false);
+    setEmFimTeste(false);
     setTipo(t);
   };
   const escolherEtapa = (e: EtapaMensagem) => {
     focar.current = true;
     setEmBoasVindas(false);
+    setEmFimTeste(false);
     setEtapa(e);
   };
 
@@ -213,6 +235,8 @@ export function Mensagens() {
         if (valor !== (cfg[chave] ?? '')) await invocar('gravar_configuracao', { chave, valor });
       if (boasVindasAlterada && boasVindas !== null)
         await invocar('gravar_configuracao', { chave: 'msg_boas_vindas', valor: boasVindas });
+      if (fimTesteAlterado && fimTeste !== null)
+        await invocar('gravar_configuracao', { chave: 'msg_fim_teste', valor: fimTeste });
     }, 'Mensagens salvas.');
     setSalvando(false);
     if (ok) recarregar();
@@ -236,7 +260,7 @@ export function Mensagens() {
       <div className="grid grid-cols-[200px_minmax(0,1fr)] items-start gap-6 px-8 py-6 xl:grid-cols-[220px_minmax(0,1fr)_340px]">
         <nav className="flex flex-col gap-1" aria-label="Modelos de mensagem">
           {cartoes_mensagem.map((c) => {
-            const escolhido = !etapa && !naBoasVindas && c.tipo === tipo;
+            const escolhido = !etapa && !naBoasVindas && !naFimTeste && c.tipo === tipo;
             const Icone = c.icone;
             return (
               <button
@@ -265,6 +289,7 @@ export function Mensagens() {
               onClick={() => {
                 focar.current = true;
                 setEtapa(null);
+                setEmFimTeste(false);
                 setEmBoasVindas(true);
               }}
               className={
@@ -276,6 +301,27 @@ export function Mensagens() {
             >
               <Handshake size={16} className={'shrink-0 ' + (naBoasVindas ? 'text-destaque' : 'text-slate-400')} />
               <span>Boas-vindas</span>
+            </button>
+          )}
+          {modeloFimTeste.com_testes && (
+            <button
+              type="button"
+              data-fim-teste
+              aria-pressed={naFimTeste}
+              onClick={() => {
+                focar.current = true;
+                setEtapa(null);
+                setEmFimTeste(true);
+              }}
+              className={
+                'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
+                (naFimTeste
+                  ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
+                  : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+              }
+            >
+              <Hourglass size={16} className={'shrink-0 ' + (naFimTeste ? 'text-destaque' : 'text-slate-400')} />
+              <span>Fim do teste</span>
             </button>
           )}
           {etapas.length > 0 && (
@@ -333,7 +379,7 @@ export function Mensagens() {
                 className="btn-secundario px-2.5 py-1 text-xs"
                 onClick={() => {
                   focar.current = true;
-                  mudar(naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
+                  mudar(naFimTeste ? padraoFimTeste : naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
                 }}
               >
                 <RotateCcw size={14} />
