@@ -1,6 +1,6 @@
 // The supplier panel's to-do list: what to do today in each supplier's panel, grouped by
 // supplier, each task checked off into the client's history.
-#include <map>
+#include <algorithm>
 
 #include "api/lista_em_partes.h"
 #include "api/regras_comum.h"
@@ -29,16 +29,14 @@ const char* rotulo_da_tarefa(const std::string& tipo) {
   return "Encerrar";
 }
 
-// What the reseller pastes into the panel's support chat: a line a task, by kind.
+// What the reseller pastes into the panel's support chat: a line a task, in the list's order.
 std::string texto_das_tarefas(const std::string& fornecedor, const Json& tarefas) {
   std::string s = fornecedor + "\n";
-  for (const std::string& tipo : tipos_de_tarefa)
-    for (const Json& t : tarefas) {
-      if (t["tipo"] != tipo) continue;
-      const long long telas = t["telas"].get<long long>();
-      s += std::string("- ") + rotulo_da_tarefa(tipo) + ": " + t["nome"].get<std::string>() +
-           (telas > 1 ? " (" + std::to_string(telas) + " telas)" : std::string(" (1 tela)")) + "\n";
-    }
+  for (const Json& t : tarefas) {
+    const long long telas = t["telas"].get<long long>();
+    s += std::string("- ") + rotulo_da_tarefa(t["tipo"].get<std::string>()) + ": " + t["nome"].get<std::string>() +
+         (telas > 1 ? " (" + std::to_string(telas) + " telas)" : std::string(" (1 tela)")) + "\n";
+  }
   return s;
 }
 
@@ -60,7 +58,15 @@ void registrar_painel_fornecedor(Operacoes& ops) {
         fornecedores.back()["tarefas"].push_back(
             {{"cliente", c.id}, {"nome", c.nome}, {"tipo", t.tipo}, {"desde", t.desde}, {"telas", c.telas}});
     }
-    for (Json& f : fornecedores) f["texto"] = texto_das_tarefas(f["nome"].get<std::string>(), f["tarefas"]);
+    // By kind, as the reseller goes through a panel; by name within each.
+    const auto ordem = [](const Json& t) {
+      return std::find(tipos_de_tarefa.begin(), tipos_de_tarefa.end(), t["tipo"].get<std::string>()) - tipos_de_tarefa.begin();
+    };
+    for (Json& f : fornecedores) {
+      std::stable_sort(f["tarefas"].begin(), f["tarefas"].end(),
+                       [&](const Json& a, const Json& b) { return ordem(a) < ordem(b); });
+      f["texto"] = texto_das_tarefas(f["nome"].get<std::string>(), f["tarefas"]);
+    }
     return Json{{"fornecedores", fornecedores}, {"bloquear_apos_dias", apos}};
   });
 

@@ -109,10 +109,12 @@ function Linha({ c, acoes, marcado, marcar }: PropsLinha) {
                   type="button"
                   className="btn-secundario px-2.5 py-1 text-xs"
                   title="Enviar a mensagem de fim do teste pelo WhatsApp"
+                  aria-label="Fim do teste"
                   onClick={() => void acoes.fimDoTeste(c)}
                 >
                   <MessageCircle size={14} />
-                  Fim do teste
+                  {/* In a narrow table only the icon: the name keeps its room. */}
+                  <span className={SO_LARGO}>Fim do teste</span>
                 </button>
               )}
               <button type="button" className="btn-primario px-2.5 py-1 text-xs" onClick={() => acoes.virouCliente(c.id)}>
