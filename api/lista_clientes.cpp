@@ -57,15 +57,22 @@ TextoDaLinha texto_da_linha(const ClienteLista& c) {
   return t;
 }
 
-// `guardado`: the row's kept text, written here the first time the row is shown.
-void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoDaLinha>& guardado, const Hoje& h) {
-  const TextoDaLinha& t = guardado.obter([&] { return texto_da_linha(c); });
+// The row's opening up to its cycle label: what follows today and the WhatsApp mode around
+// the row's own text.
+void escrever_inicio(std::string& s, const ClienteLista& c, const TextoDaLinha& t, const Hoje& h) {
   const std::string_view fixo = t.texto;
   s += R"({"avisado_hoje":)";
   s += !c.ultimo_aviso.empty() && c.ultimo_aviso == h.hoje ? "true," : "false,";
   s += fixo.substr(0, t.cortes[0]);
   s += pode_avisar(t.telefone_completo, h.modo) ? "true" : "false";
   s += fixo.substr(t.cortes[0], t.cortes[1] - t.cortes[0]);
+}
+
+// `guardado`: the row's kept text, written here the first time the row is shown.
+void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoDaLinha>& guardado, const Hoje& h) {
+  const TextoDaLinha& t = guardado.obter([&] { return texto_da_linha(c); });
+  const std::string_view fixo = t.texto;
+  escrever_inicio(s, c, t, h);
   // Only a client with a promise carries its tag.
   if (!c.promessa.empty())
     if (const std::string promessa = rotulo_promessa(c.promessa, h.hoje); !promessa.empty()) {
@@ -89,11 +96,8 @@ void escrever_linha_de_teste(std::string& s, const ClienteLista& c, const std::s
                              const std::string& agora, const Hoje& h) {
   const TextoDaLinha t = texto_da_linha(c);
   const std::string_view fixo = t.texto;
-  s += R"({"avisado_hoje":)";
-  s += !c.ultimo_aviso.empty() && c.ultimo_aviso == h.hoje ? "true," : "false,";
-  s += fixo.substr(0, t.cortes[0]);
-  s += pode_avisar(t.telefone_completo, h.modo) ? "true" : "false";
-  s += fixo.substr(t.cortes[0], t.cortes[2] - t.cortes[0]);
+  escrever_inicio(s, c, t, h);
+  s += fixo.substr(t.cortes[1], t.cortes[2] - t.cortes[1]);
   TextoJson(s).inteiro(dias_na_lista(c, h.dia_hoje))
       .chave("estado").texto(nome_do_estado_teste(estado_do_teste(teste_ate, agora)))
       .chave("rotulo").texto(rotulo_do_teste(teste_ate, agora));

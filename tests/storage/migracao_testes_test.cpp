@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "arquivo_de_versao.h"
 #include "pasta_temporaria.h"
 #include "storage/banco.h"
 #include "storage/cripto.h"
@@ -17,42 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void sql_no_arquivo(const fs::path& arquivo, const std::string& texto) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(texto_do_caminho(arquivo).c_str(), &db), SQLITE_OK);
-  char* erro = nullptr;
-  const int rc = sqlite3_exec(db, texto.c_str(), nullptr, nullptr, &erro);
-  const std::string msg = erro ? erro : "";
-  sqlite3_free(erro);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << msg;
-}
-
 // A file as an earlier version left it: the ledger up to `versao`; a supplier, an active
 // client paid twice, a cancelled one, one never paid; a reminder once there are any.
 void arquivo_antes_dos_testes(const fs::path& arquivo, long long versao) {
-  sql_no_arquivo(arquivo,
-      "CREATE TABLE _schema_migrations (version BIGINT PRIMARY KEY, description TEXT NOT NULL, installed_on "
-      "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, checksum BLOB NOT NULL, "
-      "execution_time BIGINT NOT NULL)");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(texto_do_caminho(arquivo).c_str(), &db), SQLITE_OK);
-  for (const auto& m : migracoes()) {
-    if (m.versao > versao) break;
-    ASSERT_EQ(sqlite3_exec(db, m.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                       "VALUES (?1, ?2, 1, ?3, 5)",
-                       -1, &st, nullptr);
-    const std::string digesto = sha384(m.sql);
-    sqlite3_bind_int64(st, 1, m.versao);
-    sqlite3_bind_text(st, 2, m.descricao, -1, SQLITE_STATIC);
-    sqlite3_bind_blob(st, 3, digesto.data(), static_cast<int>(digesto.size()), SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
+  migrado_ate(arquivo, versao);
   sql_no_arquivo(arquivo,
       "INSERT INTO fornecedores (nome, custo) VALUES ('Painel', 15);"
       "INSERT INTO clientes (nome, fornecedor_id, valor, vencimento) VALUES ('Ana Lima', 1, 40, '2025-04-10');"
@@ -68,26 +37,9 @@ void arquivo_antes_dos_testes(const fs::path& arquivo, long long versao) {
 }  // namespace
 
 TEST(MigracaoTestes, VersoesAnterioresEBackupsDelasAbremComAsLinhasJaNoPainel) {
-  struct Caso {
-    std::string nome;
-    std::function<void(const fs::path& dados)> preparar;
-  };
-  long long testes = 0;
-  for (const auto& m : migracoes())
-    if (std::string(m.descricao) == "testes e painel do fornecedor") testes = m.versao;
+  const long long testes = versao_da_migracao("testes e painel do fornecedor");
   ASSERT_GT(testes, 1);
-  std::vector<Caso> casos;
-  for (long long v = 1; v < testes; ++v) {
-    casos.push_back({"arquivo da versão " + std::to_string(v),
-                     [v](const fs::path& d) { arquivo_antes_dos_testes(d / "vencora.db", v); }});
-    casos.push_back({"backup da versão " + std::to_string(v), [v](const fs::path& d) {
-                       { Banco atual(d / "vencora.db", [](const std::string&) {}); atual.abrir(); }
-                       PastaTemporaria fora;
-                       arquivo_antes_dos_testes(fora / "backup.db", v);
-                       preparar_restauracao(fora / "backup.db", d);
-                       aplicar_restauracao_pendente(d, [](const std::string&) {});
-                     }});
-  }
+  const auto casos = versoes_anteriores(testes, arquivo_antes_dos_testes);
   for (const auto& c : casos) {
     PastaTemporaria d;
     c.preparar(d.caminho);
