@@ -108,23 +108,6 @@ void escrever_linha_de_teste(std::string& s, const ClienteLista& c, const std::s
   s += '}';
 }
 
-// The trials under their own chip: few, and never in the kept view, so read as they are and
-// passed through the same choices (plan, supplier, search, order) as the clients.
-struct ListaDeTestes {
-  ListaMontada lista;
-  std::vector<ClienteLista> linhas;
-  Json lidas;
-};
-ListaDeTestes lista_de_testes(Contexto& ctx, const EscolhasLista& escolhas, long long alerta, const std::string& hoje,
-                              size_t limite) {
-  ListaDeTestes t;
-  t.lidas = listar_testes(ctx.banco);
-  t.linhas = clientes_da_lista(t.lidas);
-  EscolhasLista todos = escolhas;
-  todos.filtro = "todos";
-  t.lista = montar_lista(t.linhas, todos, alerta, hoje, limite);
-  return t;
-}
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
@@ -141,11 +124,10 @@ void registrar_lista_clientes(Operacoes& ops) {
     VistaClientes& vista = ctx.vistas->clientes;
     const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes, &textos);
     const Json& cfg = *configuracoes;
+    EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
     // "testes" is not a state of the kept rows: the other chips' counts come from them as ever.
-    const bool testes = a.texto_opcional("filtro") == std::optional<std::string>("testes");
-    Json sem_filtro = a.json();
-    if (testes) sem_filtro.erase("filtro");
-    const EscolhasLista escolhas = ler_escolhas_da_lista(Argumentos(sem_filtro), cfg);
+    const bool testes = escolhas.filtro == kFiltroTestes;
+    if (testes) escolhas.filtro = "ativos";
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     const long long alerta = dias_de_alerta(cfg);

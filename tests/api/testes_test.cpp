@@ -87,6 +87,9 @@ TEST_F(Testes, ChipTestesComEstadoEFimDeCadaUm) {
   // The other chips count the clients only; a search narrows the trials too.
   EXPECT_EQ(l["contagens"]["todos"], 1);
   EXPECT_EQ(chamar("lista_clientes", {{"filtro", "testes"}, {"busca", "caio"}})["quantidade"], 1);
+  // What acts on every row of a chip (select all, the list's export) takes the same trials.
+  EXPECT_EQ(chamar("ids_da_lista", {{"filtro", "testes"}, {"ordem", "nome_asc"}})["ids"],
+            Json::array({l["linhas"][0]["id"], longo}));
   EXPECT_EQ(chamar("buscar_cliente", {{"id", longo}})["teste_ate"], "2025-03-17" + agora.substr(10));
 }
 
