@@ -22,6 +22,11 @@ UPDATE clientes SET
 
 CREATE INDEX idx_clientes_teste ON clientes(teste_ate) WHERE teste_ate IS NOT NULL;
 
+-- As contagens do mês (testes dados e convertidos) leem só os testes.
+CREATE INDEX idx_clientes_teste_inicio ON clientes(teste_inicio) WHERE teste_inicio IS NOT NULL;
+
+CREATE INDEX idx_clientes_teste_convertido ON clientes(teste_convertido) WHERE teste_convertido IS NOT NULL;
+
 -- O que foi feito no painel, para o histórico do cliente.
 CREATE TABLE tarefas_feitas (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -68,11 +68,11 @@ Json listar_testes(Banco& b) {
   return b.consultar(std::string(kJuncaoClientes) + " WHERE c.teste_ate IS NOT NULL ORDER BY c.teste_ate, c.id");
 }
 
-TestesDoPeriodo testes_do_periodo(Banco& b, const std::string& de, const std::string& ate) {
+TestesDoPeriodo testes_do_periodo(Banco& b, const std::string& de, const std::string& antes_de) {
   const Json r = b.consultar_um(
-      "SELECT (SELECT COUNT(*) FROM clientes WHERE substr(teste_inicio, 1, 10) BETWEEN $1 AND $2) AS dados, "
-      "(SELECT COUNT(*) FROM clientes WHERE teste_convertido BETWEEN $1 AND $2) AS convertidos",
-      Json::array({de, ate}));
+      "SELECT (SELECT COUNT(*) FROM clientes WHERE teste_inicio >= $1 AND teste_inicio < $2) AS dados, "
+      "(SELECT COUNT(*) FROM clientes WHERE teste_convertido >= $1 AND teste_convertido < $2) AS convertidos",
+      Json::array({de, antes_de}));
   return {r["dados"].get<long long>(), r["convertidos"].get<long long>()};
 }
 
