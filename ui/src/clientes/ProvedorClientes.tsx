@@ -47,7 +47,7 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
       fimDoTeste: async (c: ClienteRef) => {
         let aviso: string | null = null;
         const ok = await executar_e_avisar(async () => {
-          aviso = (await enviar_fim_do_teste(c.id)).aviso;
+          aviso = (await enviar_fim_do_teste(c.id, perguntarMarcadores)).aviso;
         });
         if (ok && aviso) avisar(aviso);
         return ok;

@@ -249,7 +249,7 @@ export const operacoes = {
   enviar_boas_vindas: op<Envio, Entrega>(),
   registrar_boas_vindas: op<PorId, null>(),
   modelo_boas_vindas: op<Nada, { padrao: string }>(),
-  enviar_fim_do_teste: op<PorId, Entrega>(),
+  enviar_fim_do_teste: op<Envio, Entrega>(),
   registrar_fim_do_teste: op<PorId, null>(),
   modelo_fim_do_teste: op<Nada, { padrao: string; com_testes: boolean }>(), // com_testes: some trial was ever given
   historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),

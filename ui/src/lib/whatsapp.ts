@@ -147,6 +147,6 @@ export function enviar_boas_vindas(id: number, perguntar?: PerguntaMarcadores): 
 }
 
 // The end of a trial; once copied by the page it goes to the history.
-export function enviar_fim_do_teste(id: number): Promise<ResultadoEntrega> {
-  return entregar('enviar_fim_do_teste', { id }, () => invocar('registrar_fim_do_teste', { id }));
+export function enviar_fim_do_teste(id: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
+  return entregar('enviar_fim_do_teste', { id }, () => invocar('registrar_fim_do_teste', { id }), perguntar);
 }
