@@ -109,6 +109,7 @@ Operacoes todas_as_operacoes() {
   registrar_promessas(ops);
   registrar_extratos(ops);
   registrar_indicadores(ops);
+  registrar_dados_acesso(ops);
   return ops;
 }
 

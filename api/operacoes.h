@@ -41,6 +41,9 @@ struct Sessao {
   // a member so tests can move it.
   std::chrono::steady_clock::time_point ultimo_uso{};
   std::function<std::chrono::steady_clock::time_point()> relogio = [] { return std::chrono::steady_clock::now(); };
+  // The key of the clients' sealed access values, opened by the password typed in this
+  // run; empty while locked or when nothing is sealed.
+  std::string chave_acessos;
 };
 
 struct Contexto {
@@ -124,5 +127,6 @@ void registrar_pix(Operacoes&);
 void registrar_promessas(Operacoes&);
 void registrar_extratos(Operacoes&);
 void registrar_indicadores(Operacoes&);
+void registrar_dados_acesso(Operacoes&);
 
 }  // namespace vencora

@@ -2,6 +2,7 @@
 // supplier, each task checked off into the client's history.
 #include <algorithm>
 
+#include "api/cofre_acessos.h"
 #include "api/lista_em_partes.h"
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
@@ -34,29 +35,51 @@ std::string texto_das_tarefas(const std::string& fornecedor, const Json& tarefas
   std::string s = fornecedor + "\n";
   for (const Json& t : tarefas) {
     const long long telas = t["telas"].get<long long>();
+    const std::string usuario = t.value("usuario", "");
     s += std::string("- ") + rotulo_da_tarefa(t["tipo"].get<std::string>()) + ": " + t["nome"].get<std::string>() +
+         (usuario.empty() ? "" : ", usuário " + usuario) +
          (telas > 1 ? " (" + std::to_string(telas) + " telas)" : std::string(" (1 tela)")) + "\n";
   }
   return s;
+}
+
+// The line's user, which the panel knows it by: only while access data is kept and the
+// field "Usuário" is not a secret one (the text is pasted into a chat).
+std::string usuario_da_linha(Contexto& ctx, bool com_usuario, long long cliente) {
+  if (!com_usuario) return "";
+  for (const auto& [campo, valor] : valores_de_acesso(ctx, cliente))
+    if (campo == "Usuário") return valor;
+  return "";
+}
+
+bool usuario_no_texto(Contexto& ctx) {
+  if (configuracao(ler_configuracoes(ctx.banco), "dados_acesso_ativo") != "1") return false;
+  for (const CampoAcesso& c : campos_configurados(ctx.banco))
+    if (c.nome == "Usuário") return !c.secreto;
+  return false;
 }
 
 }  // namespace
 
 void registrar_painel_fornecedor(Operacoes& ops) {
   // → {fornecedores: [{fornecedor, nome, tarefas: [{cliente, nome, tipo, desde, telas}], texto}],
-  //    bloquear_apos_dias}: only suppliers with something to do, by name.
+  //    bloquear_apos_dias}, `usuario` on a task when the line's user is known: only suppliers with something to do, by name.
   ops.registrar("tarefas_painel", [](Contexto& ctx, const Argumentos&) -> Json {
     const std::string agora = agora_de(ctx);
     const long long apos = bloquear_apos(ctx.banco);
+    const bool com_usuario = usuario_no_texto(ctx);
     Json fornecedores = Json::array();
     for (const ClienteNoPainel& c : clientes_no_painel(ctx.banco)) {
       const auto tarefas = tarefas_da_linha(linha_de(c), agora, apos);
       if (tarefas.empty()) continue;
       if (fornecedores.empty() || fornecedores.back()["fornecedor"] != c.fornecedor_id)
         fornecedores.push_back({{"fornecedor", c.fornecedor_id}, {"nome", c.fornecedor}, {"tarefas", Json::array()}});
-      for (const TarefaDoPainel& t : tarefas)
-        fornecedores.back()["tarefas"].push_back(
-            {{"cliente", c.id}, {"nome", c.nome}, {"tipo", t.tipo}, {"desde", t.desde}, {"telas", c.telas}});
+      const std::string usuario = usuario_da_linha(ctx, com_usuario, c.id);
+      for (const TarefaDoPainel& t : tarefas) {
+        Json tarefa{{"cliente", c.id}, {"nome", c.nome}, {"tipo", t.tipo}, {"desde", t.desde}, {"telas", c.telas}};
+        if (!usuario.empty()) tarefa["usuario"] = usuario;
+        fornecedores.back()["tarefas"].push_back(std::move(tarefa));
+      }
     }
     // By kind, as the reseller goes through a panel; by name within each.
     const auto ordem = [](const Json& t) {

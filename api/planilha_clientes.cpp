@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "api/cofre_acessos.h"
 #include "api/escolhas_lista.h"
 #include "api/exportacao_xlsx.h"
 #include "api/identificador.h"
@@ -13,6 +14,7 @@
 #include "api/regras_comum.h"
 #include "documents/leitor_xlsx.h"
 #include "rules/celulas_planilha.h"
+#include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/importacao_clientes.h"
 #include "rules/leitura_planilha.h"
@@ -94,10 +96,19 @@ Escolhas::Planilha abrir_pasta(std::string bytes) {
   throw *primeiro;
 }
 
-std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha& tabela) {
-  if (!a.tem("mapeamento") || a.json()["mapeamento"].is_null()) return mapear_colunas(tabela.cabecalho);
+// The access fields a column may feed: those of Settings while the access data is on.
+std::vector<std::string> campos_de_acesso_da_importacao(Contexto& ctx) {
+  std::vector<std::string> r;
+  if (configuracao(ler_configuracoes(ctx.banco), "dados_acesso_ativo") != "1") return r;
+  for (const auto& c : campos_configurados(ctx.banco)) r.push_back(c.nome);
+  return r;
+}
+
+std::vector<std::string> mapeamento_de(Contexto& ctx, const Argumentos& a, const TabelaPlanilha& tabela) {
+  const auto acessos = campos_de_acesso_da_importacao(ctx);
+  if (!a.tem("mapeamento") || a.json()["mapeamento"].is_null()) return mapear_colunas(tabela.cabecalho, acessos);
   try {
-    return validar_mapeamento(a.json()["mapeamento"], tabela.cabecalho.size());
+    return validar_mapeamento(a.json()["mapeamento"], tabela.cabecalho.size(), acessos);
   } catch (const std::invalid_argument& e) {
     throw ErroOperacao(e.what());
   }
@@ -130,10 +141,35 @@ bool entra(const LinhaImportada& linha, bool incluir_duplicados) {
 }
 
 
+using AcessosDosClientes = std::map<long long, std::vector<std::pair<std::string, std::string>>>;
+
 // The clients' sheet at the path the user chose: a workbook for ".xlsx", else the CSV.
-Json salvar_clientes(Contexto& ctx, const Json& clientes, const std::filesystem::path& destino) {
-  if (e_xlsx(destino)) salvar_clientes_xlsx(clientes, ctx.pasta_dados, destino);
-  else salvar_binario(destino, planilha_clientes(clientes));
+// "Telas" comes after the other columns once some client has more than one; with
+// `acessos` (asked for), a column per access field after it.
+Json salvar_clientes(Contexto& ctx, Json clientes, const std::filesystem::path& destino,
+                     const AcessosDosClientes* acessos = nullptr) {
+  std::vector<std::string> extras;
+  bool com_telas = false;
+  for (const auto& c : clientes) com_telas = com_telas || c.value("telas", 1LL) > 1;
+  if (com_telas) extras.push_back(kColunaTelas);
+  const auto campos = acessos ? campos_configurados(ctx.banco) : std::vector<CampoAcesso>{};
+  for (const auto& campo : campos) extras.push_back(kPrefixoColunaAcesso + campo.nome);
+  if (!extras.empty())
+    for (auto& c : clientes) {
+      Json linha = Json::array();
+      if (com_telas) linha.push_back(std::to_string(c.value("telas", 1LL)));
+      const auto it = acessos ? acessos->find(c.value("id", 0LL)) : AcessosDosClientes::const_iterator{};
+      for (const auto& campo : campos) {
+        std::string valor;
+        if (it != acessos->end())
+          for (const auto& [n, v] : it->second)
+            if (n == campo.nome) valor = v;
+        linha.push_back(valor);
+      }
+      c["extras"] = std::move(linha);
+    }
+  if (e_xlsx(destino)) salvar_clientes_xlsx(clientes, extras, ctx.pasta_dados, destino);
+  else salvar_binario(destino, planilha_clientes(clientes, extras));
   return Json{{"caminho", texto_do_caminho(destino)}, {"quantidade", clientes.size()}};
 }
 
@@ -199,7 +235,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const TabelaPlanilha tabela = tabela_escolhida(ctx, a.texto("escolha"));
-    const auto mapeamento = mapeamento_de(a, tabela);
+    const auto mapeamento = mapeamento_de(ctx, a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
     const Importacao lidas = interpretar(ctx, tabela, mapeamento, criar, a);
     long long com_erros = 0, duplicados = 0, cpf_sem_zeros = 0;
@@ -212,6 +248,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
     for (size_t i = 0; i < tabela.cabecalho.size(); ++i) colunas.push_back({{"titulo", tabela.cabecalho[i]}, {"campo", mapeamento[i]}});
     Json campos = Json::array();
     for (const auto& [chave, rotulo] : campos_importacao) campos.push_back({{"campo", chave}, {"rotulo", rotulo}});
+    for (const auto& nome : campos_de_acesso_da_importacao(ctx))
+      campos.push_back({{"campo", kChaveDeAcesso + nome}, {"rotulo", kPrefixoColunaAcesso + nome}});
     Json r = Json::object();
     r["colunas"] = colunas;
     r["campos"] = campos;
@@ -248,7 +286,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
   ops.registrar("importar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string id = a.texto("escolha");
     const TabelaPlanilha tabela = tabela_escolhida(ctx, id);
-    const auto mapeamento = mapeamento_de(a, tabela);
+    const auto mapeamento = mapeamento_de(ctx, a, tabela);
     if (!tem_nome(mapeamento)) throw ErroOperacao("Escolha a coluna que tem o nome do cliente.");
     const bool criar = a.logico("criar_planos");
     const bool incluir = a.logico("incluir_duplicados");
@@ -292,6 +330,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
       // order: a statement (and a log line) a row made a large sheet's import mostly
       // overhead, and many values to one statement are bound one lookup each.
       Json valores = Json::array();
+      std::vector<const ClienteImportado*> entraram;
       for (size_t i = 0; i < r.linhas.size(); ++i) {
         const LinhaImportada& l = r.linhas[i];
         if (!entra(l, incluir)) {
@@ -310,22 +349,35 @@ void registrar_planilha_clientes(Operacoes& ops) {
         valores.push_back(Json::array({c.nome, c.telefone, c.email, c.cpf_cnpj, plano(c.plano_id),
                                        fornecedor(c.fornecedor_id), c.valor, c.ciclo_tipo, c.ciclo_qtd, c.vencimento,
                                        data ? data->dia : 1, c.observacao, c.custo, c.situacao,
-                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem}));
+                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem, c.telas}));
+        entraram.push_back(&c);
         ++importados;
       }
       if (!valores.empty())
         ctx.banco.executar(
             "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, linha_painel) SELECT "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas, linha_painel) SELECT "
             "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
             "json_extract(value, '$[3]'), "
             "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
             "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
             "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
             "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]'), "
+            "json_extract(value, '$[16]'), "
             // Clients brought from a spreadsheet already have their lines in the panel.
             "CASE json_extract(value, '$[13]') WHEN 'cancelado' THEN 'encerrada' ELSE 'ativa' END FROM json_each($1)",
             Json::array({valores.dump()}));
+      // One statement numbers its rows in order, after the largest id: the access data
+      // of each row goes to the id it took.
+      bool com_acessos = false;
+      for (const auto* c : entraram) com_acessos = com_acessos || !c->acessos.empty();
+      if (com_acessos) {
+        const long long ultimo = ctx.banco.consultar_um("SELECT MAX(id) AS id FROM clientes")["id"].get<long long>();
+        const long long primeiro = ultimo - static_cast<long long>(entraram.size()) + 1;
+        for (size_t i = 0; i < entraram.size(); ++i)
+          if (!entraram[i]->acessos.empty())
+            gravar_valores_de_acesso(ctx, primeiro + static_cast<long long>(i), entraram[i]->acessos);
+      }
     });
     {
       Escolhas& e = *ctx.escolhas;
@@ -359,15 +411,19 @@ void registrar_planilha_clientes(Operacoes& ops) {
   });
 
   // Every client, all states, in name order → {caminho, quantidade}; null when the
-  // dialog was cancelled.
-  ops.registrar("exportar_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
+  // dialog was cancelled. "Telas" comes after the other columns once some client has
+  // more than one; the access data only with `incluir_acesso`, a column per field.
+  ops.registrar("exportar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     if (ctx.banco.consultar_um("SELECT id FROM clientes LIMIT 1").is_null())
       throw ErroOperacao("Nenhum cliente cadastrado para exportar.");
+    const bool com_acesso = a.tem("incluir_acesso") && a.logico("incluir_acesso");
+    // Opened before the dialog: a locked seal refuses before anything is asked.
+    const AcessosDosClientes acessos = com_acesso ? todos_os_valores_de_acesso(ctx) : AcessosDosClientes{};
     const auto destino = ctx.plataforma.dialogo_salvar("clientes.csv", filtros_de_exportacao());
     if (!destino) return nullptr;
     Json clientes = listar_clientes(ctx.banco);
     ordenar_por_texto(clientes, "nome");
-    return salvar_clientes(ctx, clientes, *destino);
+    return salvar_clientes(ctx, std::move(clientes), *destino, com_acesso ? &acessos : nullptr);
   });
 
   // The list as it stands: the clients its choices show (the list's own arguments), in

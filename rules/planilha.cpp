@@ -141,8 +141,12 @@ const std::vector<std::string> colunas_planilha_clientes = {
     "Nome", "Telefone", "E-mail", "CPF/CNPJ", "Plano", "Fornecedor", "Valor", "Custo",
     "Ciclo", "Vencimento", "Situação", "Observações"};
 const std::vector<std::string> colunas_de_origem = {"Origem", "Indicado por"};
+const char* const kColunaTelas = "Telas";
+const char* const kPrefixoColunaAcesso = "Acesso: ";
 
-std::string planilha_clientes(const nlohmann::json& clientes) {
+std::string planilha_clientes(const nlohmann::json& clientes) { return planilha_clientes(clientes, {}); }
+
+std::string planilha_clientes(const nlohmann::json& clientes, const std::vector<std::string>& colunas_extras) {
   // Origin and referrer only once some client has one, so a file of a business that
   // does not use them keeps its columns.
   std::map<long long, std::string> nomes;
@@ -154,6 +158,7 @@ std::string planilha_clientes(const nlohmann::json& clientes) {
   }
   std::vector<std::string> colunas = colunas_planilha_clientes;
   if (com_origem) colunas.insert(colunas.end(), colunas_de_origem.begin(), colunas_de_origem.end());
+  colunas.insert(colunas.end(), colunas_extras.begin(), colunas_extras.end());
   std::string r = "\xEF\xBB\xBF" + linha(colunas) + kFimDeLinha;
   for (const auto& c : clientes) {
     if (!c.is_object()) continue;
@@ -178,6 +183,9 @@ std::string planilha_clientes(const nlohmann::json& clientes) {
       campos.push_back(campo_planilha(texto(c, "origem")));
       campos.push_back(campo_planilha(it == nomes.end() ? "" : it->second));
     }
+    const nlohmann::json extras = c.value("extras", nlohmann::json::array());
+    for (size_t i = 0; i < colunas_extras.size(); ++i)
+      campos.push_back(campo_planilha(i < extras.size() && extras[i].is_string() ? extras[i].get<std::string>() : ""));
     r += linha(campos);
     r += kFimDeLinha;
   }

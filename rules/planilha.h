@@ -50,8 +50,15 @@ std::string nome_da_planilha(const std::string& chave_periodo);
 extern const std::vector<std::string> colunas_planilha_clientes;
 // Added after those once some client has an origin or a referrer.
 extern const std::vector<std::string> colunas_de_origem;
+// After all of them: the screens, once some client has more than one, and (asked for)
+// a column per access field, its name after the prefix ("Acesso: Usuário").
+extern const char* const kColunaTelas;
+extern const char* const kPrefixoColunaAcesso;
 // Every client row (with `plano` and `fornecedor` names), one line each, CR LF after each.
 std::string planilha_clientes(const nlohmann::json& clientes);
+// The same with `colunas_extras` after all the others, each row's texts for them in its
+// `extras` (a list of as many texts).
+std::string planilha_clientes(const nlohmann::json& clientes, const std::vector<std::string>& colunas_extras);
 
 // A row an import refused: its cells as they came and why it was refused.
 struct LinhaRecusada {

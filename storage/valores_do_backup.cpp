@@ -90,6 +90,7 @@ const std::vector<Tabela>& tabelas() {
       {"tarefas_feitas",
        {{"data que não existe", data_ruim, {"data"}},
         {"número de registro grande demais", id_grande, {"id"}}}},
+      {"acessos_clientes", {{"número de registro grande demais", id_grande, {"id"}}}},
       {"pagadores_lembrados", {}},
       {"empresa", {}},
       {"configuracoes", {}},

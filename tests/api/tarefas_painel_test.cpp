@@ -113,6 +113,16 @@ TEST_F(TarefasPainel, RecusasEBloquearAposDias) {
   EXPECT_EQ(erro("concluir_tarefa", {{"cliente", ana}, {"tipo", "criar"}}), "Esta tarefa não está mais na lista do painel.");
   EXPECT_EQ(lista(), "Norte: bloquear Ana");
   EXPECT_EQ(chamar("tarefas_painel")["fornecedores"][0]["texto"], "Norte\n- Bloquear: Ana (3 telas)\n");
+  // The line's user goes into the text only while access data is kept, and never a secret field.
+  chamar("gravar_acesso", {{"id", ana}, {"valores", {{"Usuário", "ana.norte"}, {"Senha", "segredo-da-linha"}}}});
+  EXPECT_EQ(chamar("tarefas_painel")["fornecedores"][0]["texto"], "Norte\n- Bloquear: Ana (3 telas)\n");
+  chamar("gravar_configuracao", {{"chave", "dados_acesso_ativo"}, {"valor", "1"}});
+  const Json com_usuario = chamar("tarefas_painel")["fornecedores"][0];
+  EXPECT_EQ(com_usuario["texto"], "Norte\n- Bloquear: Ana, usuário ana.norte (3 telas)\n");
+  EXPECT_EQ(com_usuario["tarefas"][0]["usuario"], "ana.norte");
+  EXPECT_EQ(com_usuario.dump().find("segredo-da-linha"), std::string::npos);
+  chamar("gravar_campos_acesso", {{"campos", Json::array({{{"nome", "Usuário"}, {"secreto", true}}})}});
+  EXPECT_EQ(chamar("tarefas_painel")["fornecedores"][0]["texto"], "Norte\n- Bloquear: Ana (3 telas)\n");
   chamar("gravar_configuracao", {{"chave", "bloquear_apos_dias"}, {"valor", "0"}});
   EXPECT_EQ(lista(), "") << "0: nunca bloquear";
   chamar("gravar_configuracao", {{"chave", "bloquear_apos_dias"}, {"valor", "10"}});

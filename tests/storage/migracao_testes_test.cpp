@@ -37,7 +37,7 @@ void arquivo_antes_dos_testes(const fs::path& arquivo, long long versao) {
 }  // namespace
 
 TEST(MigracaoTestes, VersoesAnterioresEBackupsDelasAbremComAsLinhasJaNoPainel) {
-  const long long testes = versao_da_migracao("testes e painel do fornecedor");
+  const long long testes = versao_da_migracao("dados de acesso, testes e painel do fornecedor");
   ASSERT_GT(testes, 1);
   const auto casos = versoes_anteriores(testes, arquivo_antes_dos_testes);
   for (const auto& c : casos) {

@@ -13,6 +13,7 @@ import type { Fornecedor, Plano } from '../pages/cadastros/tipos';
 import type { Cliente, SituacaoCliente } from './tipos';
 import { useGravacao } from './gravacao';
 import { CamposOrigem, type Indicador } from './CamposOrigem';
+import { acesso_ligado, CamposDeAcesso, useAcessoNoFormulario } from './DadosAcesso';
 import { useProblemaDocumento, useProblemaTelefone } from '../lib/conferencias';
 import { usePerguntaMarcadores } from './marcadores';
 
@@ -103,6 +104,8 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
   const perguntarMarcadores = usePerguntaMarcadores();
   const problemaTelefone = useProblemaTelefone(v?.telefone ?? '');
   const problemaDocumento = useProblemaDocumento(v?.cpf_cnpj ?? '');
+  const comAcesso = acesso_ligado(cfg);
+  const acesso = useAcessoNoFormulario(id, comAcesso);
   // Outlives the form: the notice that offers it stays after the window closes.
   const oferecerBoasVindas = (idCliente: number, nome: string) =>
     avisar(`Enviar as boas-vindas para ${nome}?`, 'ok', {
@@ -233,20 +236,25 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
       };
       const doTeste = emTeste ? { teste_ate: testeAte, vencimento: testeAte.slice(0, 10) } : {};
       let cadastrado = 0;
+      const valoresAcesso = acesso.alterados();
+      const gravarAcesso = (idCliente: number) =>
+        Object.keys(valoresAcesso).length > 0 ? invocar('gravar_acesso', { id: idCliente, valores: valoresAcesso }) : null;
       const ok = converter
         ? await executar_e_avisar(async () => {
             cadastrado = (await invocar('converter_teste', { ...campos, id: id!, primeiro_pagamento: pagou, forma })).id;
+            await gravarAcesso(cadastrado);
           }, 'Agora é cliente.')
         : novo
           ? await executar_e_avisar(async () => {
               cadastrado = (
                 await invocar('cadastrar_cliente', { ...campos, ...doTeste, primeiro_pagamento: pagou && !emTeste, forma })
               ).id;
+              await gravarAcesso(cadastrado);
             }, emTeste ? 'Teste cadastrado.' : 'Cliente cadastrado.')
-          : await executar_e_avisar(
-              () => invocar('atualizar_cliente', { ...campos, ...doTeste, id: id!, situacao: v.situacao }),
-              'Cliente atualizado.',
-            );
+          : await executar_e_avisar(async () => {
+              await invocar('atualizar_cliente', { ...campos, ...doTeste, id: id!, situacao: v.situacao });
+              await gravarAcesso(id!);
+            }, 'Cliente atualizado.');
       if (ok) {
         recarregar();
         aoFechar();
@@ -447,6 +455,10 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
           aoMudarOrigem={(origem) => mudar({ origem })}
           aoMudarIndicador={setIndicador}
         />
+
+        {comAcesso && acesso.campos && acesso.campos.length > 0 && (
+          <CamposDeAcesso campos={acesso.campos} valores={acesso.valores} aoMudar={acesso.mudar} />
+        )}
 
         <div className="grid grid-cols-6 gap-3">
           {!novo && !emTeste && (

@@ -12,6 +12,7 @@ import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
 import { AvisosEnviados } from './AvisosEnviados';
 import { TarefasFeitas } from './TarefasFeitas';
+import { acesso_ligado, DadosAcessoDoCliente } from './DadosAcesso';
 import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
@@ -173,6 +174,8 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
           <div className="selecionavel col-span-3 mt-1 whitespace-pre-wrap text-slate-700">{c.observacao}</div>
         )}
       </div>
+
+      {acesso_ligado(cfg) && <DadosAcessoDoCliente id={c.id} versao={versao} />}
 
       <div className="mt-4 flex flex-wrap gap-2">
         {c.situacao === 'ativo' ? (

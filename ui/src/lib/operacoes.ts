@@ -29,6 +29,7 @@ import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
 import type { EtapaMensagem } from '../pages/mensagens/etapas';
 import type { Entrega, TipoMensagem } from './whatsapp';
+import type { CampoAcesso } from '../clientes/DadosAcesso';
 
 // A value that only carries its two types; the object below exists so the names can be
 // listed at run time as well.
@@ -252,6 +253,17 @@ export const operacoes = {
   enviar_fim_do_teste: op<Envio, Entrega>(),
   registrar_fim_do_teste: op<PorId, null>(),
   modelo_fim_do_teste: op<Nada, { padrao: string; com_testes: boolean }>(), // com_testes: some trial was ever given
+  modelo_dados_acesso: op<Nada, { padrao: string }>(),
+  previa_dados_acesso: op<{ modelo: string }, string>(),
+  mensagem_dados_acesso: op<PorId, { texto: string; modo: string; pode_avisar: boolean; marcadores_desconhecidos: string[] }>(),
+  // Never recorded in the history: the text holds the values.
+  enviar_dados_acesso: op<Envio, Entrega>(),
+
+  // Access data (values leave the core only through these and the message above)
+  campos_de_acesso: op<Nada, { campos: CampoAcesso[]; protegidos: boolean }>(),
+  gravar_campos_acesso: op<{ campos: CampoAcesso[] }, null>(),
+  ler_acesso: op<PorId, { campos: (CampoAcesso & { valor: string })[] }>(),
+  gravar_acesso: op<PorId & { valores: Record<string, string> }, null>(),
   historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),
 
   // Pages
@@ -277,7 +289,7 @@ export const operacoes = {
   previa_importacao: op<Importacao & { mapeamento: string[] | null; limite?: number }, Previa>(),
   importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),
   salvar_linhas_recusadas: op<{ escolha: string }, Salvo>(),
-  exportar_clientes: op<Nada, { caminho: string; quantidade: number } | null>(),
+  exportar_clientes: op<{ incluir_acesso?: boolean }, { caminho: string; quantidade: number } | null>(),
 
   // Bank statements
   escolher_extrato: op<Nada, RevisaoExtrato | null>(),

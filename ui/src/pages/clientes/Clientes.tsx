@@ -10,6 +10,8 @@ import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } from './escolhas';
 import { ImportarPlanilha, type PlanilhaEscolhida } from './ImportarPlanilha';
+import { DialogoExportarClientes } from './ExportarClientes';
+import { acesso_ligado } from '../../clientes/DadosAcesso';
 import { TabelaClientes } from './TabelaClientes';
 import { BarraSelecao } from './lote/BarraSelecao';
 import { MeusFiltros } from './filtros/MeusFiltros';
@@ -65,13 +67,15 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
       setPlanilha(await invocar('escolher_planilha_clientes'));
     });
 
-  const exportar = async () => {
+  const exportar = async (incluirAcesso = false) => {
     let salvo = false;
     const ok = await executar_e_avisar(async () => {
-      salvo = (await invocar('exportar_clientes')) != null;
+      salvo = (await invocar('exportar_clientes', incluirAcesso ? { incluir_acesso: true } : {})) != null;
     });
     if (ok && salvo) avisar('Planilha exportada.');
   };
+  // While access data is kept, a dialog asks first whether the sheet takes it.
+  const [perguntaExportar, setPerguntaExportar] = useState(false);
 
   const [filtro, setFiltro] = useState<FiltroId>((filtroInicial as FiltroId | undefined) ?? 'ativos');
   const [plano, setPlano] = useState<number | null>(planoInicial ?? null);
@@ -267,7 +271,11 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               <FileUp size={16} />
               Importar planilha
             </button>
-            <button type="button" className="btn-secundario" onClick={exportar}>
+            <button
+              type="button"
+              className="btn-secundario"
+              onClick={() => (acesso_ligado(cfg) ? setPerguntaExportar(true) : void exportar())}
+            >
               <Download size={16} />
               Exportar clientes
             </button>
@@ -279,6 +287,15 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
         }
       />
       {planilha && <ImportarPlanilha planilha={planilha} aoFechar={() => setPlanilha(null)} />}
+      {perguntaExportar && (
+        <DialogoExportarClientes
+          aoFechar={() => setPerguntaExportar(false)}
+          aoExportar={(incluir) => {
+            setPerguntaExportar(false);
+            void exportar(incluir);
+          }}
+        />
+      )}
       {lista && (
         <div className="space-y-3 px-8 py-4">
           {/* The order goes beside the chips, where a narrow window leaves room, so the
