@@ -93,6 +93,9 @@ void figuras_de_hoje(Json& r, Banco& b, const std::vector<ClienteDosIndicadores>
   r["mrr"] = mrr.em_reais();
   r["ativos"] = ativos;
   r["hoje"] = {{"recebido", reais(recebido_hoje)}, {"renovacoes", renovacoes_hoje}, {"novos", novos_hoje}};
+  // Trials given today: only once a business has any, so the answer stays as it was without.
+  if (const TestesDoPeriodo t = testes_do_periodo(b, hoje, somar_dias(hoje, 1)); t.dados > 0 || contar_testes(b) > 0)
+    r["hoje"]["testes"] = t.dados;
   r["mes"] = {{"recebido", reais(recebido_mes)},
               {"previsto", reais(recebido_mes + previsto)},
               {"a_receber", reais(previsto)},

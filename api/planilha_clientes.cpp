@@ -356,14 +356,16 @@ void registrar_planilha_clientes(Operacoes& ops) {
       if (!valores.empty())
         ctx.banco.executar(
             "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas) SELECT "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas, linha_painel) SELECT "
             "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
             "json_extract(value, '$[3]'), "
             "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
             "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
             "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
             "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]'), "
-            "json_extract(value, '$[16]') FROM json_each($1)",
+            "json_extract(value, '$[16]'), "
+            // Clients brought from a spreadsheet already have their lines in the panel.
+            "CASE json_extract(value, '$[13]') WHEN 'cancelado' THEN 'encerrada' ELSE 'ativa' END FROM json_each($1)",
             Json::array({valores.dump()}));
       // One statement numbers its rows in order, after the largest id: the access data
       // of each row goes to the id it took.

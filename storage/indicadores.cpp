@@ -17,7 +17,7 @@ std::vector<std::pair<std::string, long long>> contagens(Banco& b, const std::st
 std::vector<ClienteDosIndicadores> clientes_dos_indicadores(Banco& b) {
   std::vector<ClienteDosIndicadores> r;
   b.percorrer(std::string("SELECT id, situacao, vencimento, ciclo_tipo, origem, ") + kCentavos +
-                  ", ciclo_qtd FROM clientes ORDER BY id",
+                  ", ciclo_qtd FROM clientes WHERE teste_ate IS NULL ORDER BY id",
               Json::array(), [&](const Linha& l) {
                 r.push_back({l.inteiro(0), texto(l, 1), texto(l, 2), texto(l, 3), texto(l, 4), l.inteiro(5),
                              l.inteiro(6)});
@@ -37,7 +37,8 @@ std::vector<SomaDoDia> pagamentos_por_dia(Banco& b, const std::string& inicio, c
 std::vector<std::pair<std::string, long long>> novos_por_dia(Banco& b, const std::string& inicio,
                                                              const std::string& fim) {
   return contagens(b,
-                   "SELECT substr(criado_em, 1, 10) AS dia, COUNT(*) FROM clientes WHERE dia BETWEEN $1 AND $2 "
+                   "SELECT substr(criado_em, 1, 10) AS dia, COUNT(*) FROM clientes WHERE dia BETWEEN $1 AND $2 AND "
+                   "teste_ate IS NULL "
                    "GROUP BY dia ORDER BY dia",
                    Json::array({inicio, fim}));
 }
@@ -55,7 +56,8 @@ std::vector<SomaDoMes> pagamentos_por_mes(Banco& b, const std::string& primeiro,
 std::vector<std::pair<std::string, long long>> novos_por_mes(Banco& b, const std::string& primeiro,
                                                              const std::string& ultimo) {
   return contagens(b,
-                   "SELECT substr(criado_em, 1, 7) AS mes, COUNT(*) FROM clientes WHERE mes BETWEEN $1 AND $2 "
+                   "SELECT substr(criado_em, 1, 7) AS mes, COUNT(*) FROM clientes WHERE mes BETWEEN $1 AND $2 AND "
+                   "teste_ate IS NULL "
                    "GROUP BY mes ORDER BY mes",
                    Json::array({primeiro, ultimo}));
 }
@@ -80,7 +82,7 @@ std::vector<QuemIndicou> quem_mais_indicou(Banco& b, long long limite) {
 }
 
 void percorrer_vencimentos(Banco& b, const std::function<void(int64_t id, std::string vencimento)>& f) {
-  b.percorrer("SELECT id, vencimento FROM clientes ORDER BY id", Json::array(),
+  b.percorrer("SELECT id, vencimento FROM clientes WHERE teste_ate IS NULL ORDER BY id", Json::array(),
               [&](const Linha& l) { f(l.inteiro(0), texto(l, 1)); });
 }
 
