@@ -1,6 +1,7 @@
 #include "api/escolhas_lista.h"
 
 #include <cmath>
+#include <limits>
 
 #include "api/clientes_dos_graficos.h"
 #include "api/operacoes.h"
@@ -8,6 +9,7 @@
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/linha_da_lista.h"
+#include "storage/repositorios.h"
 #include "vistas/vistas.h"
 
 namespace vencora {
@@ -48,7 +50,8 @@ FiltrosDaLista ler_filtros_da_lista(const Argumentos& a) {
 EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& cfg) {
   EscolhasLista e;
   if (const auto filtro = a.texto_opcional("filtro")) {
-    if (!filtro_conhecido(*filtro)) throw ErroOperacao("Filtro de situação desconhecido: \"" + *filtro + "\".");
+    if (!filtro_conhecido(*filtro) && *filtro != kFiltroTestes)
+      throw ErroOperacao("Filtro de situação desconhecido: \"" + *filtro + "\".");
     e.filtro = *filtro;
   }
   e.plano_id = a.inteiro_opcional("plano_id");
@@ -78,6 +81,17 @@ EscolhasLista ler_escolhas_da_lista(Contexto& ctx, const Argumentos& a, const Js
   return e;
 }
 
+ListaDeTestes lista_de_testes(Contexto& ctx, const EscolhasLista& escolhas, long long dias_alerta,
+                              const std::string& hoje, size_t limite) {
+  ListaDeTestes t;
+  t.lidas = listar_testes(ctx.banco);
+  t.linhas = clientes_da_lista(t.lidas);
+  EscolhasLista todos = escolhas;
+  todos.filtro = "todos";
+  t.lista = montar_lista(t.linhas, todos, dias_alerta, hoje, limite);
+  return t;
+}
+
 std::vector<long long> ids_da_lista(Contexto& ctx, const Argumentos& a) {
   std::shared_ptr<const IndiceDaLista> indice;
   std::shared_ptr<const Json> configuracoes;
@@ -87,6 +101,12 @@ std::vector<long long> ids_da_lista(Contexto& ctx, const Argumentos& a) {
   const EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
   const std::string hoje = hoje_de(ctx);
   const long long alerta = dias_de_alerta(cfg);
+  if (escolhas.filtro == kFiltroTestes) {
+    const ListaDeTestes t = lista_de_testes(ctx, escolhas, alerta, hoje, std::numeric_limits<size_t>::max());
+    std::vector<long long> ids;
+    for (size_t k : t.lista.mostrados) ids.push_back(t.linhas[k].numero_id);
+    return ids;
+  }
   const auto dia = vista.dia(clientes, numero_do_dia_de(hoje), alerta);
   const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, clientes->size(), indice.get(), dia.get());
   std::vector<long long> ids;

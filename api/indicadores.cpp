@@ -117,7 +117,7 @@ Leitura ler(Banco& b, const std::string& hoje, const std::pair<std::string, std:
 }
 
 // Today's, this month's and the clients' figures.
-void figuras_de_hoje(Json& r, const Leitura& l, const Json& cfg, const std::string& hoje) {
+void figuras_de_hoje(Json& r, Banco& b, const Leitura& l, const Json& cfg, const std::string& hoje) {
   const std::string mes = hoje.substr(0, 7);
   const std::string fim_do_mes = ultimo_dia(mes);
   SomaExata mrr;  // rounded once, at the end
@@ -165,6 +165,9 @@ void figuras_de_hoje(Json& r, const Leitura& l, const Json& cfg, const std::stri
   r["mrr"] = mrr.em_reais();
   r["ativos"] = ativos;
   r["hoje"] = {{"recebido", reais(hoje_.recebido)}, {"renovacoes", hoje_.renovacoes}, {"novos", l.novos(hoje, hoje)}};
+  // Trials given today: only once a business has any, so the answer stays as it was without.
+  if (const TestesDoPeriodo t = testes_do_periodo(b, hoje, somar_dias(hoje, 1)); t.dados > 0 || contar_testes(b) > 0)
+    r["hoje"]["testes"] = t.dados;
   r["mes"] = {{"recebido", reais(do_mes.recebido)},
               {"previsto", reais(do_mes.recebido + previsto)},
               {"a_receber", reais(previsto)},
@@ -270,7 +273,7 @@ IndicadoresGuardados::Calculo calcular(Contexto& ctx, const std::string& inicio,
       std::max(fim, ultimo_dia(mes))};
   const Leitura l = ler(b, hoje, &dias, inicio, fim);
   Json r{{"inicio", inicio}, {"fim", fim}, {"dia", hoje}};  // today, as the core counts it
-  figuras_de_hoje(r, l, cfg, hoje);
+  figuras_de_hoje(r, b, l, cfg, hoje);
   r["por_dia"] = dias_do_periodo(l, inicio, fim);
   r["por_mes"] = meses_do_ano(l, fim.substr(0, 7));
   r["clientes_por_mes"] = clientes_por_mes(*l.meses);

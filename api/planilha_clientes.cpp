@@ -358,14 +358,16 @@ void registrar_planilha_clientes(Operacoes& ops) {
       const long long ultimo_antes = ctx.banco.consultar_um("SELECT COALESCE(MAX(id), 0) AS n FROM clientes")["n"];
       ctx.banco.executar(
             "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas, indicado_por) SELECT "
+            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas, indicado_por, linha_painel) SELECT "
             "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
             "json_extract(value, '$[3]'), "
             "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
             "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
             "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
             "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]'), "
-            "json_extract(value, '$[16]'), json_extract(value, '$[17]') FROM json_each($1)",
+            "json_extract(value, '$[16]'), json_extract(value, '$[17]'), "
+            // Clients brought from a spreadsheet already have their lines in the panel.
+            "CASE json_extract(value, '$[13]') WHEN 'cancelado' THEN 'encerrada' ELSE 'ativa' END FROM json_each($1)",
             Json::array({valores.dump()}));
       // One statement takes the rows in order, so the new ids are those after the largest
       // before, in that order: a referrer who is another row of the sheet and each row's

@@ -9,7 +9,7 @@ std::string texto(const Linha& l, int i) { return std::string(l.texto(i)); }
 std::vector<ClienteDosIndicadores> clientes_dos_indicadores(Banco& b) {
   std::vector<ClienteDosIndicadores> r;
   b.percorrer("SELECT id, situacao, vencimento, ciclo_tipo, origem, CAST(ROUND(valor * 100) AS INTEGER), ciclo_qtd, "
-              "substr(criado_em, 1, 10) FROM clientes ORDER BY id",
+              "substr(criado_em, 1, 10) FROM clientes WHERE teste_ate IS NULL ORDER BY id",
               Json::array(), [&](const Linha& l) {
                 r.push_back({l.inteiro(0), texto(l, 1), texto(l, 2), texto(l, 3), texto(l, 4), texto(l, 7),
                              l.inteiro(5), l.inteiro(6)});
@@ -41,7 +41,7 @@ void percorrer_situacoes(Banco& b,
 
 std::vector<int64_t> clientes_criados_no_mes(Banco& b, const std::string& mes) {
   std::vector<int64_t> r;
-  b.percorrer("SELECT id FROM clientes WHERE substr(criado_em, 1, 7) = $1 ORDER BY id", Json::array({mes}),
+  b.percorrer("SELECT id FROM clientes WHERE substr(criado_em, 1, 7) = $1 AND teste_ate IS NULL ORDER BY id", Json::array({mes}),
               [&](const Linha& l) { r.push_back(l.inteiro(0)); });
   return r;
 }
@@ -50,7 +50,7 @@ std::vector<QuemIndicou> quem_mais_indicou(Banco& b, long long limite) {
   std::vector<QuemIndicou> r;
   b.percorrer(
       "SELECT i.id, i.nome, COUNT(*) AS n, SUM(c.situacao = 'ativo') FROM clientes c JOIN clientes i ON i.id = "
-      "c.indicado_por GROUP BY i.id ORDER BY n DESC, i.nome COLLATE NOCASE, i.id LIMIT $1",
+      "c.indicado_por WHERE c.teste_ate IS NULL GROUP BY i.id ORDER BY n DESC, i.nome COLLATE NOCASE, i.id LIMIT $1",
       Json::array({limite}),
       [&](const Linha& l) { r.push_back({l.inteiro(0), texto(l, 1), l.inteiro(2), l.inteiro(3)}); });
   return r;

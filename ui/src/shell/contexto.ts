@@ -9,7 +9,8 @@ export type Pagina =
   | 'faturamento'
   | 'indicadores'
   | 'mensagens'
-  | 'configuracoes';
+  | 'configuracoes'
+  | 'painel_fornecedor';
 
 export interface GrupoDeClientes {
   tipo: 'criados' | 'ativos' | 'perdidos' | 'recuperados' | 'novos';

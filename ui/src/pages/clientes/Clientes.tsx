@@ -314,7 +314,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
           {/* The order goes beside the chips, where a narrow window leaves room, so the
               filters take no line of their own and more rows stay in sight. */}
           <div className="flex flex-wrap items-center gap-1.5">
-            {FILTROS.map((f) => {
+            {FILTROS.filter((f) => f.id !== 'testes' || lista.contagens.testes != null).map((f) => {
               const escolhido = f.id === filtro;
               return (
                 <button
@@ -497,7 +497,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               ordem={ordem}
               escolherOrdem={escolherOrdem}
               acoes={acoes}
-              selecionar={() => setSelecionando(true)}
+              selecionar={filtro === 'testes' ? undefined : () => setSelecionando(true)}
               {...(selecionando && {
                 selecionados: selecao.selecionados,
                 marcar: selecao.marcar,

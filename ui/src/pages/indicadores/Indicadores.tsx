@@ -123,7 +123,10 @@ export default function Indicadores() {
               rotulo="Recebido hoje"
               valor={formatar_moeda(d.hoje.recebido)}
               cor="text-emerald-700"
-              detalhe={`${d.hoje.renovacoes} renovação(ões) · ${d.hoje.novos} cliente(s) novo(s)`}
+              detalhe={
+                `${d.hoje.renovacoes} renovação(ões) · ${d.hoje.novos} cliente(s) novo(s)` +
+                (d.hoje.testes != null ? ` · ${d.hoje.testes} teste(s)` : '')
+              }
             />
             <CartaoNumero
               rotulo="Recebido no mês"
