@@ -2,6 +2,7 @@
 // page never sees a hash and no operation runs before the password is typed.
 #include "api/acesso.h"
 
+#include "api/cofre_acessos.h"
 #include "api/plataforma.h"
 #include "documents/senha.h"
 #include "storage/repositorios.h"
@@ -65,9 +66,10 @@ void zerar_erros(Banco& b) {
   });
 }
 
-Json novo_codigo(Banco& b) {
+Json novo_codigo(Contexto& ctx) {
   const std::string codigo = gerar_codigo_recuperacao();
-  gravar_configuracao(b, "senha_recuperacao_hash", hash_codigo_recuperacao(codigo));
+  const std::string hash = hash_codigo_recuperacao(codigo);
+  novo_codigo_dos_acessos(ctx, codigo, [&] { gravar_configuracao(ctx.banco, "senha_recuperacao_hash", hash); });
   return Json{{"codigo", codigo}};
 }
 
@@ -101,6 +103,7 @@ void exigir_acesso(Contexto& ctx) {
     const auto agora = ctx.sessao.relogio();
     if (tempo_esgotado(ctx, agora)) {
       ctx.sessao.liberada = false;
+      esquecer_chave(ctx.sessao);
       ctx.log("bloqueado por falta de uso");
       throw ErroOperacao(TEXTO_BLOQUEADO, 403);
     }
@@ -140,6 +143,7 @@ void registrar_acesso(Operacoes& ops) {
         // A hash of the earlier form gives way to the current one at the first good entry.
         if (c == Conferencia::certa_forma_antiga) gravar_configuracao(ctx.banco, "senha_hash", hash_senha(senha));
         zerar_erros(ctx.banco);
+        abrir_acessos(ctx, senha);
         liberar(ctx.sessao);
         return Json{{"ok", true}};
       },
@@ -156,7 +160,7 @@ void registrar_acesso(Operacoes& ops) {
           contar_erro(ctx.banco, ctx.plataforma.agora_em_segundos());
           throw ErroOperacao("Código de recuperação incorreto.");
         }
-        gravar_hashes(ctx.banco, "", "");
+        abrir_selos_pelo_codigo(ctx, codigo, [&] { gravar_hashes(ctx.banco, "", ""); });
         zerar_erros(ctx.banco);
         liberar(ctx.sessao);
         return nullptr;
@@ -176,13 +180,14 @@ void registrar_acesso(Operacoes& ops) {
     if (caracteres < 4) throw ErroOperacao("A senha precisa ter pelo menos 4 caracteres.");
     if (senha != confirmacao) throw ErroOperacao("As senhas não conferem.");
     const std::string codigo = gerar_codigo_recuperacao();
-    gravar_hashes(ctx.banco, hash_senha(senha), hash_codigo_recuperacao(codigo));
+    const std::string hash = hash_senha(senha), hash_codigo = hash_codigo_recuperacao(codigo);
+    selar_acessos(ctx, senha, codigo, [&] { gravar_hashes(ctx.banco, hash, hash_codigo); });
     return Json{{"codigo", codigo}};
   });
 
   ops.registrar("novo_codigo_recuperacao", [](Contexto& ctx, const Argumentos&) -> Json {
     if (!tem_senha(ctx.banco)) throw ErroOperacao("Não há senha de acesso definida.");
-    return novo_codigo(ctx.banco);
+    return novo_codigo(ctx);
   });
 
   // The page works without calling the core for a while (typing a long text): it says
@@ -194,12 +199,13 @@ void registrar_acesso(Operacoes& ops) {
     if (!tem_senha(ctx.banco))
       throw ErroOperacao("Defina uma senha de acesso em Configurações para poder bloquear o Vencora Pro.");
     ctx.sessao.liberada = false;
+    esquecer_chave(ctx.sessao);
     ctx.log("bloqueado pelo usuário");
     return nullptr;
   });
 
   ops.registrar("remover_senha", [](Contexto& ctx, const Argumentos&) -> Json {
-    gravar_hashes(ctx.banco, "", "");
+    abrir_selos(ctx, [&] { gravar_hashes(ctx.banco, "", ""); });
     return nullptr;
   });
 }

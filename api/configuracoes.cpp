@@ -16,6 +16,7 @@
 #include "rules/lista_clientes.h"
 #include "rules/origens.h"
 #include "rules/regua.h"
+#include "rules/tarefas_painel.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -23,6 +24,10 @@ namespace vencora {
 namespace {
 // The password hashes never leave the core, and only its own operations write them.
 bool chave_de_senha(const std::string& chave) { return chave == "senha_hash" || chave == "senha_recuperacao_hash"; }
+// The key of the sealed access data, wrapped by the password and by the recovery code.
+bool chave_do_cofre(const std::string& chave) {
+  return chave == "acesso_chave_senha" || chave == "acesso_chave_recuperacao";
+}
 
 const std::set<std::string>& chaves_conhecidas() {
   static const std::set<std::string> c = {
@@ -31,7 +36,8 @@ const std::set<std::string>& chaves_conhecidas() {
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
       "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
       "juros_mensal_percentual", "tolerancia_dias", "origens", "busca_exata", "msg_boas_vindas",
-      "boas_vindas_ativa"};
+      "boas_vindas_ativa", "msg_fim_teste", "bloquear_apos_dias",
+      "msg_dados_acesso", "dados_acesso_ativo"};
   return c;
 }
 
@@ -66,7 +72,8 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
     r["dias_alerta"] = dias_de_alerta_guardados;
     r["renovar_base"] = entre("renovar_base", {"vencimento", "hoje"});
     r["whatsapp_modo"] = entre("whatsapp_modo", {"web", "app", "copiar"});
-    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola", "boas_vindas_ativa"})
+    for (const char* opcao : {"usar_recibo", "usar_cobranca", "agradecer_ao_renovar", "pix_copia_e_cola", "boas_vindas_ativa",
+                             "dados_acesso_ativo"})
       r[opcao] = entre(opcao, {"1", "0"});
     std::vector<std::string> formas;
     for (const auto& f : formas_pagamento) formas.push_back(f.first);
@@ -104,6 +111,13 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
       if (!n) throw ErroOperacao("Os dias de tolerância devem ser um número inteiro de 0 a 30.");
       return std::to_string(*n);
     };
+    r["bloquear_apos_dias"] = [](const std::string& v) {
+      const std::string t = aparar(v);
+      const bool inteiro = !t.empty() && t.size() <= 3 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!inteiro || bloquear_apos_dias_de(t) != std::stoll(t))
+        throw ErroOperacao("Os dias para bloquear devem ser um número inteiro de 0 a 365 (0 = nunca bloquear).");
+      return std::to_string(std::stoll(t));
+    };
     r["regua_repetir_dias"] = [](const std::string& v) {
       const auto n = ler_repetir(v);
       if (!n) throw ErroOperacao("A repetição da régua deve ser um número inteiro de dias de 0 a 60 (0 = não repetir).");
@@ -124,6 +138,8 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
 }  // namespace
 
 std::string configuracao_fora_da_forma(const std::string& chave, const std::string& valor) {
+  if (chave_do_cofre(chave))
+    return valor.empty() || valor.rfind("v1$", 0) == 0 ? "" : "não é uma chave guardada pelo Vencora Pro";
   if (chave_de_senha(chave))
     return valor.empty() || hash_na_forma_do_programa(valor) ? "" : "não é uma senha guardada pelo Vencora Pro";
   try {
@@ -137,7 +153,8 @@ std::string configuracao_fora_da_forma(const std::string& chave, const std::stri
 void registrar_configuracoes(Operacoes& ops) {
   ops.registrar("ler_configuracoes", [](Contexto& ctx, const Argumentos&) -> Json {
     Json mapa = ler_configuracoes(ctx.banco);
-    for (const char* chave : {"senha_hash", "senha_recuperacao_hash", "acesso_erros", "acesso_espera_ate"})
+    for (const char* chave : {"senha_hash", "senha_recuperacao_hash", "acesso_erros", "acesso_espera_ate",
+                              "acesso_chave_senha", "acesso_chave_recuperacao"})
       mapa.erase(chave);
     return mapa;
   });
@@ -145,7 +162,7 @@ void registrar_configuracoes(Operacoes& ops) {
   ops.registrar("gravar_configuracao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string chave = a.texto("chave");
     const std::string valor = a.texto("valor");
-    if (chave_de_senha(chave)) throw ErroOperacao("A senha de acesso só pode ser mudada na seção Senha de acesso.");
+    if (chave_de_senha(chave) || chave_do_cofre(chave)) throw ErroOperacao("A senha de acesso só pode ser mudada na seção Senha de acesso.");
     // A folder the page typed would be written to and pruned by the automatic backup.
     if (chave == "backup_pasta" || chave == "backup_ultimo")
       throw ErroOperacao("A pasta do backup automático só pode ser mudada pelo botão Escolher pasta.");

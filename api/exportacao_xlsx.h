@@ -21,6 +21,9 @@ bool e_xlsx(const std::filesystem::path& destino);
 // "Clientes" with the CSV's columns.
 void salvar_clientes_xlsx(const Json& clientes, const std::filesystem::path& pasta_temporaria,
                           const std::filesystem::path& destino);
+// With `colunas_extras` after those, each row's texts for them in its `extras`.
+void salvar_clientes_xlsx(const Json& clientes, const std::vector<std::string>& colunas_extras,
+                          const std::filesystem::path& pasta_temporaria, const std::filesystem::path& destino);
 
 // "Renovações 12-2026", "Renovações 2026": a period's key ("2026-12", "2026") as a sheet's name.
 std::string aba_do_faturamento(const std::string& chave_periodo);

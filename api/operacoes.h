@@ -41,6 +41,9 @@ struct Sessao {
   // a member so tests can move it.
   std::chrono::steady_clock::time_point ultimo_uso{};
   std::function<std::chrono::steady_clock::time_point()> relogio = [] { return std::chrono::steady_clock::now(); };
+  // The key of the clients' sealed access values, opened by the password typed in this
+  // run; empty while locked or when nothing is sealed.
+  std::string chave_acessos;
 };
 
 struct Contexto {
@@ -111,6 +114,7 @@ void registrar_configuracoes_pagina(Operacoes&);
 void registrar_planos(Operacoes&);
 void registrar_fornecedores(Operacoes&);
 void registrar_creditos(Operacoes&);
+void registrar_painel_fornecedor(Operacoes&);
 void registrar_cliente_form(Operacoes&);
 void registrar_faturamento(Operacoes&);
 void registrar_lista_clientes(Operacoes&);
@@ -123,5 +127,6 @@ void registrar_pix(Operacoes&);
 void registrar_promessas(Operacoes&);
 void registrar_extratos(Operacoes&);
 void registrar_indicadores(Operacoes&);
+void registrar_dados_acesso(Operacoes&);
 
 }  // namespace vencora

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "api/cofre_acessos.h"
 #include "api/escolhas_lista.h"
 #include "api/exportacao_xlsx.h"
 #include "api/identificador.h"
@@ -13,6 +14,7 @@
 #include "api/regras_comum.h"
 #include "documents/leitor_xlsx.h"
 #include "rules/celulas_planilha.h"
+#include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/importacao_clientes.h"
 #include "rules/leitura_planilha.h"
@@ -94,10 +96,19 @@ Escolhas::Planilha abrir_pasta(std::string bytes) {
   throw *primeiro;
 }
 
-std::vector<std::string> mapeamento_de(const Argumentos& a, const TabelaPlanilha& tabela) {
-  if (!a.tem("mapeamento") || a.json()["mapeamento"].is_null()) return mapear_colunas(tabela.cabecalho);
+// The access fields a column may feed: those of Settings while the access data is on.
+std::vector<std::string> campos_de_acesso_da_importacao(Contexto& ctx) {
+  std::vector<std::string> r;
+  if (configuracao(ler_configuracoes(ctx.banco), "dados_acesso_ativo") != "1") return r;
+  for (const auto& c : campos_configurados(ctx.banco)) r.push_back(c.nome);
+  return r;
+}
+
+std::vector<std::string> mapeamento_de(Contexto& ctx, const Argumentos& a, const TabelaPlanilha& tabela) {
+  const auto acessos = campos_de_acesso_da_importacao(ctx);
+  if (!a.tem("mapeamento") || a.json()["mapeamento"].is_null()) return mapear_colunas(tabela.cabecalho, acessos);
   try {
-    return validar_mapeamento(a.json()["mapeamento"], tabela.cabecalho.size());
+    return validar_mapeamento(a.json()["mapeamento"], tabela.cabecalho.size(), acessos);
   } catch (const std::invalid_argument& e) {
     throw ErroOperacao(e.what());
   }
@@ -107,7 +118,7 @@ Importacao interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::v
                        bool criar_planos, const Argumentos& a) {
   EntradaImportacao e{tabela,
                       mapeamento,
-                      ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
+                      ctx.banco.consultar("SELECT id, nome, telefone, email, cpf_cnpj FROM clientes"),
                       listar_planos(ctx.banco),
                       listar_fornecedores(ctx.banco),
                       hoje_de(ctx),
@@ -130,14 +141,16 @@ bool tem_nome(const std::vector<std::string>& mapeamento) {
 constexpr size_t kClientesPorComando = 64;
 
 // "INSERT INTO clientes (…) VALUES ($1, …, $16), ($17, …)" for `linhas` rows.
+constexpr size_t kColunasPorCliente = 19;
+
 std::string insercao_de_clientes(size_t linhas) {
   std::string sql =
       "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, ciclo_qtd, "
-      "vencimento, dia_base, observacao, custo, situacao, pausado_em, origem) VALUES ";
+      "vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas, indicado_por, linha_painel) VALUES ";
   size_t n = 0;
   for (size_t l = 0; l < linhas; ++l) {
     sql += l ? ", (" : "(";
-    for (size_t c = 0; c < 16; ++c) sql += (c ? ", $" : "$") + std::to_string(++n);
+    for (size_t c = 0; c < kColunasPorCliente; ++c) sql += (c ? ", $" : "$") + std::to_string(++n);
     sql += ')';
   }
   return sql;
@@ -148,10 +161,35 @@ bool entra(const LinhaImportada& linha, bool incluir_duplicados) {
 }
 
 
+using AcessosDosClientes = std::map<long long, std::vector<std::pair<std::string, std::string>>>;
+
 // The clients' sheet at the path the user chose: a workbook for ".xlsx", else the CSV.
-Json salvar_clientes(Contexto& ctx, const Json& clientes, const std::filesystem::path& destino) {
-  if (e_xlsx(destino)) salvar_clientes_xlsx(clientes, ctx.pasta_dados, destino);
-  else salvar_binario(destino, planilha_clientes(clientes));
+// "Telas" comes after the other columns once some client has more than one; with
+// `acessos` (asked for), a column per access field after it.
+Json salvar_clientes(Contexto& ctx, Json clientes, const std::filesystem::path& destino,
+                     const AcessosDosClientes* acessos = nullptr) {
+  std::vector<std::string> extras;
+  bool com_telas = false;
+  for (const auto& c : clientes) com_telas = com_telas || c.value("telas", 1LL) > 1;
+  if (com_telas) extras.push_back(kColunaTelas);
+  const auto campos = acessos ? campos_configurados(ctx.banco) : std::vector<CampoAcesso>{};
+  for (const auto& campo : campos) extras.push_back(kPrefixoColunaAcesso + campo.nome);
+  if (!extras.empty())
+    for (auto& c : clientes) {
+      Json linha = Json::array();
+      if (com_telas) linha.push_back(std::to_string(c.value("telas", 1LL)));
+      const auto it = acessos ? acessos->find(c.value("id", 0LL)) : AcessosDosClientes::const_iterator{};
+      for (const auto& campo : campos) {
+        std::string valor;
+        if (it != acessos->end())
+          for (const auto& [n, v] : it->second)
+            if (n == campo.nome) valor = v;
+        linha.push_back(valor);
+      }
+      c["extras"] = std::move(linha);
+    }
+  if (e_xlsx(destino)) salvar_clientes_xlsx(clientes, extras, ctx.pasta_dados, destino);
+  else salvar_binario(destino, planilha_clientes(clientes, extras));
   return Json{{"caminho", texto_do_caminho(destino)}, {"quantidade", clientes.size()}};
 }
 
@@ -218,7 +256,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
     const auto escolhida = tabela_escolhida(ctx, a.texto("escolha"));
     const TabelaPlanilha& tabela = *escolhida;
-    const auto mapeamento = mapeamento_de(a, tabela);
+    const auto mapeamento = mapeamento_de(ctx, a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
     const Importacao lidas = interpretar(ctx, tabela, mapeamento, criar, a);
     long long com_erros = 0, duplicados = 0, cpf_sem_zeros = 0;
@@ -231,6 +269,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
     for (size_t i = 0; i < tabela.cabecalho.size(); ++i) colunas.push_back({{"titulo", tabela.cabecalho[i]}, {"campo", mapeamento[i]}});
     Json campos = Json::array();
     for (const auto& [chave, rotulo] : campos_importacao) campos.push_back({{"campo", chave}, {"rotulo", rotulo}});
+    for (const auto& nome : campos_de_acesso_da_importacao(ctx))
+      campos.push_back({{"campo", kChaveDeAcesso + nome}, {"rotulo", kPrefixoColunaAcesso + nome}});
     Json r = Json::object();
     r["colunas"] = colunas;
     r["campos"] = campos;
@@ -268,7 +308,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     const std::string id = a.texto("escolha");
     const auto escolhida = tabela_escolhida(ctx, id);
     const TabelaPlanilha& tabela = *escolhida;
-    const auto mapeamento = mapeamento_de(a, tabela);
+    const auto mapeamento = mapeamento_de(ctx, a, tabela);
     if (!tem_nome(mapeamento)) throw ErroOperacao("Escolha a coluna que tem o nome do cliente.");
     const bool criar = a.logico("criar_planos");
     const bool incluir = a.logico("incluir_duplicados");
@@ -311,6 +351,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
       // The clients go in by a few statements of many rows each, in the sheet's order: a
       // statement (and a log line) a row made a large sheet's import mostly overhead.
       Json valores = Json::array();
+      std::vector<size_t> entraram;  // the rows that come in, in order
+      const long long ultimo_antes = ctx.banco.consultar_um("SELECT COALESCE(MAX(id), 0) AS n FROM clientes")["n"];
       size_t na_vez = 0;
       const auto gravar = [&] {
         if (na_vez == 0) return;
@@ -336,12 +378,37 @@ void registrar_planilha_clientes(Operacoes& ops) {
         for (Json v : {Json(c.nome), Json(c.telefone), Json(c.email), Json(c.cpf_cnpj), plano(c.plano_id),
                        fornecedor(c.fornecedor_id), Json(c.valor), Json(c.ciclo_tipo), Json(c.ciclo_qtd),
                        Json(c.vencimento), Json(data ? data->dia : 1), Json(c.observacao), Json(c.custo),
-                       Json(c.situacao), c.situacao == "pausado" ? Json(hoje) : Json(nullptr), Json(c.origem)})
+                       Json(c.situacao), c.situacao == "pausado" ? Json(hoje) : Json(nullptr), Json(c.origem),
+                       Json(c.telas), c.indicado_por.cliente ? Json(*c.indicado_por.cliente) : Json(nullptr),
+                       // Clients brought from a spreadsheet already have their lines in the panel.
+                       Json(c.situacao == "cancelado" ? "encerrada" : "ativa")})
           valores.push_back(std::move(v));
+        entraram.push_back(i);
         ++importados;
         if (++na_vez == kClientesPorComando) gravar();
       }
       gravar();
+      // The statements take the rows in order, so the new ids are those after the largest
+      // before, in that order: a referrer who is another row of the sheet and each row's
+      // access data go to the id it took.
+      bool ligacoes = false;
+      for (const size_t i : entraram)
+        ligacoes = ligacoes || r.linhas[i].cliente.indicado_por.linha || !r.linhas[i].cliente.acessos.empty();
+      if (!ligacoes) return;
+      std::map<size_t, long long> novo_id;
+      const Json novos = ctx.banco.consultar("SELECT id FROM clientes WHERE id > $1 ORDER BY id", Json::array({ultimo_antes}));
+      for (size_t k = 0; k < entraram.size() && k < novos.size(); ++k) novo_id[entraram[k]] = novos[k]["id"];
+      Json pares = Json::array();
+      for (const size_t i : entraram)
+        if (const auto& linha = r.linhas[i].cliente.indicado_por.linha; linha && novo_id.count(*linha))
+          pares.push_back(Json::array({novo_id[i], novo_id[*linha]}));
+      if (!pares.empty())
+        ctx.banco.executar("UPDATE clientes SET indicado_por = json_extract(p.value, '$[1]') FROM json_each($1) p "
+                           "WHERE clientes.id = json_extract(p.value, '$[0]')",
+                           Json::array({pares.dump()}));
+      for (const size_t i : entraram)
+        if (const auto& acessos = r.linhas[i].cliente.acessos; !acessos.empty() && novo_id.count(i))
+          gravar_valores_de_acesso(ctx, novo_id[i], acessos);
     });
     {
       Escolhas& e = *ctx.escolhas;
@@ -375,15 +442,19 @@ void registrar_planilha_clientes(Operacoes& ops) {
   });
 
   // Every client, all states, in name order → {caminho, quantidade}; null when the
-  // dialog was cancelled.
-  ops.registrar("exportar_clientes", [](Contexto& ctx, const Argumentos&) -> Json {
+  // dialog was cancelled. "Telas" comes after the other columns once some client has
+  // more than one; the access data only with `incluir_acesso`, a column per field.
+  ops.registrar("exportar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     if (ctx.banco.consultar_um("SELECT id FROM clientes LIMIT 1").is_null())
       throw ErroOperacao("Nenhum cliente cadastrado para exportar.");
+    const bool com_acesso = a.tem("incluir_acesso") && a.logico("incluir_acesso");
+    // Opened before the dialog: a locked seal refuses before anything is asked.
+    const AcessosDosClientes acessos = com_acesso ? todos_os_valores_de_acesso(ctx) : AcessosDosClientes{};
     const auto destino = ctx.plataforma.dialogo_salvar("clientes.csv", filtros_de_exportacao());
     if (!destino) return nullptr;
     Json clientes = listar_clientes(ctx.banco);
     ordenar_por_texto(clientes, "nome");
-    return salvar_clientes(ctx, clientes, *destino);
+    return salvar_clientes(ctx, std::move(clientes), *destino, com_acesso ? &acessos : nullptr);
   });
 
   // The list as it stands: the clients its choices show (the list's own arguments), in

@@ -2,6 +2,7 @@
 
 #include "rules/documento.h"
 #include "rules/origens.h"
+#include "rules/planilha.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -63,6 +64,8 @@ const std::map<std::string, std::vector<std::string>>& titulos() {
       {"situacao", {"situacao", "status"}},
       {"observacao", {"observacoes", "observacao", "obs"}},
       {"origem", {"origem", "canal", "comochegou"}},
+      {"telas", {"telas", "conexoes", "telasconexoes"}},
+      {"indicado_por", {"indicadopor", "indicadapor", "quemindicou", "indicacaode"}},
   };
   return t;
 }
@@ -203,12 +206,26 @@ const std::vector<std::pair<std::string, std::string>> campos_importacao = {
     {"situacao", "Situação"},
     {"observacao", "Observações"},
     {"origem", "Origem"},
+    {"telas", "Telas"},
+    {"indicado_por", "Indicado por"},
 };
 
-std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho) {
+std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho,
+                                        const std::vector<std::string>& campos_acesso) {
   std::vector<std::string> r(cabecalho.size());
   std::vector<std::string> usados;
   for (size_t i = 0; i < cabecalho.size(); ++i) {
+    const std::string titulo = aparar(cabecalho[i]);
+    if (titulo.rfind(kPrefixoColunaAcesso, 0) == 0) {
+      const std::string nome = aparar(titulo.substr(std::string(kPrefixoColunaAcesso).size()));
+      const std::string chave = kChaveDeAcesso + nome;
+      if (std::find(campos_acesso.begin(), campos_acesso.end(), nome) != campos_acesso.end() &&
+          std::find(usados.begin(), usados.end(), chave) == usados.end()) {
+        r[i] = chave;
+        usados.push_back(chave);
+      }
+      continue;
+    }
     const std::string t = dobrar(cabecalho[i], false);
     for (const auto& [campo, nomes] : titulos()) {
       if (std::find(nomes.begin(), nomes.end(), t) == nomes.end()) continue;
@@ -221,7 +238,7 @@ std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalh
   return r;
 }
 
-std::vector<std::string> validar_mapeamento(const Json& m, size_t colunas) {
+std::vector<std::string> validar_mapeamento(const Json& m, size_t colunas, const std::vector<std::string>& campos_acesso) {
   if (!m.is_array() || m.size() != colunas)
     throw std::invalid_argument("O mapeamento precisa indicar um campo (ou “Ignorar”) para cada uma das " +
                                 std::to_string(colunas) + " colunas.");
@@ -229,7 +246,13 @@ std::vector<std::string> validar_mapeamento(const Json& m, size_t colunas) {
   for (const auto& v : m) {
     const std::string campo = v.is_string() ? v.get<std::string>() : "";
     if (!v.is_null() && !v.is_string()) throw std::invalid_argument("Mapeamento inválido: " + v.dump() + ".");
-    if (!campo.empty()) {
+    if (campo.rfind(kChaveDeAcesso, 0) == 0) {
+      const std::string nome = campo.substr(std::string(kChaveDeAcesso).size());
+      if (std::find(campos_acesso.begin(), campos_acesso.end(), nome) == campos_acesso.end())
+        throw std::invalid_argument("Campo desconhecido no mapeamento: " + campo + ".");
+      if (std::find(r.begin(), r.end(), campo) != r.end())
+        throw std::invalid_argument("O campo “" + nome + "” foi escolhido para mais de uma coluna.");
+    } else if (!campo.empty()) {
       const auto it = std::find_if(campos_importacao.begin(), campos_importacao.end(),
                                    [&](const auto& c) { return c.first == campo; });
       if (it == campos_importacao.end()) throw std::invalid_argument("Campo desconhecido no mapeamento: " + campo + ".");
@@ -301,9 +324,14 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
     return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
   };
-  long col[13];
+  long col[15];
   for (size_t i = 0; i < campos_importacao.size(); ++i) col[i] = coluna(campos_importacao[i].first);
-  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM };
+  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM, TELAS, INDICADO };
+  // The access fields' columns: their values go in as typed, never into a problem's text.
+  std::vector<std::pair<std::string, size_t>> colunas_de_acesso;
+  for (size_t i = 0; i < e.mapeamento.size(); ++i)
+    if (e.mapeamento[i].rfind(kChaveDeAcesso, 0) == 0)
+      colunas_de_acesso.emplace_back(e.mapeamento[i].substr(std::string(kChaveDeAcesso).size()), i);
 
   const auto planos = por_nome(e.planos);
   const auto fornecedores = por_nome(e.fornecedores);
@@ -337,6 +365,8 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     return it->second;
   };
   resultado.linhas.reserve(e.tabela.linhas.size());
+  std::vector<LinhaParaIndicacao> indicacoes;
+  std::vector<std::vector<std::string>*> avisos;
   for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
     const auto& celulas = e.tabela.linhas[r];
     const auto cel = [&](int campo) -> std::string {
@@ -407,6 +437,22 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       else if (d == "pausado" || d == "pausada") situacao = "pausado";
       else if (d == "cancelado" || d == "cancelada") situacao = "cancelado";
       else p.problemas.push_back("Situação não reconhecida: " + t);
+    }
+    long long telas = 1;
+    if (const std::string t = cel(TELAS); !t.empty()) {
+      const bool numero = t.size() <= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+      telas = numero ? std::stoll(t) : 0;
+      if (telas < 1 || telas > 99) p.problemas.push_back("Telas fora de 1 a 99: " + t);
+    }
+    std::vector<std::pair<std::string, std::string>> acessos;
+    for (const auto& [nome, i] : colunas_de_acesso) {
+      const std::string v = i < celulas.size() ? sem_protecao(aparar(celulas[i])) : "";
+      if (v.empty()) continue;
+      size_t caracteres = 0;
+      for (unsigned char ch : v) caracteres += (ch & 0xC0) != 0x80;
+      if (caracteres > 500) p.problemas.push_back("Acesso: " + nome + " com mais de 500 caracteres");
+      else if (v.find_first_of("\r\n") != std::string::npos) p.problemas.push_back("Acesso: " + nome + " com mais de uma linha");
+      else acessos.emplace_back(nome, v);
     }
     OrigemLida origem = ler_origem(cel(ORIGEM));
     if (!origem.erro.empty()) {
@@ -541,13 +587,29 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     c.situacao = std::move(situacao);
     c.observacao = cel(OBS);
     c.origem = std::move(origem.origem);
+    c.telas = telas;
+    c.acessos = std::move(acessos);
     saida.plano_nome = std::move(plano_nome);
     saida.fornecedor_nome = std::move(fornecedor_nome);
     saida.duplicado = std::move(duplicado);
     saida.cpf_com_zeros = doc_lido.com_zeros;
+    // After the moves above: the row's own name and duplicate as kept in `saida`.
+    indicacoes.push_back({c.nome, tel, doc, p.problemas.empty() && saida.duplicado.empty(), cel(INDICADO)});
+    avisos.push_back(&saida.avisos);
   }
+  const auto quem = resolver_indicacoes(indicacoes, e.clientes, avisos);
+  for (size_t i = 0; i < quem.size(); ++i) resultado.linhas[i].cliente.indicado_por = quem[i];
   return resultado;
 }
+
+namespace {
+// A registered client's id, {"linha": index among the rows} for one of the sheet, or null.
+Json indicacao_em_json(const Indicacao& i) {
+  if (i.cliente) return *i.cliente;
+  if (i.linha) return Json{{"linha", *i.linha}};
+  return nullptr;
+}
+}  // namespace
 
 Json linha_importada_em_json(const LinhaImportada& l) {
   const ClienteImportado& c = l.cliente;
@@ -567,7 +629,9 @@ Json linha_importada_em_json(const LinhaImportada& l) {
         {"vencimento", c.vencimento},
         {"situacao", c.situacao},
         {"observacao", c.observacao},
-        {"origem", c.origem}}},
+        {"origem", c.origem},
+        {"indicado_por", indicacao_em_json(c.indicado_por)},
+        {"telas", c.telas}}},
       {"plano_nome", l.plano_nome},
       {"fornecedor_nome", l.fornecedor_nome},
       {"problemas", l.problemas},

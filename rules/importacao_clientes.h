@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/indicacao_importada.h"
 #include "rules/leitura_planilha.h"
 
 namespace vencora {
@@ -13,18 +14,25 @@ namespace vencora {
 // The fields a column can feed, as {chave, rótulo}, in the dialog's order.
 extern const std::vector<std::pair<std::string, std::string>> campos_importacao;
 
-// One field key (or "" to ignore) per column, guessed from the titles; a field
-// goes to the first column that names it.
-std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho);
+// The key of an access field's column ("acesso:Usuário"), beside the fields above.
+inline constexpr const char* kChaveDeAcesso = "acesso:";
 
-// A mapping chosen in the dialog: one known key or "" per column, each key once.
-// Throws std::invalid_argument with a Portuguese text otherwise.
-std::vector<std::string> validar_mapeamento(const nlohmann::json& mapeamento, size_t colunas);
+// One field key (or "" to ignore) per column, guessed from the titles; a field
+// goes to the first column that names it. With `campos_acesso`, a column titled as the
+// export writes one ("Acesso: Usuário") feeds that access field.
+std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho,
+                                        const std::vector<std::string>& campos_acesso = {});
+
+// A mapping chosen in the dialog: one known key (an access field of `campos_acesso`
+// among them) or "" per column, each key once. Throws std::invalid_argument with a
+// Portuguese text otherwise.
+std::vector<std::string> validar_mapeamento(const nlohmann::json& mapeamento, size_t colunas,
+                                            const std::vector<std::string>& campos_acesso = {});
 
 struct EntradaImportacao {
   const TabelaPlanilha& tabela;
   std::vector<std::string> mapeamento;
-  nlohmann::json clientes;      // rows as stored (nome, telefone, email, cpf_cnpj)
+  nlohmann::json clientes;      // rows as stored (id, nome, telefone, email, cpf_cnpj)
   nlohmann::json planos;        // rows as stored
   nlohmann::json fornecedores;  // rows as stored
   std::string hoje;
@@ -51,6 +59,10 @@ struct ClienteImportado {
   std::string ciclo_tipo;
   long long ciclo_qtd = 1;
   std::string vencimento, situacao, observacao, origem;
+  Indicacao indicado_por;  // who referred it, when the sheet names one client
+  long long telas = 1;
+  // The access fields' values of the row, by field name (those not empty).
+  std::vector<std::pair<std::string, std::string>> acessos;
 };
 struct LinhaImportada {
   long long linha = 0;
@@ -70,7 +82,7 @@ struct Importacao {
 Importacao interpretar_importacao(const EntradaImportacao& e);
 
 // {linha, cliente: {nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, custo,
-// ciclo_tipo, ciclo_qtd, vencimento, situacao, observacao, origem}, plano_nome,
+// ciclo_tipo, ciclo_qtd, vencimento, situacao, observacao, origem, indicado_por}, plano_nome,
 // fornecedor_nome, problemas[], avisos[], duplicado}, and `cpf_com_zeros` when there is one.
 nlohmann::json linha_importada_em_json(const LinhaImportada& l);
 

@@ -18,6 +18,7 @@ extern const std::string migracao_3_texto;
 extern const std::string migracao_4_texto;
 extern const std::string migracao_5_texto;
 extern const std::string migracao_6_texto;
+extern const std::string migracao_7_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
 
@@ -29,6 +30,7 @@ const std::vector<Migracao>& migracoes() {
       {4, "origem e histórico da situação", migracao_4_texto},
       {5, "telas e créditos", migracao_5_texto},
       {6, "boas-vindas no histórico de avisos", migracao_6_texto},
+      {7, "dados de acesso, testes e painel do fornecedor", migracao_7_texto},
   };
   return lista;
 }

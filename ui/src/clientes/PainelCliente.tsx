@@ -11,6 +11,8 @@ import { opcao_ligada } from '../shell/opcoes';
 import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
 import { AvisosEnviados } from './AvisosEnviados';
+import { TarefasFeitas } from './TarefasFeitas';
+import { acesso_ligado, DadosAcessoDoCliente } from './DadosAcesso';
 import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
 import type { Cliente, Pagamento } from './tipos';
@@ -173,6 +175,8 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         )}
       </div>
 
+      {acesso_ligado(cfg) && <DadosAcessoDoCliente id={c.id} versao={versao} />}
+
       <div className="mt-4 flex flex-wrap gap-2">
         {c.situacao === 'ativo' ? (
           <>
@@ -260,6 +264,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         </div>
       )}
       <AvisosEnviados id={c.id} versao={versao} />
+      <TarefasFeitas id={c.id} versao={versao} />
       {promessa && <DialogoPromessa cliente={c} aoFechar={() => setPromessa(false)} />}
     </Modal>
   );

@@ -23,11 +23,13 @@ import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
 import type { ExtratoImportado, ResultadoConciliacao, RevisaoExtrato } from '../pages/extratos/tipos';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
+import type { TarefaFeita, TarefasPainel, TipoTarefa } from '../pages/painel_fornecedor/tipos';
 import type { Indicadores } from '../pages/indicadores/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
 import type { EtapaMensagem } from '../pages/mensagens/etapas';
 import type { Entrega, TipoMensagem } from './whatsapp';
+import type { CampoAcesso } from '../clientes/DadosAcesso';
 
 // A value that only carries its two types; the object below exists so the names can be
 // listed at run time as well.
@@ -56,7 +58,7 @@ type CamposCliente = Pick<
   | 'origem'
   | 'indicado_por'
 > &
-  Partial<Pick<Cliente, 'telas'>>;
+  Partial<Pick<Cliente, 'telas' | 'teste_ate'>>;
 export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
 type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'> & {
   por_tela?: boolean;
@@ -73,6 +75,8 @@ interface EscolhasDaLista {
   limite: number;
   origem?: string | null; // "": clients without one
   indicado_por?: number | null;
+  grupo?: string | null; // with `mes`: the clients behind a bar of the indicators page
+  mes?: string | null;
 }
 type EscolhasDaListaToda = EscolhasDaLista & ArgumentosMaisFiltros;
 // What a saved view keeps of the list's choices: only those that choose something.
@@ -172,6 +176,11 @@ export const operacoes = {
   // `pagamento`: the first payment's id, null without one.
   cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
   atualizar_cliente: op<CamposCliente & PorId & { situacao: SituacaoCliente }, null>(),
+  // A trial that became a client, with its first payment as a new client's.
+  converter_teste: op<
+    Omit<CamposCliente, 'teste_ate'> & PorId & { primeiro_pagamento: boolean; forma: string },
+    { id: number; pagamento: number | null }
+  >(),
   painel_cliente: op<PorId & { limite: number }, DadosPainel | null>(),
   listar_pagamentos_do_cliente: op<PorId, Pagamento[]>(),
   buscar_pagamento: op<PorId, Pagamento | null>(),
@@ -243,6 +252,20 @@ export const operacoes = {
   enviar_boas_vindas: op<Envio, Entrega>(),
   registrar_boas_vindas: op<PorId, null>(),
   modelo_boas_vindas: op<Nada, { padrao: string }>(),
+  enviar_fim_do_teste: op<Envio, Entrega>(),
+  registrar_fim_do_teste: op<PorId, null>(),
+  modelo_fim_do_teste: op<Nada, { padrao: string; com_testes: boolean }>(), // com_testes: some trial was ever given
+  modelo_dados_acesso: op<Nada, { padrao: string }>(),
+  previa_dados_acesso: op<{ modelo: string }, string>(),
+  mensagem_dados_acesso: op<PorId, { texto: string; modo: string; pode_avisar: boolean; marcadores_desconhecidos: string[] }>(),
+  // Never recorded in the history: the text holds the values.
+  enviar_dados_acesso: op<Envio, Entrega>(),
+
+  // Access data (values leave the core only through these and the message above)
+  campos_de_acesso: op<Nada, { campos: CampoAcesso[]; protegidos: boolean }>(),
+  gravar_campos_acesso: op<{ campos: CampoAcesso[] }, null>(),
+  ler_acesso: op<PorId, { campos: (CampoAcesso & { valor: string })[] }>(),
+  gravar_acesso: op<PorId & { valores: Record<string, string> }, null>(),
   historico_avisos: op<PorId & { limite: number }, { avisos: AvisoEnviado[]; quantidade: number }>(),
 
   // Pages
@@ -256,6 +279,9 @@ export const operacoes = {
   >(),
   exportar_faturamento: op<{ ano: number; mes: number }, Salvo>(),
   indicadores: op<{ inicio?: string; fim?: string }, Indicadores>(), // without a period: this month
+  tarefas_painel: op<Nada, TarefasPainel>(),
+  concluir_tarefa: op<{ cliente: number; tipo: TipoTarefa }, null>(),
+  tarefas_feitas: op<PorId & { limite?: number }, { tarefas: TarefaFeita[] }>(),
 
   // Spreadsheets
   escolher_planilha_clientes: op<Nada, PlanilhaEscolhida | null>(),
@@ -265,7 +291,7 @@ export const operacoes = {
   previa_importacao: op<Importacao & { mapeamento: string[] | null; limite?: number }, Previa>(),
   importar_clientes: op<Importacao & { mapeamento: string[]; incluir_duplicados: boolean }, ResultadoImportacao>(),
   salvar_linhas_recusadas: op<{ escolha: string }, Salvo>(),
-  exportar_clientes: op<Nada, { caminho: string; quantidade: number } | null>(),
+  exportar_clientes: op<{ incluir_acesso?: boolean }, { caminho: string; quantidade: number } | null>(),
 
   // Bank statements
   escolher_extrato: op<Nada, RevisaoExtrato | null>(),

@@ -8,6 +8,7 @@ import { SecaoPreferencias } from './SecaoPreferencias';
 import { SecaoOrigens } from './SecaoOrigens';
 import { SecaoMeusFiltros } from './SecaoMeusFiltros';
 import { SecaoSenha } from './SecaoSenha';
+import { SecaoAcessos } from './SecaoAcessos';
 import { SecaoBackup } from './SecaoBackup';
 import { SecaoDiagnostico } from './SecaoDiagnostico';
 
@@ -70,6 +71,7 @@ export function Configuracoes() {
           salvar_preferencia={salvar_preferencia}
           recarregar_configuracoes={recarregar_configuracoes}
         />
+        <SecaoAcessos cfg={cfg} temSenha={temSenha} />
         <SecaoBackup cfg={cfg} recarregar_configuracoes={recarregar_configuracoes} />
         <SecaoDiagnostico arquivoLog={arquivoLog} />
         <p className="text-center text-xs text-slate-500">Vencora Pro versão {versao}</p>

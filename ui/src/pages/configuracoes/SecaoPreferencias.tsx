@@ -52,6 +52,13 @@ const CAIXAS: ReadonlyArray<{ chave: string; rotulo: string; dica: string; ligad
     dica: 'Depois de cadastrar, um aviso oferece enviar a mensagem “Boas-vindas”, que você edita em Mensagens.',
     ligada: (cfg) => cfg.boas_vindas_ativa === '1',
   },
+  {
+    // Off unless stored as "1".
+    chave: 'dados_acesso_ativo',
+    rotulo: 'Guardar dados de acesso dos clientes',
+    dica: 'Usuário, senha, aplicativo… de cada cliente, no cadastro e no painel. Os campos ficam em “Dados de acesso”, abaixo.',
+    ligada: (cfg) => cfg.dados_acesso_ativo === '1',
+  },
 ];
 
 export function SecaoPreferencias({ cfg, salvar_preferencia, sistema }: PropsSecaoPreferencias) {

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ComponentType } from 'react';
-import { CalendarClock, CalendarX, Handshake, Heart, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
+import { CalendarClock, CalendarX, Handshake, Heart, Hourglass, KeyRound, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
+import { acesso_ligado, type CampoAcesso } from '../../clientes/DadosAcesso';
 import { CabecalhoPagina } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import {
@@ -58,6 +59,37 @@ export const cartoes_mensagem: readonly CartaoMensagem[] = [
   },
 ];
 
+// A template sent on its own occasion (the welcome, the access data), after the four.
+function BotaoModeloAvulso({
+  marca,
+  escolhido,
+  icone: Icone,
+  titulo,
+  aoEscolher,
+}: {
+  marca: Record<string, string>;
+  escolhido: boolean;
+  icone: ComponentType<{ size?: number; className?: string }>;
+  titulo: string;
+  aoEscolher: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      {...marca}
+      aria-pressed={escolhido}
+      onClick={aoEscolher}
+      className={
+        'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
+        (escolhido ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200' : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+      }
+    >
+      <Icone size={16} className={'shrink-0 ' + (escolhido ? 'text-destaque' : 'text-slate-400')} />
+      <span>{titulo}</span>
+    </button>
+  );
+}
+
 function horaAtual(): string {
   return new Date().toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit' });
 }
@@ -108,11 +140,54 @@ export function Mensagens() {
     [erro_nao_tratado],
   );
   const boasVindasAlterada = boasVindas !== null && boasVindas !== (cfg.msg_boas_vindas ?? padraoBoasVindas);
-  const naBoasVindas = emBoasVindas && comBoasVindas;
+  // The end of a trial, once the business has given trials; its default comes from the core too.
+  const [emFimTeste, setEmFimTeste] = useState(false);
+  const [modeloFimTeste, setModeloFimTeste] = useState({ padrao: '', com_testes: false });
+  const [fimTeste, setFimTeste] = useState<string | null>(cfg.msg_fim_teste ?? null);
+  useLeitura(() => invocar('modelo_fim_do_teste'), setModeloFimTeste, erro_nao_tratado, [versao, erro_nao_tratado]);
+  const padraoFimTeste = modeloFimTeste.padrao;
+  const fimTesteAlterado = fimTeste !== null && fimTeste !== (cfg.msg_fim_teste ?? padraoFimTeste);
+  const naFimTeste = emFimTeste && modeloFimTeste.com_testes;
+  const naBoasVindas = emBoasVindas && comBoasVindas && !naFimTeste;
+
+  // The access data's message, sent from the client panel while that option is on; a
+  // marker per field of Settings.
+  const comAcesso = acesso_ligado(cfg);
+  const [emAcesso, setEmAcesso] = useState(false);
+  const [padraoAcesso, setPadraoAcesso] = useState('');
+  const [camposAcesso, setCamposAcesso] = useState<CampoAcesso[]>([]);
+  const [textoAcesso, setTextoAcesso] = useState<string | null>(cfg.msg_dados_acesso ?? null);
+  useLeitura(
+    () => (comAcesso ? Promise.all([invocar('modelo_dados_acesso'), invocar('campos_de_acesso')]) : null),
+    ([m, c]) => {
+      setPadraoAcesso(m.padrao);
+      setCamposAcesso(c.campos);
+    },
+    erro_nao_tratado,
+    [comAcesso, erro_nao_tratado],
+  );
+  const acessoAlterado = textoAcesso !== null && textoAcesso !== (cfg.msg_dados_acesso ?? padraoAcesso);
+  const naAcesso = emAcesso && comAcesso && !naBoasVindas && !naFimTeste;
 
   const cartaoDoTipo = cartoes_mensagem.find((c) => c.tipo === (etapa ? etapa.tipo : tipo))!;
   const proprio = etapa ? (textosEtapas[etapa.chave] ?? '') !== '' : true;
-  const cartao: CartaoMensagem = naBoasVindas
+  const cartao: CartaoMensagem = naFimTeste
+    ? {
+        tipo: 'agradecimento',
+        titulo: 'Fim do teste',
+        quando: 'Oferecida quando uma linha de teste termina, na lista de testes dos clientes.',
+        icone: Hourglass,
+        diasExemplo: 0,
+      }
+    : naAcesso
+    ? {
+        tipo: 'agradecimento',
+        titulo: 'Dados de acesso',
+        quando: 'Enviada pelo painel do cliente. Cada {campo:…} vira o dado de acesso do cliente.',
+        icone: KeyRound,
+        diasExemplo: 30,
+      }
+    : naBoasVindas
     ? {
         tipo: 'agradecimento',
         titulo: 'Boas-vindas',
@@ -129,17 +204,27 @@ export function Mensagens() {
         diasExemplo: -etapa.dias,
       }
     : cartaoDoTipo;
-  const texto = naBoasVindas
+  const texto = naFimTeste
+    ? (fimTeste ?? padraoFimTeste)
+    : naAcesso
+    ? (textoAcesso ?? padraoAcesso)
+    : naBoasVindas
     ? (boasVindas ?? padraoBoasVindas)
     : etapa
       ? proprio
         ? textosEtapas[etapa.chave]
         : textos[etapa.tipo]
       : textos[tipo];
-  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada;
+  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada || fimTesteAlterado || acessoAlterado;
+  const marcadoresDoCartao = naAcesso
+    ? [
+        ...marcadores,
+        ...camposAcesso.map((c) => ({ marcador: `{campo:${c.nome}}`, descricao: `${c.nome} do cliente` })),
+      ]
+    : marcadores;
   const desconhecidos = marcadores_desconhecidos(
     texto,
-    marcadores.map((m) => m.marcador),
+    marcadoresDoCartao.map((m) => m.marcador),
   );
   useGuardaDeSaida(alterado, () =>
     confirmar({
@@ -153,10 +238,13 @@ export function Mensagens() {
   // The preview is filled by the core at every change; an answer that arrives after a
   // newer request is dropped.
   useLeitura(
-    () => invocar('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo }),
+    () =>
+      naAcesso
+        ? invocar('previa_dados_acesso', { modelo: texto })
+        : invocar('previa_mensagem', { modelo: texto, dias: cartao.diasExemplo }),
     setPrevia,
     erro_nao_tratado,
-    [texto, cartao.diasExemplo, versao, erro_nao_tratado],
+    [texto, naAcesso, cartao.diasExemplo, versao, erro_nao_tratado],
   );
 
   useEffect(() => {
@@ -178,7 +266,11 @@ export function Mensagens() {
   });
 
   const mudar = (novo: string) =>
-    naBoasVindas
+    naFimTeste
+      ? setFimTeste(novo)
+      : naAcesso
+      ? setTextoAcesso(novo)
+      : naBoasVindas
       ? setBoasVindas(novo)
       : etapa
       ? setTextosEtapas((atuais) => ({ ...atuais, [etapa.chave]: novo }))
@@ -188,11 +280,15 @@ export function Mensagens() {
     focar.current = true;
     setEtapa(null);
     setEmBoasVindas(false);
+    setEmFimTeste(false);
+    setEmAcesso(false);
     setTipo(t);
   };
   const escolherEtapa = (e: EtapaMensagem) => {
     focar.current = true;
     setEmBoasVindas(false);
+    setEmFimTeste(false);
+    setEmAcesso(false);
     setEtapa(e);
   };
 
@@ -213,6 +309,10 @@ export function Mensagens() {
         if (valor !== (cfg[chave] ?? '')) await invocar('gravar_configuracao', { chave, valor });
       if (boasVindasAlterada && boasVindas !== null)
         await invocar('gravar_configuracao', { chave: 'msg_boas_vindas', valor: boasVindas });
+      if (fimTesteAlterado && fimTeste !== null)
+        await invocar('gravar_configuracao', { chave: 'msg_fim_teste', valor: fimTeste });
+      if (acessoAlterado && textoAcesso !== null)
+        await invocar('gravar_configuracao', { chave: 'msg_dados_acesso', valor: textoAcesso });
     }, 'Mensagens salvas.');
     setSalvando(false);
     if (ok) recarregar();
@@ -236,7 +336,7 @@ export function Mensagens() {
       <div className="grid grid-cols-[200px_minmax(0,1fr)] items-start gap-6 px-8 py-6 xl:grid-cols-[220px_minmax(0,1fr)_340px]">
         <nav className="flex flex-col gap-1" aria-label="Modelos de mensagem">
           {cartoes_mensagem.map((c) => {
-            const escolhido = !etapa && !naBoasVindas && c.tipo === tipo;
+            const escolhido = !etapa && !naBoasVindas && !naFimTeste && !naAcesso && c.tipo === tipo;
             const Icone = c.icone;
             return (
               <button
@@ -258,24 +358,55 @@ export function Mensagens() {
             );
           })}
           {comBoasVindas && (
+            <BotaoModeloAvulso
+              marca={{ 'data-boas-vindas': '' }}
+              escolhido={naBoasVindas}
+              icone={Handshake}
+              titulo="Boas-vindas"
+              aoEscolher={() => {
+                focar.current = true;
+                setEtapa(null);
+                setEmFimTeste(false);
+                setEmAcesso(false);
+                setEmBoasVindas(true);
+              }}
+            />
+          )}
+          {comAcesso && (
+            <BotaoModeloAvulso
+              marca={{ 'data-dados-acesso': '' }}
+              escolhido={naAcesso}
+              icone={KeyRound}
+              titulo="Dados de acesso"
+              aoEscolher={() => {
+                focar.current = true;
+                setEtapa(null);
+                setEmBoasVindas(false);
+                setEmFimTeste(false);
+                setEmAcesso(true);
+              }}
+            />
+          )}
+          {modeloFimTeste.com_testes && (
             <button
               type="button"
-              data-boas-vindas
-              aria-pressed={naBoasVindas}
+              data-fim-teste
+              aria-pressed={naFimTeste}
               onClick={() => {
                 focar.current = true;
                 setEtapa(null);
-                setEmBoasVindas(true);
+                setEmAcesso(false);
+                setEmFimTeste(true);
               }}
               className={
                 'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
-                (naBoasVindas
+                (naFimTeste
                   ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
                   : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
               }
             >
-              <Handshake size={16} className={'shrink-0 ' + (naBoasVindas ? 'text-destaque' : 'text-slate-400')} />
-              <span>Boas-vindas</span>
+              <Hourglass size={16} className={'shrink-0 ' + (naFimTeste ? 'text-destaque' : 'text-slate-400')} />
+              <span>Fim do teste</span>
             </button>
           )}
           {etapas.length > 0 && (
@@ -333,7 +464,7 @@ export function Mensagens() {
                 className="btn-secundario px-2.5 py-1 text-xs"
                 onClick={() => {
                   focar.current = true;
-                  mudar(naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
+                  mudar(naFimTeste ? padraoFimTeste : naAcesso ? padraoAcesso : naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
                 }}
               >
                 <RotateCcw size={14} />
@@ -376,7 +507,7 @@ export function Mensagens() {
           )}
           <h3 className="titulo-secao mt-5">Clique para inserir</h3>
           <div className="mt-2 flex flex-wrap gap-1.5">
-            {marcadores.map((m) => (
+            {marcadoresDoCartao.map((m) => (
               <button
                 key={m.marcador}
                 type="button"
@@ -389,7 +520,7 @@ export function Mensagens() {
             ))}
           </div>
           <ul className="mt-4 grid grid-cols-2 gap-x-6 gap-y-1 text-xs text-slate-500" data-lista-marcadores>
-            {marcadores.map((m) => (
+            {marcadoresDoCartao.map((m) => (
               <li key={m.marcador}>
                 <span className="mono text-slate-700">{m.marcador}</span>
                 {' — ' + m.descricao}
