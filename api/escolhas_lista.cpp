@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "api/clientes_dos_graficos.h"
 #include "api/operacoes.h"
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
@@ -70,6 +71,16 @@ EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& cfg) {
   return e;
 }
 
+EscolhasLista ler_escolhas_da_lista(Contexto& ctx, const Argumentos& a, const Json& cfg) {
+  EscolhasLista e = ler_escolhas_da_lista(a, cfg);
+  if (const auto grupo = a.texto_opcional("grupo")) {
+    const auto mes = a.texto_opcional("mes");
+    if (!mes) throw ErroOperacao("Informe o mês do grupo de clientes.");
+    e.so_estes = clientes_do_grafico(ctx, *grupo, *mes);
+  }
+  return e;
+}
+
 ListaDeTestes lista_de_testes(Contexto& ctx, const EscolhasLista& escolhas, long long dias_alerta,
                               const std::string& hoje, size_t limite) {
   ListaDeTestes t;
@@ -87,7 +98,7 @@ std::vector<long long> ids_da_lista(Contexto& ctx, const Argumentos& a) {
   VistaClientes& vista = ctx.vistas->clientes;
   const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes);
   const Json& cfg = *configuracoes;
-  const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+  const EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
   const std::string hoje = hoje_de(ctx);
   const long long alerta = dias_de_alerta(cfg);
   if (escolhas.filtro == kFiltroTestes) {

@@ -1,10 +1,11 @@
 #pragma once
 // The client list's choices as the page sends them (filtro, plano_id, fornecedor_id,
-// origem, indicado_por, busca, ordem; vencimento_de/vencimento_ate, valor_min/valor_max,
+// origem, indicado_por, grupo and mes, busca, ordem; vencimento_de/vencimento_ate, valor_min/valor_max,
 // sem_telefone, telefone_suspeito, com_promessa), shared by the list and by what acts on every client of a filter.
 #include <vector>
 
 #include "api/argumentos.h"
+#include "api/operacoes.h"
 #include "common/json.h"
 #include "rules/lista_clientes.h"
 
@@ -16,6 +17,9 @@ inline constexpr const char* kFiltroTestes = "testes";
 // Refuses an unknown filter or order; without an order, the stored one. The filter may be
 // kFiltroTestes, which montar_lista does not know: see lista_de_testes.
 EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& configuracoes);
+// The same, and `grupo` with `mes`: only the clients behind that bar of the indicators
+// page (a choice of the moment, never kept in a saved view).
+EscolhasLista ler_escolhas_da_lista(Contexto& ctx, const Argumentos& a, const Json& configuracoes);
 
 struct Contexto;
 

@@ -111,7 +111,7 @@ void escrever_linha_de_teste(std::string& s, const ClienteLista& c, const std::s
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
-  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, busca, ordem and limite, all
+  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, grupo with mes, busca, ordem and limite, all
   // optional. Gives {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem,
   // com_origem}: `linhas` are the first `limite` of the `quantidade` rows that pass (the page
   // draws long lists in parts), the sums are over all of them, and `ordem` is the order
@@ -124,7 +124,7 @@ void registrar_lista_clientes(Operacoes& ops) {
     VistaClientes& vista = ctx.vistas->clientes;
     const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes, &textos);
     const Json& cfg = *configuracoes;
-    EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+    EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
     // "testes" is not a state of the kept rows: the other chips' counts come from them as ever.
     const bool testes = escolhas.filtro == kFiltroTestes;
     if (testes) escolhas.filtro = "ativos";

@@ -75,6 +75,8 @@ interface EscolhasDaLista {
   limite: number;
   origem?: string | null; // "": clients without one
   indicado_por?: number | null;
+  grupo?: string | null; // with `mes`: the clients behind a bar of the indicators page
+  mes?: string | null;
 }
 type EscolhasDaListaToda = EscolhasDaLista & ArgumentosMaisFiltros;
 // What a saved view keeps of the list's choices: only those that choose something.

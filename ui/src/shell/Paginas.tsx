@@ -25,6 +25,7 @@ export function PaginaDaRota({ rota }: { rota: Rota }) {
           planoInicial={rota.planoId}
           origemInicial={rota.origem}
           indicadoPorInicial={rota.indicadoPor}
+          grupoInicial={rota.grupo}
         />
       );
     case 'cobrancas':
