@@ -11,6 +11,7 @@
 #include "rules/formatos.h"
 #include "rules/origens.h"
 #include "rules/telas.h"
+#include "rules/testes.h"
 #include "storage/lote_clientes.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
@@ -35,12 +36,13 @@ struct DadosCliente {
   std::string origem;    // empty when not told
   Json indicado_por;     // the referring client's id or null
   long long telas = 1;
+  Json teste_ate;  // "AAAA-MM-DD HH:MM" of a trial, or null
   // Optional fields the call left out: an edit keeps their stored values.
   std::set<std::string> ausentes;
 };
 
 const char* const kOpcionais[] = {"telefone", "email",  "cpf_cnpj",     "plano_id", "fornecedor_id",
-                                  "observacao", "origem", "indicado_por", "telas"};
+                                  "observacao", "origem", "indicado_por", "telas", "teste_ate"};
 
 Json id_opcional(const Argumentos& a, const std::string& nome) {
   const auto v = a.inteiro_opcional(nome);
@@ -85,6 +87,10 @@ DadosCliente ler_dados(const Argumentos& a) {
   d.indicado_por = id_opcional(a, "indicado_por");
   d.telas = a.inteiro_opcional("telas").value_or(kTelasMinimo);
   if (const std::string erro = erro_das_telas(d.telas); !erro.empty()) throw ErroOperacao(erro);
+  if (const auto fim = a.texto_opcional("teste_ate")) {
+    if (const std::string erro = erro_do_fim_do_teste(*fim); !erro.empty()) throw ErroOperacao(erro);
+    d.teste_ate = *fim;
+  }
   for (const char* campo : kOpcionais)
     if (!a.json().contains(campo)) d.ausentes.insert(campo);
   return d;
@@ -127,6 +133,44 @@ void manter_ausentes(DadosCliente& d, const Json& guardado) {
   if (d.ausentes.count("origem")) d.origem = texto_do_campo(guardado, "origem");
   if (d.ausentes.count("indicado_por")) d.indicado_por = guardado.value("indicado_por", Json(nullptr));
   if (d.ausentes.count("telas")) d.telas = guardado.value("telas", kTelasMinimo);
+  // A trial's end moves only while it is a trial; it turns into a client through converter_teste.
+  const Json guardado_ate = guardado.value("teste_ate", Json(nullptr));
+  if (d.teste_ate.is_null()) d.teste_ate = guardado_ate;
+  else if (guardado_ate.is_null()) throw ErroOperacao("Um cliente não volta a ser teste.");
+}
+
+// The first payment of a client just registered (or of a trial just turned into one), in
+// the caller's transaction: from today to the first due date, or, when that date has
+// passed, the period that starts there (the client then falls due at its end).
+Json primeiro_pagamento(Contexto& ctx, long long id, const DadosCliente& d, const std::string& forma,
+                        const std::string& hoje) {
+  // Read back so the payment copies the plan's and supplier's names.
+  Json cliente = buscar_cliente(ctx.banco, id);
+  if (cliente.is_null()) return nullptr;
+  const bool vencido = d.vencimento < hoje;
+  const std::string vencimento_novo =
+      vencido ? proximo_vencimento(d.vencimento, d.ciclo_tipo, static_cast<double>(d.ciclo_qtd),
+                                   static_cast<double>(dia_da_data(d.vencimento)))
+              : d.vencimento;
+  cliente["vencimento"] = vencido ? d.vencimento : hoje;
+  EntradaRenovacao e;
+  e.cliente = cliente;
+  e.data = hoje;
+  e.valor = d.valor;
+  e.custo = d.custo;
+  e.forma = forma;
+  e.vencimento_novo = vencimento_novo;
+  e.observacao = "Primeiro pagamento";
+  return registrar_renovacao(ctx.banco, e);
+}
+
+// The payment method of a first payment, when asked for one.
+std::string forma_do_pagamento(const Argumentos& a, bool pagou) {
+  if (!pagou) return "";
+  const std::string forma = a.texto("forma");
+  if (forma.empty()) throw ErroOperacao("Escolha a forma de pagamento.");
+  if (rotulo_forma(forma) == forma) throw ErroOperacao("Forma de pagamento desconhecida: \"" + forma + "\".");
+  return forma;
 }
 
 }  // namespace
@@ -139,8 +183,15 @@ void registrar_cliente_form(Operacoes& ops) {
     const std::string hoje = hoje_de(ctx);
     const Json cfg = ler_configuracoes(ctx.banco);
     const auto id = a.inteiro_opcional("id");
+    // The trial lengths the form offers, each with the end it gives from now.
+    const std::string agora = agora_de(ctx);
+    Json testes = Json::array();
+    for (const auto& [horas, rotulo] : duracoes_de_teste)
+      testes.push_back({{"horas", horas}, {"rotulo", rotulo}, {"ate", fim_do_teste(agora, horas)}});
     return Json{
         {"hoje", hoje},
+        {"agora", agora},
+        {"duracoes_teste", testes},
         {"vencimento", proximo_vencimento(hoje, "mensal", 1)},
         {"forma", forma_padrao(cfg)},
         {"planos", listar_planos(ctx.banco)},
@@ -177,43 +228,50 @@ void registrar_cliente_form(Operacoes& ops) {
   ops.registrar("cadastrar_cliente", [](Contexto& ctx, const Argumentos& a) -> Json {
     const DadosCliente d = ler_dados(a);
     const bool pagou = a.tem("primeiro_pagamento") && a.logico("primeiro_pagamento");
-    std::string forma;
-    if (pagou) {
-      forma = a.texto("forma");
-      if (forma.empty()) throw ErroOperacao("Escolha a forma de pagamento.");
-      if (rotulo_forma(forma) == forma) throw ErroOperacao("Forma de pagamento desconhecida: \"" + forma + "\".");
-    }
+    if (pagou && !d.teste_ate.is_null())
+      throw ErroOperacao("Um teste não tem pagamento: ele vira cliente com o primeiro pagamento.");
+    const std::string forma = forma_do_pagamento(a, pagou);
     const std::string hoje = hoje_de(ctx);
+    const Json teste_inicio = d.teste_ate.is_null() ? Json(nullptr) : Json(agora_de(ctx));
     return ctx.banco.transacao([&] {
       exigir_vinculos(ctx.banco, d);
+      Json valores = valores_comuns(d, dia_da_data(d.vencimento));
+      valores.push_back(d.teste_ate);
+      valores.push_back(teste_inicio);
       const auto r = ctx.banco.executar(
           "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-          "ciclo_qtd, vencimento, dia_base, observacao, custo, origem, indicado_por, telas) VALUES ($1, $2, $3, $4, "
-          "$5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16)",
-          valores_comuns(d, dia_da_data(d.vencimento)));
+          "ciclo_qtd, vencimento, dia_base, observacao, custo, origem, indicado_por, telas, teste_ate, teste_inicio) "
+          "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)",
+          valores);
       const long long id = r.ultimo_id.value_or(0);
-      Json pagamento = nullptr;
-      if (pagou && d.valor > 0) {
-        // Read back so the payment copies the plan's and supplier's names.
-        Json cliente = buscar_cliente(ctx.banco, id);
-        const bool vencido = d.vencimento < hoje;
-        const std::string vencimento_novo =
-            vencido ? proximo_vencimento(d.vencimento, d.ciclo_tipo, static_cast<double>(d.ciclo_qtd),
-                                         static_cast<double>(dia_da_data(d.vencimento)))
-                    : d.vencimento;
-        if (!cliente.is_null()) {
-          cliente["vencimento"] = vencido ? d.vencimento : hoje;
-          EntradaRenovacao e;
-          e.cliente = cliente;
-          e.data = hoje;
-          e.valor = d.valor;
-          e.custo = d.custo;
-          e.forma = forma;
-          e.vencimento_novo = vencimento_novo;
-          e.observacao = "Primeiro pagamento";
-          pagamento = registrar_renovacao(ctx.banco, e);
-        }
-      }
+      const Json pagamento = pagou && d.valor > 0 ? primeiro_pagamento(ctx, id, d, forma, hoje) : Json(nullptr);
+      return Json{{"id", id}, {"pagamento", pagamento}};
+    });
+  });
+
+  // A trial that became a client: saved as the form has it, no longer a trial (the day is
+  // kept for the month's counts), with its first payment as a new client's.
+  ops.registrar("converter_teste", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    DadosCliente d = ler_dados(a);
+    const bool pagou = a.tem("primeiro_pagamento") && a.logico("primeiro_pagamento");
+    const std::string forma = forma_do_pagamento(a, pagou);
+    const std::string hoje = hoje_de(ctx);
+    return ctx.banco.transacao([&] {
+      const Json antes = exigir_cliente(ctx, id);
+      if (antes.value("teste_ate", Json(nullptr)).is_null()) throw ErroOperacao("Este cliente não é um teste.");
+      manter_ausentes(d, antes);
+      exigir_vinculos(ctx.banco, d);
+      Json valores = valores_comuns(d, dia_da_data(d.vencimento));
+      valores.push_back(hoje);
+      valores.push_back(id);
+      ctx.banco.executar(
+          "UPDATE clientes SET nome=$1, telefone=$2, email=$3, cpf_cnpj=$4, plano_id=$5, fornecedor_id=$6, valor=$7, "
+          "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, origem=$14, "
+          "indicado_por=$15, telas=$16, situacao='ativo', pausado_em=NULL, teste_ate=NULL, teste_convertido=$17 "
+          "WHERE id=$18",
+          valores);
+      const Json pagamento = pagou && d.valor > 0 ? primeiro_pagamento(ctx, id, d, forma, hoje) : Json(nullptr);
       return Json{{"id", id}, {"pagamento", pagamento}};
     });
   });
@@ -242,11 +300,12 @@ void registrar_cliente_form(Operacoes& ops) {
       valores[10] = dia_base;
       valores.push_back(situacao);
       valores.push_back(pausado_em);
+      valores.push_back(d.teste_ate);
       valores.push_back(id);
       ctx.banco.executar(
           "UPDATE clientes SET nome=$1, telefone=$2, email=$3, cpf_cnpj=$4, plano_id=$5, fornecedor_id=$6, valor=$7, "
           "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, origem=$14, "
-          "indicado_por=$15, telas=$16, situacao=$17, pausado_em=$18 WHERE id=$19",
+          "indicado_por=$15, telas=$16, situacao=$17, pausado_em=$18, teste_ate=$19 WHERE id=$20",
           valores);
       // nova_mensalidade (optional): the fee from the next renewal on; null, or the fee
       // itself, drops one waiting. Absent, a waiting one stays.

@@ -16,6 +16,7 @@
 #include "rules/lista_clientes.h"
 #include "rules/origens.h"
 #include "rules/regua.h"
+#include "rules/tarefas_painel.h"
 #include "storage/repositorios.h"
 
 namespace vencora {
@@ -35,7 +36,8 @@ const std::set<std::string>& chaves_conhecidas() {
       "msg_agradecimento", "ordem_clientes", "backup_pasta", "backup_ultimo", "pix_copia_e_cola",
       "bloqueio_minutos", "regua_ativa", "regua_etapas", "regua_repetir_dias", "multa_percentual",
       "juros_mensal_percentual", "tolerancia_dias", "origens", "busca_exata", "msg_boas_vindas",
-      "boas_vindas_ativa", "msg_dados_acesso", "dados_acesso_ativo"};
+      "boas_vindas_ativa", "msg_fim_teste", "bloquear_apos_dias",
+      "msg_dados_acesso", "dados_acesso_ativo"};
   return c;
 }
 
@@ -108,6 +110,13 @@ std::optional<std::string> valor_para_guardar(const std::string& chave, const st
       const auto n = ler_tolerancia(v);
       if (!n) throw ErroOperacao("Os dias de tolerância devem ser um número inteiro de 0 a 30.");
       return std::to_string(*n);
+    };
+    r["bloquear_apos_dias"] = [](const std::string& v) {
+      const std::string t = aparar(v);
+      const bool inteiro = !t.empty() && t.size() <= 3 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!inteiro || bloquear_apos_dias_de(t) != std::stoll(t))
+        throw ErroOperacao("Os dias para bloquear devem ser um número inteiro de 0 a 365 (0 = nunca bloquear).");
+      return std::to_string(std::stoll(t));
     };
     r["regua_repetir_dias"] = [](const std::string& v) {
       const auto n = ler_repetir(v);

@@ -27,7 +27,9 @@ struct Escolhas {
   struct Planilha {
     std::string id;
     std::string nome;
-    TabelaPlanilha tabela;
+    // Shared, never changed once read: each preview and import of a large sheet reads
+    // it without copying every cell.
+    std::shared_ptr<const TabelaPlanilha> tabela;
     // A workbook stays open while its dialog is, so another of its sheets can be picked.
     std::shared_ptr<PastaXlsx> pasta;
     size_t aba = 0;

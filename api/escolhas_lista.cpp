@@ -1,12 +1,15 @@
 #include "api/escolhas_lista.h"
 
 #include <cmath>
+#include <limits>
 
+#include "api/clientes_dos_graficos.h"
 #include "api/operacoes.h"
 #include "api/regras_comum.h"
 #include "rules/ciclo.h"
 #include "rules/formatos.h"
 #include "rules/linha_da_lista.h"
+#include "storage/repositorios.h"
 #include "vistas/vistas.h"
 
 namespace vencora {
@@ -47,7 +50,8 @@ FiltrosDaLista ler_filtros_da_lista(const Argumentos& a) {
 EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& cfg) {
   EscolhasLista e;
   if (const auto filtro = a.texto_opcional("filtro")) {
-    if (!filtro_conhecido(*filtro)) throw ErroOperacao("Filtro de situação desconhecido: \"" + *filtro + "\".");
+    if (!filtro_conhecido(*filtro) && *filtro != kFiltroTestes)
+      throw ErroOperacao("Filtro de situação desconhecido: \"" + *filtro + "\".");
     e.filtro = *filtro;
   }
   e.plano_id = a.inteiro_opcional("plano_id");
@@ -67,15 +71,42 @@ EscolhasLista ler_escolhas_da_lista(const Argumentos& a, const Json& cfg) {
   return e;
 }
 
+EscolhasLista ler_escolhas_da_lista(Contexto& ctx, const Argumentos& a, const Json& cfg) {
+  EscolhasLista e = ler_escolhas_da_lista(a, cfg);
+  if (const auto grupo = a.texto_opcional("grupo")) {
+    const auto mes = a.texto_opcional("mes");
+    if (!mes) throw ErroOperacao("Informe o mês do grupo de clientes.");
+    e.so_estes = clientes_do_grafico(ctx, *grupo, *mes);
+  }
+  return e;
+}
+
+ListaDeTestes lista_de_testes(Contexto& ctx, const EscolhasLista& escolhas, long long dias_alerta,
+                              const std::string& hoje, size_t limite) {
+  ListaDeTestes t;
+  t.lidas = listar_testes(ctx.banco);
+  t.linhas = clientes_da_lista(t.lidas);
+  EscolhasLista todos = escolhas;
+  todos.filtro = "todos";
+  t.lista = montar_lista(t.linhas, todos, dias_alerta, hoje, limite);
+  return t;
+}
+
 std::vector<long long> ids_da_lista(Contexto& ctx, const Argumentos& a) {
   std::shared_ptr<const IndiceDaLista> indice;
   std::shared_ptr<const Json> configuracoes;
   VistaClientes& vista = ctx.vistas->clientes;
   const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes);
   const Json& cfg = *configuracoes;
-  const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+  const EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
   const std::string hoje = hoje_de(ctx);
   const long long alerta = dias_de_alerta(cfg);
+  if (escolhas.filtro == kFiltroTestes) {
+    const ListaDeTestes t = lista_de_testes(ctx, escolhas, alerta, hoje, std::numeric_limits<size_t>::max());
+    std::vector<long long> ids;
+    for (size_t k : t.lista.mostrados) ids.push_back(t.linhas[k].numero_id);
+    return ids;
+  }
   const auto dia = vista.dia(clientes, numero_do_dia_de(hoje), alerta);
   const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, clientes->size(), indice.get(), dia.get());
   std::vector<long long> ids;

@@ -37,14 +37,17 @@ void salvar_clientes_xlsx(const Json& clientes, const std::vector<std::string>& 
   using T = TipoColunaXlsx;
   std::vector<ColunaXlsx> colunas;
   for (const auto& titulo : colunas_planilha_clientes) colunas.push_back({titulo, T::texto});
-  for (const auto& titulo : colunas_extras) colunas.push_back({titulo, T::texto});
   colunas[6].tipo = colunas[7].tipo = T::moeda;  // Valor, Custo
   colunas[9].tipo = T::data;                     // Vencimento
+  const OrigemNaPlanilha origens(clientes);
+  for (const auto& titulo : origens.com_origem() ? colunas_de_origem : std::vector<std::string>{})
+    colunas.push_back({titulo, T::texto});
+  for (const auto& titulo : colunas_extras) colunas.push_back({titulo, T::texto});
   PlanilhaXlsx planilha(pasta_temporaria, "Clientes", colunas);
   for (const auto& c : clientes) {
     if (!c.is_object()) continue;
     const std::string situacao = texto(c, "situacao");
-    std::vector<ValorXlsx> celulas{
+    std::vector<ValorXlsx> celulas({
         texto(c, "nome"),
         texto(c, "telefone"),
         texto(c, "email"),
@@ -57,7 +60,11 @@ void salvar_clientes_xlsx(const Json& clientes, const std::vector<std::string>& 
         texto(c, "vencimento"),
         situacao.empty() ? "" : situacao == "ativo" ? "Ativo" : situacao == "pausado" ? "Pausado" : "Cancelado",
         texto(c, "observacao"),
-    };
+    });
+    if (origens.com_origem()) {
+      celulas.emplace_back(texto(c, "origem"));
+      celulas.emplace_back(origens.indicado_por(c));
+    }
     const Json extras = c.value("extras", Json::array());
     for (size_t i = 0; i < colunas_extras.size(); ++i)
       celulas.push_back(i < extras.size() && extras[i].is_string() ? extras[i].get<std::string>() : std::string());

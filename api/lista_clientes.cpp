@@ -11,7 +11,9 @@
 #include "rules/formatos.h"
 #include "rules/lista_clientes.h"
 #include "rules/regua.h"
+#include "rules/testes.h"
 #include "rules/whatsapp.h"
+#include "storage/repositorios.h"
 #include "vistas/vistas.h"
 
 namespace vencora {
@@ -58,15 +60,22 @@ TextoDaLinha texto_da_linha(const ClienteLista& c) {
   return t;
 }
 
-// `guardado`: the row's kept text, written here the first time the row is shown.
-void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoDaLinha>& guardado, const Hoje& h) {
-  const TextoDaLinha& t = guardado.obter([&] { return texto_da_linha(c); });
+// The row's opening up to its cycle label: what follows today and the WhatsApp mode around
+// the row's own text.
+void escrever_inicio(std::string& s, const ClienteLista& c, const TextoDaLinha& t, const Hoje& h) {
   const std::string_view fixo = t.texto;
   s += R"({"avisado_hoje":)";
   s += !c.ultimo_aviso.empty() && c.ultimo_aviso == h.hoje ? "true," : "false,";
   s += fixo.substr(0, t.cortes[0]);
   s += pode_avisar(t.telefone_completo, h.modo) ? "true" : "false";
   s += fixo.substr(t.cortes[0], t.cortes[1] - t.cortes[0]);
+}
+
+// `guardado`: the row's kept text, written here the first time the row is shown.
+void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoDaLinha>& guardado, const Hoje& h) {
+  const TextoDaLinha& t = guardado.obter([&] { return texto_da_linha(c); });
+  const std::string_view fixo = t.texto;
+  escrever_inicio(s, c, t, h);
   // Only a client with a promise carries its tag.
   if (!c.promessa.empty())
     if (const std::string promessa = rotulo_promessa(c.promessa, h.hoje); !promessa.empty()) {
@@ -85,10 +94,27 @@ void escrever_linha(std::string& s, const ClienteLista& c, const Guardado<TextoD
   s += "\"}";
   s += fixo.substr(t.cortes[2]);
 }
+// A trial's row: a client's, with the trial's state and end in place of the due date's.
+void escrever_linha_de_teste(std::string& s, const ClienteLista& c, const std::string& teste_ate,
+                             const std::string& agora, const Hoje& h) {
+  const TextoDaLinha t = texto_da_linha(c);
+  const std::string_view fixo = t.texto;
+  escrever_inicio(s, c, t, h);
+  s += fixo.substr(t.cortes[1], t.cortes[2] - t.cortes[1]);
+  TextoJson(s).inteiro(dias_na_lista(c, h.dia_hoje))
+      .chave("estado").texto(nome_do_estado_teste(estado_do_teste(teste_ate, agora)))
+      .chave("rotulo").texto(rotulo_do_teste(teste_ate, agora));
+  s += '}';
+  s += fixo.substr(t.cortes[2], fixo.size() - 1 - t.cortes[2]);
+  s += ',';
+  TextoJson(s).chave("teste_ate").texto(teste_ate);
+  s += '}';
+}
+
 }  // namespace
 
 void registrar_lista_clientes(Operacoes& ops) {
-  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, busca, ordem and limite, all
+  // Takes filtro, plano_id, fornecedor_id, origem, indicado_por, grupo with mes, busca, ordem and limite, all
   // optional. Gives {linhas, quantidade, contagens, total, soma_valor, soma_lucro, ordem,
   // com_origem}: `linhas` are the first `limite` of the `quantidade` rows that pass (the page
   // draws long lists in parts), the sums are over all of them, and `ordem` is the order
@@ -101,14 +127,28 @@ void registrar_lista_clientes(Operacoes& ops) {
     VistaClientes& vista = ctx.vistas->clientes;
     const auto clientes = vista.atual(ctx.banco, &indice, &configuracoes, &textos);
     const Json& cfg = *configuracoes;
-    const EscolhasLista escolhas = ler_escolhas_da_lista(a, cfg);
+    EscolhasLista escolhas = ler_escolhas_da_lista(ctx, a, cfg);
+    // "testes" is not a state of the kept rows: the other chips' counts come from them as ever.
+    const bool testes = escolhas.filtro == kFiltroTestes;
+    if (testes) escolhas.filtro = "ativos";
     const std::string hoje = hoje_de(ctx);
     const std::string modo = configuracao(cfg, "whatsapp_modo", "web");
     const long long alerta = dias_de_alerta(cfg);
     const std::optional<long long> dia_hoje = numero_do_dia_de(hoje);
     const auto dia = vista.dia(clientes, dia_hoje, alerta);
-    const ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, limite_da_lista(a, clientes->size()),
-                                        indice.get(), dia.get());
+    ListaMontada r = montar_lista(*clientes, escolhas, alerta, hoje, limite_da_lista(a, clientes->size()),
+                                  indice.get(), dia.get());
+    // Only a business with trials sees their chip's count.
+    std::optional<ListaDeTestes> t;
+    if (testes) {
+      t = lista_de_testes(ctx, escolhas, alerta, hoje, limite_da_lista(a, kParteDaLista));
+      r.mostrados = t->lista.mostrados;
+      r.quantidade = t->lista.quantidade;
+      r.soma_valor = t->lista.soma_valor;
+      r.soma_lucro = t->lista.soma_lucro;
+    }
+    if (const long long n = t ? static_cast<long long>(t->lidas.size()) : contar_testes(ctx.banco); n > 0 || testes)
+      r.contagens["testes"] = n;
 
     std::string saida;
     saida.reserve(512 + r.mostrados.size() * 400);
@@ -123,10 +163,14 @@ void registrar_lista_clientes(Operacoes& ops) {
         .chave("linhas").abrir_lista();
     // Each row goes whole between the list's brackets.
     const Hoje h{hoje, dia_hoje, alerta, modo};
+    const std::string agora = t ? agora_de(ctx) : "";
     for (size_t k = 0; k < r.mostrados.size(); ++k) {
       if (k) saida += ',';
       const size_t i = r.mostrados[k];
-      escrever_linha(saida, (*clientes)[i], (*textos)[i], h);
+      if (t)
+        escrever_linha_de_teste(saida, t->linhas[i], texto_do_campo(t->lidas[i], "teste_ate"), agora, h);
+      else
+        escrever_linha(saida, (*clientes)[i], (*textos)[i], h);
     }
     j.fechar_lista()
         .chave("ordem").texto(escolhas.ordem)

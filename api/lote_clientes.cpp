@@ -121,6 +121,7 @@ void registrar_lote_clientes(Operacoes& ops) {
         const Argumentos i(item);
         EntradaRenovacao e;
         e.cliente = exigir_cliente(ctx, i.inteiro("cliente"));
+        exigir_que_nao_seja_teste(e.cliente);
         do_cliente(e.cliente, [&] {
           e.valor = i.dinheiro("valor", "O valor recebido");
           e.custo = i.tem("custo") ? i.dinheiro("custo", "O custo do fornecedor")

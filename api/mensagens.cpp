@@ -125,6 +125,21 @@ Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& 
   return m;
 }
 
+// The end of a trial: handed over and kept in the history like the welcome.
+Mensagem fim_do_teste_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
+  if (texto_do_campo(cliente, "teste_ate").empty()) throw ErroOperacao("Este cliente não é um teste.");
+  const std::string modelo =
+      cfg.is_object() && cfg.contains("msg_fim_teste") ? configuracao(cfg, "msg_fim_teste") : texto_fim_teste_padrao;
+  std::vector<std::string> desconhecidos;
+  Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
+                             &desconhecidos),
+             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
+             "fim_teste"};
+  m.historico = {cliente.value("id", 0LL), hoje, "fim_teste", std::nullopt, texto_do_campo(cliente, "vencimento"),
+                 m.modo, m.texto};
+  return m;
+}
+
 // A client's access data, handed over on request. The text holds the values, so it goes
 // to no history: the file keeps them only where they may be sealed.
 Mensagem dados_acesso_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
@@ -184,6 +199,15 @@ Json entregar(Contexto& ctx, const Mensagem& m) {
     throw ErroOperacao(e.what(), 500);
   }
   return Json{{"acao", "aberto"}, {"texto", m.texto}, {"link", *link}, {"no_whatsapp_web", sem_aplicativo}};
+}
+
+// Handed over and kept in the client's history; when the page is to copy it, the history
+// waits for the page's word (`copiado`: the notice shown then).
+Json entregar_para_o_historico(Contexto& ctx, const Mensagem& m, const std::string& copiado) {
+  Json r = entregar(ctx, m);
+  if (r["acao"] != "copiar") guardar_aviso(ctx.banco, m.historico);
+  r["aviso"] = r["acao"] == "aberto" ? Json(nullptr) : Json(copiado);
+  return r;
 }
 
 DadosMensagem dados_do_argumento(const Json& j) {
@@ -312,12 +336,9 @@ void registrar_regras_mensagens(Operacoes& ops) {
     const Json c = exigir_cliente(ctx, a.inteiro("id"));
     const Mensagem m = boas_vindas_do_cliente(ctx, c, cfg, hoje_de(ctx));
     if (parar_nos_marcadores(a, m)) return resposta_dos_marcadores(m);
-    Json r = entregar(ctx, m);
-    if (r["acao"] != "copiar") guardar_aviso(ctx.banco, m.historico);
-    r["aviso"] = r["acao"] == "aberto" ? Json(nullptr)
-                                       : Json("Boas-vindas copiadas! Abra a conversa de " + texto_do_campo(c, "nome") +
-                                              " no WhatsApp e cole com Ctrl+V.");
-    return r;
+    return entregar_para_o_historico(ctx, m,
+                                     "Boas-vindas copiadas! Abra a conversa de " + texto_do_campo(c, "nome") +
+                                         " no WhatsApp e cole com Ctrl+V.");
   });
   ops.registrar("registrar_boas_vindas", [](Contexto& ctx, const Argumentos& a) -> Json {
     const Json cfg = ler_configuracoes(ctx.banco);
@@ -328,6 +349,24 @@ void registrar_regras_mensagens(Operacoes& ops) {
     return Json{{"padrao", texto_boas_vindas_padrao}};
   });
 
+  ops.registrar("enviar_fim_do_teste", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    const Json c = exigir_cliente(ctx, a.inteiro("id"));
+    const Mensagem m = fim_do_teste_do_cliente(ctx, c, cfg, hoje_de(ctx));
+    if (parar_nos_marcadores(a, m)) return resposta_dos_marcadores(m);
+    return entregar_para_o_historico(ctx, m,
+                                     "Mensagem copiada! Abra a conversa de " + texto_do_campo(c, "nome") +
+                                         " no WhatsApp e cole com Ctrl+V.");
+  });
+  ops.registrar("registrar_fim_do_teste", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const Json cfg = ler_configuracoes(ctx.banco);
+    guardar_aviso(ctx.banco, fim_do_teste_do_cliente(ctx, exigir_cliente(ctx, a.inteiro("id")), cfg, hoje_de(ctx)).historico);
+    return nullptr;
+  });
+  // `com_testes`: some trial was ever given, so the template editor offers this one.
+  ops.registrar("modelo_fim_do_teste", [](Contexto& ctx, const Argumentos&) -> Json {
+    return Json{{"padrao", texto_fim_teste_padrao}, {"com_testes", algum_teste_dado(ctx.banco)}};
+  });
   ops.registrar("modelo_dados_acesso", [](Contexto&, const Argumentos&) -> Json {
     return Json{{"padrao", texto_dados_acesso_padrao}};
   });

@@ -96,6 +96,7 @@ Operacoes todas_as_operacoes() {
   registrar_planos(ops);
   registrar_fornecedores(ops);
   registrar_creditos(ops);
+  registrar_painel_fornecedor(ops);
   registrar_cliente_form(ops);
   registrar_faturamento(ops);
   registrar_lista_clientes(ops);

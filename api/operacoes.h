@@ -114,6 +114,7 @@ void registrar_configuracoes_pagina(Operacoes&);
 void registrar_planos(Operacoes&);
 void registrar_fornecedores(Operacoes&);
 void registrar_creditos(Operacoes&);
+void registrar_painel_fornecedor(Operacoes&);
 void registrar_cliente_form(Operacoes&);
 void registrar_faturamento(Operacoes&);
 void registrar_lista_clientes(Operacoes&);

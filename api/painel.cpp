@@ -97,6 +97,11 @@ void registrar_painel(Operacoes& ops) {
     Json painel = resumo_painel(r, totais_do_mes(ctx, hoje.substr(0, 7)), alerta, hoje, hora);
     cartoes_de_cobranca(painel, ctx.vistas->clientes, clientes, v, cfg, hoje, alerta);
     painel["creditos_acabando"] = creditos_acabando(ctx.banco, hoje);
+    // Trials given and turned into clients this month; absent in a month without any.
+    const std::string primeiro = hoje.substr(0, 7) + "-01";
+    if (const TestesDoPeriodo t = testes_do_periodo(ctx.banco, primeiro, somar_meses(primeiro, 1, 1));
+        t.dados > 0 || t.convertidos > 0)
+      painel["testes_do_mes"] = {{"dados", t.dados}, {"convertidos", t.convertidos}};
     return painel;
   });
 }

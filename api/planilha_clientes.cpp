@@ -54,7 +54,7 @@ std::string ler_arquivo(const fs::path& caminho) {
   return s.str();
 }
 
-TabelaPlanilha tabela_escolhida(Contexto& ctx, const std::string& id) {
+std::shared_ptr<const TabelaPlanilha> tabela_escolhida(Contexto& ctx, const std::string& id) {
   Escolhas& e = *ctx.escolhas;
   std::lock_guard t(e.trava_planilha);
   if (!e.planilha || e.planilha->id != id)
@@ -88,7 +88,7 @@ Escolhas::Planilha abrir_pasta(std::string bytes) {
   std::optional<ErroPlanilha> primeiro;
   for (size_t i = 0; i < pasta->abas().size() && i < 5; ++i) {
     try {
-      return Escolhas::Planilha{"", "", tabela_da_aba(*pasta, i), pasta, i};
+      return Escolhas::Planilha{"", "", std::make_shared<const TabelaPlanilha>(tabela_da_aba(*pasta, i)), pasta, i};
     } catch (const ErroPlanilha& e) {
       if (!primeiro) primeiro = e;
     }
@@ -118,7 +118,7 @@ Importacao interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::v
                        bool criar_planos, const Argumentos& a) {
   EntradaImportacao e{tabela,
                       mapeamento,
-                      ctx.banco.consultar("SELECT nome, telefone, email, cpf_cnpj FROM clientes"),
+                      ctx.banco.consultar("SELECT id, nome, telefone, email, cpf_cnpj FROM clientes"),
                       listar_planos(ctx.banco),
                       listar_fornecedores(ctx.banco),
                       hoje_de(ctx),
@@ -134,6 +134,26 @@ Importacao interpretar(Contexto& ctx, const TabelaPlanilha& tabela, const std::v
 
 bool tem_nome(const std::vector<std::string>& mapeamento) {
   return std::find(mapeamento.begin(), mapeamento.end(), "nome") != mapeamento.end();
+}
+
+// Rows per INSERT of an import: 16 values each, well under the engine's limit of values
+// to one statement.
+constexpr size_t kClientesPorComando = 64;
+
+// "INSERT INTO clientes (…) VALUES ($1, …, $16), ($17, …)" for `linhas` rows.
+constexpr size_t kColunasPorCliente = 19;
+
+std::string insercao_de_clientes(size_t linhas) {
+  std::string sql =
+      "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, ciclo_qtd, "
+      "vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas, indicado_por, linha_painel) VALUES ";
+  size_t n = 0;
+  for (size_t l = 0; l < linhas; ++l) {
+    sql += l ? ", (" : "(";
+    for (size_t c = 0; c < kColunasPorCliente; ++c) sql += (c ? ", $" : "$") + std::to_string(++n);
+    sql += ')';
+  }
+  return sql;
 }
 
 bool entra(const LinhaImportada& linha, bool incluir_duplicados) {
@@ -189,7 +209,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     Escolhas::Planilha escolha;
     try {
       std::string bytes = ler_arquivo(*origem);
-      if (tipo_de_arquivo(bytes) == TipoDeArquivo::outro) escolha.tabela = ler_planilha(bytes);
+      if (tipo_de_arquivo(bytes) == TipoDeArquivo::outro) escolha.tabela = std::make_shared<const TabelaPlanilha>(ler_planilha(bytes));
       else escolha = abrir_pasta(std::move(bytes));
     } catch (const ErroPlanilha& e) {
       throw ErroOperacao(e.what());
@@ -225,7 +245,7 @@ void registrar_planilha_clientes(Operacoes& ops) {
     std::lock_guard t(e.trava_planilha);
     if (!e.planilha || e.planilha->id != id)
       throw ErroOperacao("A planilha escolhida não está mais disponível. Clique em “Importar planilha” de novo.");
-    e.planilha->tabela = std::move(tabela);
+    e.planilha->tabela = std::make_shared<const TabelaPlanilha>(std::move(tabela));
     e.planilha->aba = static_cast<size_t>(aba);
     return descricao(*e.planilha);
   });
@@ -234,7 +254,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // from the titles without one), the counts, and every row with what would be stored and
   // its problems.
   ops.registrar("previa_importacao", [](Contexto& ctx, const Argumentos& a) -> Json {
-    const TabelaPlanilha tabela = tabela_escolhida(ctx, a.texto("escolha"));
+    const auto escolhida = tabela_escolhida(ctx, a.texto("escolha"));
+    const TabelaPlanilha& tabela = *escolhida;
     const auto mapeamento = mapeamento_de(ctx, a, tabela);
     const bool criar = a.tem("criar_planos") && a.logico("criar_planos");
     const Importacao lidas = interpretar(ctx, tabela, mapeamento, criar, a);
@@ -285,7 +306,8 @@ void registrar_planilha_clientes(Operacoes& ops) {
   // transaction with the plans and suppliers they create. No payment is recorded.
   ops.registrar("importar_clientes", [](Contexto& ctx, const Argumentos& a) -> Json {
     const std::string id = a.texto("escolha");
-    const TabelaPlanilha tabela = tabela_escolhida(ctx, id);
+    const auto escolhida = tabela_escolhida(ctx, id);
+    const TabelaPlanilha& tabela = *escolhida;
     const auto mapeamento = mapeamento_de(ctx, a, tabela);
     if (!tem_nome(mapeamento)) throw ErroOperacao("Escolha a coluna que tem o nome do cliente.");
     const bool criar = a.logico("criar_planos");
@@ -326,11 +348,18 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         return plano_criado[i];
       };
-      // The clients go in by one statement over the list of their rows, in the sheet's
-      // order: a statement (and a log line) a row made a large sheet's import mostly
-      // overhead, and many values to one statement are bound one lookup each.
+      // The clients go in by a few statements of many rows each, in the sheet's order: a
+      // statement (and a log line) a row made a large sheet's import mostly overhead.
       Json valores = Json::array();
-      std::vector<const ClienteImportado*> entraram;
+      std::vector<size_t> entraram;  // the rows that come in, in order
+      const long long ultimo_antes = ctx.banco.consultar_um("SELECT COALESCE(MAX(id), 0) AS n FROM clientes")["n"];
+      size_t na_vez = 0;
+      const auto gravar = [&] {
+        if (na_vez == 0) return;
+        ctx.banco.executar(insercao_de_clientes(na_vez), valores);
+        valores = Json::array();
+        na_vez = 0;
+      };
       for (size_t i = 0; i < r.linhas.size(); ++i) {
         const LinhaImportada& l = r.linhas[i];
         if (!entra(l, incluir)) {
@@ -346,36 +375,40 @@ void registrar_planilha_clientes(Operacoes& ops) {
         }
         const ClienteImportado& c = l.cliente;
         const auto data = ler_data(c.vencimento);
-        valores.push_back(Json::array({c.nome, c.telefone, c.email, c.cpf_cnpj, plano(c.plano_id),
-                                       fornecedor(c.fornecedor_id), c.valor, c.ciclo_tipo, c.ciclo_qtd, c.vencimento,
-                                       data ? data->dia : 1, c.observacao, c.custo, c.situacao,
-                                       c.situacao == "pausado" ? Json(hoje) : Json(nullptr), c.origem, c.telas}));
-        entraram.push_back(&c);
+        for (Json v : {Json(c.nome), Json(c.telefone), Json(c.email), Json(c.cpf_cnpj), plano(c.plano_id),
+                       fornecedor(c.fornecedor_id), Json(c.valor), Json(c.ciclo_tipo), Json(c.ciclo_qtd),
+                       Json(c.vencimento), Json(data ? data->dia : 1), Json(c.observacao), Json(c.custo),
+                       Json(c.situacao), c.situacao == "pausado" ? Json(hoje) : Json(nullptr), Json(c.origem),
+                       Json(c.telas), c.indicado_por.cliente ? Json(*c.indicado_por.cliente) : Json(nullptr),
+                       // Clients brought from a spreadsheet already have their lines in the panel.
+                       Json(c.situacao == "cancelado" ? "encerrada" : "ativa")})
+          valores.push_back(std::move(v));
+        entraram.push_back(i);
         ++importados;
+        if (++na_vez == kClientesPorComando) gravar();
       }
-      if (!valores.empty())
-        ctx.banco.executar(
-            "INSERT INTO clientes (nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, ciclo_tipo, "
-            "ciclo_qtd, vencimento, dia_base, observacao, custo, situacao, pausado_em, origem, telas) SELECT "
-            "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
-            "json_extract(value, '$[3]'), "
-            "json_extract(value, '$[4]'), json_extract(value, '$[5]'), json_extract(value, '$[6]'), "
-            "json_extract(value, '$[7]'), json_extract(value, '$[8]'), json_extract(value, '$[9]'), "
-            "json_extract(value, '$[10]'), json_extract(value, '$[11]'), json_extract(value, '$[12]'), "
-            "json_extract(value, '$[13]'), json_extract(value, '$[14]'), json_extract(value, '$[15]'), "
-            "json_extract(value, '$[16]') FROM json_each($1)",
-            Json::array({valores.dump()}));
-      // One statement numbers its rows in order, after the largest id: the access data
-      // of each row goes to the id it took.
-      bool com_acessos = false;
-      for (const auto* c : entraram) com_acessos = com_acessos || !c->acessos.empty();
-      if (com_acessos) {
-        const long long ultimo = ctx.banco.consultar_um("SELECT MAX(id) AS id FROM clientes")["id"].get<long long>();
-        const long long primeiro = ultimo - static_cast<long long>(entraram.size()) + 1;
-        for (size_t i = 0; i < entraram.size(); ++i)
-          if (!entraram[i]->acessos.empty())
-            gravar_valores_de_acesso(ctx, primeiro + static_cast<long long>(i), entraram[i]->acessos);
-      }
+      gravar();
+      // The statements take the rows in order, so the new ids are those after the largest
+      // before, in that order: a referrer who is another row of the sheet and each row's
+      // access data go to the id it took.
+      bool ligacoes = false;
+      for (const size_t i : entraram)
+        ligacoes = ligacoes || r.linhas[i].cliente.indicado_por.linha || !r.linhas[i].cliente.acessos.empty();
+      if (!ligacoes) return;
+      std::map<size_t, long long> novo_id;
+      const Json novos = ctx.banco.consultar("SELECT id FROM clientes WHERE id > $1 ORDER BY id", Json::array({ultimo_antes}));
+      for (size_t k = 0; k < entraram.size() && k < novos.size(); ++k) novo_id[entraram[k]] = novos[k]["id"];
+      Json pares = Json::array();
+      for (const size_t i : entraram)
+        if (const auto& linha = r.linhas[i].cliente.indicado_por.linha; linha && novo_id.count(*linha))
+          pares.push_back(Json::array({novo_id[i], novo_id[*linha]}));
+      if (!pares.empty())
+        ctx.banco.executar("UPDATE clientes SET indicado_por = json_extract(p.value, '$[1]') FROM json_each($1) p "
+                           "WHERE clientes.id = json_extract(p.value, '$[0]')",
+                           Json::array({pares.dump()}));
+      for (const size_t i : entraram)
+        if (const auto& acessos = r.linhas[i].cliente.acessos; !acessos.empty() && novo_id.count(i))
+          gravar_valores_de_acesso(ctx, novo_id[i], acessos);
     });
     {
       Escolhas& e = *ctx.escolhas;

@@ -1,5 +1,9 @@
 #include "api/plataforma.h"
 #include "api/regras_comum.h"
+
+#include <ctime>
+
+#include "storage/sistema.h"
 #include "common/json.h"
 #include "rules/ciclo.h"
 #include "rules/encargos.h"
@@ -12,6 +16,13 @@
 namespace vencora {
 
 std::string hoje_de(Contexto& ctx) { return ctx.plataforma.hoje(); }
+
+std::string agora_de(Contexto& ctx) {
+  const std::tm local = hora_local(static_cast<std::time_t>(ctx.plataforma.agora_em_segundos()));
+  char hora[8];
+  std::strftime(hora, sizeof hora, "%H:%M", &local);
+  return hoje_de(ctx) + " " + hora;
+}
 
 Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje) {
   if (!cliente.is_object()) return cliente;
@@ -43,6 +54,11 @@ double valor_proposto(const Json& c) {
   double total = ler_valor(c.value("valor_atualizado", Json(valor)));
   if (const Json nova = valor_do_campo(c, "nova_mensalidade"); nova.is_number()) total += nova.get<double>() - valor;
   return arredondar(total);
+}
+
+void exigir_que_nao_seja_teste(const Json& cliente) {
+  if (!texto_do_campo(cliente, "teste_ate").empty())
+    throw ErroOperacao(texto_do_campo(cliente, "nome") + " está em teste: use “Virou cliente” para o primeiro pagamento.");
 }
 
 Json exigir_cliente(Contexto& ctx, long long id) {

@@ -13,6 +13,8 @@ void registrar_regras_renovacao(Operacoes& ops);
 void registrar_regras_mensagens(Operacoes& ops);
 
 std::string hoje_de(Contexto& ctx);
+// Today's date and the local time of the platform's clock, "AAAA-MM-DD HH:MM".
+std::string agora_de(Contexto& ctx);
 
 // A client row with what the screens show beside it, for `hoje` and the settings:
 // `situacao_vencimento` {estado, dias, rotulo}, `pode_avisar` and `tipo_aviso`.
@@ -24,6 +26,8 @@ double valor_proposto(const Json& cliente);
 
 // The client row, or a refusal when it no longer exists.
 Json exigir_cliente(Contexto& ctx, long long id);
+// A trial is no revenue: it is renewed only once it has turned into a client.
+void exigir_que_nao_seja_teste(const Json& cliente);
 
 // A date argument "AAAA-MM-DD": empty → `vazio`, malformed → a refusal naming `rotulo`.
 // Renames the receipt saved for an undone payment (`pagamento`: its row as it was);

@@ -92,6 +92,7 @@ void registrar_regras_renovacao(Operacoes& ops) {
     // payment copies is what the client was at that moment.
     return ctx.banco.transacao([&] {
       e.cliente = exigir_cliente(ctx, id);
+      exigir_que_nao_seja_teste(e.cliente);
       return registrar_renovacao(ctx.banco, e);
     });
   });

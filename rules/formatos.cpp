@@ -180,8 +180,10 @@ int dias_no_mes(long long ano, long long mes) {
 }
 
 bool data_valida(const std::string& texto) {
-  static const std::regex forma(R"(^\d{4}-\d{2}-\d{2}$)");
-  if (!std::regex_match(texto, forma)) return false;
+  // "aaaa-mm-dd", checked by hand: it runs for every row of a sheet.
+  if (texto.size() != 10 || texto[4] != '-' || texto[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!e_digito(texto[i])) return false;
   const auto d = ler_data(texto);
   return d && d->mes >= 1 && d->mes <= 12 && d->dia >= 1 && d->dia <= dias_no_mes(d->ano, d->mes);
 }
@@ -290,6 +292,9 @@ bool espaco_em(const std::string& t, size_t i, size_t& n) {
 }
 
 std::string aparar(const std::string& t) {
+  // Most cells have nothing to trim: a plain character at each end.
+  const auto simples = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+  if (t.empty() || (simples(t.front()) && simples(t.back()))) return t;
   size_t i = 0, n = 0;
   while (i < t.size() && espaco_em(t, i, n)) i += n;
   // From the end: find the last position that does not start a white-space run to the end.

@@ -65,13 +65,15 @@ const std::map<std::string, std::vector<std::string>>& titulos() {
       {"observacao", {"observacoes", "observacao", "obs"}},
       {"origem", {"origem", "canal", "comochegou"}},
       {"telas", {"telas", "conexoes", "telasconexoes"}},
+      {"indicado_por", {"indicadopor", "indicadapor", "quemindicou", "indicacaode"}},
   };
   return t;
 }
 
 // Our own export puts an apostrophe before text a spreadsheet would run as a formula.
-std::string sem_protecao(const std::string& t) {
-  return t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1)) ? t.substr(1) : t;
+std::string sem_protecao(std::string t) {
+  if (t.size() > 1 && t[0] == '\'' && parece_formula(t.substr(1))) t.erase(0, 1);
+  return t;
 }
 
 std::string minusculas(std::string t) {
@@ -153,27 +155,37 @@ std::map<std::string, Json> por_nome(const Json& linhas) {
   return r;
 }
 
-// Where a client was seen before: name of the client or "linha N".
+// Where a client was seen before: name of the client or "linha N" (kept once, the four
+// lookups point to it).
 struct Vistos {
-  std::unordered_map<std::string, std::string> telefone, documento, email, nome;
+  std::vector<std::string> quem;
+  std::unordered_map<std::string, size_t> telefone, documento, email, nome;
 
+  void reservar(size_t n) {
+    quem.reserve(n);
+    for (auto* m : {&telefone, &documento, &email, &nome}) m->reserve(n);
+  }
   void anotar(const std::string& tel, const std::string& doc, const std::string& mail, const std::string& nm,
-              const std::string& quem) {
-    if (tel.size() >= 8) telefone.emplace(tel, quem);
-    if (doc.size() >= 11) documento.emplace(doc, quem);
-    if (!mail.empty()) email.emplace(mail, quem);
-    if (!nm.empty()) nome.emplace(nm, quem);
+              std::string quem_e) {
+    const size_t q = quem.size();
+    quem.push_back(std::move(quem_e));
+    if (tel.size() >= 8) telefone.emplace(tel, q);
+    if (doc.size() >= 11) documento.emplace(doc, q);
+    if (!mail.empty()) email.emplace(mail, q);
+    if (!nm.empty()) nome.emplace(nm, q);
   }
   // "mesmo telefone de Ana Souza"; "" when nothing matches. The name counts only for
   // rows with no phone, document or e-mail to tell them apart.
   std::string procurar(const std::string& tel, const std::string& doc, const std::string& mail,
                        const std::string& nm, const std::string& de) const {
-    if (auto it = telefone.find(tel); tel.size() >= 8 && it != telefone.end()) return "mesmo telefone " + de + it->second;
-    if (auto it = documento.find(doc); doc.size() >= 11 && it != documento.end())
-      return "mesmo CPF/CNPJ " + de + it->second;
-    if (auto it = email.find(mail); !mail.empty() && it != email.end()) return "mesmo e-mail " + de + it->second;
-    if (tel.size() < 8 && doc.size() < 11 && mail.empty())
-      if (auto it = nome.find(nm); !nm.empty() && it != nome.end()) return "mesmo nome " + de + it->second;
+    if (tel.size() >= 8)
+      if (auto it = telefone.find(tel); it != telefone.end()) return "mesmo telefone " + de + quem[it->second];
+    if (doc.size() >= 11)
+      if (auto it = documento.find(doc); it != documento.end()) return "mesmo CPF/CNPJ " + de + quem[it->second];
+    if (!mail.empty())
+      if (auto it = email.find(mail); it != email.end()) return "mesmo e-mail " + de + quem[it->second];
+    if (tel.size() < 8 && doc.size() < 11 && mail.empty() && !nm.empty())
+      if (auto it = nome.find(nm); it != nome.end()) return "mesmo nome " + de + quem[it->second];
     return "";
   }
 };
@@ -195,6 +207,7 @@ const std::vector<std::pair<std::string, std::string>> campos_importacao = {
     {"observacao", "Observações"},
     {"origem", "Origem"},
     {"telas", "Telas"},
+    {"indicado_por", "Indicado por"},
 };
 
 std::vector<std::string> mapear_colunas(const std::vector<std::string>& cabecalho,
@@ -311,9 +324,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     const auto it = std::find(e.mapeamento.begin(), e.mapeamento.end(), campo);
     return it == e.mapeamento.end() ? -1 : static_cast<long>(it - e.mapeamento.begin());
   };
-  long col[14];
+  long col[15];
   for (size_t i = 0; i < campos_importacao.size(); ++i) col[i] = coluna(campos_importacao[i].first);
-  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM, TELAS };
+  enum { NOME, TELEFONE, EMAIL, CPF, PLANO, FORNECEDOR, VALOR, CUSTO, VENCIMENTO, CICLO, SITUACAO, OBS, ORIGEM, TELAS, INDICADO };
   // The access fields' columns: their values go in as typed, never into a problem's text.
   std::vector<std::pair<std::string, size_t>> colunas_de_acesso;
   for (size_t i = 0; i < e.mapeamento.size(); ++i)
@@ -328,6 +341,8 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
   Json& fornecedores_novos = resultado.fornecedores_novos;
 
   Vistos cadastrados, na_planilha;
+  cadastrados.reservar(e.clientes.size());
+  na_planilha.reservar(e.tabela.linhas.size());
   for (const auto& c : e.clientes)
     cadastrados.anotar(digitos_do_telefone(texto_do_campo(c, "telefone")), ler_documento(texto_do_campo(c, "cpf_cnpj")).caracteres,
                        minusculas(aparar(texto_do_campo(c, "email"))), chave_de_colacao(aparar(texto_do_campo(c, "nome"))),
@@ -350,6 +365,8 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     return it->second;
   };
   resultado.linhas.reserve(e.tabela.linhas.size());
+  std::vector<LinhaParaIndicacao> indicacoes;
+  std::vector<std::vector<std::string>*> avisos;
   for (size_t r = 0; r < e.tabela.linhas.size(); ++r) {
     const auto& celulas = e.tabela.linhas[r];
     const auto cel = [&](int campo) -> std::string {
@@ -360,13 +377,13 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     LinhaImportada& saida = resultado.linhas.emplace_back();
     Problemas p{saida.problemas, saida.avisos};
 
-    const std::string nome = cel(NOME);
+    std::string nome = cel(NOME);
     if (nome.empty()) p.problemas.push_back("Sem nome");
 
     const std::string tel_texto = cel(TELEFONE);
     const TelefoneLido lido_tel = ler_telefone(tel_texto);
     const TipoTelefone tipo_tel = lido_tel.tipo;
-    const std::string tel = digitos_do_telefone(tel_texto);
+    const std::string tel = digitos_do_telefone(tel_texto, lido_tel);
     if (tipo_tel == TipoTelefone::invalido)
       p.problemas.push_back("Telefone inválido: " + tel_texto);
     else if (tipo_tel == TipoTelefone::sem_ddd)
@@ -375,7 +392,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       p.avisos.push_back("Telefone que não existe no Brasil: " + tel_texto + " (" + lido_tel.problema +
                          " Fica como está, sem WhatsApp)");
 
-    const std::string email = cel(EMAIL);
+    std::string email = cel(EMAIL);
     if (!email.empty() && !email_valido(email)) p.problemas.push_back("E-mail inválido: " + email);
 
     const std::string doc_texto = cel(CPF);
@@ -437,7 +454,7 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       else if (v.find_first_of("\r\n") != std::string::npos) p.problemas.push_back("Acesso: " + nome + " com mais de uma linha");
       else acessos.emplace_back(nome, v);
     }
-    const OrigemLida origem = ler_origem(cel(ORIGEM));
+    OrigemLida origem = ler_origem(cel(ORIGEM));
     if (!origem.erro.empty()) {
       p.problemas.push_back("Origem com mais de " + std::to_string(kTamanhoOrigem) + " caracteres");
     }
@@ -476,12 +493,12 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     // Plan: the client takes its value, cycle and supplier where the sheet is silent.
     Json plano_id = nullptr;
     std::string plano_nome;
-    Json plano = nullptr;
+    const Json* plano = nullptr;  // the stored or new plan, read in place
     if (const std::string t = cel(PLANO); !t.empty()) {
       const std::string& chave = chave_de(t);
       if (const auto it = planos.find(chave); it != planos.end()) {
-        plano = it->second;
-        plano_id = plano["id"];
+        plano = &it->second;
+        plano_id = (*plano)["id"];
       } else if (e.criar_planos) {
         size_t i;
         if (const auto n = planos_novos_idx.find(chave); n != planos_novos_idx.end()) {
@@ -510,17 +527,17 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
             }
           }
         }
-        plano = planos_novos[i];
+        plano = &planos_novos[i];
         plano_id = Json{{"novo", i}};
-        p.avisos.push_back("Plano novo: " + texto_do_campo(plano, "nome"));
+        p.avisos.push_back("Plano novo: " + texto_do_campo(*plano, "nome"));
       } else {
         p.avisos.push_back("Plano não encontrado: " + t + " (fica sem plano)");
       }
     }
-    if (!plano.is_null()) {
-      plano_nome = texto_do_campo(plano, "nome");
-      if (fornecedor_id.is_null() && !plano.value("fornecedor_id", Json()).is_null()) {
-        fornecedor_id = plano["fornecedor_id"];
+    if (plano) {
+      plano_nome = texto_do_campo(*plano, "nome");
+      if (fornecedor_id.is_null() && !plano->value("fornecedor_id", Json()).is_null()) {
+        fornecedor_id = (*plano)["fornecedor_id"];
         if (fornecedor_id.is_object())
           fornecedor_nome = texto_do_campo(fornecedores_novos[fornecedor_id["novo"].get<size_t>()], "nome");
         else
@@ -529,13 +546,15 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
       }
     }
 
-    const std::string ciclo_tipo = ciclo ? ciclo->first : plano.is_null() ? "mensal" : texto_do_campo(plano, "ciclo_tipo");
+    const std::string ciclo_tipo = ciclo ? ciclo->first : !plano ? "mensal" : texto_do_campo(*plano, "ciclo_tipo");
     const long long ciclo_qtd =
-        ciclo ? ciclo->second : plano.is_null() ? 1 : quantidade_do_ciclo(quantidade_de(plano.value("ciclo_qtd", Json(1))));
-    const double valor_final = valor ? *valor : plano.is_null() ? 0 : arredondar(ler_valor(plano.value("valor", Json(0))));
+        ciclo ? ciclo->second : !plano ? 1 : quantidade_do_ciclo(quantidade_de(plano->value("ciclo_qtd", Json(1))));
+    const double valor_final = valor ? *valor : !plano ? 0 : arredondar(ler_valor(plano->value("valor", Json(0))));
     const double custo_final = custo ? *custo : fornecedor_id.is_null() ? 0 : arredondar(custo_do_fornecedor(fornecedor_id));
-    const std::string venc = vencimento.value_or(proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
-                                                                    static_cast<double>(ciclo_qtd)));
+    // The next due date is worked out only for a row that has none.
+    std::string venc = vencimento ? std::move(*vencimento)
+                                  : proximo_vencimento(e.hoje, ciclo_tipo.empty() ? "mensal" : ciclo_tipo,
+                                                       static_cast<double>(ciclo_qtd));
 
     // What comes in quietly wrong is said on the row: no value at all, a due date long past.
     if (p.problemas.empty() && !(valor_final > 0)) p.avisos.push_back("Sem valor: entra com R$\u00a00,00");
@@ -554,9 +573,9 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
 
     saida.linha = e.tabela.numeros[r];
     ClienteImportado& c = saida.cliente;
-    c.nome = nome;
-    c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto);
-    c.email = email;
+    c.nome = std::move(nome);
+    c.telefone = tipo_tel == TipoTelefone::sem_ddd ? mascara_telefone(tel) : telefone_formatado(tel_texto, lido_tel);
+    c.email = std::move(email);
     c.cpf_cnpj = doc.empty() ? "" : mascara_documento(doc);
     c.plano_id = std::move(plano_id);
     c.fornecedor_id = std::move(fornecedor_id);
@@ -564,19 +583,33 @@ Importacao interpretar_importacao(const EntradaImportacao& e) {
     c.custo = custo_final;
     c.ciclo_tipo = ciclo_tipo.empty() ? "mensal" : ciclo_tipo;
     c.ciclo_qtd = ciclo_qtd;
-    c.vencimento = venc;
-    c.situacao = situacao;
+    c.vencimento = std::move(venc);
+    c.situacao = std::move(situacao);
     c.observacao = cel(OBS);
-    c.origem = origem.origem;
+    c.origem = std::move(origem.origem);
     c.telas = telas;
     c.acessos = std::move(acessos);
     saida.plano_nome = std::move(plano_nome);
     saida.fornecedor_nome = std::move(fornecedor_nome);
     saida.duplicado = std::move(duplicado);
     saida.cpf_com_zeros = doc_lido.com_zeros;
+    // After the moves above: the row's own name and duplicate as kept in `saida`.
+    indicacoes.push_back({c.nome, tel, doc, p.problemas.empty() && saida.duplicado.empty(), cel(INDICADO)});
+    avisos.push_back(&saida.avisos);
   }
+  const auto quem = resolver_indicacoes(indicacoes, e.clientes, avisos);
+  for (size_t i = 0; i < quem.size(); ++i) resultado.linhas[i].cliente.indicado_por = quem[i];
   return resultado;
 }
+
+namespace {
+// A registered client's id, {"linha": index among the rows} for one of the sheet, or null.
+Json indicacao_em_json(const Indicacao& i) {
+  if (i.cliente) return *i.cliente;
+  if (i.linha) return Json{{"linha", *i.linha}};
+  return nullptr;
+}
+}  // namespace
 
 Json linha_importada_em_json(const LinhaImportada& l) {
   const ClienteImportado& c = l.cliente;
@@ -597,6 +630,7 @@ Json linha_importada_em_json(const LinhaImportada& l) {
         {"situacao", c.situacao},
         {"observacao", c.observacao},
         {"origem", c.origem},
+        {"indicado_por", indicacao_em_json(c.indicado_por)},
         {"telas", c.telas}}},
       {"plano_nome", l.plano_nome},
       {"fornecedor_nome", l.fornecedor_nome},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/indicacao_importada.h"
 #include "rules/leitura_planilha.h"
 
 namespace vencora {
@@ -31,7 +32,7 @@ std::vector<std::string> validar_mapeamento(const nlohmann::json& mapeamento, si
 struct EntradaImportacao {
   const TabelaPlanilha& tabela;
   std::vector<std::string> mapeamento;
-  nlohmann::json clientes;      // rows as stored (nome, telefone, email, cpf_cnpj)
+  nlohmann::json clientes;      // rows as stored (id, nome, telefone, email, cpf_cnpj)
   nlohmann::json planos;        // rows as stored
   nlohmann::json fornecedores;  // rows as stored
   std::string hoje;
@@ -58,6 +59,7 @@ struct ClienteImportado {
   std::string ciclo_tipo;
   long long ciclo_qtd = 1;
   std::string vencimento, situacao, observacao, origem;
+  Indicacao indicado_por;  // who referred it, when the sheet names one client
   long long telas = 1;
   // The access fields' values of the row, by field name (those not empty).
   std::vector<std::pair<std::string, std::string>> acessos;
@@ -80,7 +82,7 @@ struct Importacao {
 Importacao interpretar_importacao(const EntradaImportacao& e);
 
 // {linha, cliente: {nome, telefone, email, cpf_cnpj, plano_id, fornecedor_id, valor, custo,
-// ciclo_tipo, ciclo_qtd, vencimento, situacao, observacao, origem}, plano_nome,
+// ciclo_tipo, ciclo_qtd, vencimento, situacao, observacao, origem, indicado_por}, plano_nome,
 // fornecedor_nome, problemas[], avisos[], duplicado}, and `cpf_com_zeros` when there is one.
 nlohmann::json linha_importada_em_json(const LinhaImportada& l);
 

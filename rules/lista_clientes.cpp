@@ -195,7 +195,7 @@ struct Montagem {
 
   // A status filter alone picks the rows: the day's figures answer for it.
   bool so_a_situacao() const {
-    return pelo_dia && !e.plano_id && !e.fornecedor_id && !e.origem && !e.indicado_por && !e.mais.algum() &&
+    return pelo_dia && !e.plano_id && !e.fornecedor_id && !e.origem && !e.indicado_por && !e.so_estes && !e.mais.algum() &&
            k < filtros_clientes.size();
   }
 
@@ -331,6 +331,7 @@ ListaMontada Montagem::por_cada_linha(long long dias_alerta, const std::string& 
     if (e.origem && clientes[i].origem != *e.origem) continue;
     if (e.indicado_por && clientes[i].indicado_por != e.indicado_por) continue;
     if (com_mais && !passa_filtros_da_lista(clientes[i], e.mais, hoje)) continue;
+    if (e.so_estes && !std::binary_search(e.so_estes->begin(), e.so_estes->end(), clientes[i].numero_id)) continue;
     candidatos.push_back(i);
   }
   if (pelo_dia) por_estado = dia->por_estado;

@@ -4,6 +4,8 @@
 // The row it works on is rules/linha_da_lista.h; what is kept with the rows to answer
 // without a pass over all of them, rules/indice_da_lista.h and rules/somas_da_lista.h.
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +52,7 @@ struct EscolhasLista {
   std::optional<long long> fornecedor_id;
   std::optional<std::string> origem;      // "" = clients without one
   std::optional<long long> indicado_por;  // the clients referred by this one
+  std::shared_ptr<const std::vector<int64_t>> so_estes;  // only these clients (ids in order), when given
   std::string busca;
   bool busca_exata = false;  // accents as typed: "joao" does not find "João"
   std::string ordem = "vencimento_asc";

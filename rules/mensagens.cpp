@@ -69,6 +69,10 @@ const char* const texto_boas_vindas_padrao =
     "Olá, {primeiro_nome}! Seja bem-vindo(a)! Seu cadastro está feito.\n\nPlano: {plano}\nValor: {valor}\n"
     "Primeiro vencimento: {vencimento}{pix_linha}\n\nQualquer dúvida, estou à disposição.\n{empresa}";
 
+const char* const texto_fim_teste_padrao =
+    "Olá, {primeiro_nome}! O seu teste terminou. Gostou? Para continuar com o plano {plano} por {valor}, é só "
+    "responder esta mensagem.\n{empresa}";
+
 std::string chave_mensagem(const std::string& tipo) { return procurar(chaves_mensagem, tipo); }
 std::string texto_padrao(const std::string& tipo) { return procurar(textos_padrao, tipo); }
 

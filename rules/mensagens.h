@@ -24,6 +24,8 @@ extern const std::vector<std::pair<std::string, std::string>> marcadores_encargo
 // The welcome message offered when a client is registered (setting `msg_boas_vindas`,
 // offered only while `boas_vindas_ativa` is "1"), until the user writes their own.
 extern const char* const texto_boas_vindas_padrao;
+// The message offered when a trial ends (setting `msg_fim_teste`), until the user writes their own.
+extern const char* const texto_fim_teste_padrao;
 
 std::string chave_mensagem(const std::string& tipo);  // empty for an unknown kind
 std::string texto_padrao(const std::string& tipo);    // empty for an unknown kind

@@ -144,18 +144,25 @@ const std::vector<std::string> colunas_de_origem = {"Origem", "Indicado por"};
 const char* const kColunaTelas = "Telas";
 const char* const kPrefixoColunaAcesso = "Acesso: ";
 
+OrigemNaPlanilha::OrigemNaPlanilha(const nlohmann::json& clientes) {
+  for (const auto& c : clientes) {
+    if (!c.is_object()) continue;
+    if (c.contains("id") && c["id"].is_number_integer()) nomes_[c["id"].get<long long>()] = texto(c, "nome");
+    com_origem_ = com_origem_ || !texto(c, "origem").empty() || c.value("indicado_por", nlohmann::json()).is_number();
+  }
+}
+
+std::string OrigemNaPlanilha::indicado_por(const nlohmann::json& c) const {
+  const nlohmann::json quem = c.value("indicado_por", nlohmann::json());
+  const auto it = quem.is_number_integer() ? nomes_.find(quem.get<long long>()) : nomes_.end();
+  return it == nomes_.end() ? "" : it->second;
+}
+
 std::string planilha_clientes(const nlohmann::json& clientes) { return planilha_clientes(clientes, {}); }
 
 std::string planilha_clientes(const nlohmann::json& clientes, const std::vector<std::string>& colunas_extras) {
-  // Origin and referrer only once some client has one, so a file of a business that
-  // does not use them keeps its columns.
-  std::map<long long, std::string> nomes;
-  bool com_origem = false;
-  for (const auto& c : clientes) {
-    if (!c.is_object()) continue;
-    if (c.contains("id") && c["id"].is_number_integer()) nomes[c["id"].get<long long>()] = texto(c, "nome");
-    com_origem = com_origem || !texto(c, "origem").empty() || c.value("indicado_por", nlohmann::json()).is_number();
-  }
+  const OrigemNaPlanilha origens(clientes);
+  const bool com_origem = origens.com_origem();
   std::vector<std::string> colunas = colunas_planilha_clientes;
   if (com_origem) colunas.insert(colunas.end(), colunas_de_origem.begin(), colunas_de_origem.end());
   colunas.insert(colunas.end(), colunas_extras.begin(), colunas_extras.end());
@@ -178,10 +185,8 @@ std::string planilha_clientes(const nlohmann::json& clientes, const std::vector<
         campo_planilha(texto(c, "observacao")),
     });
     if (com_origem) {
-      const nlohmann::json quem = c.value("indicado_por", nlohmann::json());
-      const auto it = quem.is_number_integer() ? nomes.find(quem.get<long long>()) : nomes.end();
       campos.push_back(campo_planilha(texto(c, "origem")));
-      campos.push_back(campo_planilha(it == nomes.end() ? "" : it->second));
+      campos.push_back(campo_planilha(origens.indicado_por(c)));
     }
     const nlohmann::json extras = c.value("extras", nlohmann::json::array());
     for (size_t i = 0; i < colunas_extras.size(); ++i)

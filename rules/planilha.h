@@ -3,6 +3,7 @@
 // separated text for spreadsheet programs set to pt-BR, UTF-8 with a byte order mark,
 // lines ended by CR LF, every field of a data line in double quotes.
 #include <nlohmann/json.hpp>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,19 @@ std::string nome_da_planilha(const std::string& chave_periodo);
 extern const std::vector<std::string> colunas_planilha_clientes;
 // Added after those once some client has an origin or a referrer.
 extern const std::vector<std::string> colunas_de_origem;
+// The origin and referrer of the clients' sheets (CSV and workbook): the columns only once
+// some client has one, so a file of a business that does not use them keeps its columns;
+// the referrer by name, when it is among the clients given.
+class OrigemNaPlanilha {
+ public:
+  explicit OrigemNaPlanilha(const nlohmann::json& clientes);
+  bool com_origem() const { return com_origem_; }
+  std::string indicado_por(const nlohmann::json& cliente) const;
+
+ private:
+  std::map<long long, std::string> nomes_;
+  bool com_origem_ = false;
+};
 // After all of them: the screens, once some client has more than one, and (asked for)
 // a column per access field, its name after the prefix ("Acesso: Usuário").
 extern const char* const kColunaTelas;

@@ -75,7 +75,13 @@ std::string sem_sinais_colados(const std::string& texto) {
       {"\u00a0", ' '}, {"\u2007", ' '}, {"\u2009", ' '}, {"\u202f", ' '},
   };
   std::string t;
+  t.reserve(texto.size());
   for (size_t i = 0; i < texto.size();) {
+    // Every sign swapped is written with bytes above ASCII.
+    if (static_cast<unsigned char>(texto[i]) < 0x80) {
+      t += texto[i++];
+      continue;
+    }
     bool trocou = false;
     for (const auto& [de, para] : kTrocas)
       if (texto.compare(i, std::strlen(de), de) == 0) {
@@ -156,8 +162,9 @@ const char* nome_do_tipo(TipoTelefone tipo) {
   return "inválido";
 }
 
-std::string digitos_do_telefone(const std::string& telefone) {
-  const TelefoneLido l = ler_telefone(telefone);
+std::string digitos_do_telefone(const std::string& telefone) { return digitos_do_telefone(telefone, ler_telefone(telefone)); }
+
+std::string digitos_do_telefone(const std::string& telefone, const TelefoneLido& l) {
   return l.tipo == TipoTelefone::nacional || l.tipo == TipoTelefone::estrangeiro ? l.numero : so_digitos(telefone);
 }
 
@@ -204,8 +211,9 @@ std::string erro_do_telefone(const std::string& telefone) {
   return "O telefone \"" + aparar(telefone) + "\" não foi reconhecido: informe DDD + número, um número 0800 ou um número estrangeiro com +.";
 }
 
-std::string telefone_formatado(const std::string& telefone) {
-  const TelefoneLido l = ler_telefone(telefone);
+std::string telefone_formatado(const std::string& telefone) { return telefone_formatado(telefone, ler_telefone(telefone)); }
+
+std::string telefone_formatado(const std::string& telefone, const TelefoneLido& l) {
   switch (l.tipo) {
     case TipoTelefone::vazio: return "";
     case TipoTelefone::nacional: return l.problema.empty() ? mascara_nacional(l.numero) : aparar(telefone);

@@ -33,6 +33,10 @@ const char* nome_do_tipo(TipoTelefone tipo);  // "nacional", "serviço", …
 
 // The digits a phone is compared and searched by (DDD + number for a Brazilian one).
 std::string digitos_do_telefone(const std::string& telefone);
+// The same two from a reading already made (`lido` is ler_telefone(telefone)), for a
+// sheet's rows, where each phone is read once.
+std::string digitos_do_telefone(const std::string& telefone, const TelefoneLido& lido);
+std::string telefone_formatado(const std::string& telefone, const TelefoneLido& lido);
 // The number WhatsApp is given: 55 + DDD + number, or a foreign number's digits;
 // the bare digits of a number without DDD; empty for service and invalid numbers and
 // for a Brazilian one that cannot exist.

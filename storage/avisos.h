@@ -10,7 +10,7 @@ namespace vencora {
 struct AvisoEntregue {
   long long cliente_id = 0;
   std::string data;  // the day it was handed over (the hour is the engine's clock)
-  std::string tipo;  // antes, hoje, vencido, agradecimento, promessa or boas_vindas
+  std::string tipo;  // antes, hoje, vencido, agradecimento, promessa, boas_vindas or fim_teste
   std::optional<std::string> etapa;       // "D+3" when the reminder schedule chose it
   std::optional<std::string> vencimento;  // the due date it spoke of
   std::string modo;                       // web, app or copiar

@@ -66,19 +66,17 @@ class Comando {
   void ligar_valores(const Json& valores) {
     if (!valores.is_array() && !valores.is_null()) throw ErroBanco("os valores do comando devem ser uma lista.");
     // `$n` takes the n-th value wherever it stands; SQLite numbers named parameters
-    // by first appearance, so bind by name.
-    const int total = sqlite3_bind_parameter_count(st_);
-    for (int i = 1; i <= total; ++i) {
-      const char* nome = sqlite3_bind_parameter_name(st_, i);
-      if (!nome || nome[0] != '$') throw ErroBanco("parâmetro SQL sem número.");
-      size_t n = 0;
-      try {
-        n = std::stoul(nome + 1);
-      } catch (...) {
-        throw ErroBanco(std::string("parâmetro SQL inválido: ") + nome);
-      }
+    // by first appearance, so bind by name (the numbers are read once a statement).
+    const auto& numeros = preparado_.numeros();
+    for (size_t k = 0; k < numeros.size(); ++k) {
+      const int i = static_cast<int>(k + 1);
+      const size_t n = numeros[k];
+      if (n == Preparado::kSemNumero) throw ErroBanco("parâmetro SQL sem número.");
+      // The name itself is asked only for the message.
+      if (n == Preparado::kNumeroInvalido)
+        throw ErroBanco(std::string("parâmetro SQL inválido: ") + sqlite3_bind_parameter_name(st_, i));
       if (n < 1 || !valores.is_array() || n > valores.size())
-        throw ErroBanco(std::string("valor ausente para o parâmetro ") + nome + ".");
+        throw ErroBanco(std::string("valor ausente para o parâmetro ") + sqlite3_bind_parameter_name(st_, i) + ".");
       ligar(i, valores[n - 1]);
     }
   }

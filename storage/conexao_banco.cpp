@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include "storage/banco.h"
 
 namespace vencora {
@@ -51,6 +53,42 @@ void ConexaoBanco::guardar_espaco() {
   if (velho == guardados_.end()) return;  // every one is running: the caller prepares one of its own
   sqlite3_finalize(velho->second.st);
   guardados_.erase(velho);
+}
+
+namespace {
+
+std::vector<size_t> ler_numeros(sqlite3_stmt* st) {
+  const int total = sqlite3_bind_parameter_count(st);
+  std::vector<size_t> r;
+  r.reserve(static_cast<size_t>(total));
+  for (int i = 1; i <= total; ++i) {
+    const char* nome = sqlite3_bind_parameter_name(st, i);
+    if (!nome || nome[0] != '$') {
+      r.push_back(Preparado::kSemNumero);
+      continue;
+    }
+    try {
+      r.push_back(std::stoul(nome + 1));
+    } catch (...) {
+      r.push_back(Preparado::kNumeroInvalido);
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+const std::vector<size_t>& Preparado::numeros() {
+  if (!guardado_) {
+    if (!numeros_lidos_) numeros_ = ler_numeros(st_);
+    numeros_lidos_ = true;
+    return numeros_;
+  }
+  if (!guardado_->numeros_lidos) {
+    guardado_->numeros = ler_numeros(st_);
+    guardado_->numeros_lidos = true;
+  }
+  return guardado_->numeros;
 }
 
 Preparado::Preparado(ConexaoBanco& conexao, const std::string& sql) { st_ = conexao.pegar(sql, guardado_); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +33,10 @@ class ConexaoBanco {
     sqlite3_stmt* st = nullptr;
     uint64_t uso = 0;
     bool emprestado = false;
+    // `$n` of each parameter, read once: the engine finds a parameter's name by a
+    // search through all of them, so a statement of many values asked it a square.
+    std::vector<size_t> numeros;
+    bool numeros_lidos = false;
   };
   // Throws ErroBanco with the engine's text when the SQL does not prepare.
   sqlite3_stmt* pegar(const std::string& sql, Guardado*& guardado);
@@ -55,9 +60,16 @@ class Preparado {
   Preparado& operator=(const Preparado&) = delete;
 
   sqlite3_stmt* get() const { return st_; }
+  // The n of each parameter's `$n`, in the engine's order, or one of the two marks
+  // below. Worked out once for a kept statement.
+  static constexpr size_t kSemNumero = static_cast<size_t>(-1);       // not named `$…`
+  static constexpr size_t kNumeroInvalido = static_cast<size_t>(-2);  // `$` and no number
+  const std::vector<size_t>& numeros();
 
  private:
   sqlite3_stmt* st_ = nullptr;
+  std::vector<size_t> numeros_;  // for a statement not kept
+  bool numeros_lidos_ = false;
   ConexaoBanco::Guardado* guardado_ = nullptr;  // null: prepared for this run only
 };
 

@@ -4,7 +4,8 @@ namespace vencora {
 
 namespace {
 const char* const kColunasPagamento = "SELECT data, id, valor, custo, plano_nome, fornecedor_nome, forma FROM pagamentos";
-const char* const kColunasVencimento = "SELECT vencimento, id, situacao, valor, custo FROM clientes";
+// Trials are no revenue: the month's clients due leave them out.
+const char* const kColunasVencimento = "SELECT vencimento, id, situacao, valor, custo FROM clientes WHERE teste_ate IS NULL";
 // The rows whose ids are in the JSON list $1, in one statement.
 const char* const kPelosIds = " WHERE id IN (SELECT value FROM json_each($1))";
 
@@ -34,12 +35,12 @@ void percorrer_pagamentos_dos_ids(Banco& b, const std::vector<int64_t>& ids, con
 
 void percorrer_vencimentos_do_periodo(Banco& b, const std::string& de, const std::string& ate,
                                       const std::function<void(const Linha&)>& f) {
-  b.percorrer(std::string(kColunasVencimento) + " WHERE vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
+  b.percorrer(std::string(kColunasVencimento) + " AND vencimento >= $1 AND vencimento < $2 ORDER BY vencimento, id",
               Json::array({de, ate}), f);
 }
 
 void percorrer_vencimentos_dos_ids(Banco& b, const std::vector<int64_t>& ids, const std::function<void(const Linha&)>& f) {
-  b.percorrer(std::string(kColunasVencimento) + kPelosIds, lista_de_ids(ids), f);
+  b.percorrer(std::string(kColunasVencimento) + " AND id IN (SELECT value FROM json_each($1))", lista_de_ids(ids), f);
 }
 
 }  // namespace vencora

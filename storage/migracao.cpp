@@ -31,7 +31,7 @@ const std::vector<Migracao>& migracoes() {
       {4, "origem e histórico da situação", migracao_4_texto},
       {5, "telas e créditos", migracao_5_texto},
       {6, "boas-vindas no histórico de avisos", migracao_6_texto},
-      {7, "dados de acesso", migracao_7_texto},
+      {7, "dados de acesso, testes e painel do fornecedor", migracao_7_texto},
       {8, "mensalidade a partir da próxima renovação", migracao_8_texto},
   };
   return lista;

@@ -10,6 +10,8 @@ const char* const kJuncaoClientes =
 const char* const kCamposEmpresa[] = {"nome", "cpf_cnpj", "telefone", "email", "cidade",
                                       "estado", "pix", "logo", "rodape"};
 const std::string kListaClientes = std::string(kJuncaoClientes) + " ORDER BY c.vencimento";
+// The kept client view holds no trial: trials are listed on their own (listar_testes).
+const char* const kSemTestes = " WHERE c.teste_ate IS NULL";
 // The clients whose ids are in the JSON list $1, in one statement.
 const char* const kDosIds = " WHERE c.id IN (SELECT value FROM json_each($1))";
 }  // namespace
@@ -45,8 +47,10 @@ void gravar_configuracao(Banco& b, const std::string& chave, const std::string& 
 
 Json listar_planos(Banco& b) {
   return b.consultar(
-      "SELECT p.*, (SELECT COUNT(*) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo') AS clientes,\n"
-      "(SELECT COALESCE(SUM(c.telas), 0) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo') AS "
+      "SELECT p.*, (SELECT COUNT(*) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo' AND "
+      "c.teste_ate IS NULL) AS clientes,\n"
+      "(SELECT COALESCE(SUM(c.telas), 0) FROM clientes c WHERE c.plano_id = p.id AND c.situacao = 'ativo' AND "
+      "c.teste_ate IS NULL) AS "
       "telas_ativas\n"
       "FROM planos p ORDER BY p.ativo DESC, p.nome COLLATE NOCASE");
 }
@@ -60,12 +64,33 @@ Json listar_fornecedores(Banco& b) {
 
 Json listar_clientes(Banco& b) { return b.consultar(kListaClientes); }
 
+Json listar_testes(Banco& b) {
+  return b.consultar(std::string(kJuncaoClientes) + " WHERE c.teste_ate IS NOT NULL ORDER BY c.teste_ate, c.id");
+}
+
+TestesDoPeriodo testes_do_periodo(Banco& b, const std::string& de, const std::string& antes_de) {
+  const Json r = b.consultar_um(
+      "SELECT (SELECT COUNT(*) FROM clientes WHERE teste_inicio >= $1 AND teste_inicio < $2) AS dados, "
+      "(SELECT COUNT(*) FROM clientes WHERE teste_convertido >= $1 AND teste_convertido < $2) AS convertidos",
+      Json::array({de, antes_de}));
+  return {r["dados"].get<long long>(), r["convertidos"].get<long long>()};
+}
+
+bool algum_teste_dado(Banco& b) {
+  return !b.consultar_um("SELECT id FROM clientes WHERE teste_inicio IS NOT NULL LIMIT 1").is_null();
+}
+
+long long contar_testes(Banco& b) {
+  return b.consultar_um("SELECT COUNT(*) AS n FROM clientes WHERE teste_ate IS NOT NULL")["n"];
+}
+
 void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>& f) {
-  b.percorrer(std::string(kJuncaoClientes) + " ORDER BY c.id", Json::array(), f);
+  b.percorrer(std::string(kJuncaoClientes) + kSemTestes + " ORDER BY c.id", Json::array(), f);
 }
 
 void percorrer_clientes_dos_ids(Banco& b, const std::vector<int64_t>& ids, const std::function<void(const Linha&)>& f) {
-  b.percorrer(std::string(kJuncaoClientes) + kDosIds + " ORDER BY c.id", Json::array({Json(ids).dump()}), f);
+  b.percorrer(std::string(kJuncaoClientes) + kDosIds + " AND c.teste_ate IS NULL ORDER BY c.id",
+              Json::array({Json(ids).dump()}), f);
 }
 
 Json buscar_cliente(Banco& b, long long id) {

@@ -16,6 +16,15 @@ void gravar_configuracao(Banco& b, const std::string& chave, const std::string& 
 Json listar_planos(Banco& b);
 Json listar_fornecedores(Banco& b);
 Json listar_clientes(Banco& b);                // client rows with `plano` and `fornecedor`
+Json listar_testes(Banco& b);                  // the same of the trials only, by their end
+long long contar_testes(Banco& b);
+bool algum_teste_dado(Banco& b);  // a trial was ever registered (converted ones too)
+// Trials given (by their start) and turned into clients from the day `de` to the day before
+// `antes_de` (AAAA-MM-DD), through their partial indexes.
+struct TestesDoPeriodo {
+  long long dados = 0, convertidos = 0;
+};
+TestesDoPeriodo testes_do_periodo(Banco& b, const std::string& de, const std::string& antes_de);
 // The same rows, one by one, without building them (long reads), in id order: a plain
 // pass over the table, where the due-date index would fetch each row from a page of its own.
 void percorrer_clientes_por_id(Banco& b, const std::function<void(const Linha&)>& f);

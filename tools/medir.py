@@ -588,31 +588,30 @@ def main():
         relatorio_depois("gravar uma configuração", ano_passado, 0, gravar)
 
         # The indicators page for this month: first read (a setting saved before each, so
-        # nothing is kept) against the same grouped queries run straight on the engine, then kept.
+        # nothing is kept) against what any answer must read, straight on the engine: the
+        # clients, the state history and one pass over the payments' columns the figures use,
+        # nothing done per row; then kept, and the client list of one of its bars.
         ultimo = f"{inicio_mes}-{calendar.monthrange(ano, mes)[1]:02d}"
-        doze = f"{ano - 1:04d}-{mes + 1:02d}" if mes < 12 else f"{ano:04d}-01"
         centavos = "CAST(ROUND(valor * 100) AS INTEGER)"
         piso_indicadores = consultas(
             db,
-            (f"SELECT id, situacao, vencimento, ciclo_tipo, origem, {centavos}, ciclo_qtd FROM clientes", ()),
-            (f"SELECT data, SUM({centavos}), COUNT(*) FROM pagamentos WHERE data BETWEEN ? AND ? GROUP BY data",
-             (inicio_mes + "-01", ultimo)),
-            (f"SELECT substr(data, 1, 7), SUM({centavos}), SUM(CAST(ROUND(custo * 100) AS INTEGER)), COUNT(*) "
-             "FROM pagamentos WHERE data >= ? AND data < ? GROUP BY 1", (doze + "-01", ultimo + "x")),
-            ("SELECT COALESCE(c.origem, ''), SUM(CAST(ROUND(p.valor * 100) AS INTEGER)) FROM pagamentos p "
-             "LEFT JOIN clientes c ON c.id = p.cliente_id WHERE p.data BETWEEN ? AND ? GROUP BY 1",
-             (inicio_mes + "-01", ultimo)),
+            (f"SELECT id, situacao, vencimento, ciclo_tipo, origem, {centavos}, ciclo_qtd, substr(criado_em, 1, 10) "
+             "FROM clientes ORDER BY id", ()),
             ("SELECT cliente_id, data, situacao FROM situacoes_cliente ORDER BY cliente_id, data, id", ()),
-            ("SELECT cliente_id, MAX(vencimento_novo) FROM pagamentos WHERE cliente_id IS NOT NULL AND data < ? "
-             "GROUP BY cliente_id", (doze + "-01",)),
-            ("SELECT cliente_id, data, vencimento_novo, vencimento_anterior FROM pagamentos WHERE cliente_id IS NOT "
-             "NULL AND data >= ? AND data <= ? ORDER BY cliente_id, data, id", (doze + "-01", hoje)))
+            (f"SELECT COUNT(*), MAX(cliente_id), MAX(data), MAX(vencimento_novo), MAX(vencimento_anterior), "
+             f"SUM({centavos}), SUM(CAST(ROUND(custo * 100) AS INTEGER)) FROM pagamentos", ()))
         periodo = {"inicio": inicio_mes + "-01", "fim": ultimo}
         intercalar("indicadores do mês, primeira leitura", lambda: ponte.chamar("indicadores", periodo),
                    piso_indicadores, a.repeticoes, linhas, gravar)
         intercalar("indicadores do mês, guardados", lambda: ponte.chamar("indicadores", periodo),
                    consultas(db, ("SELECT valor FROM configuracoes WHERE chave = 'dias_alerta'", ())), a.repeticoes,
                    linhas)
+        mes_passado = f"{ano - 1:04d}-12" if mes == 1 else f"{ano:04d}-{mes - 1:02d}"
+        piso_lista_grupo = consultas(db, (JUNCAO + " ORDER BY c.vencimento, c.id LIMIT 100", ()))
+        intercalar("lista_clientes dos perdidos de um mês, guardados",
+                   lambda: ponte.chamar("lista_clientes", {"filtro": "todos", "grupo": "perdidos", "mes": mes_passado,
+                                                           "limite": 100}),
+                   piso_lista_grupo, a.repeticoes, linhas)
         gravar(alerta)
         # And right after a renewal recorded today, then undone, in turns (a payment of this
         # month and year, and the client's due date, each time): their figures change.

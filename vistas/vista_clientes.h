@@ -4,7 +4,9 @@
 // program's change reads them all again).
 //
 // Invariants, with m_ held between two calls:
-//  1. The kept rows are the file's clients at step `desde_`, in listar_clientes' order: by
+//  1. The kept rows are the file's clients at step `desde_` but the trials (`teste_ate` set: no
+//     list, dashboard or queue counts them; their readers leave them out, so a trial that turns
+//     into a client comes in as a new row), in listar_clientes' order: by
 //     due date as the engine compares it (numbers, then texts, then blobs; equal dates by id).
 //  2. `ids_` is sorted, and `ids_[r]` is the id of the row at place `por_id_[r]`: the rows in
 //     id order, so a client read again by id finds its kept row by a binary search.

@@ -202,3 +202,55 @@ TEST_F(Indicadores, PeriodoRuimERecusado) {
   EXPECT_EQ(mes["fim"], "2025-03-31");
   EXPECT_EQ(mes["dia"], "2025-03-10");
 }
+
+TEST_F(Indicadores, CadaBarraLevaAosClientesQueContou) {
+  const long long ana = cliente("Ana", "2025-04-01", 30);
+  cliente("Bia", "2025-03-15", 30, {{"criado_em", "2025-02-10 09:00:00"}});
+  const long long caio = cliente("Caio", "2025-01-20", 30);
+  const long long duda = cliente("Duda", "2025-04-05", 30);
+  for (const auto& [data, ate] : {std::pair{"2024-12-28", "2025-02-01"}, {"2025-02-01", "2025-03-01"}, {"2025-03-01", "2025-04-01"}})
+    pagamento(ana, data, 30, ate);
+  pagamento(caio, "2024-12-20", 30, "2025-01-20");
+  pagamento(duda, "2024-12-15", 30, "2025-02-05");
+  pagamento(duda, "2025-03-05", 30, "2025-04-05");
+  mudar(caio, "cancelado", "2025-02-03");
+  mudar(duda, "pausado", "2025-01-15");
+  mudar(duda, "ativo", "2025-03-05");
+  const Json r = indicadores();
+  const auto nomes = [&](const std::string& grupo, const std::string& mes) {
+    const Json l = chamar("lista_clientes", {{"filtro", "todos"}, {"grupo", grupo}, {"mes", mes}, {"ordem", "nome_asc"}});
+    std::string s;
+    for (const auto& c : l["linhas"]) s += (s.empty() ? "" : " ") + c["nome"].get<std::string>();
+    EXPECT_EQ(l["quantidade"], l["linhas"].size());
+    return s;
+  };
+  // Every bar of the twelve months: the list holds as many clients as the chart counted.
+  for (const auto& m : r["clientes_por_mes"])
+    for (const char* grupo : {"ativos", "perdidos", "recuperados", "novos"})
+      EXPECT_EQ(chamar("lista_clientes", {{"filtro", "todos"}, {"grupo", grupo}, {"mes", m["mes"]}})["quantidade"], m[grupo])
+          << m["mes"] << " " << grupo;
+  for (const auto& m : r["por_mes"])
+    EXPECT_EQ(chamar("lista_clientes", {{"filtro", "todos"}, {"grupo", "criados"}, {"mes", m["mes"]}})["quantidade"], m["novos"])
+        << m["mes"];
+  const std::tuple<std::string, std::string, std::string> casos[] = {
+      {"perdidos", "2025-01", "Duda"},       {"perdidos", "2025-02", "Caio"},
+      {"novos", "2025-02", "Bia"},           {"recuperados", "2025-03", "Duda"},
+      {"ativos", "2025-03", "Ana Bia Duda"}, {"criados", "2024-12", "Ana Caio Duda"},
+      {"criados", "2025-02", "Bia"},         {"perdidos", "2025-03", ""},
+  };
+  for (const auto& [grupo, mes, esperado] : casos) EXPECT_EQ(nomes(grupo, mes), esperado) << grupo << " " << mes;
+  // The set follows the data: Ana cancelled in March is lost in March.
+  mudar(ana, "cancelado", "2025-03-08");
+  EXPECT_EQ(nomes("perdidos", "2025-03"), "Ana");
+  // With the other choices: the status filter still applies.
+  EXPECT_EQ(chamar("lista_clientes", {{"filtro", "ativos"}, {"grupo", "perdidos"}, {"mes", "2025-02"}})["quantidade"], 0);
+
+  const std::tuple<Json, std::string> erros[] = {
+      {{{"grupo", "perdidos"}}, "Informe o mês do grupo de clientes."},
+      {{{"grupo", "sumidos"}, {"mes", "2025-02"}}, "Grupo de clientes desconhecido: \"sumidos\"."},
+      {{{"grupo", "perdidos"}, {"mes", "02/2025"}}, "Mês inválido: \"02/2025\". Use AAAA-MM."},
+      {{{"grupo", "perdidos"}, {"mes", "2024-03"}}, "Os clientes ativos, perdidos e recuperados são só dos últimos doze meses."},
+      {{{"grupo", "perdidos"}, {"mes", "2025-04"}}, "Os clientes ativos, perdidos e recuperados são só dos últimos doze meses."},
+  };
+  for (const auto& [args, esperado] : erros) EXPECT_EQ(erro("lista_clientes", args), esperado) << args.dump();
+}

@@ -456,10 +456,51 @@ TEST_F(Planilha, OrigemEIndicacaoNaPlanilhaSoQuandoUsadas) {
   const std::string escolha = vazio.chamar("escolher_planilha_clientes")["escolha"];
   vazio.chamar("importar_clientes",
                {{"escolha", escolha}, {"mapeamento", nullptr}, {"criar_planos", true}, {"incluir_duplicados", false}});
-  EXPECT_EQ(vazio.banco.consultar("SELECT nome, origem, indicado_por FROM clientes ORDER BY nome"), Json::parse(R"([
+  // The referrer comes back: another row of the same file, by its name.
+  EXPECT_EQ(vazio.banco.consultar("SELECT c.nome, c.origem, i.nome AS indicado_por FROM clientes c LEFT JOIN clientes i "
+                                  "ON i.id = c.indicado_por ORDER BY c.nome"),
+            Json::parse(R"([
       {"nome":"Ana Souza","origem":"Instagram; \"stories\"","indicado_por":null},
-      {"nome":"Beto Lima","origem":"Indicação","indicado_por":null},
+      {"nome":"Beto Lima","origem":"Indicação","indicado_por":"Ana Souza"},
       {"nome":"Quiteria","origem":"","indicado_por":null}])"));
+}
+
+// "Indicado por" names one client by name (accents and case aside), phone or CPF/CNPJ,
+// registered or in the same file; none or more than one: left empty, said on the row.
+TEST_F(Planilha, IndicadoPorUnicoAmbiguoOuAusente) {
+  cliente("Lia Rocha", "", "");
+  cliente("lia rocha", "(11) 97777-0000", "");
+  escrever_arquivo(pasta / "indicacoes.csv",
+                   "Nome;Telefone;Indicado por\r\n"
+                   "Carla Dias;(44) 98888-1111;ana souza\r\n"    // registered, by name
+                   "Davi Reis;;44988881111\r\n"                 // Carla, a row above, by phone
+                   "Eva Lima;;529.982.247-25\r\n"               // registered Beto, by CPF
+                   "Fábio Melo;;Quitéria\r\n"                   // registered Quiteria, accents aside
+                   "Gil Souto;;Zé Ninguém\r\n"                  // nobody
+                   "Hugo Nunes;;Lia Rocha\r\n"                  // two registered
+                   "Ivo Prado;;Ivo Prado\r\n"                   // only the row itself
+                   "Juca Paz;;Lara Neves\r\n"                   // Lara, a row below
+                   "Lara Neves;;\r\n");
+  const std::string escolha = escolher(pasta / "indicacoes.csv");
+  const Json previa = chamar("previa_importacao", {{"escolha", escolha}});
+  std::vector<std::string> avisos;
+  for (const auto& l : previa["linhas"])
+    for (const auto& a : l["avisos"])
+      if (a.get<std::string>().rfind("Indicado por", 0) == 0) avisos.push_back(l["cliente"]["nome"].get<std::string>() + ": " + a.get<std::string>());
+  EXPECT_EQ(avisos, (std::vector<std::string>{"Gil Souto: Indicado por não encontrado: Zé Ninguém (fica em branco)",
+                                              "Hugo Nunes: Indicado por com mais de um cliente: Lia Rocha (fica em branco)",
+                                              "Ivo Prado: Indicado por não encontrado: Ivo Prado (fica em branco)"}));
+  EXPECT_EQ(previa["linhas"][0]["cliente"]["indicado_por"], guardado("Ana Souza")["id"]);
+  EXPECT_EQ(previa["linhas"][1]["cliente"]["indicado_por"], (Json{{"linha", 0}}));
+  EXPECT_EQ(importar(escolha)["importados"], 9);
+  const auto referidos = banco.consultar(
+      "SELECT c.nome, i.nome AS quem FROM clientes c JOIN clientes i ON i.id = c.indicado_por ORDER BY c.nome");
+  EXPECT_EQ(referidos, Json::parse(R"([
+      {"nome":"Carla Dias","quem":"Ana Souza"},
+      {"nome":"Davi Reis","quem":"Carla Dias"},
+      {"nome":"Eva Lima","quem":"Beto Lima"},
+      {"nome":"Fábio Melo","quem":"Quiteria"},
+      {"nome":"Juca Paz","quem":"Lara Neves"}])"));
 }
 
 // A number that cannot exist is kept as it came, said so on its row, and gets no WhatsApp;
@@ -564,7 +605,13 @@ TEST_F(Planilha, PlanilhaLongaGuardadaLinhaALinha) {
   }
   salvar_binario(pasta / "longa.csv", csv);
   const std::string escolha = escolher(pasta / "longa.csv");
+  log.clear();
   EXPECT_EQ(importar(escolha, true), (Json{{"importados", 146}, {"ignorados", 4}, {"duplicados", 0}, {"recusados", 4}}));
+  // A few statements of many rows, not one a row: 64 + 64 + 18.
+  std::vector<std::string> insercoes;
+  for (const auto& l : log)
+    if (l.rfind("gravou (INSERT INTO clientes", 0) == 0) insercoes.push_back(l.substr(l.find("): ") + 3, l.find(" linha")- l.find("): ") - 3));
+  EXPECT_EQ(insercoes, (std::vector<std::string>{"64", "64", "18"}));
   std::vector<std::string> guardados;
   for (const auto& c : banco.consultar(
            "SELECT c.nome, c.telefone, p.nome AS plano, c.valor, c.vencimento, c.situacao, c.pausado_em "

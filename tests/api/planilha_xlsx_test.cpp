@@ -392,4 +392,38 @@ TEST_F(XlsxNasPlanilhas, ArquivosRecusadosNaEscolha) {
   EXPECT_EQ(erro("escolher_aba_planilha", {{"escolha", csv}, {"aba", 0}}), "Esta planilha não tem abas para escolher.");
 }
 
+// Origin and referrer as two more columns once used, read back by openpyxl, and the
+// referrer found again when the workbook comes in to an empty file.
+TEST_F(XlsxNasPlanilhas, ClientesComOrigemEIndicacaoIdaEVolta) {
+  if (!tem_openpyxl()) GTEST_SKIP() << "python3-openpyxl não está instalado";
+  const long long ana = cadastrar({{"nome", "Ana Souza"}, {"origem", "Instagram"}});
+  cadastrar({{"nome", "Beto Lima"}, {"origem", "Indicação"}, {"indicado_por", ana}});
+  cadastrar({{"nome", "Caio Reis"}});
+  const fs::path destino = pasta / "clientes.xlsx";
+  plataforma.responder(destino);
+  chamar("exportar_clientes");
+  const Json aba = pelo_openpyxl(destino)["abas"][0];
+  EXPECT_EQ(aba["filtro"], "A1:N4");
+  const std::pair<const char*, Json> esperadas[] = {
+      {"M1", "Origem"},    {"N1", "Indicado por"}, {"A2", "Ana Souza"}, {"M2", "Instagram"}, {"N2", nullptr},
+      {"A3", "Beto Lima"}, {"M3", "Indicação"},    {"N3", "Ana Souza"}, {"M4", nullptr},     {"N4", nullptr}};
+  for (const auto& [ref, valor] : esperadas) {
+    const Json c = celula(aba, ref);
+    EXPECT_EQ(c.is_null() ? Json(nullptr) : c["valor"], valor) << ref;
+    if (!c.is_null()) EXPECT_EQ(c["tipo"], "s") << ref;
+  }
+  EXPECT_EQ(celula(aba, "M1")["negrito"], true);
+
+  AmbienteOperacoes vazio;
+  vazio.plataforma.responder(destino);
+  const std::string escolha = vazio.chamar("escolher_planilha_clientes")["escolha"];
+  vazio.chamar("importar_clientes",
+               {{"escolha", escolha}, {"mapeamento", nullptr}, {"criar_planos", false}, {"incluir_duplicados", false}});
+  EXPECT_EQ(vazio.banco.consultar("SELECT c.nome, c.origem, i.nome AS quem FROM clientes c LEFT JOIN clientes i ON "
+                                  "i.id = c.indicado_por ORDER BY c.nome"),
+            Json::parse(R"([{"nome":"Ana Souza","origem":"Instagram","quem":null},
+                            {"nome":"Beto Lima","origem":"Indicação","quem":"Ana Souza"},
+                            {"nome":"Caio Reis","origem":"","quem":null}])"));
+}
+
 }  // namespace teste_planilha_xlsx

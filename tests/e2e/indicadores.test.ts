@@ -1,8 +1,19 @@
 import { describe, expect, it } from 'vitest';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { EMPRESA, JANELA, JANELA_MINIMA, RAIZ, dadosDeCliente, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import {
+  EMPRESA,
+  JANELA,
+  JANELA_MINIMA,
+  RAIZ,
+  dadosDeCliente,
+  salvarTela,
+  sessaoDeTeste,
+  tabAte,
+  type Instancia,
+} from './servidor';
 
 const AXE = readFileSync(path.join(RAIZ, 'ui/node_modules/axe-core/axe.min.js'), 'utf8');
 const reais = (texto: string) => 'R$\u00a0' + texto;
@@ -149,5 +160,59 @@ describe('indicadores', () => {
     await expect.poll(() => p.getByRole('dialog').getByLabel('Indicado por').count()).toBe(0);
     await origem.selectOption('Indicação');
     await expect.poll(() => p.getByRole('dialog').getByLabel('Indicado por').count()).toBe(1);
+  });
+
+  it('pelo teclado, de uma barra de perdidos à lista só com eles, e o filtro se tira', async () => {
+    // Registered in the past (the core dates new rows by the clock): Ana and Caio in December,
+    // Bia in February; Caio, due on 20 January, cancelled on 3 February.
+    const dados = path.join(sessao.pasta('vencora-indicadores-'), 'dados');
+    const preparo = await sessao.iniciar({ hoje: '2025-03-10', dados });
+    await preparo.chamar('salvar_empresa', EMPRESA);
+    for (const [nome, vencimento] of [['Ana Lima', '2025-04-01'], ['Bia Souza', '2025-03-15'], ['Caio Reis', '2025-01-20']])
+      await preparo.chamar('cadastrar_cliente', dadosDeCliente(nome, vencimento));
+    await preparo.parar();
+    execFileSync('sqlite3', [
+      path.join(dados, 'vencora.db'),
+      `UPDATE clientes SET criado_em = CASE nome WHEN 'Bia Souza' THEN '2025-02-10 09:00:00' ELSE '2024-12-01 09:00:00' END;
+       UPDATE clientes SET situacao = 'cancelado' WHERE nome = 'Caio Reis';
+       UPDATE situacoes_cliente SET data = CASE situacao WHEN 'cancelado' THEN '2025-02-03'
+         ELSE (SELECT substr(criado_em, 1, 10) FROM clientes c WHERE c.id = cliente_id) END;`,
+    ]);
+    const v = await sessao.iniciar({ hoje: '2025-03-10', dados });
+    const p = await abrir(v, JANELA_MINIMA);
+    const nomes = () => p.locator('tbody tr').allInnerTexts().then((t) => t.map((x) => x.split('\n')[0]));
+
+    // One tab stop for the chart, then the arrows from bar to bar; the tooltip follows the focus.
+    const ativos = grafico(p, 'Clientes ativos, perdidos e recuperados');
+    await ativos.locator('svg[role="img"]').waitFor();
+    await tabAte(p, 'Dezembro de 2024 · Ativos: 2 — ver clientes');
+    await tabAte(p, 'Fevereiro de 2025 · Perdidos: 1 — ver clientes', 'ArrowRight', 12);
+    await expect.poll(() => ativos.getByRole('tooltip').innerText()).toContain('Perdidos: 1');
+    expect(await violacoes(p)).toEqual([]);
+    await salvarTela(p, 'indicadores-barra-pelo-teclado');
+    await p.keyboard.press('Enter');
+    await p.locator('#conteudo h1', { hasText: 'Clientes' }).waitFor();
+    const chip = p.locator('[data-grupo]');
+    await expect.poll(() => chip.innerText()).toBe('Perdidos em fevereiro de 2025');
+    await expect.poll(nomes).toEqual(['Caio Reis']);
+    await salvarTela(p, 'indicadores-lista-perdidos');
+    await tabAte(p, 'Tirar o filtro: Perdidos em fevereiro de 2025');
+    await p.keyboard.press('Enter');
+    await expect.poll(() => chip.count()).toBe(0);
+    await expect.poll(nomes).toEqual(['Caio Reis', 'Bia Souza', 'Ana Lima']);
+
+    // The new clients' bar of a month, by the pointer: those registered in it.
+    await p.locator('aside').getByRole('button', { name: 'Indicadores', exact: true }).click();
+    await grafico(p, 'Clientes novos por mês').locator('[data-coluna="2025-02"]').click();
+    await expect.poll(() => chip.innerText()).toBe('Cadastrados em fevereiro de 2025');
+    await expect.poll(nomes).toEqual(['Bia Souza']);
+
+    // In the table the figure itself leads there; the month that ends today says so.
+    await p.locator('aside').getByRole('button', { name: 'Indicadores', exact: true }).click();
+    await ativos.getByRole('button', { name: 'Ver como tabela' }).click();
+    await ativos.getByRole('button', { name: '2 · Ativos · Março de 2025 — ver clientes' }).click();
+    await expect.poll(() => chip.innerText()).toBe('Ativos em 10/03/2025');
+    await expect.poll(nomes).toEqual(['Bia Souza', 'Ana Lima']);
+    expect(await violacoes(p)).toEqual([]);
   });
 });

@@ -33,52 +33,97 @@ TEST(Indicadores, FaixasDeAtraso) {
 }
 
 TEST(Indicadores, PerdidosERecuperadosAtravesDePausasCancelamentosERenovacoes) {
-  using P = std::vector<std::pair<std::string, std::string>>;
-  const std::vector<PassadoCliente> clientes = {
-      // A: pays every month.
-      {P{{"2024-12-01", "ativo"}},
-       P{{"2025-01-01", "2025-02-01"}, {"2025-02-01", "2025-03-01"}, {"2025-03-01", "2025-04-01"}}, "2025-01-01", ""},
-      // B: paused in February, paid up to March.
-      {P{{"2024-12-01", "ativo"}, {"2025-02-10", "pausado"}},
-       P{{"2025-01-01", "2025-02-01"}, {"2025-02-01", "2025-03-01"}}, "2025-01-01", ""},
-      // C: cancelled in January.
-      {P{{"2024-12-01", "ativo"}, {"2025-01-20", "cancelado"}}, P{}, "", "2025-01-20"},
-      // D: stopped paying at 5 January: lost once 30 days past it, in February.
-      {P{{"2024-11-01", "ativo"}}, P{}, "", "2025-01-05"},
-      // E: paused in January, back and paying in February.
-      {P{{"2024-12-01", "ativo"}, {"2025-01-15", "pausado"}, {"2025-02-05", "ativo"}},
-       P{{"2025-01-01", "2025-02-01"}, {"2025-02-05", "2025-03-05"}}, "2025-01-01", ""},
-      // F: new in February, first due date in March.
-      {P{{"2025-02-15", "ativo"}}, P{}, "2025-03-15", ""},
-      // G: lapsed since October, pays again in March.
-      {P{{"2024-06-01", "ativo"}}, P{{"2025-03-08", "2025-04-08"}}, "", "2024-10-01"},
+  struct Pago {
+    std::string data, novo, anterior;
   };
-  const auto meses = meses_de_clientes(clientes, "2025-01", "2025-03-10");
+  struct Cliente {
+    std::string nome, vencimento;
+    std::vector<std::pair<std::string, std::string>> situacoes;
+    std::vector<Pago> pagamentos;
+  };
+  // The months are January to March 2025; today is 10 March.
+  const std::vector<Cliente> clientes = {
+      {"A", "2025-04-01", {{"2024-12-01", "ativo"}},  // pays every month
+       {{"2025-01-01", "2025-02-01", "2025-01-01"}, {"2025-02-01", "2025-03-01", "2025-02-01"},
+        {"2025-03-01", "2025-04-01", "2025-03-01"}}},
+      {"B", "2025-03-01", {{"2024-12-01", "ativo"}, {"2025-02-10", "pausado"}},  // paused in February
+       {{"2025-01-01", "2025-02-01", "2025-01-01"}, {"2025-02-01", "2025-03-01", "2025-02-01"}}},
+      {"C", "2025-01-20", {{"2024-12-01", "ativo"}, {"2025-01-20", "cancelado"}},  // cancelled in January
+       {{"2024-12-20", "2025-01-20", "2024-12-20"}}},
+      // Stopped paying at 5 January: lost once 30 days past it, in February.
+      {"D", "2025-01-05", {{"2024-11-01", "ativo"}}, {{"2024-12-05", "2025-01-05", "2024-12-05"}}},
+      {"E", "2025-03-05", {{"2024-12-01", "ativo"}, {"2025-01-15", "pausado"}, {"2025-02-05", "ativo"}},
+       {{"2025-01-01", "2025-02-01", "2025-01-01"}, {"2025-02-05", "2025-03-05", "2025-02-01"}}},  // paused, back
+      {"F", "2025-03-15", {{"2025-02-15", "ativo"}}, {}},  // new in February, first due date in March
+      // Lapsed since October, pays again in March (the due date it had then left behind).
+      {"G", "2025-04-08", {{"2024-06-01", "ativo"}},
+       {{"2024-09-01", "2024-10-01", "2024-09-01"}, {"2025-03-08", "2025-04-08", "2024-10-01"}}},
+      // Paid up to 1 February: lost once 30 days past it, in March.
+      {"H", "2025-02-01", {{"2024-12-01", "ativo"}}, {{"2024-12-20", "2025-02-01", "2024-12-20"}}},
+  };
+  // The payments come in the file's order, any order: here backwards.
+  ClientesPorMes m("2025-01", "2025-03-10");
+  for (size_t i = 0; i < clientes.size(); ++i) m.cliente(static_cast<int64_t>(i + 1), clientes[i].vencimento);
+  for (size_t i = 0; i < clientes.size(); ++i)
+    for (const auto& [data, situacao] : clientes[i].situacoes) m.situacao(static_cast<int64_t>(i + 1), data, situacao);
+  int64_t id = 100;
+  for (size_t i = clientes.size(); i-- > 0;)
+    for (auto p = clientes[i].pagamentos.rbegin(); p != clientes[i].pagamentos.rend(); ++p)
+      m.pagamento(static_cast<int64_t>(i + 1), --id, p->data, p->novo, p->anterior);
+  m.pagamento(99, 1, "2025-02-01", "2025-03-01", "2025-02-01");  // a client not in the file
+  m.concluir();
+
   struct Esperado {
     std::string mes;
-    long long no_inicio, ativos, perdidos, recuperados, novos;
+    long long no_inicio;
+    std::string ativos, perdidos, recuperados, novos;  // the clients, by name
     double churn;
   };
   const Esperado esperados[] = {
-      {"2025-01", 5, 3, 2, 0, 0, 40.0},  // C cancelled, E paused
-      {"2025-02", 3, 3, 2, 1, 1, 66.7},  // B paused, D lapsed; E back; F new
-      {"2025-03", 3, 4, 0, 1, 0, 0.0},   // G back; the month ends today
+      {"2025-01", 6, "ABDH", "CE", "", "", 33.3},  // C cancelled, E paused
+      {"2025-02", 4, "AEFH", "BD", "E", "F", 50.0},  // B paused, D lapsed; E back; F new
+      {"2025-03", 4, "AEFG", "H", "G", "", 25.0},   // H lapsed, G back; the month ends today
   };
+  const auto nomes = [&](const std::vector<int64_t>& ids) {
+    std::string r;
+    for (int64_t i : ids) r += clientes[static_cast<size_t>(i - 1)].nome;
+    return r;
+  };
+  const auto& meses = m.meses();
   ASSERT_EQ(meses.size(), std::size(esperados));
   for (size_t i = 0; i < meses.size(); ++i) {
-    const auto& m = meses[i];
+    const auto& r = meses[i];
     const auto& e = esperados[i];
-    EXPECT_EQ(m.mes, e.mes);
-    EXPECT_EQ(m.no_inicio, e.no_inicio) << e.mes;
-    EXPECT_EQ(m.ativos, e.ativos) << e.mes;
-    EXPECT_EQ(m.perdidos, e.perdidos) << e.mes;
-    EXPECT_EQ(m.recuperados, e.recuperados) << e.mes;
-    EXPECT_EQ(m.novos, e.novos) << e.mes;
-    EXPECT_DOUBLE_EQ(taxa(m.perdidos, m.no_inicio), e.churn) << e.mes;
+    EXPECT_EQ(r.mes, e.mes);
+    EXPECT_EQ(r.no_inicio, e.no_inicio) << e.mes;
+    EXPECT_DOUBLE_EQ(taxa(r.perdidos, r.no_inicio), e.churn) << e.mes;
+    // Each bar's clients are those its count counted.
+    const std::pair<GrupoDoMes, std::pair<long long, std::string>> grupos[] = {
+        {GrupoDoMes::ativos, {r.ativos, e.ativos}},
+        {GrupoDoMes::perdidos, {r.perdidos, e.perdidos}},
+        {GrupoDoMes::recuperados, {r.recuperados, e.recuperados}},
+        {GrupoDoMes::novos, {r.novos, e.novos}}};
+    for (const auto& [grupo, esperado] : grupos) {
+      const auto ids = m.clientes(e.mes, grupo);
+      EXPECT_EQ(nomes(ids), esperado.second) << e.mes << " " << static_cast<int>(grupo);
+      EXPECT_EQ(static_cast<long long>(ids.size()), esperado.first) << e.mes << " " << static_cast<int>(grupo);
+    }
   }
+  EXPECT_TRUE(m.clientes("2024-12", GrupoDoMes::ativos).empty());  // not among the months
   // Across a year's end, and with nobody active.
-  const auto virada = meses_de_clientes({}, "2024-11", "2025-01-31");
-  ASSERT_EQ(virada.size(), 3u);
-  EXPECT_EQ(virada[1].mes, "2024-12");
+  ClientesPorMes virada("2024-11", "2025-01-31");
+  virada.concluir();
+  ASSERT_EQ(virada.meses().size(), 3u);
+  EXPECT_EQ(virada.meses()[1].mes, "2024-12");
   EXPECT_EQ(taxa(0, 0), 0);
+}
+
+TEST(Indicadores, ChaveDaDataOrdenaComoOTexto) {
+  const std::pair<std::string, int32_t> casos[] = {
+      {"2025-03-07", 20250307}, {"2025-03-07 10:00:00", 20250307}, {"", 0}, {"07/03/2025", 0}, {"2025-3-7", 0}};
+  for (const auto& [texto, chave] : casos) EXPECT_EQ(chave_da_data(texto), chave) << texto;
+  GrupoDoMes g;
+  EXPECT_TRUE(grupo_do_mes("recuperados", g));
+  EXPECT_EQ(g, GrupoDoMes::recuperados);
+  EXPECT_FALSE(grupo_do_mes("criados", g));
 }

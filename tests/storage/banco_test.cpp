@@ -64,7 +64,7 @@ TEST_F(Fixture, MigracaoCriaEsquemaEConfiguracoesIniciais) {
 
   ASSERT_FALSE(linhas.empty());
   EXPECT_EQ(linhas.front(), "banco aberto: migração " + std::to_string(migracoes().size()) + ", 0 clientes");
-  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"), 13);
+  EXPECT_EQ(contar(b, "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"), 17);
   EXPECT_EQ(b.consultar_um("PRAGMA journal_mode")["journal_mode"], "wal");
   EXPECT_EQ(b.consultar_um("PRAGMA foreign_keys")["foreign_keys"], 1);
 }

@@ -202,3 +202,39 @@ TEST_F(ComandosGuardados, LeituraDentroDasLinhasDaMesmaLeitura) {
   EXPECT_EQ(internas, (std::vector<std::string>{"um: um dois três quatro ", "dois: um dois três quatro ",
                                                 "três: um dois três quatro ", "quatro: um dois três quatro "}));
 }
+
+TEST_F(ComandosGuardados, NumerosDosValoresLidosUmaVezValemEmCadaExecucao) {
+  // `$n` in any order and repeated, on the kept statement and on one prepared for a read
+  // inside its own rows; the refusals keep their texts on every run.
+  const std::string sql = "SELECT $3 || $1 || $2 || $1 AS v";
+  for (int volta = 0; volta < 3; ++volta) {
+    EXPECT_EQ(valores(sql, {"a", "b", "c"}), "caba");
+    EXPECT_EQ(valores(sql, {"x", "y", "z"}), "zxyx");
+    std::string dentro;
+    banco.percorrer(sql, Json::array({"1", "2", "3"}), [&](const Linha& l) {
+      dentro = std::string(l.texto(0)) + "/" + valores(sql, {"p", "q", "r"});
+    });
+    EXPECT_EQ(dentro, "3121/rpqp");
+  }
+  struct Recusa {
+    std::string sql;
+    Json args;
+    std::string texto;
+  };
+  const std::vector<Recusa> recusas = {
+      {sql, {"a", "b"}, "valor ausente para o parâmetro $3."},
+      {"SELECT ? AS v", {"a"}, "parâmetro SQL sem número."},
+      {"SELECT $x AS v", {"a"}, "parâmetro SQL inválido: $x"},
+      {"SELECT $0 AS v", {"a"}, "valor ausente para o parâmetro $0."},
+  };
+  for (int volta = 0; volta < 2; ++volta)
+    for (const auto& r : recusas) {
+      try {
+        banco.consultar(r.sql, r.args);
+        ADD_FAILURE() << r.sql << ": aceito";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(r.texto), std::string::npos) << r.sql << ": " << e.what();
+      }
+    }
+  EXPECT_EQ(valores(sql, {"a", "b", "c"}), "caba");
+}

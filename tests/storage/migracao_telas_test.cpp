@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "arquivo_de_versao.h"
 #include "pasta_temporaria.h"
 #include "storage/banco.h"
 #include "storage/cripto.h"
@@ -16,42 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void sql_no_arquivo(const fs::path& arquivo, const std::string& texto) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(texto_do_caminho(arquivo).c_str(), &db), SQLITE_OK);
-  char* erro = nullptr;
-  const int rc = sqlite3_exec(db, texto.c_str(), nullptr, nullptr, &erro);
-  const std::string msg = erro ? erro : "";
-  sqlite3_free(erro);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << msg;
-}
-
 // A file as the version before screens left it: the ledger up to `versao`, a plan and a
 // client on it.
 void arquivo_antes_das_telas(const fs::path& arquivo, long long versao) {
-  sql_no_arquivo(arquivo,
-      "CREATE TABLE _schema_migrations (version BIGINT PRIMARY KEY, description TEXT NOT NULL, installed_on "
-      "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, checksum BLOB NOT NULL, "
-      "execution_time BIGINT NOT NULL)");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(texto_do_caminho(arquivo).c_str(), &db), SQLITE_OK);
-  for (const auto& m : migracoes()) {
-    if (m.versao > versao) break;
-    ASSERT_EQ(sqlite3_exec(db, m.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                       "VALUES (?1, ?2, 1, ?3, 5)",
-                       -1, &st, nullptr);
-    const std::string digesto = sha384(m.sql);
-    sqlite3_bind_int64(st, 1, m.versao);
-    sqlite3_bind_text(st, 2, m.descricao, -1, SQLITE_STATIC);
-    sqlite3_bind_blob(st, 3, digesto.data(), static_cast<int>(digesto.size()), SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
+  migrado_ate(arquivo, versao);
   sql_no_arquivo(arquivo,
       "INSERT INTO fornecedores (nome, custo) VALUES ('Painel', 15);"
       "INSERT INTO planos (nome, valor) VALUES ('Completo', 40);"
@@ -61,26 +30,9 @@ void arquivo_antes_das_telas(const fs::path& arquivo, long long versao) {
 }  // namespace
 
 TEST(MigracaoTelas, VersoesAnterioresEBackupsDelasAbremComUmaTelaPorCliente) {
-  struct Caso {
-    std::string nome;
-    std::function<void(const fs::path& dados)> preparar;
-  };
-  long long telas = 0;
-  for (const auto& m : migracoes())
-    if (std::string(m.descricao) == "telas e créditos") telas = m.versao;
+  const long long telas = versao_da_migracao("telas e créditos");
   ASSERT_GT(telas, 1);
-  std::vector<Caso> casos;
-  for (long long v = 1; v < telas; ++v) {
-    casos.push_back({"arquivo da versão " + std::to_string(v),
-                     [v](const fs::path& d) { arquivo_antes_das_telas(d / "vencora.db", v); }});
-    casos.push_back({"backup da versão " + std::to_string(v), [v](const fs::path& d) {
-                       { Banco atual(d / "vencora.db", [](const std::string&) {}); atual.abrir(); }
-                       PastaTemporaria fora;
-                       arquivo_antes_das_telas(fora / "backup.db", v);
-                       preparar_restauracao(fora / "backup.db", d);
-                       aplicar_restauracao_pendente(d, [](const std::string&) {});
-                     }});
-  }
+  const auto casos = versoes_anteriores(telas, arquivo_antes_das_telas);
   for (const auto& c : casos) {
     PastaTemporaria d;
     c.preparar(d.caminho);

@@ -61,7 +61,8 @@ const Json kLedgerAtual = Json::parse(
         {"version":4,"description":"origem e histórico da situação","success":1},
         {"version":5,"description":"telas e créditos","success":1},
         {"version":6,"description":"boas-vindas no histórico de avisos","success":1},
-        {"version":7,"description":"dados de acesso","success":1},
+        {"version":7,"description":"dados de acesso, testes e painel do fornecedor","success":1},
+
         {"version":8,"description":"mensalidade a partir da próxima renovação","success":1}])");
 
 // One past the last migration this program knows.

@@ -167,7 +167,11 @@ TEST_F(SomasDoFaturamento, OrcamentoComumAsVistas) {
   muitos(6000, 2024);
   Vistas vistas(kLinhaEmTexto, 64 << 10);
   int calculos = 0;
-  const auto indicador = [&] { return vistas.indicadores.resposta(b(), "k", [&] { return std::to_string(++calculos); }); };
+  const auto indicador = [&] {
+    return vistas.indicadores.resposta(b(), "k", "2025-03-10", [&] {
+      return IndicadoresGuardados::Calculo{std::to_string(++calculos), nullptr};
+    });
+  };
   EXPECT_EQ(indicador(), "1");
   EXPECT_EQ(indicador(), "1");
   EXPECT_EQ(vistas.indicadores.guardadas(), 1u);
@@ -175,4 +179,25 @@ TEST_F(SomasDoFaturamento, OrcamentoComumAsVistas) {
   EXPECT_EQ(vistas.indicadores.guardadas(), 0u);
   EXPECT_EQ(vistas.faturamento.periodos_guardados(), 1u);
   EXPECT_EQ(indicador(), "2");
+}
+
+// The indicators' client sets count in the same budget: a large one pushes out the one
+// used before it, which is then worked out again.
+TEST_F(SomasDoFaturamento, ConjuntosDosIndicadoresNoOrcamento) {
+  Vistas vistas(kLinhaEmTexto, 64 << 10);
+  int calculos = 0;
+  const auto conjunto = [&](const std::string& chave) {
+    return vistas.indicadores.clientes(b(), chave, [&] {
+      ++calculos;
+      return std::vector<int64_t>(6000, 1);  // some 48 KB
+    });
+  };
+  EXPECT_EQ(conjunto("perdidos|2025-02")->size(), 6000u);
+  conjunto("perdidos|2025-02");
+  EXPECT_EQ(calculos, 1);
+  conjunto("recuperados|2025-02");
+  EXPECT_EQ(calculos, 2);
+  EXPECT_LE(vistas.orcamento.total(), size_t{64} << 10);
+  conjunto("perdidos|2025-02");  // let go for the other: worked out again
+  EXPECT_EQ(calculos, 3);
 }

@@ -7,7 +7,7 @@ import { useRetorno } from '../shell/retorno';
 export interface AvisoEnviado {
   data: string;
   hora: string;
-  tipo: 'antes' | 'hoje' | 'vencido' | 'agradecimento' | 'promessa' | 'boas_vindas';
+  tipo: 'antes' | 'hoje' | 'vencido' | 'agradecimento' | 'promessa' | 'boas_vindas' | 'fim_teste';
   etapa: string | null;
   vencimento: string | null;
   modo: string;
@@ -26,6 +26,7 @@ const ROTULOS: Record<AvisoEnviado['tipo'], string> = {
   agradecimento: 'Agradecimento',
   promessa: 'Promessa de pagamento',
   boas_vindas: 'Boas-vindas',
+  fim_teste: 'Fim do teste',
 };
 
 const LOTE = 20;

@@ -27,6 +27,8 @@ export interface DadosFormulario {
   cliente: Cliente | null;
   origens: string[];
   indicado_por: Indicador | null; // of the client edited
+  agora: string; // "AAAA-MM-DD HH:MM"
+  duracoes_teste: { horas: number; rotulo: string; ate: string }[]; // each trial length's end from now
 }
 
 
@@ -74,6 +76,8 @@ function valoresIniciais(d: DadosFormulario): ValoresCliente {
 
 export interface PropsFormularioCliente {
   id?: number;
+  // A trial that became a client: its data, a new client's first due date and payment.
+  converter?: boolean;
   aoFechar: () => void;
 }
 
@@ -82,8 +86,11 @@ const textoPlano = (p?: Plano) =>
   p && `${p.nome} · ${formatar_moeda(p.valor)} · ${rotulo_ciclo(p.ciclo_tipo, p.ciclo_qtd).toLowerCase()}`;
 const textoFornecedor = (f?: Fornecedor) => f && `${f.nome} · custo ${formatar_moeda(f.custo)}`;
 
-export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
-  const novo = id == null;
+export function FormularioCliente({ id, converter = false, aoFechar }: PropsFormularioCliente) {
+  // A conversion is saved as a new client is: first due date from today, first payment.
+  const novo = id == null || converter;
+  // The trial's end chosen in the form: "" for none (a client), else "AAAA-MM-DD HH:MM".
+  const [testeAte, setTesteAte] = useState('');
   const [dados, setDados] = useState<DadosFormulario | null>(null);
   const [v, setV] = useState<ValoresCliente | null>(null);
   const [pagou, setPagou] = useState(true);
@@ -118,7 +125,9 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
     () => invocar('formulario_cliente', id == null ? {} : { id }),
     (d) => {
       setDados(d);
-      setV(valoresIniciais(d));
+      const iniciais = valoresIniciais(d);
+      setV(converter ? { ...iniciais, vencimento: d.vencimento, situacao: 'ativo' } : iniciais);
+      setTesteAte(converter ? '' : (d.cliente?.teste_ate ?? ''));
       setTextoTelas(String(d.cliente?.telas ?? 1));
       setForma(d.forma);
       setIndicador(d.indicado_por);
@@ -128,7 +137,10 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
   );
 
   if (!dados || !v) return null;
-  const titulo = novo ? 'Novo cliente' : 'Editar cliente';
+  const titulo = converter ? 'Virou cliente' : id == null ? 'Novo cliente' : 'Editar cliente';
+  // A trial's form: no first payment, its due date is its end's day.
+  const emTeste = testeAte !== '';
+  const testeGuardado = converter ? null : (dados.cliente?.teste_ate ?? null);
 
   const mudar = (parcial: Partial<ValoresCliente>) => setV((atual) => (atual ? { ...atual, ...parcial } : atual));
   // A new client's first due date follows the cycle; an edited client's never moves here.
@@ -227,28 +239,37 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
         indicado_por: indicador?.id ?? null,
         ...(comTelas ? { telas } : {}),
       };
+      const doTeste = emTeste ? { teste_ate: testeAte, vencimento: testeAte.slice(0, 10) } : {};
       let cadastrado = 0;
       const valoresAcesso = acesso.alterados();
       const gravarAcesso = (idCliente: number) =>
         Object.keys(valoresAcesso).length > 0 ? invocar('gravar_acesso', { id: idCliente, valores: valoresAcesso }) : null;
-      const ok = novo
+      const ok = converter
         ? await executar_e_avisar(async () => {
-            cadastrado = (await invocar('cadastrar_cliente', { ...campos, primeiro_pagamento: pagou, forma })).id;
+            cadastrado = (await invocar('converter_teste', { ...campos, id: id!, primeiro_pagamento: pagou, forma })).id;
             await gravarAcesso(cadastrado);
-          }, 'Cliente cadastrado.')
-        : await executar_e_avisar(async () => {
-            await invocar('atualizar_cliente', {
-              ...campos,
-              id,
-              situacao: v.situacao,
-              ...(adiar && original ? { valor: original.valor, nova_mensalidade: v.valor } : {}),
-            });
-            await gravarAcesso(id);
-          }, 'Cliente atualizado.');
+          }, 'Agora é cliente.')
+        : novo
+          ? await executar_e_avisar(async () => {
+              cadastrado = (
+                await invocar('cadastrar_cliente', { ...campos, ...doTeste, primeiro_pagamento: pagou && !emTeste, forma })
+              ).id;
+              await gravarAcesso(cadastrado);
+            }, emTeste ? 'Teste cadastrado.' : 'Cliente cadastrado.')
+          : await executar_e_avisar(async () => {
+              await invocar('atualizar_cliente', {
+                ...campos,
+                ...doTeste,
+                id: id!,
+                situacao: v.situacao,
+                ...(adiar && original ? { valor: original.valor, nova_mensalidade: v.valor } : {}),
+              });
+              await gravarAcesso(id!);
+            }, 'Cliente atualizado.');
       if (ok) {
         recarregar();
         aoFechar();
-        if (novo && cfg.boas_vindas_ativa === '1') oferecerBoasVindas(cadastrado, v.nome.trim());
+        if (novo && !emTeste && cfg.boas_vindas_ativa === '1') oferecerBoasVindas(cadastrado, v.nome.trim());
       }
     });
   };
@@ -264,7 +285,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             Cancelar
           </button>
           <button type="submit" form="formulario-cliente" className="btn-primario" disabled={salvando}>
-            {novo ? 'Cadastrar cliente' : 'Salvar alterações'}
+            {converter ? 'Salvar como cliente' : novo ? (emTeste ? 'Cadastrar teste' : 'Cadastrar cliente') : 'Salvar alterações'}
           </button>
         </>
       }
@@ -321,6 +342,10 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
           </CampoRotulado>
         </div>
 
+        {!converter && (id == null || testeGuardado != null) && (
+          <CampoTeste duracoes={dados.duracoes_teste} guardado={testeGuardado} valor={testeAte} aoMudar={setTesteAte} />
+        )}
+
         <div className="rounded-lg border border-slate-200 bg-slate-50 p-4">
           <div className="titulo-secao mb-3">Plano e cobrança</div>
           <div className="grid grid-cols-6 gap-3">
@@ -370,9 +395,11 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
                 }
               />
             </div>
-            <CampoRotulado className="col-span-3" rotulo={novo ? 'Primeiro vencimento *' : 'Próximo vencimento *'}>
-              <CampoData name="vencimento" required valor={v.vencimento} aoMudar={(vencimento) => mudar({ vencimento })} />
-            </CampoRotulado>
+            {!emTeste && (
+              <CampoRotulado className="col-span-3" rotulo={novo ? 'Primeiro vencimento *' : 'Próximo vencimento *'}>
+                <CampoData name="vencimento" required valor={v.vencimento} aoMudar={(vencimento) => mudar({ vencimento })} />
+              </CampoRotulado>
+            )}
             {comTelas && (
               <CampoRotulado
                 className="col-span-2"
@@ -406,7 +433,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             </label>
           )}
 
-          {novo && (
+          {novo && !emTeste && (
             <div className="mt-3 rounded-md border border-slate-200 bg-white px-3 py-2.5">
               <div className="flex flex-wrap items-center gap-3">
                 <label className="flex items-center gap-2 font-medium text-slate-700">
@@ -451,7 +478,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
         )}
 
         <div className="grid grid-cols-6 gap-3">
-          {!novo && (
+          {!novo && !emTeste && (
             <CampoRotulado className="col-span-2" rotulo="Situação">
               <select
                 className="campo"
@@ -466,7 +493,7 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
             </CampoRotulado>
           )}
           <CampoRotulado
-            className={novo ? 'col-span-6' : 'col-span-4'}
+            className={novo || emTeste ? 'col-span-6' : 'col-span-4'}
             rotulo="Observações"
             dica="Usuário de acesso, endereço, combinados…"
           >
@@ -482,6 +509,45 @@ export function FormularioCliente({ id, aoFechar }: PropsFormularioCliente) {
 
       </form>
     </Modal>
+  );
+}
+
+// A trial line: none, or one of the lengths offered from now; a trial being edited keeps
+// its end unless another length is chosen.
+function CampoTeste({
+  duracoes,
+  guardado,
+  valor,
+  aoMudar,
+}: {
+  duracoes: DadosFormulario['duracoes_teste'];
+  guardado: string | null;
+  valor: string;
+  aoMudar: (ate: string) => void;
+}) {
+  const fim = (ate: string) => `${formatar_data(ate.slice(0, 10))} às ${ate.slice(11)}`;
+  return (
+    <div className="flex flex-wrap items-center gap-3 rounded-lg border border-violet-200 bg-violet-50 px-4 py-2.5">
+      <label htmlFor="teste-ate" className="font-medium text-violet-900">
+        Linha de teste
+      </label>
+      <select id="teste-ate" name="teste_ate" className="campo w-auto py-1" value={valor} onChange={(e) => aoMudar(e.target.value)}>
+        {guardado == null ? (
+          <option value="">Não: é um cliente</option>
+        ) : (
+          <option value={guardado}>Até {fim(guardado)}</option>
+        )}
+        {duracoes.map((d) => (
+          <option key={d.horas} value={d.ate}>
+            {d.rotulo}
+            {guardado == null ? '' : ' a partir de agora'} (até {fim(d.ate)})
+          </option>
+        ))}
+      </select>
+      <span className="text-xs text-violet-800">
+        {valor !== '' ? 'Fica fora da receita, dos avisos e das cobranças até virar cliente.' : ''}
+      </span>
+    </div>
   );
 }
 

@@ -11,6 +11,7 @@ import { opcao_ligada } from '../shell/opcoes';
 import { useRetorno } from '../shell/retorno';
 import { useClientes } from './acoes';
 import { AvisosEnviados } from './AvisosEnviados';
+import { TarefasFeitas } from './TarefasFeitas';
 import { acesso_ligado, DadosAcessoDoCliente } from './DadosAcesso';
 import { DialogoPromessa } from './DialogoPromessa';
 import { BotaoPix } from './Pix';
@@ -283,6 +284,7 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         </div>
       )}
       <AvisosEnviados id={c.id} versao={versao} />
+      <TarefasFeitas id={c.id} versao={versao} />
       {promessa && <DialogoPromessa cliente={c} aoFechar={() => setPromessa(false)} />}
     </Modal>
   );

@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { invocar } from '../lib/ponte';
-import { enviar_aviso } from '../lib/whatsapp';
+import { enviar_aviso, enviar_fim_do_teste } from '../lib/whatsapp';
 import { useAplicacao } from '../shell/contexto';
 import { useRetorno } from '../shell/retorno';
 import { ContextoClientes, type AcoesClientes, type DialogoCliente } from './acoes';
@@ -43,6 +43,15 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
       historico: (id) => setDialogo({ tipo: 'historico', id }),
       renovar: (id) => setDialogo({ tipo: 'renovar', id }),
       reativar: (id) => setDialogo({ tipo: 'reativar', id }),
+      virouCliente: (id) => setDialogo({ tipo: 'converter', id }),
+      fimDoTeste: async (c: ClienteRef) => {
+        let aviso: string | null = null;
+        const ok = await executar_e_avisar(async () => {
+          aviso = (await enviar_fim_do_teste(c.id, perguntarMarcadores)).aviso;
+        });
+        if (ok && aviso) avisar(aviso);
+        return ok;
+      },
       pausar: (c: ClienteRef) =>
         mudarSituacao(
           {
@@ -106,6 +115,9 @@ export function ProvedorClientes({ children }: { children: ReactNode }) {
     <ContextoClientes.Provider value={acoes}>
       {children}
       {dialogo?.tipo === 'form' && <FormularioCliente key={dialogo.id ?? 'novo'} id={dialogo.id} aoFechar={fechar} />}
+      {dialogo?.tipo === 'converter' && dialogo.id != null && (
+        <FormularioCliente key={'converter' + dialogo.id} id={dialogo.id} converter aoFechar={fechar} />
+      )}
       {dialogo?.tipo === 'historico' && dialogo.id != null && (
         <PainelCliente key={dialogo.id} id={dialogo.id} aoFechar={fechar} />
       )}

@@ -9,6 +9,10 @@ export interface AcoesClientes {
   historico: (id: number) => void;
   renovar: (id: number) => void;
   reativar: (id: number) => void;
+  // A trial that became a client: the form as for a new one, with its first payment.
+  virouCliente: (id: number) => void;
+  // Hands the "Fim do teste" message to WhatsApp; true when handed over.
+  fimDoTeste: (cliente: ClienteRef) => Promise<boolean>;
   // Each gives true when the client was changed.
   pausar: (cliente: ClienteRef) => Promise<boolean>;
   cancelar: (cliente: ClienteRef) => Promise<boolean>;
@@ -18,7 +22,7 @@ export interface AcoesClientes {
   whatsapp: (cliente: ClienteRef) => Promise<boolean | null>;
 }
 
-export type TipoDialogoCliente = 'form' | 'renovar' | 'historico' | 'reativar';
+export type TipoDialogoCliente = 'form' | 'renovar' | 'historico' | 'reativar' | 'converter';
 
 export interface DialogoCliente {
   tipo: TipoDialogoCliente;

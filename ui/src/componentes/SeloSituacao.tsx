@@ -7,6 +7,12 @@ export interface ClienteComSituacao {
   rotulo_promessa?: string; // "Promessa para 12/03", "Promessa não cumprida": only with a promise
 }
 
+// A trial's states, beside the clients' ones.
+const CORES_TESTE: Readonly<Record<string, string>> = {
+  teste: 'bg-violet-50 text-violet-700 ring-violet-200',
+  teste_acabou: 'bg-violet-100 text-violet-800 ring-violet-300',
+};
+
 // `compacto`: a line's height, to sit under another text in a dense row.
 export function SeloSituacao({ cliente, compacto = false }: { cliente: ClienteComSituacao; compacto?: boolean }) {
   const { estado, rotulo } = cliente.situacao_vencimento;
@@ -15,7 +21,7 @@ export function SeloSituacao({ cliente, compacto = false }: { cliente: ClienteCo
       className={`inline-flex items-center rounded-full px-2 text-xs font-medium whitespace-nowrap ring-1 ring-inset ${
         compacto ? 'py-0 leading-4' : 'py-0.5'
       } ${
-        cores_situacao[estado] ?? cores_situacao.pausado
+        cores_situacao[estado] ?? CORES_TESTE[estado] ?? cores_situacao.pausado
       }`}
     >
       {rotulo}

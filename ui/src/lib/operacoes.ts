@@ -23,6 +23,7 @@ import type { Copia } from '../pages/configuracoes/CopiasDeRestauracao';
 import type { ExtratoImportado, ResultadoConciliacao, RevisaoExtrato } from '../pages/extratos/tipos';
 import type { BackupEscolhido } from '../pages/configuracoes/SecaoBackup';
 import type { Pagamento as PagamentoDoPeriodo, Relatorio } from '../pages/faturamento/tipos';
+import type { TarefaFeita, TarefasPainel, TipoTarefa } from '../pages/painel_fornecedor/tipos';
 import type { Indicadores } from '../pages/indicadores/tipos';
 import type { ResumoPainel } from '../pages/painel/tipos';
 import type { Configuracoes, Empresa } from '../shell/contexto';
@@ -57,7 +58,7 @@ type CamposCliente = Pick<
   | 'origem'
   | 'indicado_por'
 > &
-  Partial<Pick<Cliente, 'telas'>>;
+  Partial<Pick<Cliente, 'telas' | 'teste_ate'>>;
 export type ValoresCliente = CamposCliente & { situacao: SituacaoCliente };
 type CamposPlano = Pick<Plano, 'nome' | 'valor' | 'ciclo_tipo' | 'ciclo_qtd' | 'fornecedor_id' | 'descricao'> & {
   por_tela?: boolean;
@@ -74,6 +75,8 @@ interface EscolhasDaLista {
   limite: number;
   origem?: string | null; // "": clients without one
   indicado_por?: number | null;
+  grupo?: string | null; // with `mes`: the clients behind a bar of the indicators page
+  mes?: string | null;
 }
 type EscolhasDaListaToda = EscolhasDaLista & ArgumentosMaisFiltros;
 // What a saved view keeps of the list's choices: only those that choose something.
@@ -177,6 +180,11 @@ export const operacoes = {
     CamposCliente & PorId & { situacao: SituacaoCliente; nova_mensalidade?: number | null },
     null
   >(),
+  // A trial that became a client, with its first payment as a new client's.
+  converter_teste: op<
+    Omit<CamposCliente, 'teste_ate'> & PorId & { primeiro_pagamento: boolean; forma: string },
+    { id: number; pagamento: number | null }
+  >(),
   painel_cliente: op<PorId & { limite: number }, DadosPainel | null>(),
   listar_pagamentos_do_cliente: op<PorId, Pagamento[]>(),
   buscar_pagamento: op<PorId, Pagamento | null>(),
@@ -259,6 +267,9 @@ export const operacoes = {
   enviar_boas_vindas: op<Envio, Entrega>(),
   registrar_boas_vindas: op<PorId, null>(),
   modelo_boas_vindas: op<Nada, { padrao: string }>(),
+  enviar_fim_do_teste: op<Envio, Entrega>(),
+  registrar_fim_do_teste: op<PorId, null>(),
+  modelo_fim_do_teste: op<Nada, { padrao: string; com_testes: boolean }>(), // com_testes: some trial was ever given
   modelo_dados_acesso: op<Nada, { padrao: string }>(),
   previa_dados_acesso: op<{ modelo: string }, string>(),
   mensagem_dados_acesso: op<PorId, { texto: string; modo: string; pode_avisar: boolean; marcadores_desconhecidos: string[] }>(),
@@ -283,6 +294,9 @@ export const operacoes = {
   >(),
   exportar_faturamento: op<{ ano: number; mes: number }, Salvo>(),
   indicadores: op<{ inicio?: string; fim?: string }, Indicadores>(), // without a period: this month
+  tarefas_painel: op<Nada, TarefasPainel>(),
+  concluir_tarefa: op<{ cliente: number; tipo: TipoTarefa }, null>(),
+  tarefas_feitas: op<PorId & { limite?: number }, { tarefas: TarefaFeita[] }>(),
 
   // Spreadsheets
   escolher_planilha_clientes: op<Nada, PlanilhaEscolhida | null>(),

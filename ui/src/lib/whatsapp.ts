@@ -108,7 +108,7 @@ export type PerguntaMarcadores = (marcadores: string[], modelo: string) => Promi
 // runs `depoisDeCopiar` (a failed copy throws before it, so nothing is recorded). A
 // template with unknown markers is sent only when `perguntar` says so.
 export async function entregar(
-  operacao: 'enviar_aviso' | 'enviar_agradecimento' | 'enviar_boas_vindas' | 'enviar_dados_acesso',
+  operacao: 'enviar_aviso' | 'enviar_agradecimento' | 'enviar_boas_vindas' | 'enviar_fim_do_teste' | 'enviar_dados_acesso',
   args: { id: number },
   depoisDeCopiar?: () => Promise<unknown>,
   perguntar?: PerguntaMarcadores,
@@ -144,6 +144,11 @@ export function enviar_agradecimento(idPagamento: number, perguntar?: PerguntaMa
 // The welcome of a client just registered; once copied by the page it goes to the history.
 export function enviar_boas_vindas(id: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
   return entregar('enviar_boas_vindas', { id }, () => invocar('registrar_boas_vindas', { id }), perguntar);
+}
+
+// The end of a trial; once copied by the page it goes to the history.
+export function enviar_fim_do_teste(id: number, perguntar?: PerguntaMarcadores): Promise<ResultadoEntrega> {
+  return entregar('enviar_fim_do_teste', { id }, () => invocar('registrar_fim_do_teste', { id }), perguntar);
 }
 
 // A client's access data; kept in no history.

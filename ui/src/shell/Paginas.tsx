@@ -5,6 +5,7 @@ import { Clientes } from '../pages/clientes/Clientes';
 import { Cobrancas } from '../pages/cobrancas/Cobrancas';
 import { Planos } from '../pages/planos/Planos';
 import { Fornecedores } from '../pages/fornecedores/Fornecedores';
+import { PainelFornecedor } from '../pages/painel_fornecedor/PainelFornecedor';
 import { Faturamento } from '../pages/faturamento/Faturamento';
 
 import { Mensagens } from '../pages/mensagens/Mensagens';
@@ -24,6 +25,7 @@ export function PaginaDaRota({ rota }: { rota: Rota }) {
           planoInicial={rota.planoId}
           origemInicial={rota.origem}
           indicadoPorInicial={rota.indicadoPor}
+          grupoInicial={rota.grupo}
         />
       );
     case 'cobrancas':
@@ -32,6 +34,8 @@ export function PaginaDaRota({ rota }: { rota: Rota }) {
       return <Planos />;
     case 'fornecedores':
       return <Fornecedores />;
+    case 'painel_fornecedor':
+      return <PainelFornecedor />;
     case 'faturamento':
       return <Faturamento mesInicial={rota.mes} />;
     case 'indicadores':

@@ -9,7 +9,14 @@ export type Pagina =
   | 'faturamento'
   | 'indicadores'
   | 'mensagens'
-  | 'configuracoes';
+  | 'configuracoes'
+  | 'painel_fornecedor';
+
+export interface GrupoDeClientes {
+  tipo: 'criados' | 'ativos' | 'perdidos' | 'recuperados' | 'novos';
+  mes: string;
+  rotulo: string;
+}
 
 export interface Rota {
   pagina: Pagina;
@@ -19,6 +26,9 @@ export interface Rota {
   // The client list's origin ("" = none) and referrer choices.
   origem?: string;
   indicadoPor?: { id: number; nome: string };
+  // The clients behind a bar of the indicators page (lista_clientes' grupo and mes), and
+  // the chip's text naming them.
+  grupo?: GrupoDeClientes;
   // A month (AAAA-MM) the revenue page opens on.
   mes?: string;
   // The template the message editor opens on: a kind, a step's key or "boas_vindas".

@@ -10,6 +10,7 @@ export function cria_nova_pagina(atual: Rota, nova: Rota): boolean {
     (atual.filtro ?? null) !== (nova.filtro ?? null) ||
     (atual.planoId ?? null) !== (nova.planoId ?? null) ||
     (atual.origem ?? null) !== (nova.origem ?? null) ||
-    (atual.indicadoPor?.id ?? null) !== (nova.indicadoPor?.id ?? null)
+    (atual.indicadoPor?.id ?? null) !== (nova.indicadoPor?.id ?? null) ||
+    (atual.grupo ? atual.grupo.tipo + atual.grupo.mes : null) !== (nova.grupo ? nova.grupo.tipo + nova.grupo.mes : null)
   );
 }

@@ -69,6 +69,7 @@ export function PaginaCadastro<T extends Cadastro>({
   linha,
   rodape,
   formulario,
+  acoes,
 }: {
   titulo: string;
   subtitulo: string;
@@ -81,6 +82,7 @@ export function PaginaCadastro<T extends Cadastro>({
   linha: (item: T) => ReactNode; // the row's cells
   rodape?: ReactNode; // a note under the table
   formulario: ReactNode;
+  acoes?: ReactNode; // header buttons before the new row's
 }) {
   return (
     <>
@@ -88,10 +90,13 @@ export function PaginaCadastro<T extends Cadastro>({
         titulo={titulo}
         subtitulo={subtitulo}
         acoes={
-          <button type="button" className="btn-primario" onClick={aoNovo}>
-            <Plus size={16} />
-            {rotuloNovo}
-          </button>
+          <>
+            {acoes}
+            <button type="button" className="btn-primario" onClick={aoNovo}>
+              <Plus size={16} />
+              {rotuloNovo}
+            </button>
+          </>
         }
       />
       <div className="px-8 py-6">

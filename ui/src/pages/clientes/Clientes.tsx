@@ -5,7 +5,7 @@ import { useClientes } from '../../clientes/acoes';
 import { usePlanosEFornecedores } from '../cadastros/leitura';
 import { invocar } from '../../lib/ponte';
 import { origens_da_configuracao, rotulo_origem } from '../../lib/origens';
-import { useAplicacao } from '../../shell/contexto';
+import { useAplicacao, type GrupoDeClientes } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { FILTROS, ORDENS, type FiltroId, type OrdemId, type ResultadoLista } from './escolhas';
@@ -53,9 +53,10 @@ export interface PropsClientes {
   planoInicial?: number;
   origemInicial?: string;
   indicadoPorInicial?: { id: number; nome: string };
+  grupoInicial?: GrupoDeClientes;
 }
 
-export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoPorInicial }: PropsClientes) {
+export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoPorInicial, grupoInicial }: PropsClientes) {
   const { versao, cfg } = useAplicacao();
   const { avisar, executar_e_avisar, erro_nao_tratado } = useRetorno();
   const acoes = useClientes();
@@ -83,6 +84,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
   // null: any origin; "": clients without one.
   const [origem, setOrigem] = useState<string | null>(origemInicial ?? null);
   const [indicadoPor, setIndicadoPor] = useState(indicadoPorInicial ?? null);
+  const [grupo, setGrupo] = useState(grupoInicial ?? null);
   const origens = origens_da_configuracao(cfg);
   const [busca, setBusca] = useState('');
   const [mais, setMais] = useState<MaisFiltros>(SEM_MAIS_FILTROS);
@@ -105,7 +107,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
   const { fornecedores } = cadastros;
 
   // Answers to earlier keystrokes may arrive late: only the newest request is shown.
-  const consulta = JSON.stringify([filtro, plano, fornecedor, origem, indicadoPor?.id, busca, ordemEscolhida, argsMais]);
+  const consulta = JSON.stringify([filtro, plano, fornecedor, origem, indicadoPor?.id, grupo, busca, ordemEscolhida, argsMais]);
   useLeitura(
     () =>
       invocar('lista_clientes', {
@@ -114,6 +116,8 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
         fornecedor_id: fornecedor,
         origem,
         indicado_por: indicadoPor?.id ?? null,
+        grupo: grupo?.tipo ?? null,
+        mes: grupo?.mes ?? null,
         busca,
         ordem: ordemEscolhida,
         limite,
@@ -128,7 +132,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
       setLista(r);
     },
     erro_nao_tratado,
-    [versao, filtro, plano, fornecedor, origem, indicadoPor, busca, ordemEscolhida, limite, mais, erro_nao_tratado],
+    [versao, filtro, plano, fornecedor, origem, indicadoPor, grupo, busca, ordemEscolhida, limite, mais, erro_nao_tratado],
   );
 
   // A choice shows the list from its first part again.
@@ -226,6 +230,8 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
     fornecedor_id: fornecedor,
     origem,
     indicado_por: indicadoPor?.id ?? null,
+    grupo: grupo?.tipo ?? null,
+    mes: grupo?.mes ?? null,
     busca,
     ordem: ordemEscolhida,
     ...argsMais,
@@ -242,7 +248,13 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
     });
     if (ok && salvo) avisar(`${(salvo as { quantidade: number }).quantidade} cliente(s) exportado(s).`);
   };
-  const salvas: EscolhasSalvas = { ...escolhasDaLista, ordem: undefined, indicado_por: undefined } as EscolhasSalvas;
+  const salvas: EscolhasSalvas = {
+    ...escolhasDaLista,
+    ordem: undefined,
+    indicado_por: undefined,
+    grupo: undefined,
+    mes: undefined,
+  } as EscolhasSalvas;
   // A saved view replaces every choice; a plan or supplier deleted since is left out.
   const aplicarSalvas = (e: EscolhasSalvas) => {
     setFiltro((e.filtro as FiltroId | undefined) ?? 'ativos');
@@ -250,6 +262,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
     setFornecedor(fornecedores.some((f) => f.id === e.fornecedor_id) ? (e.fornecedor_id ?? null) : null);
     setOrigem(e.origem ?? null);
     setIndicadoPor(null);
+    setGrupo(null);
     setBusca(e.busca ?? '');
     const m = mais_filtros_de(e);
     setMais(m);
@@ -301,7 +314,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
           {/* The order goes beside the chips, where a narrow window leaves room, so the
               filters take no line of their own and more rows stay in sight. */}
           <div className="flex flex-wrap items-center gap-1.5">
-            {FILTROS.map((f) => {
+            {FILTROS.filter((f) => f.id !== 'testes' || lista.contagens.testes != null).map((f) => {
               const escolhido = f.id === filtro;
               return (
                 <button
@@ -439,6 +452,25 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
                 </button>
               </span>
             )}
+            {grupo && (
+              <span
+                className="inline-flex max-w-72 items-center gap-1 rounded-full border border-marca-600 bg-marca-50 py-0.5 pr-1 pl-2.5 text-xs font-medium text-marca-700"
+                data-grupo
+              >
+                <span className="truncate" title={grupo.rotulo}>
+                  {grupo.rotulo}
+                </span>
+                <button
+                  type="button"
+                  className="rounded-full p-0.5 hover:bg-slate-200"
+                  title="Tirar este filtro"
+                  aria-label={'Tirar o filtro: ' + grupo.rotulo}
+                  onClick={() => escolher(setGrupo)(null)}
+                >
+                  <X size={12} />
+                </button>
+              </span>
+            )}
           </div>
 
           {vendoMais && <PainelMaisFiltros valor={mais} aoMudar={escolher(setMais)} />}
@@ -465,7 +497,7 @@ export function Clientes({ filtroInicial, planoInicial, origemInicial, indicadoP
               ordem={ordem}
               escolherOrdem={escolherOrdem}
               acoes={acoes}
-              selecionar={() => setSelecionando(true)}
+              selecionar={filtro === 'testes' ? undefined : () => setSelecionando(true)}
               {...(selecionando && {
                 selecionados: selecao.selecionados,
                 marcar: selecao.marcar,

@@ -1,5 +1,5 @@
 import { memo } from 'react';
-import { Ban, CalendarClock, Clock, Pause, Pencil, Play, Trash2 } from 'lucide-react';
+import { Ban, CalendarClock, Clock, MessageCircle, Pause, Pencil, Play, Trash2, UserCheck } from 'lucide-react';
 import { Cortado, MenuOpcoes, Quantia, SeloSituacao } from '../../componentes';
 import type { AcoesClientes } from '../../clientes/acoes';
 import { BotaoRenovar, BotaoWhatsApp } from '../../clientes/BotoesDaLinha';
@@ -113,7 +113,27 @@ function Linha({ c, acoes, marcado, marcar }: PropsLinha) {
       {/* The buttons act on the client; a click here never opens its panel. */}
       <td onClick={(e) => e.stopPropagation()}>
         <div className="flex items-center justify-end gap-1">
-          {c.situacao === 'ativo' ? (
+          {c.teste_ate != null ? (
+            <>
+              {c.situacao_vencimento.estado === ('teste_acabou' as string) && (
+                <button
+                  type="button"
+                  className="btn-secundario px-2.5 py-1 text-xs"
+                  title="Enviar a mensagem de fim do teste pelo WhatsApp"
+                  aria-label="Fim do teste"
+                  onClick={() => void acoes.fimDoTeste(c)}
+                >
+                  <MessageCircle size={14} />
+                  {/* In a narrow table only the icon: the name keeps its room. */}
+                  <span className={SO_LARGO}>Fim do teste</span>
+                </button>
+              )}
+              <button type="button" className="btn-primario px-2.5 py-1 text-xs" onClick={() => acoes.virouCliente(c.id)}>
+                <UserCheck size={14} />
+                Virou cliente
+              </button>
+            </>
+          ) : c.situacao === 'ativo' ? (
             <>
               <BotaoWhatsApp
                 acoes={acoes}
@@ -133,8 +153,9 @@ function Linha({ c, acoes, marcado, marcar }: PropsLinha) {
             opcoes={[
               { rotulo: 'Editar', icone: Pencil, acao: () => acoes.editarCliente(c.id) },
               { rotulo: 'Histórico', icone: Clock, acao: () => acoes.historico(c.id) },
-              c.situacao === 'ativo' && { rotulo: 'Pausar', icone: Pause, acao: () => void acoes.pausar(c) },
-              c.situacao !== 'cancelado' && { rotulo: 'Cancelar', icone: Ban, acao: () => void acoes.cancelar(c) },
+              c.teste_ate == null && c.situacao === 'ativo' && { rotulo: 'Pausar', icone: Pause, acao: () => void acoes.pausar(c) },
+              c.teste_ate == null &&
+                c.situacao !== 'cancelado' && { rotulo: 'Cancelar', icone: Ban, acao: () => void acoes.cancelar(c) },
               { rotulo: 'Excluir', icone: Trash2, acao: () => void acoes.excluir(c), perigo: true },
             ]}
           />

@@ -12,7 +12,8 @@ export type FiltroId =
   | 'em_dia'
   | 'pausado'
   | 'cancelado'
-  | 'todos';
+  | 'todos'
+  | 'testes';
 
 export type OrdemId =
   | 'vencimento_asc'
@@ -36,6 +37,8 @@ export const FILTROS: ReadonlyArray<{ id: FiltroId; rotulo: string; cor: string 
   { id: 'pausado', rotulo: 'Pausados', cor: 'bg-slate-400' },
   { id: 'cancelado', rotulo: 'Cancelados', cor: 'bg-slate-300' },
   { id: 'todos', rotulo: 'Todos', cor: 'bg-slate-500' },
+  // Only a business with trials sees this one (the core counts it only then).
+  { id: 'testes', rotulo: 'Testes', cor: 'bg-violet-500' },
 ];
 
 // In the order of the order selector.
@@ -92,6 +95,7 @@ export interface LinhaLista {
   situacao_vencimento: SituacaoVencimento;
   pode_avisar: boolean;
   avisado_hoje: boolean;
+  teste_ate?: string; // only on a trial's row
 }
 
 export interface ResultadoLista {
@@ -99,7 +103,7 @@ export interface ResultadoLista {
   linhas: LinhaLista[];
   com_origem: boolean; // some client has an origin
   quantidade: number;
-  contagens: Record<FiltroId, number>;
+  contagens: Record<Exclude<FiltroId, 'testes'>, number> & { testes?: number };
   total: number;
   soma_valor: number;
   soma_lucro: number;

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { Coins, Power, Trash2, Truck } from 'lucide-react';
+import { Coins, ListChecks, Power, Trash2, Truck } from 'lucide-react';
 import { Cortado, Quantia } from '../../componentes';
 import { invocar } from '../../lib/ponte';
 import { useAplicacao } from '../../shell/contexto';
@@ -11,7 +11,7 @@ import { DialogoCreditos } from './DialogoCreditos';
 import { FormularioFornecedor } from './FormularioFornecedor';
 
 export function Fornecedores() {
-  const { versao } = useAplicacao();
+  const { versao, navegar } = useAplicacao();
   const { erro_nao_tratado } = useRetorno();
   const [fornecedores, setFornecedores] = useState<Fornecedor[] | null>(null);
   const [creditosDe, setCreditosDe] = useState<Fornecedor | null>(null);
@@ -38,6 +38,16 @@ export function Fornecedores() {
       subtitulo="De quem você compra o serviço. O custo é sugerido no cadastro do cliente e entra no lucro."
       rotuloNovo="Novo fornecedor"
       aoNovo={cadastro.novo}
+      acoes={
+        // The panels' to-do list, once there is a supplier to have one.
+        fornecedores != null &&
+        fornecedores.length > 0 && (
+          <button type="button" className="btn-secundario" onClick={() => navegar({ pagina: 'painel_fornecedor' })}>
+            <ListChecks size={16} />
+            Painel do fornecedor
+          </button>
+        )
+      }
       vazio={{
         icone: Truck,
         texto: 'Nenhum fornecedor cadastrado. É opcional: use se você revende um serviço e quer acompanhar o lucro.',

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { Group } from '@visx/group';
 import { scaleBand, scaleLinear } from '@visx/scale';
 import { Bar } from '@visx/shape';
@@ -18,7 +18,18 @@ export interface ItemDoGrafico {
   rotulo: string;
   nome: string;
   valores: Record<string, number>;
-  aoEscolher?: () => void;
+  aoEscolher?: () => void; // the whole column leads somewhere
+  acoes?: Record<string, () => void>; // each series' bar leads somewhere of its own (by `chave`)
+}
+
+// What a click or Enter on the chart opens: a column, or one series' bar in it.
+interface Alvo {
+  chave: string;
+  x: number;
+  largura: number;
+  item: ItemDoGrafico;
+  rotulo: string;
+  abrir: () => void;
 }
 
 interface Props {
@@ -26,7 +37,7 @@ interface Props {
   descricao: string; // what the figure shows, read by a screen reader in place of the bars
   series: Serie[];
   itens: ItemDoGrafico[];
-  acao?: string; // the table's button text for an item that leads somewhere ("Ver clientes")
+  acao?: string; // the button text for an item or bar that leads somewhere ("Ver clientes")
   altura?: number;
   extra?: ReactNode;
 }
@@ -60,6 +71,9 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
   const [tabela, setTabela] = useState(false);
   const [sobre, setSobre] = useState<{ item: ItemDoGrafico; x: number } | null>(null);
   const [caixa, largura] = useLargura<HTMLDivElement>();
+  // One tab stop for the chart; the arrows go from bar to bar (a roving tab index).
+  const [foco, setFoco] = useState(0);
+  const botoes = useRef<(HTMLButtonElement | null)[]>([]);
   const idTitulo = `grafico-${titulo.replace(/\W+/g, '-')}`;
 
   const barras = series.filter((s) => !s.soNaTabela);
@@ -69,6 +83,28 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
   const y = scaleLinear({ domain: [0, maior], range: [altura - MARGEM.base, MARGEM.topo] });
   // Captions under the axis only as often as they fit.
   const passo = Math.max(1, Math.ceil(itens.length / Math.max(1, Math.floor(largura / 44))));
+  const verClientes = (acao ?? 'Ver clientes').toLowerCase();
+  const figuras = (i: ItemDoGrafico) => series.map((s) => `${s.rotulo}: ${s.formato(i.valores[s.chave] ?? 0)}`).join(', ');
+  const alvos: Alvo[] = itens.flatMap((i): Alvo[] => {
+    const x0 = x(i.id) ?? 0;
+    if (i.aoEscolher)
+      return [{ chave: i.id, x: x0, largura: x.bandwidth(), item: i, rotulo: `${i.nome} · ${figuras(i)} — ${verClientes}`, abrir: i.aoEscolher }];
+    return barras.flatMap((s) => {
+      const abrir = i.acoes?.[s.chave];
+      if (!abrir) return [];
+      const rotulo = `${i.nome} · ${s.rotulo}: ${s.formato(i.valores[s.chave] ?? 0)} — ${verClientes}`;
+      return [{ chave: `${i.id}:${s.chave}`, x: x0 + (xs(s.chave) ?? 0), largura: xs.bandwidth(), item: i, rotulo, abrir }];
+    });
+  });
+  const atual = Math.min(foco, Math.max(alvos.length - 1, 0));
+  const mover = (k: number, e: KeyboardEvent) => {
+    const destino = { ArrowRight: k + 1, ArrowDown: k + 1, ArrowLeft: k - 1, ArrowUp: k - 1, Home: 0, End: alvos.length - 1 }[e.key];
+    if (destino == null) return;
+    e.preventDefault();
+    const n = Math.min(Math.max(destino, 0), alvos.length - 1);
+    setFoco(n);
+    botoes.current[n]?.focus();
+  };
 
   return (
     <section className="cartao min-w-0 p-5" aria-labelledby={idTitulo} data-grafico={titulo}>
@@ -109,11 +145,25 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
                   <th scope="row" className="py-1 text-left font-normal text-slate-700">
                     {i.nome}
                   </th>
-                  {series.map((s) => (
-                    <td key={s.chave} className="py-1 text-right tabular-nums">
-                      {s.formato(i.valores[s.chave] ?? 0)}
-                    </td>
-                  ))}
+                  {series.map((s) => {
+                    const abrir = i.acoes?.[s.chave];
+                    const texto = s.formato(i.valores[s.chave] ?? 0);
+                    return (
+                      <td key={s.chave} className="py-1 text-right tabular-nums">
+                        {abrir ? (
+                          <button type="button" className="font-medium text-sky-700 hover:underline" onClick={abrir}>
+                            {texto}
+                            <span className="sr-only">
+                              {' '}
+                              · {s.rotulo} · {i.nome} — {verClientes}
+                            </span>
+                          </button>
+                        ) : (
+                          texto
+                        )}
+                      </td>
+                    );
+                  })}
                   {acao && (
                     <td className="py-1 text-right">
                       {i.aoEscolher && (
@@ -147,6 +197,22 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
                     onMouseEnter={() => setSobre({ item: i, x: (x(i.id) ?? 0) + x.bandwidth() / 2 })}
                     onClick={i.aoEscolher}
                   />
+                  {barras.map(
+                    (s) =>
+                      i.acoes?.[s.chave] && (
+                        <rect
+                          key={s.chave}
+                          x={xs(s.chave) ?? 0}
+                          y={MARGEM.topo}
+                          width={xs.bandwidth()}
+                          height={altura - MARGEM.base - MARGEM.topo}
+                          className="cursor-pointer fill-transparent"
+                          data-barra={`${i.id}:${s.chave}`}
+                          onMouseEnter={() => setSobre({ item: i, x: (x(i.id) ?? 0) + x.bandwidth() / 2 })}
+                          onClick={i.acoes[s.chave]}
+                        />
+                      ),
+                  )}
                   {barras.map((s) => {
                     const v = i.valores[s.chave] ?? 0;
                     const topo = y(Math.max(v, 0));
@@ -170,6 +236,32 @@ export function GraficoDeBarras({ titulo, descricao, series, itens, acao, altura
                 </Group>
               ))}
             </svg>
+          )}
+          {largura > 0 && alvos.length > 0 && (
+            // The bars for the keyboard: over them, letting the pointer through to the drawing.
+            <div className="pointer-events-none absolute inset-x-0 top-0" style={{ height: altura }}>
+              {alvos.map((a, k) => (
+                <button
+                  key={a.chave}
+                  ref={(el) => {
+                    botoes.current[k] = el;
+                  }}
+                  type="button"
+                  tabIndex={k === atual ? 0 : -1}
+                  aria-label={a.rotulo}
+                  data-alvo={a.chave}
+                  className="absolute rounded-sm bg-transparent outline-none focus-visible:ring-2 focus-visible:ring-sky-700"
+                  style={{ left: a.x, width: a.largura, top: MARGEM.topo, height: altura - MARGEM.base - MARGEM.topo }}
+                  onClick={a.abrir}
+                  onKeyDown={(e) => mover(k, e)}
+                  onFocus={() => {
+                    setFoco(k);
+                    setSobre({ item: a.item, x: (x(a.item.id) ?? 0) + x.bandwidth() / 2 });
+                  }}
+                  onBlur={() => setSobre(null)}
+                />
+              ))}
+            </div>
           )}
           {sobre && (
             <div

@@ -3,7 +3,7 @@ import { CabecalhoPagina, CartaoNumero } from '../../componentes';
 import { formatar_data, formatar_moeda, nomes_meses } from '../../lib/formatos';
 import { invocar } from '../../lib/ponte';
 import { rotulo_origem } from '../../lib/origens';
-import { useAplicacao } from '../../shell/contexto';
+import { useAplicacao, type GrupoDeClientes } from '../../shell/contexto';
 import { useLeitura } from '../../shell/leitura';
 import { useRetorno } from '../../shell/retorno';
 import { GraficoDeBarras, type Serie } from './GraficoDeBarras';
@@ -43,6 +43,13 @@ export default function Indicadores() {
   const anoDeHoje = Number((d?.dia ?? '2000').slice(0, 4));
   const anos = Array.from({ length: 8 }, (_, i) => anoDeHoje + 1 - i);
   const paraFaturamento = (mes: string) => () => navegar({ pagina: 'faturamento', mes });
+  // The client list with only the clients a bar counted, named on its chip.
+  const paraClientes = (tipo: GrupoDeClientes['tipo'], mes: string, rotulo: string) => () =>
+    navegar({ pagina: 'clientes', filtro: 'todos', grupo: { tipo, mes, rotulo } });
+  // A month inside a sentence: "em fevereiro de 2025".
+  const doMes = (mes: string) => mes_longo(mes).toLowerCase();
+  const noFimDe = (mes: string) =>
+    d && mes === d.dia.slice(0, 7) ? `em ${formatar_data(d.dia)}` : `no fim de ${doMes(mes)}`;
 
   const dinheiro = (rotulo: string, cor: string, chave = rotulo.toLowerCase()): Serie => ({
     chave,
@@ -116,7 +123,10 @@ export default function Indicadores() {
               rotulo="Recebido hoje"
               valor={formatar_moeda(d.hoje.recebido)}
               cor="text-emerald-700"
-              detalhe={`${d.hoje.renovacoes} renovação(ões) · ${d.hoje.novos} cliente(s) novo(s)`}
+              detalhe={
+                `${d.hoje.renovacoes} renovação(ões) · ${d.hoje.novos} cliente(s) novo(s)` +
+                (d.hoje.testes != null ? ` · ${d.hoje.testes} teste(s)` : '')
+              }
             />
             <CartaoNumero
               rotulo="Recebido no mês"
@@ -167,7 +177,14 @@ export default function Indicadores() {
               titulo="Clientes novos por mês"
               descricao="Clientes cadastrados em cada um dos últimos doze meses; veja como tabela para os números."
               series={[contagem('novos', 'Novos', 'fill-sky-600')]}
-              itens={d.por_mes.map((m) => ({ id: m.mes, rotulo: mes_curto(m.mes), nome: mes_longo(m.mes), valores: { novos: m.novos } }))}
+              acao="Ver clientes"
+              itens={d.por_mes.map((m) => ({
+                id: m.mes,
+                rotulo: mes_curto(m.mes),
+                nome: mes_longo(m.mes),
+                valores: { novos: m.novos },
+                aoEscolher: m.novos > 0 ? paraClientes('criados', m.mes, `Cadastrados em ${doMes(m.mes)}`) : undefined,
+              }))}
             />
           </div>
 
@@ -185,6 +202,13 @@ export default function Indicadores() {
               rotulo: mes_curto(m.mes),
               nome: mes_longo(m.mes),
               valores: { ativos: m.ativos, perdidos: m.perdidos, recuperados: m.recuperados, churn: m.churn },
+              acoes: {
+                ...(m.ativos > 0 && { ativos: paraClientes('ativos', m.mes, `Ativos ${noFimDe(m.mes)}`) }),
+                ...(m.perdidos > 0 && { perdidos: paraClientes('perdidos', m.mes, `Perdidos em ${doMes(m.mes)}`) }),
+                ...(m.recuperados > 0 && {
+                  recuperados: paraClientes('recuperados', m.mes, `Recuperados em ${doMes(m.mes)}`),
+                }),
+              },
             }))}
             extra={
               <p className="mt-1 text-xs text-slate-500">

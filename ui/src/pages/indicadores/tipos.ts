@@ -32,7 +32,7 @@ export interface Indicadores {
   inicio: string;
   fim: string;
   dia: string; // today, as the core counts it
-  hoje: { recebido: number; renovacoes: number; novos: number };
+  hoje: { recebido: number; renovacoes: number; novos: number; testes?: number }; // testes: once there are trials
   mrr: number;
   ativos: number;
   variacao_ativos: number;

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ComponentType } from 'react';
-import { CalendarClock, CalendarX, Handshake, Heart, KeyRound, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
+import { CalendarClock, CalendarX, Handshake, Heart, Hourglass, KeyRound, ListOrdered, RotateCcw, Save, Timer } from 'lucide-react';
 import { acesso_ligado, type CampoAcesso } from '../../clientes/DadosAcesso';
 import { CabecalhoPagina } from '../../componentes';
 import { invocar } from '../../lib/ponte';
@@ -140,7 +140,15 @@ export function Mensagens() {
     [erro_nao_tratado],
   );
   const boasVindasAlterada = boasVindas !== null && boasVindas !== (cfg.msg_boas_vindas ?? padraoBoasVindas);
-  const naBoasVindas = emBoasVindas && comBoasVindas;
+  // The end of a trial, once the business has given trials; its default comes from the core too.
+  const [emFimTeste, setEmFimTeste] = useState(false);
+  const [modeloFimTeste, setModeloFimTeste] = useState({ padrao: '', com_testes: false });
+  const [fimTeste, setFimTeste] = useState<string | null>(cfg.msg_fim_teste ?? null);
+  useLeitura(() => invocar('modelo_fim_do_teste'), setModeloFimTeste, erro_nao_tratado, [versao, erro_nao_tratado]);
+  const padraoFimTeste = modeloFimTeste.padrao;
+  const fimTesteAlterado = fimTeste !== null && fimTeste !== (cfg.msg_fim_teste ?? padraoFimTeste);
+  const naFimTeste = emFimTeste && modeloFimTeste.com_testes;
+  const naBoasVindas = emBoasVindas && comBoasVindas && !naFimTeste;
 
   // The access data's message, sent from the client panel while that option is on; a
   // marker per field of Settings.
@@ -159,11 +167,19 @@ export function Mensagens() {
     [comAcesso, erro_nao_tratado],
   );
   const acessoAlterado = textoAcesso !== null && textoAcesso !== (cfg.msg_dados_acesso ?? padraoAcesso);
-  const naAcesso = emAcesso && comAcesso && !naBoasVindas;
+  const naAcesso = emAcesso && comAcesso && !naBoasVindas && !naFimTeste;
 
   const cartaoDoTipo = cartoes_mensagem.find((c) => c.tipo === (etapa ? etapa.tipo : tipo))!;
   const proprio = etapa ? (textosEtapas[etapa.chave] ?? '') !== '' : true;
-  const cartao: CartaoMensagem = naAcesso
+  const cartao: CartaoMensagem = naFimTeste
+    ? {
+        tipo: 'agradecimento',
+        titulo: 'Fim do teste',
+        quando: 'Oferecida quando uma linha de teste termina, na lista de testes dos clientes.',
+        icone: Hourglass,
+        diasExemplo: 0,
+      }
+    : naAcesso
     ? {
         tipo: 'agradecimento',
         titulo: 'Dados de acesso',
@@ -188,7 +204,9 @@ export function Mensagens() {
         diasExemplo: -etapa.dias,
       }
     : cartaoDoTipo;
-  const texto = naAcesso
+  const texto = naFimTeste
+    ? (fimTeste ?? padraoFimTeste)
+    : naAcesso
     ? (textoAcesso ?? padraoAcesso)
     : naBoasVindas
     ? (boasVindas ?? padraoBoasVindas)
@@ -197,7 +215,7 @@ export function Mensagens() {
         ? textosEtapas[etapa.chave]
         : textos[etapa.tipo]
       : textos[tipo];
-  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada || acessoAlterado;
+  const alterado = comparar(textos, cfg) || etapas_alteradas(textosEtapas, cfg) || boasVindasAlterada || fimTesteAlterado || acessoAlterado;
   const marcadoresDoCartao = naAcesso
     ? [
         ...marcadores,
@@ -248,7 +266,9 @@ export function Mensagens() {
   });
 
   const mudar = (novo: string) =>
-    naAcesso
+    naFimTeste
+      ? setFimTeste(novo)
+      : naAcesso
       ? setTextoAcesso(novo)
       : naBoasVindas
       ? setBoasVindas(novo)
@@ -260,12 +280,14 @@ export function Mensagens() {
     focar.current = true;
     setEtapa(null);
     setEmBoasVindas(false);
+    setEmFimTeste(false);
     setEmAcesso(false);
     setTipo(t);
   };
   const escolherEtapa = (e: EtapaMensagem) => {
     focar.current = true;
     setEmBoasVindas(false);
+    setEmFimTeste(false);
     setEmAcesso(false);
     setEtapa(e);
   };
@@ -287,6 +309,8 @@ export function Mensagens() {
         if (valor !== (cfg[chave] ?? '')) await invocar('gravar_configuracao', { chave, valor });
       if (boasVindasAlterada && boasVindas !== null)
         await invocar('gravar_configuracao', { chave: 'msg_boas_vindas', valor: boasVindas });
+      if (fimTesteAlterado && fimTeste !== null)
+        await invocar('gravar_configuracao', { chave: 'msg_fim_teste', valor: fimTeste });
       if (acessoAlterado && textoAcesso !== null)
         await invocar('gravar_configuracao', { chave: 'msg_dados_acesso', valor: textoAcesso });
     }, 'Mensagens salvas.');
@@ -312,7 +336,7 @@ export function Mensagens() {
       <div className="grid grid-cols-[200px_minmax(0,1fr)] items-start gap-6 px-8 py-6 xl:grid-cols-[220px_minmax(0,1fr)_340px]">
         <nav className="flex flex-col gap-1" aria-label="Modelos de mensagem">
           {cartoes_mensagem.map((c) => {
-            const escolhido = !etapa && !naBoasVindas && !naAcesso && c.tipo === tipo;
+            const escolhido = !etapa && !naBoasVindas && !naFimTeste && !naAcesso && c.tipo === tipo;
             const Icone = c.icone;
             return (
               <button
@@ -342,6 +366,7 @@ export function Mensagens() {
               aoEscolher={() => {
                 focar.current = true;
                 setEtapa(null);
+                setEmFimTeste(false);
                 setEmAcesso(false);
                 setEmBoasVindas(true);
               }}
@@ -357,9 +382,32 @@ export function Mensagens() {
                 focar.current = true;
                 setEtapa(null);
                 setEmBoasVindas(false);
+                setEmFimTeste(false);
                 setEmAcesso(true);
               }}
             />
+          )}
+          {modeloFimTeste.com_testes && (
+            <button
+              type="button"
+              data-fim-teste
+              aria-pressed={naFimTeste}
+              onClick={() => {
+                focar.current = true;
+                setEtapa(null);
+                setEmAcesso(false);
+                setEmFimTeste(true);
+              }}
+              className={
+                'flex w-full items-center gap-2.5 rounded-lg px-3 py-2.5 text-left font-medium ' +
+                (naFimTeste
+                  ? 'bg-white text-slate-900 shadow-sm ring-1 ring-slate-200'
+                  : 'text-slate-600 hover:bg-white/70 hover:text-slate-900')
+              }
+            >
+              <Hourglass size={16} className={'shrink-0 ' + (naFimTeste ? 'text-destaque' : 'text-slate-400')} />
+              <span>Fim do teste</span>
+            </button>
           )}
           {etapas.length > 0 && (
             <>
@@ -416,7 +464,7 @@ export function Mensagens() {
                 className="btn-secundario px-2.5 py-1 text-xs"
                 onClick={() => {
                   focar.current = true;
-                  mudar(naAcesso ? padraoAcesso : naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
+                  mudar(naFimTeste ? padraoFimTeste : naAcesso ? padraoAcesso : naBoasVindas ? padraoBoasVindas : textos_padrao[cartao.tipo]);
                 }}
               >
                 <RotateCcw size={14} />

@@ -91,6 +91,21 @@ export function Painel() {
         </div>
       )}
 
+      {r.testes_do_mes && (
+        <div
+          className="flex flex-wrap items-center gap-x-4 gap-y-1 rounded-lg border border-violet-200 bg-violet-50 px-4 py-2.5 text-sm text-violet-900"
+          data-testes-do-mes
+        >
+          <span className="font-semibold">Testes em {r.mes}</span>
+          <span>
+            {r.testes_do_mes.dados} teste(s) dado(s) · {r.testes_do_mes.convertidos} virou(aram) cliente
+          </span>
+          <button type="button" className="link" onClick={() => navegar({ pagina: 'clientes', filtro: 'testes' })}>
+            Ver os testes
+          </button>
+        </div>
+      )}
+
       <div className="grid grid-cols-4 gap-4" data-cartoes>
         <CartaoNumero
           rotulo={'Recebido em ' + r.mes}

@@ -29,6 +29,7 @@ export interface ResumoPainel {
   valor_vencido_com_encargos?: number;
   // Suppliers selling credits whose balance ends within 7 days, the soonest first.
   creditos_acabando?: { fornecedor: number; nome: string; saldo: number; dias_restantes: number }[];
+  testes_do_mes?: { dados: number; convertidos: number }; // only in a month with trials
 }
 
 // Zeros and empty lists until the first answer arrives.
