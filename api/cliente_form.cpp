@@ -12,6 +12,7 @@
 #include "rules/origens.h"
 #include "rules/telas.h"
 #include "rules/testes.h"
+#include "storage/lote_clientes.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
 
@@ -306,6 +307,13 @@ void registrar_cliente_form(Operacoes& ops) {
           "ciclo_tipo=$8, ciclo_qtd=$9, vencimento=$10, dia_base=$11, observacao=$12, custo=$13, origem=$14, "
           "indicado_por=$15, telas=$16, situacao=$17, pausado_em=$18, teste_ate=$19 WHERE id=$20",
           valores);
+      // nova_mensalidade (optional): the fee from the next renewal on; null, or the fee
+      // itself, drops one waiting. Absent, a waiting one stays.
+      if (a.json().contains("nova_mensalidade")) {
+        std::optional<double> nova;
+        if (a.tem("nova_mensalidade")) nova = a.dinheiro("nova_mensalidade", "O valor da nova mensalidade");
+        marcar_nova_mensalidade(ctx.banco, id, nova && *nova != d.valor ? Json(*nova) : Json(nullptr));
+      }
     });
     return nullptr;
   });

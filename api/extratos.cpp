@@ -256,8 +256,10 @@ void registrar_extratos(Operacoes& ops) {
           continue;
         }
         const Json cliente = exigir_cliente(ctx, id_cliente);
-        const long long ciclos =
-            ciclos_pagos(l.centavos, std::llround(ler_valor(cliente.value("valor", Json(0))) * 100));
+        // A fee marked for the next renewal is what this one is paid at.
+        const Json nova = valor_do_campo(cliente, "nova_mensalidade");
+        const long long ciclos = ciclos_pagos(
+            l.centavos, std::llround(ler_valor(nova.is_number() ? nova : cliente.value("valor", Json(0))) * 100));
         EntradaRenovacao r;
         r.cliente = cliente;
         r.data = l.data;

@@ -34,11 +34,14 @@ struct Hoje {
 TextoDaLinha texto_da_linha(const ClienteLista& c) {
   TextoDaLinha t;
   std::string& s = t.texto;
-  TextoJson(s).chave("custo").valor(c.custo)
+  TextoJson j(s);
+  j.chave("custo").valor(c.custo)
       .chave("fornecedor").valor(c.fornecedor)
       .chave("id").valor(c.id)
-      .chave("nome").texto(c.nome)
-      .chave("plano").valor(c.plano)
+      .chave("nome").texto(c.nome);
+  // Only a client with a fee waiting for its next renewal carries it.
+  if (!c.nova_mensalidade.is_null()) j.chave("nova_mensalidade").valor(c.nova_mensalidade);
+  j.chave("plano").valor(c.plano)
       .chave("pode_avisar");
   t.cortes[0] = static_cast<uint32_t>(s.size());
   s += ',';

@@ -1,7 +1,9 @@
 // Acting on many clients at once: every client of the list's choices, the renewal of
-// many in one dialog, pause, reactivation and a new fee; each as one transaction that
-// one "Desfazer" takes back.
+// many in one dialog, pause, reactivation, a new fee (now or from the next renewal) and a
+// move to a plan or supplier; each as one transaction that one "Desfazer" takes back.
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "api/escolhas_lista.h"
 #include "api/regras_comum.h"
@@ -9,6 +11,7 @@
 #include "rules/formatos.h"
 #include "rules/mensalidade.h"
 #include "rules/renovacao.h"
+#include "rules/telas.h"
 #include "storage/lote_clientes.h"
 #include "storage/renovacao.h"
 #include "storage/repositorios.h"
@@ -89,7 +92,7 @@ void registrar_lote_clientes(Operacoes& ops) {
           {"vencimento", c["vencimento"]},
           {"propostas", {{"vencimento", p.pelo_vencimento}, {"hoje", p.por_hoje}}},
           {"dias_atraso", p.dias_atraso},
-          {"valor", ler_valor(c.value("valor_atualizado", c.value("valor", Json(0))))},
+          {"valor", valor_proposto(c)},
           {"custo", ler_valor(c.value("custo", Json(0)))},
       });
     }
@@ -168,11 +171,93 @@ void registrar_lote_clientes(Operacoes& ops) {
       if (!std::isfinite(quantia) || quantia < -100 || quantia > 1000)
         throw ErroOperacao("O percentual deve estar entre -100% e 1000%.");
     }
+    // a_partir "agora" (the default) or "proxima_renovacao": the new fee waits for each
+    // client's next renewal, replacing one already waiting.
+    const std::string a_partir = a.texto_opcional("a_partir").value_or("agora");
+    if (a_partir != "agora" && a_partir != "proxima_renovacao")
+      throw ErroOperacao("Escolha se a mensalidade muda agora ou a partir da próxima renovação.");
+    const bool na_renovacao = a_partir == "proxima_renovacao";
     return mudar_clientes(ctx, a, [&](const Json& c, const std::string&, bool simular) {
       const double atual = ler_valor(valor_do_campo(c, "valor"));
       const double novo = nova_mensalidade(atual, *modo, quantia);
+      const long long id = c["id"].get<long long>();
+      if (na_renovacao) {
+        const Json pendente = novo == atual ? Json(nullptr) : Json(novo);
+        if (valor_do_campo(c, "nova_mensalidade") == pendente) return false;
+        if (!simular) marcar_nova_mensalidade(ctx.banco, id, pendente);
+        return true;
+      }
       if (novo == atual) return false;
-      if (!simular) alterar_mensalidade(ctx.banco, c["id"].get<long long>(), novo);
+      if (!simular) alterar_mensalidade(ctx.banco, id, novo);
+      return true;
+    });
+  });
+
+  // Drops the fee one client has waiting for its next renewal. {id} → null.
+  ops.registrar("cancelar_nova_mensalidade", [](Contexto& ctx, const Argumentos& a) -> Json {
+    const long long id = a.inteiro("id");
+    exigir_cliente(ctx, id);
+    marcar_nova_mensalidade(ctx.banco, id, nullptr);
+    return nullptr;
+  });
+
+  // {ids, plano_id | fornecedor_id (a number, or null for none), aplicar_valores?, simular?}
+  // → {alterados, lote}. With aplicar_valores, a plan also gives its fee and cycle (and its
+  // supplier with its cost), a supplier its cost, times each client's screens on a plan
+  // priced per screen, as the client form proposes them.
+  ops.registrar("mover_lote", [](Contexto& ctx, const Argumentos& a) -> Json {
+    // Null is a choice too: no plan, no supplier.
+    const bool para_plano = a.json().contains("plano_id"), para_fornecedor = a.json().contains("fornecedor_id");
+    if (para_plano == para_fornecedor) throw ErroOperacao("Escolha um plano ou um fornecedor.");
+    const std::optional<long long> destino = a.inteiro_opcional(para_plano ? "plano_id" : "fornecedor_id");
+    const bool aplicar = destino && a.tem("aplicar_valores") && a.logico("aplicar_valores");
+    Json plano, fornecedor;
+    if (destino && para_plano) {
+      plano = ctx.banco.consultar_um("SELECT * FROM planos WHERE id = $1", Json::array({*destino}));
+      if (plano.is_null()) throw ErroOperacao("Plano não encontrado. Ele pode ter sido excluído.");
+      if (aplicar && !plano["fornecedor_id"].is_null())
+        fornecedor =
+            ctx.banco.consultar_um("SELECT * FROM fornecedores WHERE id = $1", Json::array({plano["fornecedor_id"]}));
+    } else if (destino) {
+      fornecedor = ctx.banco.consultar_um("SELECT * FROM fornecedores WHERE id = $1", Json::array({*destino}));
+      if (fornecedor.is_null()) throw ErroOperacao("Fornecedor não encontrado. Ele pode ter sido excluído.");
+    }
+    // Whether each plan is priced per screen, for a supplier's cost.
+    std::map<long long, bool> por_tela;
+    if (para_fornecedor && aplicar)
+      for (const Json& p : ctx.banco.consultar("SELECT id, por_tela FROM planos"))
+        por_tela[p["id"].get<long long>()] = p.value("por_tela", 0) != 0;
+    return mudar_clientes(ctx, a, [&](const Json& c, const std::string&, bool simular) {
+      const long long telas = c.value("telas", 1LL);
+      Json novo = Json::object();
+      if (para_plano) {
+        novo["plano_id"] = destino ? Json(*destino) : Json(nullptr);
+        if (aplicar) {
+          const bool pt = plano.value("por_tela", 0) != 0;
+          novo["valor"] = valor_pelas_telas(ler_valor(plano["valor"]), telas, pt);
+          novo["ciclo_tipo"] = plano["ciclo_tipo"];
+          novo["ciclo_qtd"] = plano["ciclo_qtd"];
+          if (fornecedor.is_object()) {
+            novo["fornecedor_id"] = fornecedor["id"];
+            novo["custo"] = valor_pelas_telas(ler_valor(fornecedor["custo"]), telas, pt);
+          }
+        }
+      } else {
+        novo["fornecedor_id"] = destino ? Json(*destino) : Json(nullptr);
+        if (aplicar) {
+          const Json plano_id = valor_do_campo(c, "plano_id");
+          const bool pt = plano_id.is_number_integer() && por_tela[plano_id.get<long long>()];
+          novo["custo"] = valor_pelas_telas(ler_valor(fornecedor["custo"]), telas, pt);
+        }
+      }
+      bool muda = false;
+      for (auto it = novo.begin(); it != novo.end() && !muda; ++it) {
+        const Json atual = valor_do_campo(c, it.key().c_str());
+        muda = it.value().is_number() && atual.is_number() ? it.value().get<double>() != atual.get<double>()
+                                                           : it.value() != atual;
+      }
+      if (!muda) return false;
+      if (!simular) gravar_colunas_do_cliente(ctx.banco, c["id"].get<long long>(), novo);
       return true;
     });
   });

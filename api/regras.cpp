@@ -49,6 +49,13 @@ Json cliente_com_situacao(Json cliente, const Json& cfg, const std::string& hoje
   return cliente;
 }
 
+double valor_proposto(const Json& c) {
+  const double valor = ler_valor(c.value("valor", Json(0)));
+  double total = ler_valor(c.value("valor_atualizado", Json(valor)));
+  if (const Json nova = valor_do_campo(c, "nova_mensalidade"); nova.is_number()) total += nova.get<double>() - valor;
+  return arredondar(total);
+}
+
 void exigir_que_nao_seja_teste(const Json& cliente) {
   if (!texto_do_campo(cliente, "teste_ate").empty())
     throw ErroOperacao(texto_do_campo(cliente, "nome") + " está em teste: use “Virou cliente” para o primeiro pagamento.");

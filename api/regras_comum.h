@@ -20,6 +20,10 @@ std::string agora_de(Contexto& ctx);
 // `situacao_vencimento` {estado, dias, rotulo}, `pode_avisar` and `tipo_aviso`.
 Json cliente_com_situacao(Json cliente, const Json& configuracoes, const std::string& hoje);
 
+// What a renewal of the client (a row of cliente_com_situacao) proposes to receive: its
+// fee, or the one marked for the next renewal, with the fees of the overdue days.
+double valor_proposto(const Json& cliente);
+
 // The client row, or a refusal when it no longer exists.
 Json exigir_cliente(Contexto& ctx, long long id);
 // A trial is no revenue: it is renewed only once it has turned into a client.

@@ -66,7 +66,7 @@ void registrar_regras_renovacao(Operacoes& ops) {
         {"propostas", {{"vencimento", p.pelo_vencimento}, {"hoje", p.por_hoje}}},
         {"dias_atraso", p.dias_atraso},
         // Overdue with fees on, the updated amount is proposed (the dialog lets it be changed).
-        {"valor", ler_valor(c.value("valor_atualizado", c.value("valor", Json(0))))},
+        {"valor", valor_proposto(c)},
         {"custo", ler_valor(c.value("custo", Json(0)))},
         {"forma", forma_padrao(cfg)},
         {"agradecer", opcao_ligada(cfg, "agradecer_ao_renovar")},

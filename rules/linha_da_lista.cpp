@@ -97,6 +97,7 @@ ClienteLista cliente_da_lista(const Json& c) {
   r.ciclo_qtd = campo("ciclo_qtd");
   r.plano = campo("plano");
   r.fornecedor = campo("fornecedor");
+  r.nova_mensalidade = campo("nova_mensalidade");
   r.nome = texto_de(c, "nome");
   r.telefone = texto_de(c, "telefone");
   r.vencimento = texto_de(c, "vencimento");

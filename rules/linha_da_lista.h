@@ -20,6 +20,7 @@ std::string sem_acentos(const std::string& texto);
 // keys. Kept until the data changes.
 struct ClienteLista {
   Json id, valor, custo, ciclo_qtd, plano, fornecedor;  // as stored
+  Json nova_mensalidade;  // as stored: null unless a fee waits for the next renewal
   std::string nome, telefone, vencimento, situacao, ciclo_tipo, ultimo_aviso, email, observacao;
   std::string promessa;  // `promessa_pagamento`, empty without one
   std::string origem;

@@ -19,6 +19,7 @@ extern const std::string migracao_4_texto;
 extern const std::string migracao_5_texto;
 extern const std::string migracao_6_texto;
 extern const std::string migracao_7_texto;
+extern const std::string migracao_8_texto;
 
 const std::string& sql_migracao_1() { return migracao_1_texto; }
 
@@ -31,6 +32,7 @@ const std::vector<Migracao>& migracoes() {
       {5, "telas e créditos", migracao_5_texto},
       {6, "boas-vindas no histórico de avisos", migracao_6_texto},
       {7, "dados de acesso, testes e painel do fornecedor", migracao_7_texto},
+      {8, "mensalidade a partir da próxima renovação", migracao_8_texto},
   };
   return lista;
 }

@@ -26,16 +26,25 @@ long long registrar_renovacao(Banco& b, const EntradaRenovacao& e) {
   // Both writes or neither: a payment without its due-date move would be counted
   // as revenue while the client still shows as owing.
   return b.transacao([&] {
+    // A fee marked for the next renewal becomes the client's fee with this one; the
+    // payment keeps both so that its undo gives them back.
+    const Json mensalidade = b.consultar_um("SELECT valor, nova_mensalidade FROM clientes WHERE id = $1",
+                                            Json::array({valor_do_campo(c, "id")}));
+    const Json nova = valor_do_campo(mensalidade, "nova_mensalidade");
+    Json linha = valores;
+    linha.push_back(nova.is_null() ? Json(nullptr) : valor_do_campo(mensalidade, "valor"));
+    linha.push_back(nova);
     const auto r = b.executar(
         "INSERT INTO pagamentos (cliente_id, cliente_nome, plano_id, plano_nome, fornecedor_id, fornecedor_nome, data, "
-        "valor, custo, forma, vencimento_anterior, vencimento_novo, observacao) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
-        "$9, $10, $11, $12, $13)",
-        valores);
+        "valor, custo, forma, vencimento_anterior, vencimento_novo, observacao, mensalidade_anterior, "
+        "mensalidade_aplicada) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+        linha);
     if (const auto uso = creditos_da_renovacao(b, c))
       gastar_creditos(b, *uso, r.ultimo_id.value_or(0), e.data, texto_do_campo(c, "nome"));
     b.executar(
         "UPDATE clientes SET vencimento = $1, situacao = CASE WHEN situacao = 'cancelado' THEN 'ativo' ELSE situacao "
-        "END, promessa_pagamento = NULL WHERE id = $2",
+        "END, promessa_pagamento = NULL, valor = COALESCE(nova_mensalidade, valor), nova_mensalidade = NULL "
+        "WHERE id = $2",
         Json::array({e.vencimento_novo, valor_do_campo(c, "id")}));
     return r.ultimo_id.value_or(0);
   });
@@ -49,9 +58,17 @@ void desfazer_renovacao(Banco& b, long long id) {
     if (!cliente.is_null()) {
       const Json ultimo = b.consultar_um("SELECT id FROM pagamentos WHERE cliente_id = $1 ORDER BY id DESC LIMIT 1",
                                         Json::array({cliente}));
-      if (!ultimo.is_null() && ultimo["id"] == p["id"])
+      if (!ultimo.is_null() && ultimo["id"] == p["id"]) {
         b.executar("UPDATE clientes SET vencimento = $1 WHERE id = $2 AND vencimento = $3",
                    Json::array({p["vencimento_anterior"], cliente, p["vencimento_novo"]}));
+        // The fee it applied goes back to waiting for the next renewal, unless changed since.
+        const Json aplicada = valor_do_campo(p, "mensalidade_aplicada");
+        if (!aplicada.is_null())
+          b.executar(
+              "UPDATE clientes SET valor = $1, nova_mensalidade = $2 WHERE id = $3 AND valor IS $2 AND "
+              "nova_mensalidade IS NULL",
+              Json::array({valor_do_campo(p, "mensalidade_anterior"), aplicada, cliente}));
+      }
     }
     b.executar("DELETE FROM pagamentos WHERE id = $1", Json::array({id}));
   });

@@ -18,10 +18,12 @@ struct EntradaRenovacao {
   std::string observacao;
 };
 
-// Records the payment and moves the client's due date; returns the payment's id.
+// Records the payment and moves the client's due date; a fee marked for the next
+// renewal becomes the client's fee. Returns the payment's id.
 long long registrar_renovacao(Banco& b, const EntradaRenovacao& e);
 // Deletes the payment and, when it is still the client's latest and the due date
-// is still the one it set, puts the due date back. A missing payment is no error.
+// is still the one it set, puts the due date back (and the fee it applied back to
+// waiting, when the fee is still that one). A missing payment is no error.
 void desfazer_renovacao(Banco& b, long long id_pagamento);
 
 // Each returns the number of rows changed (0 when the client does not exist).

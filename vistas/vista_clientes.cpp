@@ -25,6 +25,7 @@ class Colunas {
     c.ciclo_qtd = valor(l, kCicloQtd);
     c.plano = valor(l, kPlano);
     c.fornecedor = valor(l, kFornecedor);
+    c.nova_mensalidade = valor(l, kNovaMensalidade);
     c.nome = texto(l, kNome);
     c.telefone = texto(l, kTelefone);
     c.vencimento = texto(l, kVencimento);
@@ -46,6 +47,7 @@ class Colunas {
   bool igual(const Linha& l, const ClienteLista& c) const {
     return mesmo(l, kId, c.id) && mesmo(l, kValor, c.valor) && mesmo(l, kCusto, c.custo) &&
            mesmo(l, kCicloQtd, c.ciclo_qtd) && mesmo(l, kPlano, c.plano) && mesmo(l, kFornecedor, c.fornecedor) &&
+           mesmo(l, kNovaMensalidade, c.nova_mensalidade) &&
            mesmo_texto(l, kNome, c.nome) && mesmo_texto(l, kTelefone, c.telefone) &&
            mesmo_texto(l, kVencimento, c.vencimento) && mesmo_texto(l, kSituacao, c.situacao) &&
            mesmo_texto(l, kCicloTipo, c.ciclo_tipo) && mesmo_texto(l, kUltimoAviso, c.ultimo_aviso) &&
@@ -68,12 +70,13 @@ class Colunas {
  private:
   enum Campo : size_t {
     kId, kValor, kCusto, kCicloQtd, kPlano, kFornecedor, kNome, kTelefone, kVencimento, kSituacao, kCicloTipo,
-    kUltimoAviso, kPlanoId, kFornecedorId, kEmail, kObservacao, kPromessa, kOrigem, kIndicadoPor, kCampos
+    kUltimoAviso, kPlanoId, kFornecedorId, kEmail, kObservacao, kPromessa, kOrigem, kIndicadoPor, kNovaMensalidade,
+    kCampos
   };
   static constexpr std::array<const char*, kCampos> kNomes = {
       "id",       "valor",      "custo",        "ciclo_qtd", "plano",         "fornecedor", "nome",  "telefone",
       "vencimento", "situacao", "ciclo_tipo", "ultimo_aviso", "plano_id", "fornecedor_id", "email", "observacao",
-      "promessa_pagamento", "origem", "indicado_por"};
+      "promessa_pagamento", "origem", "indicado_por", "nova_mensalidade"};
 
   Json valor(const Linha& l, Campo k) const { return posicao_[k] < 0 ? Json() : l.valor(posicao_[k]); }
   // As the JSON row would read: only a text is a text (a blob reads as its hex).

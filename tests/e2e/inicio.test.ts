@@ -19,7 +19,7 @@ describe('início da aplicação', () => {
     // The token leaves the address bar as soon as the page has it.
     await expect.poll(() => pagina.url()).not.toContain(vencora.token);
 
-    await esperarNoLog(vencora, 'banco aberto: migração 7, 0 clientes');
+    await esperarNoLog(vencora, 'banco aberto: migração 8, 0 clientes');
     expect(existsSync(path.join(vencora.dados, 'vencora.db'))).toBe(true);
     const cfg = await vencora.chamar<Record<string, string>>('ler_configuracoes');
     expect(Object.keys(cfg).sort()).toEqual(

@@ -61,7 +61,9 @@ const Json kLedgerAtual = Json::parse(
         {"version":4,"description":"origem e histórico da situação","success":1},
         {"version":5,"description":"telas e créditos","success":1},
         {"version":6,"description":"boas-vindas no histórico de avisos","success":1},
-        {"version":7,"description":"dados de acesso, testes e painel do fornecedor","success":1}])");
+        {"version":7,"description":"dados de acesso, testes e painel do fornecedor","success":1},
+
+        {"version":8,"description":"mensalidade a partir da próxima renovação","success":1}])");
 
 // One past the last migration this program knows.
 const std::string kFutura = std::to_string(migracoes().size() + 1);
@@ -332,7 +334,7 @@ TEST(SituacoesCliente, CadaMudancaFicaRegistradaComOSeuDia) {
 
 TEST(MigracaoBoasVindas, OHistoricoDaVersaoAnteriorFicaEAceitaBoasVindas) {
   PastaTemporaria d;
-  arquivo_na_versao(d / "vencora.db", kUltima - 1);
+  arquivo_na_versao(d / "vencora.db", 5);
   sql(d / "vencora.db",
       "INSERT INTO avisos (id, cliente_id, data, hora, tipo, etapa, vencimento, modo, texto) "
       "VALUES (7, 1, '2025-03-07', '09:15:00', 'vencido', 'D+1', '2025-03-06', 'web', 'Oi Ana')");
@@ -347,4 +349,21 @@ TEST(MigracaoBoasVindas, OHistoricoDaVersaoAnteriorFicaEAceitaBoasVindas) {
   EXPECT_THROW(b.executar("INSERT INTO avisos (cliente_id, data, tipo) VALUES (1, '2025-03-10', 'outro')"), ErroBanco);
   b.executar("DELETE FROM clientes WHERE id = 1");
   EXPECT_EQ(b.consultar_um("SELECT COUNT(*) AS n FROM avisos")["n"], 0);
+}
+
+TEST(MigracaoNovaMensalidade, ClientesEPagamentosDaVersaoAnteriorFicamSemMensalidadeMarcada) {
+  PastaTemporaria d;
+  arquivo_na_versao(d / "vencora.db", 7);
+  Banco b(d / "vencora.db", [](const std::string&) {});
+  b.abrir();
+  EXPECT_EQ(b.consultar("SELECT nome, nova_mensalidade FROM clientes"),
+            Json::parse(R"([{"nome":"Ana Lima","nova_mensalidade":null}])"));
+  EXPECT_EQ(b.consultar("SELECT cliente_nome, mensalidade_anterior, mensalidade_aplicada FROM pagamentos"),
+            Json::parse(R"([{"cliente_nome":"Ana Lima","mensalidade_anterior":null,"mensalidade_aplicada":null}])"));
+  // Only an amount the forms would take can wait for the renewal.
+  b.executar("UPDATE clientes SET nova_mensalidade = 39.9");
+  for (const char* ruim : {"'abc'", "-1", "1000000.01"})
+    EXPECT_THROW(b.executar(std::string("UPDATE clientes SET nova_mensalidade = ") + ruim), ErroBanco) << ruim;
+  EXPECT_THROW(b.executar("UPDATE pagamentos SET mensalidade_aplicada = 'x'"), ErroBanco);
+  EXPECT_EQ(b.consultar_um("SELECT nova_mensalidade FROM clientes")["nova_mensalidade"], 39.9);
 }

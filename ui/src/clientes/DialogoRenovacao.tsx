@@ -244,10 +244,13 @@ export function DialogoRenovacao({ id, aoFechar }: PropsDialogoRenovacao) {
           <CampoRotulado
             rotulo="Valor recebido"
             // The proposed amount of an overdue client with fees on says what it holds.
+            // A fee marked for this renewal is said too: the renewal makes it the client's.
             dica={
-              proposta.cliente.rotulo_valor_atualizado && valor === proposta.valor
-                ? 'Com multa e juros: ' + proposta.cliente.rotulo_valor_atualizado + '.'
-                : undefined
+              proposta.cliente.nova_mensalidade != null
+                ? 'Nova mensalidade a partir desta renovação: ' + formatar_moeda(proposta.cliente.nova_mensalidade) + '.'
+                : proposta.cliente.rotulo_valor_atualizado && valor === proposta.valor
+                  ? 'Com multa e juros: ' + proposta.cliente.rotulo_valor_atualizado + '.'
+                  : undefined
             }
           >
             <CampoDinheiro name="valor" valor={valor} aoMudar={setValor} />

@@ -95,6 +95,8 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
   const [v, setV] = useState<ValoresCliente | null>(null);
   const [pagou, setPagou] = useState(true);
   const [forma, setForma] = useState('pix');
+  // An edited client's new fee may wait for its next renewal instead.
+  const [naRenovacao, setNaRenovacao] = useState(false);
   const [indicador, setIndicador] = useState<Indicador | null>(null);
   // As typed: the box may be empty or wrong for a moment; the core refuses what is out of range.
   const [textoTelas, setTextoTelas] = useState('1');
@@ -214,6 +216,9 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
       ? 'Cadastre seus planos no menu Planos.'
       : undefined;
 
+  const feeMudou = !novo && original != null && arredondar(original.valor) !== arredondar(v.valor);
+  const adiar = feeMudou && naRenovacao;
+
   const salvar = (e: FormEvent) => {
     e.preventDefault();
     void gravar(async () => {
@@ -252,7 +257,13 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
               await gravarAcesso(cadastrado);
             }, emTeste ? 'Teste cadastrado.' : 'Cliente cadastrado.')
           : await executar_e_avisar(async () => {
-              await invocar('atualizar_cliente', { ...campos, ...doTeste, id: id!, situacao: v.situacao });
+              await invocar('atualizar_cliente', {
+                ...campos,
+                ...doTeste,
+                id: id!,
+                situacao: v.situacao,
+                ...(adiar && original ? { valor: original.valor, nova_mensalidade: v.valor } : {}),
+              });
               await gravarAcesso(id!);
             }, 'Cliente atualizado.');
       if (ok) {
@@ -415,6 +426,12 @@ export function FormularioCliente({ id, converter = false, aoFechar }: PropsForm
               <CampoDinheiro name="custo" placeholder="0,00" valor={v.custo} aoMudar={(custo) => mudar({ custo })} />
             </CampoRotulado>
           </div>
+          {feeMudou && (
+            <label className="mt-2 flex items-center gap-2 text-sm text-slate-700">
+              <input type="checkbox" name="na_renovacao" checked={naRenovacao} onChange={(e) => setNaRenovacao(e.target.checked)} />
+              Só a partir da próxima renovação (até lá, {formatar_moeda(original.valor)})
+            </label>
+          )}
 
           {novo && !emTeste && (
             <div className="mt-3 rounded-md border border-slate-200 bg-white px-3 py-2.5">

@@ -110,6 +110,18 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
     if (!(await executar_e_avisar(() => invocar('gerar_recibo', { id: p.id })))) conferir();
   };
 
+  const cancelarNovaMensalidade = async () => {
+    const sim = await confirmar({
+      titulo: 'Cancelar nova mensalidade',
+      texto: `A mensalidade de ${c.nome} fica em ${formatar_moeda(c.valor)} também depois da próxima renovação.`,
+      acao: 'Cancelar nova mensalidade',
+    });
+    if (!sim) return;
+    if (await executar_e_avisar(() => invocar('cancelar_nova_mensalidade', { id: c.id }), 'Nova mensalidade cancelada.'))
+      recarregar();
+    else conferir();
+  };
+
   const excluirPagamento = async (p: Pagamento) => {
     const sim = await confirmar({
       titulo: 'Excluir pagamento',
@@ -170,6 +182,14 @@ export function PainelCliente({ id, aoFechar }: PropsPainelCliente) {
         )}
         {dados.indicacoes > 0 && <div>Indicou {dados.indicacoes} cliente(s)</div>}
         {c.ultimo_aviso && <div>Último aviso por WhatsApp: {formatar_data(c.ultimo_aviso)}</div>}
+        {c.nova_mensalidade != null && (
+          <div className="col-span-3 flex flex-wrap items-center gap-x-2 text-slate-700" data-testid="nova-mensalidade">
+            Nova mensalidade a partir da próxima renovação: {formatar_moeda(c.nova_mensalidade)}
+            <button type="button" className="link text-xs underline" onClick={() => void cancelarNovaMensalidade()}>
+              Cancelar nova mensalidade
+            </button>
+          </div>
+        )}
         {c.observacao !== '' && (
           <div className="selecionavel col-span-3 mt-1 whitespace-pre-wrap text-slate-700">{c.observacao}</div>
         )}

@@ -27,6 +27,7 @@ export interface Cliente {
   origem: string; // "" when not told
   indicado_por: number | null; // the referring client's id
   telas: number;
+  nova_mensalidade: number | null; // the fee the next renewal applies, when one was marked
   teste_ate: string | null; // "AAAA-MM-DD HH:MM" while a trial
   criado_em: string;
   plano: string | null;

@@ -175,7 +175,11 @@ export const operacoes = {
   formulario_cliente: op<Partial<PorId>, DadosFormulario>(),
   // `pagamento`: the first payment's id, null without one.
   cadastrar_cliente: op<CamposCliente & { primeiro_pagamento: boolean; forma: string }, { id: number; pagamento: number | null }>(),
-  atualizar_cliente: op<CamposCliente & PorId & { situacao: SituacaoCliente }, null>(),
+  // nova_mensalidade: the fee from the next renewal on (null drops one waiting; absent keeps it).
+  atualizar_cliente: op<
+    CamposCliente & PorId & { situacao: SituacaoCliente; nova_mensalidade?: number | null },
+    null
+  >(),
   // A trial that became a client, with its first payment as a new client's.
   converter_teste: op<
     Omit<CamposCliente, 'teste_ate'> & PorId & { primeiro_pagamento: boolean; forma: string },
@@ -215,7 +219,18 @@ export const operacoes = {
   >(),
   pausar_lote: op<MudancaLote, ResultadoLote>(),
   reativar_lote: op<MudancaLote, ResultadoLote>(),
-  alterar_mensalidade_lote: op<MudancaLote & { modo: 'valor' | 'percentual'; quantia: number }, ResultadoLote>(),
+  // a_partir "proxima_renovacao": the new fee waits in `nova_mensalidade` for each one's next renewal.
+  alterar_mensalidade_lote: op<
+    MudancaLote & { modo: 'valor' | 'percentual'; quantia: number; a_partir?: 'agora' | 'proxima_renovacao' },
+    ResultadoLote
+  >(),
+  cancelar_nova_mensalidade: op<PorId, null>(),
+  // One of plano_id or fornecedor_id (null: none); aplicar_valores also sets the plan's fee,
+  // cycle and supplier, or the supplier's cost, by each one's screens.
+  mover_lote: op<
+    MudancaLote & ({ plano_id: number | null } | { fornecedor_id: number | null }) & { aplicar_valores?: boolean },
+    ResultadoLote
+  >(),
   desfazer_lote: op<
     { lote: number },
     { pagamentos: number; clientes: number; recibos_cancelados: string[] }

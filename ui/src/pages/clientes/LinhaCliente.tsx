@@ -1,9 +1,9 @@
 import { memo } from 'react';
-import { Ban, Clock, MessageCircle, Pause, Pencil, Play, Trash2, UserCheck } from 'lucide-react';
+import { Ban, CalendarClock, Clock, MessageCircle, Pause, Pencil, Play, Trash2, UserCheck } from 'lucide-react';
 import { Cortado, MenuOpcoes, Quantia, SeloSituacao } from '../../componentes';
 import type { AcoesClientes } from '../../clientes/acoes';
 import { BotaoRenovar, BotaoWhatsApp } from '../../clientes/BotoesDaLinha';
-import { formatar_data } from '../../lib/formatos';
+import { formatar_data, formatar_moeda } from '../../lib/formatos';
 import type { LinhaLista } from './escolhas';
 
 // In a narrow table (the smallest window) the cost goes under the amount and the status
@@ -82,6 +82,17 @@ function Linha({ c, acoes, marcado, marcar }: PropsLinha) {
       </td>
       {/* An amount no fee reaches is cut, so the other columns keep their room. */}
       <td className="text-right font-medium tabular-nums">
+        {/* Beside the fee, not under it: the row keeps its height. */}
+        {c.nova_mensalidade != null && (
+          <span
+            role="img"
+            className="mr-1 inline-block align-[-2px] text-amber-600"
+            title={`Nova mensalidade a partir da próxima renovação: ${formatar_moeda(c.nova_mensalidade)}`}
+            aria-label={`Nova mensalidade a partir da próxima renovação: ${formatar_moeda(c.nova_mensalidade)}`}
+          >
+            <CalendarClock size={13} />
+          </span>
+        )}
         <Quantia valor={c.valor} />
         <div className={'mt-0.5 text-xs font-normal whitespace-nowrap text-slate-500 ' + SO_ESTREITO}>
           custo <Quantia valor={c.custo} />

@@ -89,6 +89,7 @@ export interface LinhaLista {
   rotulo_ciclo: string;
   valor: number;
   custo: number;
+  nova_mensalidade?: number; // only when a fee waits for the next renewal
   vencimento: string;
   situacao: SituacaoCliente;
   situacao_vencimento: SituacaoVencimento;

@@ -1,11 +1,12 @@
 import { useState } from 'react';
-import { CircleDollarSign, Download, Pause, Play, RefreshCw, Send, X } from 'lucide-react';
+import { ArrowRightLeft, CircleDollarSign, Download, Pause, Play, RefreshCw, Send, X } from 'lucide-react';
 import { invocar } from '../../../lib/ponte';
 import { useAplicacao } from '../../../shell/contexto';
 import { useRetorno } from '../../../shell/retorno';
 import { FilaAvisos, type FilaDeAvisos } from '../../cobrancas/FilaAvisos';
 import { desfazer_lote } from './desfazerLote';
 import { DialogoMensalidadeLote } from './DialogoMensalidadeLote';
+import { DialogoMoverLote } from './DialogoMoverLote';
 import { DialogoRenovacaoLote } from './DialogoRenovacaoLote';
 
 export interface PropsBarraSelecao {
@@ -26,7 +27,7 @@ export function BarraSelecao({ selecionados, quantidade, selecionarTodos, export
   const { cfg, recarregar } = useAplicacao();
   const { avisar, confirmar, executar_e_avisar } = useRetorno();
   // The dialog works on the clients selected when it opened.
-  const [dialogo, setDialogo] = useState<{ tipo: 'renovar' | 'mensalidade'; ids: number[] } | null>(null);
+  const [dialogo, setDialogo] = useState<{ tipo: 'renovar' | 'mensalidade' | 'mover'; ids: number[] } | null>(null);
   const [fila, setFila] = useState<FilaDeAvisos | null>(null);
   const ids = [...selecionados];
 
@@ -121,6 +122,10 @@ export function BarraSelecao({ selecionados, quantidade, selecionarTodos, export
           <CircleDollarSign size={14} />
           Mudar mensalidade
         </button>
+        <button type="button" className="btn-secundario px-2.5 py-1 text-xs" disabled={n === 0} onClick={() => setDialogo({ tipo: 'mover', ids })}>
+          <ArrowRightLeft size={14} />
+          Plano ou fornecedor
+        </button>
         <button type="button" className="btn-secundario px-2.5 py-1 text-xs" disabled={n === 0} onClick={() => void mudarSituacao('pausar_lote')}>
           <Pause size={14} />
           Pausar
@@ -147,6 +152,16 @@ export function BarraSelecao({ selecionados, quantidade, selecionarTodos, export
       )}
       {dialogo?.tipo === 'renovar' && (
         <DialogoRenovacaoLote ids={dialogo.ids} aoFechar={() => setDialogo(null)} aoRenovar={limpar} />
+      )}
+      {dialogo?.tipo === 'mover' && (
+        <DialogoMoverLote
+          ids={dialogo.ids}
+          aoFechar={() => setDialogo(null)}
+          aoMudar={(texto, lote) => {
+            limpar();
+            avisarComDesfazer(texto, lote);
+          }}
+        />
       )}
       {dialogo?.tipo === 'mensalidade' && (
         <DialogoMensalidadeLote

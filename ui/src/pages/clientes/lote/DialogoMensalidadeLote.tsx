@@ -7,6 +7,7 @@ import { useAplicacao } from '../../../shell/contexto';
 import { useRetorno } from '../../../shell/retorno';
 
 type Modo = 'valor' | 'percentual';
+type APartir = 'agora' | 'proxima_renovacao';
 
 const PERCENTUAL = new Intl.NumberFormat('pt-BR', { maximumFractionDigits: 2 });
 
@@ -24,6 +25,7 @@ export function DialogoMensalidadeLote({ ids, aoFechar, aoMudar }: PropsDialogoM
   const [modo, setModo] = useState<Modo>('valor');
   const [valor, setValor] = useState(0);
   const [percentual, setPercentual] = useState('');
+  const [aPartir, setAPartir] = useState<APartir>('agora');
   const { gravando, gravar } = useGravacao();
 
   const enviar = (e: FormEvent) => {
@@ -35,7 +37,7 @@ export function DialogoMensalidadeLote({ ids, aoFechar, aoMudar }: PropsDialogoM
     }
     void gravar(async () => {
       let quantos = 0;
-      const args = { ids, modo, quantia };
+      const args = { ids, modo, quantia, a_partir: aPartir };
       if (!(await executar_e_avisar(async () => void (quantos = (await invocar('alterar_mensalidade_lote', { ...args, simular: true })).alterados))))
         return;
       if (quantos === 0) {
@@ -47,11 +49,18 @@ export function DialogoMensalidadeLote({ ids, aoFechar, aoMudar }: PropsDialogoM
           ? `para ${formatar_moeda(quantia)}`
           : `${quantia >= 0 ? 'mais' : 'menos'} ${PERCENTUAL.format(Math.abs(quantia))}%, arredondado ao centavo`;
       const outros = ids.length - quantos;
+      const naRenovacao = aPartir === 'proxima_renovacao';
       const sim = await confirmar({
         titulo: `Mudar a mensalidade de ${quantos} cliente(s)?`,
         texto:
-          `A mensalidade de ${quantos} cliente(s) passa ${mudanca}, a partir de agora.` +
-          (outros > 0 ? `\n${outros} dos selecionados já estão nesse valor.` : ''),
+          (naRenovacao
+            ? `A mensalidade de ${quantos} cliente(s) passa ${mudanca}, a partir da próxima renovação de cada um.`
+            : `A mensalidade de ${quantos} cliente(s) passa ${mudanca}, a partir de agora.`) +
+          (outros > 0
+            ? naRenovacao
+              ? `\n${outros} dos selecionados já têm essa mudança marcada.`
+              : `\n${outros} dos selecionados já estão nesse valor.`
+            : ''),
         acao: 'Mudar mensalidade',
       });
       if (!sim) return;
@@ -59,7 +68,12 @@ export function DialogoMensalidadeLote({ ids, aoFechar, aoMudar }: PropsDialogoM
       if (!(await executar_e_avisar(async () => void (r = await invocar('alterar_mensalidade_lote', args))))) return;
       recarregar();
       aoFechar();
-      aoMudar(`Mensalidade mudada em ${r.alterados} cliente(s).`, r.lote);
+      aoMudar(
+        naRenovacao
+          ? `Nova mensalidade marcada em ${r.alterados} cliente(s).`
+          : `Mensalidade mudada em ${r.alterados} cliente(s).`,
+        r.lote,
+      );
     });
   };
 
@@ -94,6 +108,20 @@ export function DialogoMensalidadeLote({ ids, aoFechar, aoMudar }: PropsDialogoM
             />
           </CampoRotulado>
         )}
+        <fieldset className="space-y-1.5">
+          <legend className="mb-1 text-sm font-medium text-slate-700">A partir de</legend>
+          {(
+            [
+              ['agora', 'Agora'],
+              ['proxima_renovacao', 'Da próxima renovação de cada um'],
+            ] as const
+          ).map(([a, texto]) => (
+            <label key={a} className="flex items-center gap-2 text-sm text-slate-700">
+              <input type="radio" name="a_partir" checked={aPartir === a} onChange={() => setAPartir(a)} />
+              {texto}
+            </label>
+          ))}
+        </fieldset>
         <div className="flex justify-end gap-2">
           <button type="button" className="btn-secundario" onClick={aoFechar}>
             Cancelar
