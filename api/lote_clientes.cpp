@@ -90,6 +90,7 @@ void registrar_lote_clientes(Operacoes& ops) {
           {"propostas", {{"vencimento", p.pelo_vencimento}, {"hoje", p.por_hoje}}},
           {"dias_atraso", p.dias_atraso},
           {"valor", ler_valor(c.value("valor_atualizado", c.value("valor", Json(0))))},
+          {"mensalidade", ler_valor(c.value("valor", Json(0)))},  // without fine and interest
           {"custo", ler_valor(c.value("custo", Json(0)))},
       });
     }
