@@ -81,6 +81,7 @@ export function DialogoRenovacaoLote({ ids, aoFechar, aoRenovar }: PropsDialogoR
     setItens((lista) => lista.map((i, j) => (j === k ? { ...i, ...mudanca } : i)));
 
   const total = itens.reduce((s, i) => s + i.valorRecebido, 0);
+  const totalEncargos = itens.reduce((s, i) => s + encargos(i), 0);
   const n = itens.length;
 
   const confirmar = (e: FormEvent) => {
@@ -189,6 +190,11 @@ export function DialogoRenovacaoLote({ ids, aoFechar, aoRenovar }: PropsDialogoR
             {botaoBase('hoje', `Hoje (${formatar_data(proposta.hoje)})`)}
           </div>
         </div>
+        {totalEncargos > 0 && (
+          <p className="text-sm text-slate-600" data-encargos>
+            Os valores dos vencidos já incluem multa e juros ({formatar_moeda(totalEncargos / 100)} no total).
+          </p>
+        )}
         <table className="tabela tabela-compacta">
           <thead>
             <tr>
@@ -217,11 +223,6 @@ export function DialogoRenovacaoLote({ ids, aoFechar, aoRenovar }: PropsDialogoR
                     valor={i.valorRecebido}
                     aoMudar={(v) => mudar(k, { valorRecebido: v })}
                   />
-                  {encargos(i) > 0 && (
-                    <span className="block text-right text-xs text-slate-500">
-                      com {formatar_moeda(encargos(i) / 100)} de multa e juros
-                    </span>
-                  )}
                 </td>
                 <td>
                   <CampoData
