@@ -93,6 +93,9 @@ void registrar_lote_clientes(Operacoes& ops) {
           {"propostas", {{"vencimento", p.pelo_vencimento}, {"hoje", p.por_hoje}}},
           {"dias_atraso", p.dias_atraso},
           {"valor", valor_proposto(c)},
+          // without fine and interest (the waiting fee, when one is marked)
+          {"mensalidade", valor_do_campo(c, "nova_mensalidade").is_number() ? valor_do_campo(c, "nova_mensalidade")
+                                                                             : Json(ler_valor(c.value("valor", Json(0))))},
           {"custo", ler_valor(c.value("custo", Json(0)))},
       });
     }

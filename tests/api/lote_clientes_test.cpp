@@ -79,6 +79,19 @@ TEST_F(LoteDeClientes, RenovacaoDeMuitosPropoeCadaUmEGravaTudoDeUmaVez) {
             "Essa alteração já foi desfeita ou é antiga demais para desfazer.");
 }
 
+// With fees on, the proposal is the updated amount and says which part is the fee.
+TEST_F(LoteDeClientes, PropostaComMultaEJurosTrazAMensalidadeAParte) {
+  const long long a = cliente("Ana", "2025-03-05", 35);
+  const long long b = cliente("Bia", "2025-03-31", 49.9);
+  chamar("gravar_configuracao", {{"chave", "multa_percentual"}, {"valor", "2"}});
+  const Json p = chamar("propostas_renovacao_lote", {{"ids", {a, b}}});
+  ASSERT_EQ(p["itens"].size(), 2u);
+  EXPECT_EQ(p["itens"][0]["mensalidade"], 35);
+  EXPECT_EQ(p["itens"][0]["valor"], 35.7);
+  EXPECT_EQ(p["itens"][1]["mensalidade"], 49.9);
+  EXPECT_EQ(p["itens"][1]["valor"], 49.9);  // not due yet: no fee
+}
+
 TEST_F(LoteDeClientes, UmaRenovacaoRecusadaNaoGravaNenhuma) {
   const long long a = cliente("Ana", "2025-03-05");
   const long long b = cliente("Bia", "2025-03-31");

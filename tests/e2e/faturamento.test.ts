@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Locator, Page } from 'playwright-core';
-import { EMPRESA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
+import { EMPRESA, JANELA_MINIMA, salvarTela, sessaoDeTeste, type Instancia } from './servidor';
 
 // formatar_moeda puts a no-break space after "R$".
 const reais = (texto: string) => (texto.startsWith('-') ? '-R$\u00a0' + texto.slice(1) : 'R$\u00a0' + texto);
@@ -23,7 +23,7 @@ describe('faturamento', () => {
   const renovacoes = (p: Page) => p.locator('[data-renovacoes]');
   const tituloRenovacoes = (p: Page) => renovacoes(p).locator('h2');
   // As shown: a narrow window's second lines (the cost under the amount) are hidden here.
-  const celulas = async (linha: Locator) => (await linha.locator('td').allInnerTexts()).map((t) => t.trim());
+  const celulas = async (linha: Locator) => (await linha.locator('td:visible').allInnerTexts()).map((t) => t.trim());
   const linhas = async (p: Page) => {
     const r: string[][] = [];
     for (const l of await renovacoes(p).locator('tbody tr').all()) r.push(await celulas(l));
@@ -265,6 +265,46 @@ describe('faturamento', () => {
     await coluna(3).click();
     await expect.poll(() => tituloRenovacoes(p).textContent()).toBe('Renovações registradas · Março de 2025');
     await expect.poll(async () => [await mes(p).inputValue(), await ano(p).inputValue()]).toEqual(['3', '2025']);
+  });
+
+  it('na menor janela, o fornecedor vai sob o plano e os nomes cabem inteiros; o total segue alinhado', async () => {
+    vencora = await sessao.iniciar({ hoje: '2025-03-10' });
+    await v().chamar('salvar_empresa', EMPRESA);
+    const f = (await v().chamar<{ id: number }>('criar_fornecedor', { nome: 'Distribuidora Nacional', custo: 12 })).id;
+    const plano = (
+      await v().chamar<{ id: number }>('criar_plano', { nome: 'Família Premium', valor: 1250, ciclo_tipo: 'mensal', ciclo_qtd: 1, fornecedor_id: f })
+    ).id;
+    const id = await cliente('Maria Aparecida da Conceição Nóbrega', '2025-03-05', { plano_id: plano, fornecedor_id: f, valor: 1250 });
+    await renovar(id, '2025-03-06', '2025-04-05', 1250, 12, 'transferencia');
+    const p = await sessao.abrir(v(), JANELA_MINIMA);
+    await p.locator('aside').getByRole('button', { name: 'Faturamento', exact: true }).click();
+    const linha = renovacoes(p).locator('tbody tr[data-pagamento]');
+    await linha.waitFor();
+    await expect.poll(() => celulas(linha)).toEqual([
+      '06/03/2025',
+      'Maria Aparecida da Conceição Nóbrega',
+      'Família Premium\nDistribuidora Nacional',
+      'Transferência',
+      `${reais('1.250,00')}\ncusto ${reais('12,00')}`,
+      reais('1.238,00'),
+      '',
+    ]);
+    await renovacoes(p).evaluate((e) => e.scrollIntoView({ block: 'end' }));
+    await salvarTela(p, 'faturamento-renovacoes-minima');
+    // The client's and the plan's names whole (the supplier, in small print, may be cut).
+    const cortados = await linha
+      .locator('td:nth-child(2) div, td:nth-child(3) div:first-child')
+      .evaluateAll((els) =>
+        els.filter((e) => (e as HTMLElement).offsetWidth > 0 && (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)).map((e) => e.textContent),
+      );
+    expect(cortados).toEqual([]);
+    // The total's amounts stand under their columns.
+    const direita = (l: Locator) => l.evaluate((e) => Math.round(e.getBoundingClientRect().right));
+    const total = renovacoes(p).locator('tfoot td:visible');
+    const cabeca = renovacoes(p).locator('thead th:visible');
+    expect(await total.count()).toBe(4);
+    expect(await direita(total.nth(1))).toBe(await direita(cabeca.filter({ hasText: 'Valor' })));
+    expect(await direita(total.nth(2))).toBe(await direita(cabeca.filter({ hasText: 'Lucro' })));
   });
 
   it('exporta a planilha pelo diálogo do sistema; cancelar não grava nada', async () => {

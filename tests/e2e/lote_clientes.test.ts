@@ -156,10 +156,35 @@ describe('vários clientes de uma vez', () => {
     // Bia is not in it: she is not selected.
     await p.getByLabel('Selecionar Bia', { exact: true }).click();
     await p.getByRole('toolbar').getByRole('button', { name: 'Fila de avisos' }).click();
-    await aviso(p, '1 dos selecionados não precisam de aviso agora.').waitFor();
+    await aviso(p, '1 dos selecionados não precisa de aviso agora.').waitFor();
     const fila = p.getByRole('dialog');
     await fila.getByRole('heading', { name: 'Aviso 1 de 1' }).waitFor();
     await fila.locator('[data-cliente]', { hasText: 'Ana' }).waitFor();
     await fila.locator('[data-fora]', { hasText: 'Davi (sem telefone)' }).waitFor();
+  });
+
+  it('renovar vários na menor janela: nomes inteiros, dias de atraso por extenso e a multa e os juros ditos', async () => {
+    const nomes = ['Maria Aparecida da Conceição Nóbrega', 'Ana'];
+    const p = await abrir(nomes, async () => {
+      await chamar('gravar_configuracao', { chave: 'multa_percentual', valor: '2' });
+      await chamar('cadastrar_cliente', dadosDeCliente('Bruno Reis', '2025-03-09'));
+    });
+    await p.getByRole('button', { name: 'Selecionar vários' }).click();
+    await p.getByLabel('Selecionar os clientes mostrados').check();
+    await p.getByRole('toolbar').getByRole('button', { name: 'Renovar' }).click();
+    const dialogo = p.getByRole('dialog').filter({ has: p.getByRole('heading', { name: 'Renovar 3 cliente(s)' }) });
+    // 2% of R$ 35,00 for each of the three overdue clients.
+    await dialogo
+      .locator('[data-encargos]')
+      .getByText('Os valores dos vencidos já incluem multa e juros (R$\u00a02,10 no total).', { exact: true })
+      .waitFor();
+    const linha = (nome: string) => dialogo.locator('tr[data-cliente]', { hasText: nome });
+    await linha('Bruno Reis').getByText('1 dia de atraso', { exact: true }).waitFor();
+    await linha('Ana').getByText('5 dias de atraso', { exact: true }).waitFor();
+    await salvarTela(p, 'lote-renovar-encargos');
+    const cortados = await dialogo
+      .locator('tr[data-cliente] td:first-child')
+      .evaluateAll((tds) => tds.filter((td) => td.scrollWidth > td.clientWidth + 1).map((td) => td.textContent));
+    expect(cortados).toEqual([]);
   });
 });

@@ -264,7 +264,9 @@ export function Faturamento({ mesInicial }: { mesInicial?: string } = {}) {
                     <th>Data</th>
                     <th style={{ width: '34%' }}>Cliente</th>
                     <th style={{ width: '26%' }}>Plano</th>
-                    <th style={{ width: '26%' }}>Fornecedor</th>
+                    <th className={SO_LARGO} style={{ width: '26%' }}>
+                      Fornecedor
+                    </th>
                     <th>Forma</th>
                     <th className="text-right">Valor</th>
                     <th className={'text-right ' + SO_LARGO}>Custo</th>
@@ -281,8 +283,10 @@ export function Faturamento({ mesInicial }: { mesInicial?: string } = {}) {
                       </td>
                       <td className="max-w-0">
                         <Cortado texto={p.plano_nome || '—'} />
+                        {/* Narrow: the supplier under the plan, so the names keep the room. */}
+                        <Cortado texto={p.fornecedor_nome || '—'} className={'text-xs text-slate-500 ' + SO_ESTREITO} />
                       </td>
-                      <td className="max-w-0">
+                      <td className={'max-w-0 ' + SO_LARGO}>
                         <Cortado texto={p.fornecedor_nome || '—'} />
                       </td>
                       <td className="max-w-0" style={{ width: '14%' }}>
@@ -318,7 +322,10 @@ export function Faturamento({ mesInicial }: { mesInicial?: string } = {}) {
                 </tbody>
                 <tfoot>
                   <tr className="border-t border-slate-200 bg-slate-50 font-semibold text-slate-900" data-total>
-                    <td colSpan={5} className="px-4 py-3">
+                    <td colSpan={5} className={'px-4 py-3 ' + SO_LARGO}>
+                      Total
+                    </td>
+                    <td colSpan={4} className={'px-4 py-3 ' + SO_ESTREITO}>
                       Total
                     </td>
                     <td className="py-3 text-right tabular-nums">

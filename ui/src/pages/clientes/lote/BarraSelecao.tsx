@@ -38,7 +38,7 @@ export function BarraSelecao({ selecionados, quantidade, selecionarTodos, export
       const fila = r.fila.filter((id) => selecionados.has(id));
       const fora = r.fora.filter((f) => selecionados.has(f.id));
       const semAviso = n - fila.length - fora.length;
-      if (semAviso > 0) avisar(`${semAviso} dos selecionados não precisam de aviso agora.`);
+      if (semAviso > 0) avisar(`${semAviso} dos selecionados ${semAviso === 1 ? 'não precisa' : 'não precisam'} de aviso agora.`);
       if (fila.length === 0) {
         avisar('Nenhum dos selecionados pode ser avisado agora.', 'erro');
         return;

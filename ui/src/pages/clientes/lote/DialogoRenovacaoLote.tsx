@@ -2,7 +2,7 @@ import { useState, type FormEvent } from 'react';
 import { CampoData, CampoDinheiro, CampoRotulado, Modal } from '../../../componentes';
 import { useGravacao } from '../../../clientes/gravacao';
 import { formas_pagamento } from '../../../lib/ciclo';
-import { formatar_data, formatar_moeda } from '../../../lib/formatos';
+import { formatar_data, formatar_moeda, plural } from '../../../lib/formatos';
 import { invocar } from '../../../lib/ponte';
 import { useAplicacao } from '../../../shell/contexto';
 import { falhaQueFecha, useLeitura } from '../../../shell/leitura';
@@ -11,6 +11,9 @@ import { desfazer_lote } from './desfazerLote';
 
 type Base = 'vencimento' | 'hoje';
 
+// The fine and interest inside the proposed amount, in centavos.
+const encargos = (i: ItemPropostaLote) => Math.round(i.valor * 100) - Math.round(i.mensalidade * 100);
+
 export interface ItemPropostaLote {
   id: number;
   nome: string;
@@ -18,6 +21,7 @@ export interface ItemPropostaLote {
   propostas: Record<Base, string>;
   dias_atraso: number;
   valor: number;
+  mensalidade: number; // valor without fine and interest
   custo: number;
 }
 
@@ -77,6 +81,7 @@ export function DialogoRenovacaoLote({ ids, aoFechar, aoRenovar }: PropsDialogoR
     setItens((lista) => lista.map((i, j) => (j === k ? { ...i, ...mudanca } : i)));
 
   const total = itens.reduce((s, i) => s + i.valorRecebido, 0);
+  const totalEncargos = itens.reduce((s, i) => s + encargos(i), 0);
   const n = itens.length;
 
   const confirmar = (e: FormEvent) => {
@@ -185,11 +190,16 @@ export function DialogoRenovacaoLote({ ids, aoFechar, aoRenovar }: PropsDialogoR
             {botaoBase('hoje', `Hoje (${formatar_data(proposta.hoje)})`)}
           </div>
         </div>
+        {totalEncargos > 0 && (
+          <p className="text-sm text-slate-600" data-encargos>
+            Os valores dos vencidos já incluem multa e juros ({formatar_moeda(totalEncargos / 100)} no total).
+          </p>
+        )}
         <table className="tabela tabela-compacta">
           <thead>
             <tr>
               <th>Cliente</th>
-              <th>Vencimento atual</th>
+              <th style={{ width: '9rem' }}>Vencimento atual</th>
               <th style={{ width: '11rem' }}>Valor recebido</th>
               <th style={{ width: '11rem' }}>Novo vencimento</th>
             </tr>
@@ -202,7 +212,9 @@ export function DialogoRenovacaoLote({ ids, aoFechar, aoRenovar }: PropsDialogoR
                 </td>
                 <td className="whitespace-nowrap tabular-nums">
                   {formatar_data(i.vencimento)}
-                  {i.dias_atraso > 0 && <span className="ml-1 text-xs text-amber-700">({i.dias_atraso} dia(s) atrasado)</span>}
+                  {i.dias_atraso > 0 && (
+                    <span className="block text-xs text-amber-700">{plural(i.dias_atraso, 'dia', 'dias')} de atraso</span>
+                  )}
                 </td>
                 <td>
                   <CampoDinheiro
