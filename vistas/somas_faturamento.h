@@ -100,11 +100,17 @@ class SomasFaturamento : public Orcamento::Dono {
   struct HashTipo {
     size_t operator()(const Tipo& t) const;
   };
+  // Looked up by a row's text as it is, with no copy of it.
+  struct HashTexto {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
+  };
+  using IndiceTextos = std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>>;
   // The texts and figures payments share, each kept once and named by its place.
   struct Dicionario {
     std::vector<std::string> nomes, datas;
     std::vector<Tipo> tipos;
-    std::unordered_map<std::string, uint32_t> indice_nomes, indice_datas;
+    IndiceTextos indice_nomes, indice_datas;
     std::unordered_map<Tipo, uint32_t, HashTipo> indice_tipos;
     uint32_t nome(std::string_view n);
     uint32_t data(std::string_view d);
@@ -146,6 +152,8 @@ class SomasFaturamento : public Orcamento::Dono {
     SomaFaturamento soma;
   };
   Lido ler(Banco& b, const std::string& chave, const std::string& fim);
+  // Payments read by id put in date order (equal dates keep theirs): one pass, no sort.
+  static void em_ordem_de_data(std::vector<Pagamento>& pagamentos, const Dicionario& dic);
   // The figures of `pagamentos` (oldest first), added in the table's order.
   static SomaFaturamento somar(const std::vector<Pagamento>& pagamentos, const Dicionario& dic);
   // The period `chave`, read first when not kept: `t` (holding m_) is let go meanwhile,
