@@ -131,6 +131,29 @@ SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const Co
   return Pagamento{l.inteiro(c.id), dic.data(l.texto(c.data)), dic.tipo(t)};
 }
 
+SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic,
+                                                       TiposLidos& lidos) {
+  const double valor = numero(l, c.valor), custo = numero(l, c.custo);
+  std::string& k = lidos.bruto;
+  k.clear();
+  const uint64_t v = bits(valor), cu = bits(custo);
+  k.append(reinterpret_cast<const char*>(&v), sizeof v).append(reinterpret_cast<const char*>(&cu), sizeof cu);
+  for (const int i : {c.plano, c.fornecedor, c.forma}) {
+    const std::string_view t = l.texto(i);
+    const auto n = static_cast<uint32_t>(t.size());
+    k.append(reinterpret_cast<const char*>(&n), sizeof n).append(t);
+  }
+  uint32_t tipo;
+  if (const auto it = lidos.indice.find(std::string_view(k)); it != lidos.indice.end()) {
+    tipo = it->second;
+  } else {
+    tipo = dic.tipo(Tipo{valor, custo, dic.nome(l.texto(c.plano)), dic.nome(l.texto(c.fornecedor)),
+                         dic.nome(l.texto(c.forma))});
+    lidos.indice.emplace(k, tipo);
+  }
+  return Pagamento{l.inteiro(c.id), dic.data(l.texto(c.data)), tipo};
+}
+
 // A row of percorrer_vencimentos_*.
 SomasFaturamento::Cliente SomasFaturamento::cliente(const Linha& l) {
   using C = ColunasVencimento;
@@ -266,6 +289,7 @@ size_t SomasFaturamento::bytes_guardados() {
 SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave, const std::string& fim) {
   Lido r;
   const ColunasPagamento c;
+  TiposLidos lidos;
   const ParteDoPeriodo parte = parte_do_periodo(b, chave, fim);
   if (parte.parte > kParteParaVarrer) {
     // Read by id, the ids come sorted in the same pass; the dates then put in order.
@@ -273,14 +297,14 @@ SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave,
     r.pagamentos.reserve(previstos);
     r.ids.reserve(previstos);
     percorrer_pagamentos_do_periodo(b, chave, fim, true, [&](const Linha& l) {
-      r.pagamentos.push_back(pagamento(l, c, r.dic));
+      r.pagamentos.push_back(pagamento(l, c, r.dic, lidos));
       r.ids.push_back(r.pagamentos.back().id);
     });
     r.ids.shrink_to_fit();
     em_ordem_de_data(r.pagamentos, r.dic);
   } else {
     percorrer_pagamentos_do_periodo(b, chave, fim, false,
-                                    [&](const Linha& l) { r.pagamentos.push_back(pagamento(l, c, r.dic)); });
+                                    [&](const Linha& l) { r.pagamentos.push_back(pagamento(l, c, r.dic, lidos)); });
     r.pagamentos.shrink_to_fit();
     // A year's ids sorted take tens of milliseconds: done here, the kept reports keep answering.
     r.ids.reserve(r.pagamentos.size());

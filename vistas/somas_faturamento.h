@@ -171,6 +171,13 @@ class SomasFaturamento : public Orcamento::Dono {
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
   std::string primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite);
   static Pagamento pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic);
+  // A reading's kinds by the bytes of the row's value, cost and names: one lookup a row for
+  // its kind instead of one per name and the kind's own.
+  struct TiposLidos {
+    IndiceTextos indice;
+    std::string bruto;  // the row's key, its room reused
+  };
+  static Pagamento pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic, TiposLidos& lidos);
   static Cliente cliente(const Linha& l);
   static size_t bytes(const Guardado& g);
   void contar();  // tells the budget what each period holds now
