@@ -302,6 +302,7 @@ SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave,
     });
     r.ids.shrink_to_fit();
     em_ordem_de_data(r.pagamentos, r.dic);
+    ++varreduras_;
   } else {
     percorrer_pagamentos_do_periodo(b, chave, fim, false,
                                     [&](const Linha& l) { r.pagamentos.push_back(pagamento(l, c, r.dic, lidos)); });

@@ -80,6 +80,8 @@ class SomasFaturamento : public Orcamento::Dono {
   // For tests of the work done: figures worked out, periods read whole from the file.
   int calculos() const { return calculos_.load(); }
   int leituras() const { return leituras_.load(); }
+  // Periods read by scanning the whole table (a large share of it) rather than by date.
+  int varreduras() const { return varreduras_.load(); }
 
   // The periods kept now, and the bytes they and their places hold (for tests of the budget).
   size_t periodos_guardados();
@@ -191,6 +193,7 @@ class SomasFaturamento : public Orcamento::Dono {
   Orcamento* const orcamento_;
   std::atomic<int> calculos_ = 0;
   std::atomic<int> leituras_ = 0;
+  std::atomic<int> varreduras_ = 0;
 };
 
 }  // namespace vencora
