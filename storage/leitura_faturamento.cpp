@@ -33,7 +33,9 @@ ParteDoPeriodo parte_do_periodo(Banco& b, const std::string& de, const std::stri
   if (lidos <= 0) return {};
   const double parte = r.value("no_periodo", 0.0) / lidos;
   const double faixa = r["faixa"].is_number() ? r["faixa"].get<double>() : 0.0;
-  return {parte, static_cast<size_t>(parte * faixa)};
+  // Ids deleted leave holes: only the share of the sample found is rows.
+  const double linhas = faixa <= kAmostra ? faixa : faixa * lidos / kAmostra;
+  return {parte, static_cast<size_t>(parte * linhas)};
 }
 
 void percorrer_pagamentos_do_periodo(Banco& b, const std::string& de, const std::string& ate, bool varrer,

@@ -293,7 +293,8 @@ SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave,
   const ParteDoPeriodo parte = parte_do_periodo(b, chave, fim);
   if (parte.parte > kParteParaVarrer) {
     // Read by id, the ids come sorted in the same pass; the dates then put in order.
-    const size_t previstos = parte.pagamentos + parte.pagamentos / 8;
+    // An estimate: room for a few million at most, the vectors grow past it.
+    const size_t previstos = std::min(parte.pagamentos + parte.pagamentos / 8, size_t{1} << 22);
     r.pagamentos.reserve(previstos);
     r.ids.reserve(previstos);
     percorrer_pagamentos_do_periodo(b, chave, fim, true, [&](const Linha& l) {

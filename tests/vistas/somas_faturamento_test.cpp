@@ -260,4 +260,9 @@ TEST_F(SomasDoFaturamento, ParteDoPeriodoPorAmostra) {
   EXPECT_NEAR(static_cast<double>(ano.pagamentos), 3000, 300);
   EXPECT_NEAR(parte_do_periodo(b(), "2024", "2025").parte, 0.25, 0.08);
   EXPECT_EQ(parte_do_periodo(b(), "2023", "2024").parte, 0);
+  // Deleted ids leave holes in the range sampled: they are not counted as rows.
+  b().executar("DELETE FROM pagamentos WHERE id % 2 = 0");
+  const ParteDoPeriodo com_buracos = parte_do_periodo(b(), "2025", "2026");
+  EXPECT_NEAR(com_buracos.parte, 0.75, 0.08);
+  EXPECT_NEAR(static_cast<double>(com_buracos.pagamentos), 1500, 200);
 }
