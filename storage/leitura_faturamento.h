@@ -22,9 +22,23 @@ struct ColunasVencimento {
   static constexpr int vencimento = 0, id = 1, situacao = 2, valor = 3, custo = 4;
 };
 
-// The payments with `de` <= data < `ate`, oldest first (by date, equal dates by id): only
-// the columns of ColunasPagamento.
-void percorrer_pagamentos_do_periodo(Banco& b, const std::string& de, const std::string& ate,
+// How much of the payments table has `de` <= data < `ate`, from a fixed sample of rows
+// spread evenly over the ids (a few hundred reads by id, whatever the file's size): the
+// share, and the rows that share of the ids' range comes to.
+struct ParteDoPeriodo {
+  double parte = 0;
+  size_t pagamentos = 0;
+};
+ParteDoPeriodo parte_do_periodo(Banco& b, const std::string& de, const std::string& ate);
+// Past this share the whole table read in its own order answers sooner than the period's
+// rows one by one through the date index (each a descent of the table's tree): measured
+// at 10k to 100k clients, the two cross at 5-8 %.
+constexpr double kParteParaVarrer = 0.06;
+
+// The payments with `de` <= data < `ate`, only the columns of ColunasPagamento: oldest
+// first (by date, equal dates by id) through the date index, or with `varrer` by id,
+// scanning the whole table.
+void percorrer_pagamentos_do_periodo(Banco& b, const std::string& de, const std::string& ate, bool varrer,
                                      const std::function<void(const Linha&)>& f);
 // The newest `limite` of them, newest first: whole rows, as the report's table sends them.
 void percorrer_ultimos_pagamentos(Banco& b, const std::string& de, const std::string& ate, long long limite,

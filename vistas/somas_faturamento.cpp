@@ -85,17 +85,21 @@ size_t SomasFaturamento::HashTipo::operator()(const Tipo& t) const {
   return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ULL);
 }
 
-uint32_t SomasFaturamento::Dicionario::nome(std::string_view n) {
-  const auto [it, novo] = indice_nomes.try_emplace(std::string(n), static_cast<uint32_t>(nomes.size()));
-  if (novo) nomes.emplace_back(n);
-  return it->second;
+namespace {
+// The place of `t` in `textos`, given one at its first appearance.
+template <class Indice>
+uint32_t lugar(std::vector<std::string>& textos, Indice& indice, std::string_view t) {
+  if (const auto it = indice.find(t); it != indice.end()) return it->second;
+  const auto n = static_cast<uint32_t>(textos.size());
+  indice.emplace(std::string(t), n);
+  textos.emplace_back(t);
+  return n;
 }
+}  // namespace
 
-uint32_t SomasFaturamento::Dicionario::data(std::string_view d) {
-  const auto [it, novo] = indice_datas.try_emplace(std::string(d), static_cast<uint32_t>(datas.size()));
-  if (novo) datas.emplace_back(d);
-  return it->second;
-}
+uint32_t SomasFaturamento::Dicionario::nome(std::string_view n) { return lugar(nomes, indice_nomes, n); }
+
+uint32_t SomasFaturamento::Dicionario::data(std::string_view d) { return lugar(datas, indice_datas, d); }
 
 uint32_t SomasFaturamento::Dicionario::tipo(const Tipo& t) {
   const auto [it, novo] = indice_tipos.try_emplace(t, static_cast<uint32_t>(tipos.size()));
@@ -125,6 +129,29 @@ SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const Co
   const Tipo t{numero(l, c.valor), numero(l, c.custo), dic.nome(l.texto(c.plano)), dic.nome(l.texto(c.fornecedor)),
                dic.nome(l.texto(c.forma))};
   return Pagamento{l.inteiro(c.id), dic.data(l.texto(c.data)), dic.tipo(t)};
+}
+
+SomasFaturamento::Pagamento SomasFaturamento::pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic,
+                                                       TiposLidos& lidos) {
+  const double valor = numero(l, c.valor), custo = numero(l, c.custo);
+  std::string& k = lidos.bruto;
+  k.clear();
+  const uint64_t v = bits(valor), cu = bits(custo);
+  k.append(reinterpret_cast<const char*>(&v), sizeof v).append(reinterpret_cast<const char*>(&cu), sizeof cu);
+  for (const int i : {c.plano, c.fornecedor, c.forma}) {
+    const std::string_view t = l.texto(i);
+    const auto n = static_cast<uint32_t>(t.size());
+    k.append(reinterpret_cast<const char*>(&n), sizeof n).append(t);
+  }
+  uint32_t tipo;
+  if (const auto it = lidos.indice.find(std::string_view(k)); it != lidos.indice.end()) {
+    tipo = it->second;
+  } else {
+    tipo = dic.tipo(Tipo{valor, custo, dic.nome(l.texto(c.plano)), dic.nome(l.texto(c.fornecedor)),
+                         dic.nome(l.texto(c.forma))});
+    lidos.indice.emplace(k, tipo);
+  }
+  return Pagamento{l.inteiro(c.id), dic.data(l.texto(c.data)), tipo};
 }
 
 // A row of percorrer_vencimentos_*.
@@ -262,18 +289,53 @@ size_t SomasFaturamento::bytes_guardados() {
 SomasFaturamento::Lido SomasFaturamento::ler(Banco& b, const std::string& chave, const std::string& fim) {
   Lido r;
   const ColunasPagamento c;
-  percorrer_pagamentos_do_periodo(b, chave, fim, [&](const Linha& l) { r.pagamentos.push_back(pagamento(l, c, r.dic)); });
-  r.pagamentos.shrink_to_fit();
+  TiposLidos lidos;
+  const ParteDoPeriodo parte = parte_do_periodo(b, chave, fim);
+  if (parte.parte > kParteParaVarrer) {
+    // Read by id, the ids come sorted in the same pass; the dates then put in order.
+    // An estimate: room for a few million at most, the vectors grow past it.
+    const size_t previstos = std::min(parte.pagamentos + parte.pagamentos / 8, size_t{1} << 22);
+    r.pagamentos.reserve(previstos);
+    r.ids.reserve(previstos);
+    percorrer_pagamentos_do_periodo(b, chave, fim, true, [&](const Linha& l) {
+      r.pagamentos.push_back(pagamento(l, c, r.dic, lidos));
+      r.ids.push_back(r.pagamentos.back().id);
+    });
+    r.ids.shrink_to_fit();
+    em_ordem_de_data(r.pagamentos, r.dic);
+    ++varreduras_;
+  } else {
+    percorrer_pagamentos_do_periodo(b, chave, fim, false,
+                                    [&](const Linha& l) { r.pagamentos.push_back(pagamento(l, c, r.dic, lidos)); });
+    r.pagamentos.shrink_to_fit();
+    // A year's ids sorted take tens of milliseconds: done here, the kept reports keep answering.
+    r.ids.reserve(r.pagamentos.size());
+    for (const Pagamento& pg : r.pagamentos) r.ids.push_back(pg.id);
+    std::sort(r.ids.begin(), r.ids.end());
+  }
   if (chave.size() > 4)  // a month's clients
     percorrer_vencimentos_do_periodo(b, chave, fim, [&](const Linha& l) { r.clientes.push_back(cliente(l)); });
-  // A year's ids sorted and its figures take tens of milliseconds: done here, the kept
-  // reports keep answering.
-  r.ids.reserve(r.pagamentos.size());
-  for (const Pagamento& pg : r.pagamentos) r.ids.push_back(pg.id);
-  std::sort(r.ids.begin(), r.ids.end());
   r.soma = somar(r.pagamentos, r.dic);
   ++calculos_;
   return r;
+}
+
+void SomasFaturamento::em_ordem_de_data(std::vector<Pagamento>& pagamentos, const Dicionario& dic) {
+  const size_t n = dic.datas.size();
+  std::vector<uint32_t> ordem(n);
+  for (uint32_t i = 0; i < n; ++i) ordem[i] = i;
+  std::sort(ordem.begin(), ordem.end(), [&](uint32_t a, uint32_t b) { return dic.datas[a] < dic.datas[b]; });
+  // Where each date's payments begin, by the date's place.
+  std::vector<size_t> contagem(n, 0), inicio(n, 0);
+  for (const Pagamento& pg : pagamentos) ++contagem[pg.data];
+  size_t soma = 0;
+  for (const uint32_t d : ordem) {
+    inicio[d] = soma;
+    soma += contagem[d];
+  }
+  std::vector<Pagamento> r(pagamentos.size());
+  for (const Pagamento& pg : pagamentos) r[inicio[pg.data]++] = pg;
+  pagamentos = std::move(r);
 }
 
 SomaFaturamento SomasFaturamento::somar(const std::vector<Pagamento>& pagamentos, const Dicionario& dic) {

@@ -80,6 +80,8 @@ class SomasFaturamento : public Orcamento::Dono {
   // For tests of the work done: figures worked out, periods read whole from the file.
   int calculos() const { return calculos_.load(); }
   int leituras() const { return leituras_.load(); }
+  // Periods read by scanning the whole table (a large share of it) rather than by date.
+  int varreduras() const { return varreduras_.load(); }
 
   // The periods kept now, and the bytes they and their places hold (for tests of the budget).
   size_t periodos_guardados();
@@ -100,11 +102,17 @@ class SomasFaturamento : public Orcamento::Dono {
   struct HashTipo {
     size_t operator()(const Tipo& t) const;
   };
+  // Looked up by a row's text as it is, with no copy of it.
+  struct HashTexto {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>()(t); }
+  };
+  using IndiceTextos = std::unordered_map<std::string, uint32_t, HashTexto, std::equal_to<>>;
   // The texts and figures payments share, each kept once and named by its place.
   struct Dicionario {
     std::vector<std::string> nomes, datas;
     std::vector<Tipo> tipos;
-    std::unordered_map<std::string, uint32_t> indice_nomes, indice_datas;
+    IndiceTextos indice_nomes, indice_datas;
     std::unordered_map<Tipo, uint32_t, HashTipo> indice_tipos;
     uint32_t nome(std::string_view n);
     uint32_t data(std::string_view d);
@@ -146,6 +154,8 @@ class SomasFaturamento : public Orcamento::Dono {
     SomaFaturamento soma;
   };
   Lido ler(Banco& b, const std::string& chave, const std::string& fim);
+  // Payments read by id put in date order (equal dates keep theirs): one pass, no sort.
+  static void em_ordem_de_data(std::vector<Pagamento>& pagamentos, const Dicionario& dic);
   // The figures of `pagamentos` (oldest first), added in the table's order.
   static SomaFaturamento somar(const std::vector<Pagamento>& pagamentos, const Dicionario& dic);
   // The period `chave`, read first when not kept: `t` (holding m_) is let go meanwhile,
@@ -163,6 +173,13 @@ class SomasFaturamento : public Orcamento::Dono {
   const std::vector<Cliente>& clientes(Banco& b, const std::string& chave, Guardado& g);
   std::string primeiros(Banco& b, const std::string& chave, Guardado& g, long long limite);
   static Pagamento pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic);
+  // A reading's kinds by the bytes of the row's value, cost and names: one lookup a row for
+  // its kind instead of one per name and the kind's own.
+  struct TiposLidos {
+    IndiceTextos indice;
+    std::string bruto;  // the row's key, its room reused
+  };
+  static Pagamento pagamento(const Linha& l, const ColunasPagamento& c, Dicionario& dic, TiposLidos& lidos);
   static Cliente cliente(const Linha& l);
   static size_t bytes(const Guardado& g);
   void contar();  // tells the budget what each period holds now
@@ -176,6 +193,7 @@ class SomasFaturamento : public Orcamento::Dono {
   Orcamento* const orcamento_;
   std::atomic<int> calculos_ = 0;
   std::atomic<int> leituras_ = 0;
+  std::atomic<int> varreduras_ = 0;
 };
 
 }  // namespace vencora

@@ -201,3 +201,68 @@ TEST_F(SomasDoFaturamento, ConjuntosDosIndicadoresNoOrcamento) {
   conjunto("perdidos|2025-02");  // let go for the other: worked out again
   EXPECT_EQ(calculos, 3);
 }
+
+// A period holding a large share of the table is read by scanning it in id order, a small
+// one through the date index; both give what adding the rows in the table's order gives,
+// byte for byte: equal dates in id order, ids out of date order, sums whose last bits
+// follow the order of the additions.
+TEST_F(SomasDoFaturamento, PeriodoGrandeLidoPorVarreduraDaMesmaResposta) {
+  const char* const planos[] = {"", "Mensal", "Plano trimestral com nome longo", "Anual"};
+  const char* const formas[] = {"pix", "dinheiro", "cartao"};
+  for (int i = 0; i < 600; ++i) {
+    // Ids go back and forth in time: 2024 and 2025 interleaved, days out of order, few dates.
+    const int ano = i % 5 == 0 ? 2024 : 2025;
+    const std::string data = std::to_string(ano) + "-0" + std::to_string(1 + (i * 7) % 9) + "-1" + std::to_string((i * 3) % 4);
+    pagamento(data, 0.1 * (i % 13) + 1e-7 * i, 0.3 * (i % 4), "C" + std::to_string(i), planos[i % 4], formas[i % 3]);
+  }
+  pagamento("2024-12-31", 17.5, 2);
+  const auto referencia = [&](const Periodo& p) {
+    const std::string chave = chave_periodo(p);
+    const Json linhas = b().consultar("SELECT * FROM pagamentos WHERE data >= $1 AND data < $2 ORDER BY data DESC, id DESC",
+                                      Json::array({chave, fim_da_chave(chave)}));
+    SomaFaturamento soma;
+    std::string primeiros = "[";
+    for (size_t k = 0; k < linhas.size(); ++k) {
+      const Json& l = linhas[k];
+      soma.somar(l["data"].get<std::string>(), l["valor"].get<double>(), l["custo"].get<double>(),
+                 l["plano_nome"].get<std::string>(), l["fornecedor_nome"].get<std::string>(), l["forma"].get<std::string>());
+      if (k < 5) primeiros += (k ? "," : "") + kLinhaEmTexto(l);
+    }
+    std::optional<Pendencias> pendencias;
+    if (p.mes) pendencias = pendencias_do_mes(Json::array(), chave, "2025-03-10", soma.totais().receita);
+    return escrever(p)(soma, primeiros + "]", pendencias);
+  };
+  struct Caso {
+    Periodo p;
+    int varreduras;
+  };
+  for (const Caso& c : {Caso{{2025, 0}, 1}, Caso{{2024, 0}, 1}, Caso{{2024, 12}, 0}, Caso{{2023, 0}, 0}}) {
+    SCOPED_TRACE(chave_periodo(c.p));
+    SomasFaturamento s(kLinhaEmTexto);
+    EXPECT_EQ(relatorio(s, c.p), referencia(c.p));
+    EXPECT_EQ(s.varreduras(), c.varreduras);
+    // Kept as read: a renewal recorded and undone reaches it row by row.
+    const long long novo = pagamento(chave_periodo(c.p) + (c.p.mes ? "-31" : "-06-30"), 9.99, 1);
+    EXPECT_EQ(relatorio(s, c.p), referencia(c.p));
+    b().executar("DELETE FROM pagamentos WHERE id = $1", Json::array({novo}));
+    EXPECT_EQ(relatorio(s, c.p), referencia(c.p));
+    EXPECT_EQ(s.leituras(), 1);
+  }
+}
+
+// The share a period holds comes from a fixed sample of rows, whatever the table's size.
+TEST_F(SomasDoFaturamento, ParteDoPeriodoPorAmostra) {
+  EXPECT_EQ(parte_do_periodo(b(), "2025", "2026").parte, 0);  // no payments at all
+  muitos(3000, 2025);
+  muitos(1000, 2024);
+  const ParteDoPeriodo ano = parte_do_periodo(b(), "2025", "2026");
+  EXPECT_NEAR(ano.parte, 0.75, 0.08);
+  EXPECT_NEAR(static_cast<double>(ano.pagamentos), 3000, 300);
+  EXPECT_NEAR(parte_do_periodo(b(), "2024", "2025").parte, 0.25, 0.08);
+  EXPECT_EQ(parte_do_periodo(b(), "2023", "2024").parte, 0);
+  // Deleted ids leave holes in the range sampled: they are not counted as rows.
+  b().executar("DELETE FROM pagamentos WHERE id % 2 = 0");
+  const ParteDoPeriodo com_buracos = parte_do_periodo(b(), "2025", "2026");
+  EXPECT_NEAR(com_buracos.parte, 0.75, 0.08);
+  EXPECT_NEAR(static_cast<double>(com_buracos.pagamentos), 1500, 200);
+}
