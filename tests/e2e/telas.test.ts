@@ -293,6 +293,17 @@ describe('telas com dados de verdade', () => {
       await conferir('mensagens');
       await ir('Configurações', () => p.getByText('diagnostico.log').waitFor());
       await conferir('configuracoes');
+      // The business's city is read whole in its box ("São João del-Rei").
+      const cidade = p.locator('#conteudo input[name="cidade"]');
+      await expect.poll(() => cidade.inputValue()).toBe('São João del-Rei');
+      const cabe = await cidade.evaluate((e: HTMLInputElement) => {
+        const estilo = getComputedStyle(e);
+        const regua = document.createElement('canvas').getContext('2d')!;
+        regua.font = `${estilo.fontWeight} ${estilo.fontSize} ${estilo.fontFamily}`;
+        const util = e.clientWidth - parseFloat(estilo.paddingLeft) - parseFloat(estilo.paddingRight);
+        return regua.measureText(e.value).width <= util + 1;
+      });
+      if (!cabe) problemas.add(`${largura}×${altura} configuracoes: a cidade não cabe na caixa`);
       const cobranca = p.getByRole('group', { name: 'Cobrança' });
       await cobranca.scrollIntoViewIfNeeded();
       await cobranca.locator('input[name="regua_etapas"]').waitFor();

@@ -64,8 +64,8 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
   const problemaTelefone = useProblemaTelefone(valor.telefone);
 
   return (
-    <div className="grid grid-cols-6 gap-3">
-      <CampoRotulado className="col-span-4" rotulo="Nome do negócio *" dica="Aparece nas mensagens e nos recibos.">
+    <div className="grid grid-cols-12 gap-3">
+      <CampoRotulado className="col-span-8" rotulo="Nome do negócio *" dica="Aparece nas mensagens e nos recibos.">
         <input
           className="campo"
           name="nome"
@@ -76,7 +76,7 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
         />
       </CampoRotulado>
       <CampoRotulado
-        className="col-span-2"
+        className="col-span-4"
         rotulo="CPF / CNPJ"
         dica={problemaDocumento && <AvisoDoCampo texto={problemaDocumento} teste="problema-documento" />}
       >
@@ -89,7 +89,7 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
         />
       </CampoRotulado>
       <CampoRotulado
-        className="col-span-2"
+        className="col-span-4"
         rotulo="Telefone / WhatsApp"
         dica={problemaTelefone && <AvisoDoCampo texto={problemaTelefone} teste="problema-telefone" />}
       >
@@ -101,13 +101,13 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
           onChange={(e) => mudar('telefone', mascara_telefone(e.target.value))}
         />
       </CampoRotulado>
-      <CampoRotulado className="col-span-2" rotulo="E-mail">
+      <CampoRotulado className="col-span-8" rotulo="E-mail">
         <CampoEmail name="email" valor={valor.email} aoMudar={(email) => mudar('email', email)} />
       </CampoRotulado>
-      <CampoRotulado className="col-span-1" rotulo="Cidade">
+      <CampoRotulado className="col-span-10" rotulo="Cidade">
         <input className="campo" name="cidade" value={valor.cidade} onChange={(e) => mudar('cidade', e.target.value)} />
       </CampoRotulado>
-      <CampoRotulado className="col-span-1" rotulo="UF">
+      <CampoRotulado className="col-span-2" rotulo="UF">
         <input
           className="campo uppercase"
           name="estado"
@@ -117,7 +117,7 @@ export function FormularioEmpresa({ valor, aoMudar }: PropsFormularioEmpresa) {
         />
       </CampoRotulado>
       <CampoRotulado
-        className="col-span-6"
+        className="col-span-12"
         rotulo="Chave Pix"
         dica={
           <>
