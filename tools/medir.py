@@ -30,6 +30,8 @@ import time
 import unicodedata
 from datetime import date as dt_date_cls, timedelta
 
+import medir_indicadores
+
 JUNCAO = ("SELECT c.*, p.nome AS plano, f.nome AS fornecedor FROM clientes c "
           "LEFT JOIN planos p ON p.id = c.plano_id LEFT JOIN fornecedores f ON f.id = c.fornecedor_id")
 
@@ -438,6 +440,8 @@ def main():
     ap.add_argument("--so-criar", action="store_true", help="only let the program create the empty database")
     ap.add_argument("--antes", help="another build (e.g. the one before a change): start-up timed against it")
     ap.add_argument("--so-extrato", action="store_true", help="only the bank statement's case")
+    ap.add_argument("--so-indicadores", action="store_true",
+                    help="only the indicators' first read in fresh programs against the grouped-SQL floor")
     ap.add_argument("--so-ponte", type=int, metavar="VOLTAS",
                     help="only the bridge's rows (many callers, a bare call), VOLTAS turns, in turns with --antes")
     a = ap.parse_args()
@@ -445,10 +449,13 @@ def main():
     hoje = a.hoje
     ano, mes = int(hoje[:4]), int(hoje[5:7])
     documentos = tempfile.mkdtemp(prefix="medir-docs-")
-    if a.so_extrato:
+    if a.so_extrato or a.so_indicadores:
         linhas, notas = [], []
         try:
-            medir_extrato(a, documentos, hoje, linhas, notas)
+            if a.so_extrato:
+                medir_extrato(a, documentos, hoje, linhas, notas)
+            else:
+                medir_indicadores.medir(Ponte, cronometrar, a, arquivo, documentos, hoje, linhas, notas)
         finally:
             shutil.rmtree(documentos, ignore_errors=True)
         for nome, med, mn, pmed, pmn, razao, tam in linhas:
@@ -733,6 +740,7 @@ def main():
                        max(durante), p99_s, max(sozinhas), p99_d / p99_s, 0))
     notas.append(f"1º relatório de um ano (num programa recém-aberto): mediana {statistics.median(anos):.0f} ms; "
                  f"{len(durante)} chamadas rápidas durante ele")
+    medir_indicadores.medir(Ponte, cronometrar, a, arquivo, documentos, hoje, linhas, notas)
     m_pm, m_pp = statistics.median(primeiros_meses), statistics.median(pisos_mes)
     linhas.append(("relatorio_faturamento mês, 1ª leitura (piso: a resposta inteira em SQL agrupado)", m_pm,
                    min(primeiros_meses), m_pp, min(pisos_mes), m_pm / m_pp, 0))
