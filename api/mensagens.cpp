@@ -111,33 +111,30 @@ Mensagem agradecimento_do_pagamento(Contexto& ctx, const Json& pagamento, const 
   return m;
 }
 
-// The welcome of a client just registered: its plan, amount and first due date.
-Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
-  const std::string modelo =
-      cfg.is_object() && cfg.contains("msg_boas_vindas") ? configuracao(cfg, "msg_boas_vindas") : texto_boas_vindas_padrao;
+// A message about one client, from its own template (the default while none is kept),
+// handed over and kept in the history under `tipo`.
+Mensagem mensagem_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje,
+                             const char* chave, const std::string& padrao, const char* tipo) {
+  const std::string modelo = cfg.is_object() && cfg.contains(chave) ? configuracao(cfg, chave) : padrao;
   std::vector<std::string> desconhecidos;
   Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
                              &desconhecidos),
              texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
-             "boas_vindas"};
-  m.historico = {cliente.value("id", 0LL), hoje, "boas_vindas", std::nullopt, texto_do_campo(cliente, "vencimento"),
-                 m.modo, m.texto};
+             tipo};
+  m.historico = {cliente.value("id", 0LL), hoje, tipo, std::nullopt, texto_do_campo(cliente, "vencimento"), m.modo,
+                 m.texto};
   return m;
+}
+
+// The welcome of a client just registered: its plan, amount and first due date.
+Mensagem boas_vindas_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
+  return mensagem_do_cliente(ctx, cliente, cfg, hoje, "msg_boas_vindas", texto_boas_vindas_padrao, "boas_vindas");
 }
 
 // The end of a trial: handed over and kept in the history like the welcome.
 Mensagem fim_do_teste_do_cliente(Contexto& ctx, const Json& cliente, const Json& cfg, const std::string& hoje) {
   if (texto_do_campo(cliente, "teste_ate").empty()) throw ErroOperacao("Este cliente não é um teste.");
-  const std::string modelo =
-      cfg.is_object() && cfg.contains("msg_fim_teste") ? configuracao(cfg, "msg_fim_teste") : texto_fim_teste_padrao;
-  std::vector<std::string> desconhecidos;
-  Mensagem m{montar_mensagem(modelo, dados_mensagem(cliente), ler_empresa(ctx.banco), hoje, pix_na_linha(cfg),
-                             &desconhecidos),
-             texto_do_campo(cliente, "telefone"), configuracao(cfg, "whatsapp_modo", "web"), {}, "", desconhecidos,
-             "fim_teste"};
-  m.historico = {cliente.value("id", 0LL), hoje, "fim_teste", std::nullopt, texto_do_campo(cliente, "vencimento"),
-                 m.modo, m.texto};
-  return m;
+  return mensagem_do_cliente(ctx, cliente, cfg, hoje, "msg_fim_teste", texto_fim_teste_padrao, "fim_teste");
 }
 
 // A client's access data, handed over on request. The text holds the values, so it goes
